@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/Utf.h"
+
+// An INI file held in memory, like the class library's memory INI file.
+// Sections and keys are matched without regard to ASCII case; their order and
+// the spelling first seen are kept. Reads never throw: a missing or
+// unreadable value gives the default. Changes reach the disk only through
+// UpdateFile, which replaces the file atomically.
+class TMemIniFile {
+ public:
+  // Loads the file when it exists; a missing or unreadable file gives an empty one.
+  explicit TMemIniFile(std::string fileName);
+  TMemIniFile();  // not bound to a file; UpdateFile then fails
+
+  // Replaces the contents with text parsed from raw file bytes (any supported encoding).
+  void LoadFromBytes(std::string_view bytes);
+  // The contents as UTF-8 INI text.
+  std::string ToText() const;
+
+  const std::string& FileName() const { return fileName_; }
+  // The encoding the file was read in; UpdateFile writes in the same one
+  // (Windows-1252 files are written back as UTF-8).
+  TextEncoding Encoding() const { return encoding_; }
+  void SetEncoding(TextEncoding e) { encoding_ = e; }
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Decimal, or hex with a "$" or "0x" prefix; anything else gives the default.
+  long long ReadInteger(std::string_view section, std::string_view key, long long def) const;
+  void WriteInteger(std::string_view section, std::string_view key, long long value);
+  // Read as an integer, true when not 0; written as "1" or "0".
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  // '.' is the decimal separator whatever the locale.
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+  // Written as "yyyy-mm-dd hh:nn:ss.zzz"; reads that form, a date or a time alone,
+  // and a plain number of days.
+  TDateTime ReadDateTime(std::string_view section, std::string_view key, TDateTime def) const;
+  void WriteDateTime(std::string_view section, std::string_view key, TDateTime value);
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(std::string_view section) const;  // the keys
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+  void Clear();
+
+  // Writes to a temporary file in the same folder, fsyncs it and renames it over
+  // the file, so a crash leaves the old file or the new one. Raises EFileError
+  // on failure, leaving the old file as it was.
+  void UpdateFile() const;
+
+ private:
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  const Section* FindSection(std::string_view name) const;
+  Section* FindSection(std::string_view name);
+  const Entry* FindEntry(std::string_view section, std::string_view key) const;
+
+  std::string fileName_;
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  std::vector<Section> sections_;
+};

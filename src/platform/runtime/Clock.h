@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/DateTime.h"
+
+// The source of time for the whole program. The system clock is the default;
+// tests install a TestClock so scheduling runs without waiting.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds on a monotonic clock (never jumps with the wall clock).
+  virtual uint64_t MonotonicMs() const = 0;
+  // The local wall time.
+  virtual TDateTime WallNow() const = 0;
+  // True for a clock whose time only moves when told (tests).
+  virtual bool IsManual() const { return false; }
+
+  // The installed clock (the system clock when none is installed).
+  static Clock& Current();
+  // Installs a clock (nullptr restores the system clock). Also routes Now() to it.
+  static void Install(Clock* clock);
+};
+
+class SystemClock final : public Clock {
+ public:
+  uint64_t MonotonicMs() const override;
+  TDateTime WallNow() const override;
+};
+
+// Milliseconds of the current clock, and its low 32 bits as the system's
+// code uses them (wraps after 49.7 days).
+uint64_t GetTickCount64();
+uint32_t GetTickCount();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/runtime/Clock.h"
+
+// A clock for tests: time stands still until Advance, which moves it forward and
+// runs, in order of their due time, every timer of the main loop that falls due
+// (and what they post), as if the loop had been waiting that long.
+// Constructing one installs it; destroying it restores the system clock.
+class TestClock final : public Clock {
+ public:
+  explicit TestClock(TDateTime wallStart, uint64_t monotonicStart = 1'000'000);
+  ~TestClock() override;
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
+
+  uint64_t MonotonicMs() const override { return monotonic_; }
+  TDateTime WallNow() const override;
+  bool IsManual() const override { return true; }
+
+  // Moves both clocks forward by ms, firing due timers in order at their own moment.
+  void Advance(uint64_t ms);
+  // Sets the wall clock (the monotonic clock stays) and notifies the loop's
+  // wall-clock-change listeners, as a user changing the system time would.
+  void SetWallTime(TDateTime wall);
+
+ private:
+  uint64_t monotonic_;
+  uint64_t wallBaseMonotonic_;
+  TDateTime wallBase_;
+};

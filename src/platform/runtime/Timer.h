@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// A repeating timer on the main loop, like the class library's timer:
+// it fires every Interval ms while Enabled and has an OnTimer handler, also
+// inside modal loops. Changing Interval or Enabled restarts the period.
+class TTimer {
+ public:
+  TTimer();
+  ~TTimer();
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+
+  uint32_t Interval() const { return interval_; }
+  void SetInterval(uint32_t ms);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  std::function<void()> OnTimer;
+
+ private:
+  void Reschedule();
+  uint32_t interval_ = 1000;
+  bool enabled_ = true;
+  int id_ = 0;
+};

@@ -1,0 +1,13 @@
+#include "public/ProductInfo.h"
+
+const char* const ProductName = "Slumbra";
+
+TProductVersion BuildVersion() {
+  return {SLUMBRA_VERSION_MAJOR, SLUMBRA_VERSION_MINOR, SLUMBRA_VERSION_RELEASE, SLUMBRA_VERSION_BUILD};
+}
+
+std::string BuildVersionText() {
+  const TProductVersion v = BuildVersion();
+  return std::to_string(v.Major) + "." + std::to_string(v.Minor) + "." + std::to_string(v.Release) + "." +
+         std::to_string(v.Build);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// The product's name and the build version set once in the build system.
+struct TProductVersion {
+  unsigned Major = 0;
+  unsigned Minor = 0;
+  unsigned Release = 0;
+  unsigned Build = 0;
+};
+
+extern const char* const ProductName;
+
+// The version this executable was built as (2.0.6.108 style).
+TProductVersion BuildVersion();
+// "2.0.6.108": the four parts joined by points.
+std::string BuildVersionText();
