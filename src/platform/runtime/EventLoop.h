@@ -14,7 +14,9 @@ class EventLoop {
   static EventLoop& Main();
 
   using FdHandler = std::function<void(short revents)>;
-  // Watches fd for the poll events given; returns an id for RemoveFd.
+  // Watches fd for the poll events given; returns an id for RemoveFd. Main
+  // thread only; removing a source from its own handler is safe. A fd closed
+  // while still watched (POLLNVAL) is dropped after its handler was told.
   int AddFd(int fd, short events, FdHandler handler);
   void RemoveFd(int id);
 
@@ -23,8 +25,11 @@ class EventLoop {
   // Ends Run and every modal loop inside it.
   void Quit(int exitCode = 0);
   bool QuitRequested() const;
-  // Runs a nested loop until done() returns true (checked after each event)
-  // or Quit is called; returns false when Quit ended it.
+  // Forgets an earlier Quit so the loop can run again (tests reuse the one loop).
+  void ClearQuit();
+  // Runs a nested loop until done() returns true (checked after each event,
+  // and every 50 ms, so another thread may set what it reads) or Quit is
+  // called; returns false when Quit ended it.
   bool RunModal(const std::function<bool()>& done);
   // Handles what is ready, waiting at most timeoutMs (0 = do not wait).
   void ProcessEvents(int timeoutMs);
@@ -51,5 +56,7 @@ bool IsMainThread();
 void PostToMain(std::function<void()> fn);
 // Runs fn on the main thread and waits until it has run; on the main thread it
 // runs at once. Returns false, without running fn, when the main loop has quit
-// or quits while waiting, so a worker never deadlocks at shut-down.
+// or quits while waiting, so a worker never deadlocks at shut-down (also while
+// the main thread joins the calling WorkerThread). An exception escaping fn is
+// rethrown to the caller.
 bool RunOnMain(const std::function<void()>& fn);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/runtime/Clock.h"
 
@@ -19,14 +21,17 @@ class TestClock final : public Clock {
   TDateTime WallNow() const override;
   bool IsManual() const override { return true; }
 
-  // Moves both clocks forward by ms, firing due timers in order at their own moment.
+  // Moves both clocks forward by ms, firing due timers in order at their own
+  // moment (ties: the timer created first). Main thread only.
   void Advance(uint64_t ms);
   // Sets the wall clock (the monotonic clock stays) and notifies the loop's
   // wall-clock-change listeners, as a user changing the system time would.
   void SetWallTime(TDateTime wall);
 
  private:
-  uint64_t monotonic_;
+  // Read from any thread (Now() in workers); moved only on the main thread.
+  std::atomic<uint64_t> monotonic_;
   uint64_t wallBaseMonotonic_;
   TDateTime wallBase_;
+  mutable std::mutex wallMutex_;
 };

@@ -5,7 +5,9 @@
 
 // A repeating timer on the main loop, like the class library's timer:
 // it fires every Interval ms while Enabled and has an OnTimer handler, also
-// inside modal loops. Changing Interval or Enabled restarts the period.
+// inside modal loops. Changing Interval or Enabled restarts the period; an
+// Interval of 0 stops it. Main thread only. A handler may change or destroy its
+// own timer; ticks missed while the loop was busy are not made up.
 class TTimer {
  public:
   TTimer();

@@ -18,10 +18,18 @@ class WorkerThread {
   void RequestCancel() { cancel_ = true; }
   bool CancelRequested() const { return cancel_; }
   bool Running() const { return running_; }
+  // Waits for the body to end. On the main thread, a RunOnMain call from this
+  // worker then returns false instead of waiting for the (blocked) main thread.
   void Join();
+
+  // The worker whose body runs on the calling thread; nullptr elsewhere.
+  static WorkerThread* Current();
+  // True while the main thread waits in Join for this worker.
+  bool MainIsJoining() const { return mainJoining_; }
 
  private:
   std::thread thread_;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> running_{false};
+  std::atomic<bool> mainJoining_{false};
 };

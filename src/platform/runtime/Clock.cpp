@@ -1,0 +1,58 @@
+#include "platform/runtime/Clock.h"
+
+#include <time.h>
+
+#include <atomic>
+
+#include "platform/runtime/EventLoopImpl.h"
+
+namespace {
+
+SystemClock& TheSystemClock() {
+  static SystemClock clock;
+  return clock;
+}
+
+std::atomic<Clock*> gCurrent{nullptr};
+
+}  // namespace
+
+// CLOCK_BOOTTIME keeps counting while the machine sleeps, as the tick count
+// the scheduler's countdowns were written for does.
+uint64_t SystemClock::MonotonicMs() const {
+  timespec ts{};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1'000'000;
+}
+
+TDateTime SystemClock::WallNow() const {
+  return SystemNow();
+}
+
+Clock& Clock::Current() {
+  Clock* clock = gCurrent.load();
+  return clock ? *clock : TheSystemClock();
+}
+
+void Clock::Install(Clock* clock) {
+  Clock& previous = Current();
+  Clock& next = clock ? *clock : TheSystemClock();
+  const int64_t delta =
+      static_cast<int64_t>(next.MonotonicMs()) - static_cast<int64_t>(previous.MonotonicMs());
+  gCurrent = clock;
+  if (clock) {
+    SetNowSource([clock] { return clock->WallNow(); });
+  } else {
+    SetNowSource({});
+  }
+  // Running timers keep what is left of their period on the new clock.
+  if (EventLoop::Impl* loop = EventLoop::Impl::IfCreated()) loop->ShiftTimers(delta);
+}
+
+uint64_t GetTickCount64() {
+  return Clock::Current().MonotonicMs();
+}
+
+uint32_t GetTickCount() {
+  return static_cast<uint32_t>(Clock::Current().MonotonicMs());
+}

@@ -1,0 +1,496 @@
+#include "platform/runtime/EventLoop.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/EventLoopImpl.h"
+#include "platform/runtime/WorkerThread.h"
+
+namespace {
+
+std::atomic<EventLoop::Impl*> gImpl{nullptr};
+
+// Re-arming the wall-clock watch this far ahead; it only has to outlive a
+// long-running session, and expiring just re-arms it.
+constexpr time_t kWallWatchSeconds = 365L * 24 * 60 * 60;
+
+template <class F>
+void Guarded(const char* where, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    LogEscapedException(where);
+  }
+}
+
+}  // namespace
+
+void LogEscapedException(const char* where) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "slumbra: exception in %s: %s\n", where, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "slumbra: unknown exception in %s\n", where);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Impl: set-up
+
+EventLoop::Impl::Impl() : mainThread_(std::this_thread::get_id()) {
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // The same clock as SystemClock::MonotonicMs, so a timer due during a
+  // suspend fires on resume rather than a suspend's length later.
+  timerFd_ = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (wakeFd_ < 0 || timerFd_ < 0)
+    throw std::runtime_error(std::string("event loop set-up failed: ") + std::strerror(errno));
+  wallFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (wallFd_ < 0)
+    std::fprintf(stderr, "slumbra: cannot watch for wall-clock changes: %s\n", std::strerror(errno));
+  else
+    ArmWallClockFd();
+  gImpl = this;
+}
+
+EventLoop::Impl::~Impl() {
+  gImpl = nullptr;
+  for (int fd : {wakeFd_, timerFd_, wallFd_})
+    if (fd >= 0) close(fd);
+}
+
+EventLoop::Impl* EventLoop::Impl::IfCreated() {
+  return gImpl.load();
+}
+
+void EventLoop::Impl::Wake() {
+  const uint64_t one = 1;
+  // A full counter (EAGAIN) still leaves the fd readable, which is all we need.
+  [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+// ---------------------------------------------------------------------------
+// fd sources
+
+int EventLoop::Impl::AddFd(int fd, short events, FdHandler handler) {
+  const int id = nextFdId_++;
+  fds_[id] = std::make_shared<FdSource>(FdSource{fd, events, std::move(handler)});
+  return id;
+}
+
+void EventLoop::Impl::RemoveFd(int id) {
+  auto it = fds_.find(id);
+  if (it == fds_.end()) return;
+  // The handler may be running right now; the poll pass holds its own reference.
+  it->second->removed = true;
+  fds_.erase(it);
+}
+
+// ---------------------------------------------------------------------------
+// The loop
+
+void EventLoop::Impl::ArmTimerFd(uint64_t delayMs) {
+  if (delayMs == armedDelay_ && delayMs == 0) return;
+  itimerspec spec{};
+  spec.it_value.tv_sec = static_cast<time_t>(delayMs / 1000);
+  spec.it_value.tv_nsec = static_cast<long>(delayMs % 1000) * 1'000'000;
+  timerfd_settime(timerFd_, 0, &spec, nullptr);
+  armedDelay_ = delayMs;
+}
+
+void EventLoop::Impl::ArmWallClockFd() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  itimerspec spec{};
+  spec.it_value.tv_sec = now.tv_sec + kWallWatchSeconds;
+  if (timerfd_settime(wallFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) < 0)
+    std::fprintf(stderr, "slumbra: cannot watch for wall-clock changes: %s\n", std::strerror(errno));
+}
+
+void EventLoop::Impl::HandleWallClockFd() {
+  uint64_t expirations = 0;
+  const ssize_t n = read(wallFd_, &expirations, sizeof expirations);
+  if (n < 0 && errno == ECANCELED) {
+    ArmWallClockFd();
+    // A test clock keeps its own wall time; the system's being set changes nothing.
+    if (!Clock::Current().IsManual()) NotifyWallClockChanged();
+  } else if (n == static_cast<ssize_t>(sizeof expirations)) {
+    ArmWallClockFd();
+  }
+}
+
+void EventLoop::Impl::ProcessEvents(int timeoutMs) {
+  const Clock& clock = Clock::Current();
+  const bool manual = clock.IsManual();
+
+  int timeout = timeoutMs < 0 ? -1 : timeoutMs;
+  if (HasPosted()) timeout = 0;
+  int timerId = 0;
+  uint64_t due = 0;
+  if (!manual && EarliestTimer(timerId, due)) {
+    const uint64_t now = clock.MonotonicMs();
+    if (due <= now) {
+      timeout = 0;
+      ArmTimerFd(0);
+    } else {
+      ArmTimerFd(due - now);
+    }
+  } else {
+    ArmTimerFd(0);
+  }
+
+  std::vector<pollfd> polled;
+  std::vector<std::shared_ptr<FdSource>> sources;
+  polled.reserve(3 + fds_.size());
+  polled.push_back({wakeFd_, POLLIN, 0});
+  polled.push_back({timerFd_, POLLIN, 0});
+  polled.push_back({wallFd_, POLLIN, 0});  // a negative fd is skipped by poll
+  for (auto& [id, source] : fds_) {
+    polled.push_back({source->fd, source->events, 0});
+    sources.push_back(source);
+  }
+
+  const int ready = poll(polled.data(), polled.size(), timeout);
+  if (ready < 0 && errno != EINTR) std::fprintf(stderr, "slumbra: poll failed: %s\n", std::strerror(errno));
+
+  if (ready > 0) {
+    uint64_t value = 0;
+    if (polled[0].revents & POLLIN) {
+      [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
+    }
+    if (polled[1].revents & POLLIN) {
+      [[maybe_unused]] ssize_t n = read(timerFd_, &value, sizeof value);
+      armedDelay_ = 0;
+    }
+    if (polled[2].revents & POLLIN) HandleWallClockFd();
+    for (size_t i = 0; i < sources.size(); ++i) {
+      const short revents = polled[i + 3].revents;
+      auto& source = sources[i];
+      if (revents == 0 || source->removed) continue;
+      Guarded("a file descriptor handler", [&] { source->handler(revents); });
+      if ((revents & POLLNVAL) && !source->removed) {
+        // A closed fd that was never removed would make every poll return at once.
+        std::fprintf(stderr, "slumbra: fd %d was closed while watched; no longer watching it\n", source->fd);
+        for (auto it = fds_.begin(); it != fds_.end(); ++it)
+          if (it->second == source) {
+            RemoveFd(it->first);
+            break;
+          }
+      }
+    }
+  }
+
+  if (!Clock::Current().IsManual()) FireDueTimers();
+  RunPosted();
+}
+
+void EventLoop::Impl::Quit(int exitCode) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!quit_) exitCode_ = exitCode;
+    quit_ = true;
+  }
+  cv_.notify_all();
+  Wake();
+}
+
+void EventLoop::Impl::ClearQuit() {
+  std::lock_guard lock(mutex_);
+  quit_ = false;
+  exitCode_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Posted calls
+
+void EventLoop::Impl::Post(std::function<void()> fn) {
+  bool wasEmpty;
+  {
+    std::lock_guard lock(mutex_);
+    wasEmpty = posted_.empty();
+    posted_.push_back(std::move(fn));
+  }
+  // A queue that was not empty already has a wake-up pending, or the loop is
+  // running it and looks at the queue again before it next waits.
+  if (wasEmpty) Wake();
+}
+
+bool EventLoop::Impl::HasPosted() const {
+  std::lock_guard lock(mutex_);
+  return !posted_.empty();
+}
+
+size_t EventLoop::Impl::RunPosted() {
+  // Taken one at a time from the shared queue, so a modal loop started by one
+  // call runs the calls queued behind it in order instead of skipping them.
+  size_t budget;
+  {
+    std::lock_guard lock(mutex_);
+    budget = posted_.size();
+  }
+  size_t ran = 0;
+  while (ran < budget) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(mutex_);
+      if (posted_.empty()) break;
+      fn = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    ++ran;
+    Guarded("a posted call", fn);
+  }
+  return ran;
+}
+
+// ---------------------------------------------------------------------------
+// Main-thread calls from workers
+
+struct EventLoop::Impl::CallState {
+  enum State { Pending, Running, Done, Abandoned } state = Pending;
+  std::exception_ptr error;
+};
+
+bool EventLoop::Impl::CallFromWorker(const std::function<void()>& fn) {
+  WorkerThread* worker = WorkerThread::Current();
+  auto call = std::make_shared<CallState>();
+  {
+    std::lock_guard lock(mutex_);
+    if (quit_ || (worker && worker->MainIsJoining())) return false;
+    // fn is the caller's; it is touched only while the caller still waits
+    // (state Pending -> Running happens under the lock the caller checks).
+    posted_.push_back([this, call, &fn] {
+      {
+        std::lock_guard lock(mutex_);
+        if (call->state != CallState::Pending) return;
+        call->state = CallState::Running;
+      }
+      try {
+        fn();
+      } catch (...) {
+        call->error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        call->state = CallState::Done;
+      }
+      cv_.notify_all();
+    });
+  }
+  Wake();
+
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] {
+    if (call->state == CallState::Done) return true;
+    if (call->state == CallState::Pending && (quit_ || (worker && worker->MainIsJoining()))) {
+      call->state = CallState::Abandoned;
+      return true;
+    }
+    return false;
+  });
+  if (call->state == CallState::Abandoned) return false;
+  // Taken out under the lock, so only this thread ever owns the exception.
+  std::exception_ptr error = std::move(call->error);
+  call->error = nullptr;
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
+  return true;
+}
+
+void EventLoop::Impl::WakeWaiters() {
+  { std::lock_guard lock(mutex_); }
+  cv_.notify_all();
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+int EventLoop::Impl::CreateTimer(std::function<void()> fire) {
+  const int id = nextTimerId_++;
+  auto entry = std::make_shared<TimerEntry>();
+  entry->fire = std::move(fire);
+  timers_[id] = std::move(entry);
+  return id;
+}
+
+void EventLoop::Impl::StartTimer(int id, uint32_t intervalMs) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  TimerEntry& t = *it->second;
+  t.interval = intervalMs;
+  t.active = intervalMs > 0;
+  t.due = Clock::Current().MonotonicMs() + intervalMs;
+}
+
+void EventLoop::Impl::StopTimer(int id) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second->active = false;
+}
+
+void EventLoop::Impl::DestroyTimer(int id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  it->second->active = false;
+  timers_.erase(it);  // a running handler holds its own reference
+}
+
+bool EventLoop::Impl::EarliestTimer(int& id, uint64_t& due) const {
+  bool found = false;
+  for (const auto& [timerId, t] : timers_) {
+    if (!t->active) continue;
+    // Map order is creation order, so "<" keeps the first created on ties.
+    if (!found || t->due < due) {
+      found = true;
+      id = timerId;
+      due = t->due;
+    }
+  }
+  return found;
+}
+
+void EventLoop::Impl::FireTimer(int id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || !it->second->active) return;
+  std::shared_ptr<TimerEntry> t = it->second;
+  t->due = Clock::Current().MonotonicMs() + t->interval;
+  Guarded("a timer handler", t->fire);
+}
+
+void EventLoop::Impl::FireDueTimers() {
+  const uint64_t now = Clock::Current().MonotonicMs();
+  std::vector<std::pair<uint64_t, int>> due;
+  for (const auto& [id, t] : timers_)
+    if (t->active && t->due <= now) due.emplace_back(t->due, id);
+  std::sort(due.begin(), due.end());
+  for (const auto& [when, id] : due) {
+    // An earlier handler (or a modal loop inside it) may have changed, fired or removed it.
+    auto it = timers_.find(id);
+    if (it == timers_.end() || !it->second->active || it->second->due != when) continue;
+    FireTimer(id);
+  }
+}
+
+void EventLoop::Impl::ShiftTimers(int64_t delta) {
+  for (auto& [id, t] : timers_) {
+    const int64_t moved = static_cast<int64_t>(t->due) + delta;
+    t->due = moved < 0 ? 0 : static_cast<uint64_t>(moved);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Wall-clock change
+
+int EventLoop::Impl::AddWallClockListener(std::function<void()> listener) {
+  const int id = nextListenerId_++;
+  wallListeners_[id] = std::make_shared<std::function<void()>>(std::move(listener));
+  return id;
+}
+
+void EventLoop::Impl::RemoveWallClockListener(int id) {
+  wallListeners_.erase(id);
+}
+
+void EventLoop::Impl::NotifyWallClockChanged() {
+  if (std::this_thread::get_id() != mainThread_) {
+    Post([this] { NotifyWallClockChanged(); });
+    return;
+  }
+  // A listener may add or remove listeners; call those registered now and still there.
+  std::vector<std::pair<int, std::shared_ptr<std::function<void()>>>> snapshot(wallListeners_.begin(),
+                                                                               wallListeners_.end());
+  for (auto& [id, listener] : snapshot) {
+    if (!wallListeners_.count(id)) continue;
+    Guarded("a wall-clock listener", *listener);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// EventLoop
+
+EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) {}
+EventLoop::~EventLoop() = default;
+
+EventLoop& EventLoop::Main() {
+  // Never destroyed: workers and late static destructors may still post to it.
+  static EventLoop* loop = new EventLoop();
+  return *loop;
+}
+
+int EventLoop::AddFd(int fd, short events, FdHandler handler) {
+  return impl_->AddFd(fd, events, std::move(handler));
+}
+
+void EventLoop::RemoveFd(int id) {
+  impl_->RemoveFd(id);
+}
+
+int EventLoop::Run() {
+  while (!impl_->QuitRequested()) impl_->ProcessEvents(-1);
+  return impl_->ExitCode();
+}
+
+void EventLoop::Quit(int exitCode) {
+  impl_->Quit(exitCode);
+}
+
+bool EventLoop::QuitRequested() const {
+  return impl_->QuitRequested();
+}
+
+void EventLoop::ClearQuit() {
+  impl_->ClearQuit();
+}
+
+bool EventLoop::RunModal(const std::function<bool()>& done) {
+  // done may also be flipped by another thread without a wake-up; looking
+  // again now and then keeps such a modal loop from hanging.
+  constexpr int kRecheckMs = 50;
+  while (true) {
+    if (impl_->QuitRequested()) return false;
+    if (done()) return true;
+    impl_->ProcessEvents(kRecheckMs);
+  }
+}
+
+void EventLoop::ProcessEvents(int timeoutMs) {
+  impl_->ProcessEvents(timeoutMs);
+}
+
+void EventLoop::Post(std::function<void()> fn) {
+  impl_->Post(std::move(fn));
+}
+
+int EventLoop::AddWallClockListener(std::function<void()> listener) {
+  return impl_->AddWallClockListener(std::move(listener));
+}
+
+void EventLoop::RemoveWallClockListener(int id) {
+  impl_->RemoveWallClockListener(id);
+}
+
+bool IsMainThread() {
+  return std::this_thread::get_id() == EventLoop::Main().impl().MainThread();
+}
+
+void PostToMain(std::function<void()> fn) {
+  EventLoop::Main().Post(std::move(fn));
+}
+
+bool RunOnMain(const std::function<void()>& fn) {
+  EventLoop::Impl& impl = EventLoop::Main().impl();
+  if (std::this_thread::get_id() == impl.MainThread()) {
+    fn();
+    return true;
+  }
+  return impl.CallFromWorker(fn);
+}

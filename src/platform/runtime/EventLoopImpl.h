@@ -1,0 +1,119 @@
+#pragma once
+
+// The loop's internals, shared by the runtime module's own files (timers, the
+// clocks, messages, workers). Other layers use EventLoop.h only.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/EventLoop.h"
+
+// Logs the exception being handled (call only inside a catch block).
+void LogEscapedException(const char* where);
+
+class EventLoop::Impl {
+ public:
+  Impl();
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  // The loop, if it exists yet (the clock asks without creating it).
+  static Impl* IfCreated();
+
+  std::thread::id MainThread() const { return mainThread_; }
+
+  // --- fd sources (main thread)
+  int AddFd(int fd, short events, FdHandler handler);
+  void RemoveFd(int id);
+
+  // --- loop control
+  void ProcessEvents(int timeoutMs);
+  void Quit(int exitCode);
+  bool QuitRequested() const { return quit_.load(); }
+  int ExitCode() const { return exitCode_.load(); }
+  void ClearQuit();
+
+  // --- posted calls (any thread)
+  void Post(std::function<void()> fn);
+  // Runs the calls queued so far (not those they queue); returns how many ran.
+  size_t RunPosted();
+  bool HasPosted() const;
+
+  // --- main-thread calls from workers
+  bool CallFromWorker(const std::function<void()>& fn);
+  // Wakes workers waiting in CallFromWorker so they re-check why they wait.
+  void WakeWaiters();
+
+  // --- timers (main thread); times are Clock::Current().MonotonicMs()
+  int CreateTimer(std::function<void()> fire);
+  // (Re)starts the period from now; an interval of 0 stops the timer.
+  void StartTimer(int id, uint32_t intervalMs);
+  void StopTimer(int id);
+  void DestroyTimer(int id);
+  // The active timer due first (ties: the one created first).
+  bool EarliestTimer(int& id, uint64_t& due) const;
+  // Fires one timer now: schedules its next period first, so the handler may
+  // change or destroy it.
+  void FireTimer(int id);
+  // Fires every timer due by the current time, in order.
+  void FireDueTimers();
+  // Moves every deadline by delta ms (the clock was replaced).
+  void ShiftTimers(int64_t delta);
+
+  // --- wall-clock change
+  int AddWallClockListener(std::function<void()> listener);
+  void RemoveWallClockListener(int id);
+  // Calls the listeners (on the main thread; posted there from elsewhere).
+  void NotifyWallClockChanged();
+
+ private:
+  struct FdSource {
+    int fd;
+    short events;
+    FdHandler handler;
+    bool removed = false;
+  };
+  struct TimerEntry {
+    std::function<void()> fire;
+    uint32_t interval = 0;
+    uint64_t due = 0;
+    bool active = false;
+  };
+  struct CallState;
+
+  void Wake();
+  void ArmTimerFd(uint64_t delayMs);
+  void ArmWallClockFd();
+  void HandleWallClockFd();
+
+  std::thread::id mainThread_;
+  int wakeFd_ = -1;
+  int timerFd_ = -1;
+  int wallFd_ = -1;
+  uint64_t armedDelay_ = 0;  // 0 = disarmed
+
+  std::map<int, std::shared_ptr<FdSource>> fds_;
+  int nextFdId_ = 1;
+
+  std::map<int, std::shared_ptr<TimerEntry>> timers_;
+  int nextTimerId_ = 1;
+
+  std::map<int, std::shared_ptr<std::function<void()>>> wallListeners_;
+  int nextListenerId_ = 1;
+
+  // Guards posted_ and the state of main-thread calls; cv_ wakes their workers.
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> posted_;
+  std::atomic<bool> quit_{false};
+  std::atomic<int> exitCode_{0};
+};

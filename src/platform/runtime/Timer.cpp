@@ -1,0 +1,37 @@
+#include "platform/runtime/Timer.h"
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/EventLoopImpl.h"
+
+TTimer::TTimer() {
+  id_ = EventLoop::Main().impl().CreateTimer([this] {
+    // A copy, so the handler may destroy this timer (and OnTimer with it).
+    std::function<void()> handler = OnTimer;
+    if (handler) handler();
+  });
+  Reschedule();
+}
+
+TTimer::~TTimer() {
+  EventLoop::Main().impl().DestroyTimer(id_);
+}
+
+void TTimer::SetInterval(uint32_t ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  Reschedule();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Reschedule();
+}
+
+void TTimer::Reschedule() {
+  EventLoop::Impl& loop = EventLoop::Main().impl();
+  if (enabled_ && interval_ > 0)
+    loop.StartTimer(id_, interval_);
+  else
+    loop.StopTimer(id_);
+}

@@ -1,0 +1,61 @@
+#include "platform/runtime/WorkerThread.h"
+
+#include <stdexcept>
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/EventLoopImpl.h"
+
+namespace {
+thread_local WorkerThread* tCurrent = nullptr;
+}
+
+WorkerThread::~WorkerThread() {
+  RequestCancel();
+  if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+    // The body is destroying its own owner: it cannot wait for itself.
+    thread_.detach();
+    return;
+  }
+  Join();
+}
+
+void WorkerThread::Start(std::function<void(WorkerThread&)> body) {
+  if (running_) throw std::logic_error("WorkerThread started while still running");
+  if (thread_.joinable()) thread_.join();  // a finished body not yet joined
+  cancel_ = false;
+  mainJoining_ = false;
+  running_ = true;
+  try {
+    thread_ = std::thread([this, body = std::move(body)] {
+      tCurrent = this;
+      try {
+        body(*this);
+      } catch (...) {
+        LogEscapedException("a worker thread");
+      }
+      tCurrent = nullptr;
+      running_ = false;
+    });
+  } catch (...) {
+    running_ = false;
+    throw;
+  }
+}
+
+void WorkerThread::Join() {
+  if (!thread_.joinable()) return;
+  if (thread_.get_id() == std::this_thread::get_id())
+    throw std::logic_error("a worker thread cannot join itself");
+  const bool fromMain = IsMainThread();
+  if (fromMain) {
+    // The worker may be waiting in RunOnMain for this (now blocked) thread.
+    mainJoining_ = true;
+    EventLoop::Main().impl().WakeWaiters();
+  }
+  thread_.join();
+  mainJoining_ = false;
+}
+
+WorkerThread* WorkerThread::Current() {
+  return tCurrent;
+}

@@ -1,0 +1,390 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/base/Color.h"
+
+class TQuorColorManager;
+
+// The base of every colour set: knows its owning manager (may be none) and
+// reports each real change of one of its colours to it.
+class TQuorColorSet {
+ public:
+  explicit TQuorColorSet(TQuorColorManager* AOwner) : FOwner(AOwner) {}
+  virtual ~TQuorColorSet() = default;
+  TQuorColorSet(const TQuorColorSet&) = delete;
+  TQuorColorSet& operator=(const TQuorColorSet&) = delete;
+
+  TQuorColorManager* Owner() const { return FOwner; }
+
+ protected:
+  // Stores a different value and tells the manager; an equal value raises nothing.
+  void SetColor(TColor& field, TColor value);
+
+ private:
+  TQuorColorManager* FOwner;
+};
+
+// One published colour: GetX/SetX over the field FX.
+#define QUOR_COLOR_PROPERTY(Name) \
+ public:                          \
+  TColor Get##Name() const {      \
+    return F##Name;               \
+  }                               \
+  void Set##Name(TColor value) {  \
+    SetColor(F##Name, value);     \
+  }
+
+class TQuorBaseColor : public TQuorColorSet {
+ public:
+  explicit TQuorBaseColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorBaseColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+ private:
+  TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clGrayText;
+};
+
+class TQuorBaseMenuColor : public TQuorColorSet {
+ public:
+  explicit TQuorBaseMenuColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorBaseMenuColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+  QUOR_COLOR_PROPERTY(Select)
+ private:
+  TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clHighlight;
+};
+
+// Six states; the descendants differ only in their values after construction.
+class TQuorBaseBtnColor : public TQuorColorSet {
+ public:
+  explicit TQuorBaseBtnColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorBaseBtnColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+  QUOR_COLOR_PROPERTY(Select)
+  QUOR_COLOR_PROPERTY(Focus)
+ protected:
+  TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack,
+         FFocus = clBlack;
+};
+
+class TQuorBtnFontColor : public TQuorBaseBtnColor {
+ public:
+  explicit TQuorBtnFontColor(TQuorColorManager* AOwner);
+};
+
+class TQuorBtnColor : public TQuorBaseBtnColor {
+ public:
+  explicit TQuorBtnColor(TQuorColorManager* AOwner);
+};
+
+class TQuorBaseItemColor : public TQuorColorSet {
+ public:
+  explicit TQuorBaseItemColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorBaseItemColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+  QUOR_COLOR_PROPERTY(Select)
+  QUOR_COLOR_PROPERTY(Focus)
+ protected:
+  TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack,
+         FFocus = clBlack;
+};
+
+class TQuorItemFontColor : public TQuorBaseItemColor {
+ public:
+  explicit TQuorItemFontColor(TQuorColorManager* AOwner);
+};
+
+class TQuorItemColor : public TQuorBaseItemColor {
+ public:
+  explicit TQuorItemColor(TQuorColorManager* AOwner);
+};
+
+class TQuorBarColor : public TQuorBaseItemColor {
+ public:
+  explicit TQuorBarColor(TQuorColorManager* AOwner);
+};
+
+class TQuorBaseBorderColor : public TQuorColorSet {
+ public:
+  explicit TQuorBaseBorderColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorBaseBorderColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Active)
+  QUOR_COLOR_PROPERTY(Disable)
+ private:
+  TColor FNormal = 0xADADAD, FActive = 0xE8B383, FDisable = 0xBFBFBF;
+};
+
+class TQuorCaptionColor : public TQuorColorSet {
+ public:
+  explicit TQuorCaptionColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorCaptionColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Active)
+ private:
+  TColor FNormal = clWhite, FActive = clWhite;
+};
+
+class TQuorCaptionFontColor : public TQuorColorSet {
+ public:
+  explicit TQuorCaptionFontColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorCaptionFontColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Active)
+ private:
+  TColor FNormal = clBlack, FActive = clBlack;
+};
+
+class TQuorStarColor : public TQuorColorSet {
+ public:
+  explicit TQuorStarColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorStarColor& source);
+  QUOR_COLOR_PROPERTY(Back)
+  QUOR_COLOR_PROPERTY(Front)
+ private:
+  TColor FBack = clSilver, FFront = 0x00BAFE;
+};
+
+class TQuorTriangleColor : public TQuorColorSet {
+ public:
+  explicit TQuorTriangleColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorTriangleColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+ private:
+  TColor FNormal = 0x7E7E7E, FOver = 0xAEAEAE, FDown = 0x737373, FDisable = 0xC6C6C6;
+};
+
+// Four published states and a fifth, Select, that only the descendants' constructors set.
+class TQuorBaseCheckColor : public TQuorColorSet {
+ public:
+  explicit TQuorBaseCheckColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorBaseCheckColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+ public:
+  TColor GetSelect() const { return FSelect; }
+
+ protected:
+  TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack;
+};
+
+class TQuorCheckColor : public TQuorBaseCheckColor {
+ public:
+  explicit TQuorCheckColor(TQuorColorManager* AOwner);
+};
+
+class TQuorHeadColor : public TQuorBaseCheckColor {
+ public:
+  explicit TQuorHeadColor(TQuorColorManager* AOwner);
+};
+
+class TQuorLineColor : public TQuorColorSet {
+ public:
+  explicit TQuorLineColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorLineColor& source);
+  QUOR_COLOR_PROPERTY(Split)
+  QUOR_COLOR_PROPERTY(Input)
+  QUOR_COLOR_PROPERTY(InputSelect)
+  QUOR_COLOR_PROPERTY(MenuSplit)
+  QUOR_COLOR_PROPERTY(HeadSplit)
+  QUOR_COLOR_PROPERTY(Expand)
+  QUOR_COLOR_PROPERTY(ScrollCenter)
+ private:
+  TColor FSplit = clSilver, FInput = clBlack, FInputSelect = clFuchsia, FMenuSplit = clSilver,
+         FHeadSplit = clSilver, FExpand = clBlack, FScrollCenter = clWhite;
+};
+
+class TQuorEditFontColor : public TQuorColorSet {
+ public:
+  explicit TQuorEditFontColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorEditFontColor& source);
+  QUOR_COLOR_PROPERTY(Pass)
+  QUOR_COLOR_PROPERTY(Select)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Disable)
+  QUOR_COLOR_PROPERTY(Link)
+ private:
+  TColor FPass = clBlack, FSelect = clWhite, FOver = 0xF0CAA6, FDown = 0xF0CAA6, FDisable = clGrayText,
+         FLink = 0xF0CAA6;
+};
+
+class TQuorMenuBarColor : public TQuorColorSet {
+ public:
+  explicit TQuorMenuBarColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorMenuBarColor& source);
+  QUOR_COLOR_PROPERTY(Select)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+ private:
+  TColor FSelect = clHotLight, FOver = 0xF0CAA6, FDown = clHighlight;
+};
+
+class TQuorSelectColor : public TQuorColorSet {
+ public:
+  explicit TQuorSelectColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorSelectColor& source);
+  QUOR_COLOR_PROPERTY(Edit)
+  QUOR_COLOR_PROPERTY(ListBox)
+ private:
+  TColor FEdit = clHighlight, FListBox = 0xF0CAA6;
+};
+
+class TQuorFormColor : public TQuorColorSet {
+ public:
+  explicit TQuorFormColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorFormColor& source);
+  QUOR_COLOR_PROPERTY(Msg)
+  QUOR_COLOR_PROPERTY(Main)
+  QUOR_COLOR_PROPERTY(Drop)
+  QUOR_COLOR_PROPERTY(Menu)
+  QUOR_COLOR_PROPERTY(Hint)
+ private:
+  TColor FMsg = clWhite, FMain = clBtnFace, FDrop = clWhite, FMenu = clWhite, FHint = clWhite;
+};
+
+class TQuorProgressColor : public TQuorColorSet {
+ public:
+  explicit TQuorProgressColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorProgressColor& source);
+  QUOR_COLOR_PROPERTY(Back)
+  QUOR_COLOR_PROPERTY(Load)
+  QUOR_COLOR_PROPERTY(Front)
+ private:
+  TColor FBack = clSilver, FLoad = 0xF0CAA6, FFront = clHighlight;
+};
+
+class TQuorSwitchColor : public TQuorColorSet {
+ public:
+  explicit TQuorSwitchColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorSwitchColor& source);
+  QUOR_COLOR_PROPERTY(SwitchOff)
+  QUOR_COLOR_PROPERTY(SwitchOn)
+  QUOR_COLOR_PROPERTY(Btn)
+  QUOR_COLOR_PROPERTY(BtnOver)
+  QUOR_COLOR_PROPERTY(BtnDown)
+  QUOR_COLOR_PROPERTY(Board)
+ private:
+  TColor FSwitchOff = clGray, FSwitchOn = clHotLight, FBtn = 0xF8F8F8, FBtnOver = 0xFDF0E6,
+         FBtnDown = 0xFDF0E6, FBoard = clSilver;
+};
+
+class TQuorSliderColor : public TQuorColorSet {
+ public:
+  explicit TQuorSliderColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
+  void Assign(const TQuorSliderColor& source);
+  QUOR_COLOR_PROPERTY(Normal)
+  QUOR_COLOR_PROPERTY(Over)
+  QUOR_COLOR_PROPERTY(Down)
+  QUOR_COLOR_PROPERTY(Select)
+  QUOR_COLOR_PROPERTY(Disable)
+ private:
+  TColor FNormal = clScrollBar, FOver = clBtnShadow, FDown = clBtnShadow, FSelect = clHighlight,
+         FDisable = clNone;
+};
+
+#undef QUOR_COLOR_PROPERTY
+
+// The six font colour sets, owned here; their changes are reported to the manager.
+class TQuorFontColor {
+ public:
+  explicit TQuorFontColor(TQuorColorManager* AOwner);
+  TQuorFontColor(const TQuorFontColor&) = delete;
+  TQuorFontColor& operator=(const TQuorFontColor&) = delete;
+
+  TQuorCaptionFontColor* Caption() const { return FCaption.get(); }
+  TQuorBaseColor* Common() const { return FCommon.get(); }
+  TQuorBtnFontColor* Btn() const { return FBtn.get(); }
+  TQuorEditFontColor* Edit() const { return FEdit.get(); }
+  TQuorItemFontColor* Item() const { return FItem.get(); }
+  TQuorBaseMenuColor* Menu() const { return FMenu.get(); }
+
+  void Assign(const TQuorFontColor& source);
+
+ private:
+  std::unique_ptr<TQuorCaptionFontColor> FCaption;
+  std::unique_ptr<TQuorBaseColor> FCommon;
+  std::unique_ptr<TQuorBtnFontColor> FBtn;
+  std::unique_ptr<TQuorEditFontColor> FEdit;
+  std::unique_ptr<TQuorItemFontColor> FItem;
+  std::unique_ptr<TQuorBaseMenuColor> FMenu;
+};
+
+// A form's palette: seventeen colour sets by element and state. A manager
+// created while there is no default becomes the process-wide default for
+// controls that find no form of their own; destroying it clears the default
+// (other managers alive do not take its place).
+class TQuorColorManager {
+ public:
+  using TColorChangeEvent = std::function<void(TQuorColorSet* Sender)>;
+
+  TQuorColorManager();
+  ~TQuorColorManager();
+  TQuorColorManager(const TQuorColorManager&) = delete;
+  TQuorColorManager& operator=(const TQuorColorManager&) = delete;
+
+  TQuorFontColor* Font() const { return FFont.get(); }
+  TQuorBaseBorderColor* Border() const { return FBorder.get(); }
+  TQuorBtnColor* Btn() const { return FBtn.get(); }
+  TQuorCaptionColor* Caption() const { return FCaption.get(); }
+  TQuorItemColor* Item() const { return FItem.get(); }
+  TQuorTriangleColor* Triangle() const { return FTriangle.get(); }
+  TQuorCheckColor* Check() const { return FCheck.get(); }
+  TQuorLineColor* Line() const { return FLine.get(); }
+  TQuorSelectColor* Select() const { return FSelect.get(); }
+  TQuorFormColor* Form() const { return FForm.get(); }
+  TQuorProgressColor* Progress() const { return FProgress.get(); }
+  TQuorSwitchColor* Switch() const { return FSwitch.get(); }
+  TQuorSliderColor* Slider() const { return FSlider.get(); }
+  TQuorBarColor* Bar() const { return FBar.get(); }
+  TQuorHeadColor* Head() const { return FHead.get(); }
+  TQuorMenuBarColor* MenuBar() const { return FMenuBar.get(); }
+  TQuorStarColor* Star() const { return FStar.get(); }
+
+  TColorChangeEvent OnColorChange;
+
+  // Raises OnColorChange with the set that changed.
+  void ColorChange(TQuorColorSet* Aitem);
+  // Copies every set of the source, without change events.
+  void Assign(const TQuorColorManager& source);
+
+  // The default manager, or nullptr when there is none.
+  static TQuorColorManager* Default();
+
+ private:
+  std::unique_ptr<TQuorFontColor> FFont;
+  std::unique_ptr<TQuorBaseBorderColor> FBorder;
+  std::unique_ptr<TQuorBtnColor> FBtn;
+  std::unique_ptr<TQuorCaptionColor> FCaption;
+  std::unique_ptr<TQuorItemColor> FItem;
+  std::unique_ptr<TQuorTriangleColor> FTriangle;
+  std::unique_ptr<TQuorCheckColor> FCheck;
+  std::unique_ptr<TQuorLineColor> FLine;
+  std::unique_ptr<TQuorSelectColor> FSelect;
+  std::unique_ptr<TQuorFormColor> FForm;
+  std::unique_ptr<TQuorProgressColor> FProgress;
+  std::unique_ptr<TQuorSwitchColor> FSwitch;
+  std::unique_ptr<TQuorSliderColor> FSlider;
+  std::unique_ptr<TQuorBarColor> FBar;
+  std::unique_ptr<TQuorHeadColor> FHead;
+  std::unique_ptr<TQuorMenuBarColor> FMenuBar;
+  std::unique_ptr<TQuorStarColor> FStar;
+};

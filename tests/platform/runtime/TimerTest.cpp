@@ -1,0 +1,140 @@
+#include "platform/runtime/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoopHelpers.h"
+#include "platform/runtime/TestClock.h"
+
+namespace {
+
+const TDateTime kStart = EncodeDateTime(2024, 3, 1, 12, 0, 0, 0);
+
+class TimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetLoop(); }
+  void TearDown() override { ResetLoop(); }
+  TestClock clock{kStart, 1'000'000};
+  uint64_t Elapsed() const { return clock.MonotonicMs() - 1'000'000; }
+};
+
+struct Firing {
+  int timer;
+  uint64_t at;
+  bool operator==(const Firing&) const = default;
+};
+
+void PrintTo(const Firing& f, std::ostream* os) {
+  *os << "timer " << f.timer << " at " << f.at;
+}
+
+struct OrderCase {
+  std::vector<uint32_t> intervals;
+  std::vector<uint64_t> advances;
+  std::vector<Firing> expected;
+};
+
+TEST_F(TimerTest, TestClockFiresDueTimersInOrderAtTheirOwnMoment) {
+  const std::vector<OrderCase> cases = {
+      // Interleaved periods; at 500 both are due and the first created fires first.
+      {{100, 250}, {500}, {{0, 100}, {0, 200}, {1, 250}, {0, 300}, {0, 400}, {0, 500}, {1, 500}}},
+      // The same in small steps gives the same sequence.
+      {{100, 250}, {99, 1, 150, 250}, {{0, 100}, {0, 200}, {1, 250}, {0, 300}, {0, 400}, {0, 500}, {1, 500}}},
+      // Ties go by creation order, whatever the intervals.
+      {{300, 100, 300}, {300}, {{1, 100}, {1, 200}, {0, 300}, {1, 300}, {2, 300}}},
+      // Nothing is due before its first period ends.
+      {{1000}, {999}, {}},
+      {{1000}, {999, 1}, {{0, 1000}}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const uint64_t base = Elapsed();
+    std::vector<Firing> fired;
+    std::vector<std::unique_ptr<TTimer>> timers;
+    for (size_t i = 0; i < cases[c].intervals.size(); ++i) {
+      timers.push_back(std::make_unique<TTimer>());
+      timers.back()->SetInterval(cases[c].intervals[i]);
+      timers.back()->OnTimer = [&, i] { fired.push_back({static_cast<int>(i), Elapsed() - base}); };
+    }
+    for (uint64_t step : cases[c].advances) clock.Advance(step);
+    EXPECT_EQ(fired, cases[c].expected);
+  }
+}
+
+TEST_F(TimerTest, IntervalAndEnabledChangesRestartOrStopThePeriod) {
+  std::vector<uint64_t> ticks;
+  TTimer timer;
+  timer.OnTimer = [&] { ticks.push_back(Elapsed()); };
+  EXPECT_EQ(timer.Interval(), 1000u);
+  EXPECT_TRUE(timer.Enabled());
+  timer.SetInterval(100);
+  clock.Advance(60);
+  timer.SetInterval(200);  // restarts from 60
+  clock.Advance(200);
+  EXPECT_EQ(ticks, (std::vector<uint64_t>{260}));
+
+  clock.Advance(50);
+  timer.SetInterval(200);  // unchanged: the period goes on
+  clock.Advance(150);
+  EXPECT_EQ(ticks, (std::vector<uint64_t>{260, 460}));
+
+  timer.SetEnabled(false);
+  clock.Advance(1000);
+  EXPECT_EQ(ticks.size(), 2u);
+  timer.SetEnabled(true);  // restarts from 1460
+  clock.Advance(199);
+  EXPECT_EQ(ticks.size(), 2u);
+  clock.Advance(1);
+  EXPECT_EQ(ticks.back(), 1660u);
+
+  timer.SetInterval(0);  // no interval, no timer
+  clock.Advance(5000);
+  EXPECT_EQ(ticks.size(), 3u);
+
+  TTimer silent;  // no handler: ticks are simply skipped
+  silent.SetInterval(10);
+  clock.Advance(100);
+}
+
+TEST_F(TimerTest, HandlersMayChangeOrDestroyTheirOwnTimerAndPostsRunInOrder) {
+  std::vector<std::string> events;
+  auto self = std::make_unique<TTimer>();
+  self->SetInterval(100);
+  self->OnTimer = [&] {
+    events.push_back("once@" + std::to_string(Elapsed()));
+    self.reset();  // destroyed from inside its own handler
+  };
+  TTimer slower;
+  slower.SetInterval(100);
+  slower.OnTimer = [&] {
+    events.push_back("slower@" + std::to_string(Elapsed()));
+    slower.SetInterval(slower.Interval() * 2);  // takes effect from now
+    PostToMain([&] { events.push_back("posted@" + std::to_string(Elapsed())); });
+  };
+  clock.Advance(700);
+  EXPECT_EQ(self, nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"once@100", "slower@100", "posted@100", "slower@300",
+                                              "posted@300", "slower@700", "posted@700"}));
+}
+
+TEST(TimerClockSwitch, RunningTimersKeepTheRestOfTheirPeriodOnANewClock) {
+  ResetLoop();
+  int ticks = 0;
+  TTimer timer;  // started on the system clock
+  timer.SetInterval(60'000);
+  timer.OnTimer = [&] { ++ticks; };
+  {
+    TestClock clock(kStart);
+    clock.Advance(59'000);
+    EXPECT_EQ(ticks, 0);
+    clock.Advance(1'100);  // a little slack for the real time spent since starting
+    EXPECT_EQ(ticks, 1);
+  }
+  EXPECT_FALSE(Clock::Current().IsManual());
+  EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace

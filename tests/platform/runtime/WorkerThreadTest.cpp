@@ -1,0 +1,60 @@
+#include "platform/runtime/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+void WaitFor(const std::function<bool()>& cond) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!cond() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(WorkerThreadTest, DestructorCancelsAndJoins) {
+  std::atomic<bool> sawCancel{false};
+  std::atomic<bool> started{false};
+  {
+    WorkerThread worker;
+    worker.Start([&](WorkerThread& self) {
+      EXPECT_EQ(WorkerThread::Current(), &self);
+      started = true;
+      while (!self.CancelRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sawCancel = true;
+    });
+    WaitFor([&] { return started.load(); });
+    EXPECT_TRUE(worker.Running());
+  }
+  EXPECT_TRUE(sawCancel);
+  EXPECT_EQ(WorkerThread::Current(), nullptr);
+}
+
+TEST(WorkerThreadTest, ExceptionsFromTheBodyAreLoggedAndTheWorkerCanRestart) {
+  WorkerThread worker;
+  ::testing::internal::CaptureStderr();
+  worker.Start([](WorkerThread&) { throw std::runtime_error("no route to host"); });
+  worker.Join();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("no route to host"), std::string::npos) << log;
+  EXPECT_FALSE(worker.Running());
+
+  std::atomic<bool> release{false};
+  std::atomic<int> runs{0};
+  worker.Start([&](WorkerThread& self) {
+    EXPECT_FALSE(self.CancelRequested());  // the flag starts clear on each run
+    ++runs;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  EXPECT_THROW(worker.Start([](WorkerThread&) {}), std::logic_error);
+  release = true;
+  worker.Join();
+  worker.Join();  // joining twice is harmless
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
