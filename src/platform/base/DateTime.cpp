@@ -122,8 +122,7 @@ void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
   msec = static_cast<int>(ms % 1000);
 }
 
-void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec,
-                    int& msec) {
+void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec) {
   DecodeDate(dt, year, month, day);
   DecodeTime(dt, hour, min, sec, msec);
 }
@@ -193,7 +192,9 @@ TDateTime IncMonth(TDateTime dt, int months) {
   int nd = std::min(d, DaysInAMonth(ny, nm));
   TDateTime date;
   if (!TryEncodeDate(ny, nm, nd, date)) return dt;
-  return date + TimeOf(dt);
+  // Before 1899-12-30 the time counts away from zero, as in EncodeDateTime.
+  const TDateTime time = TimeOf(dt);
+  return date >= 0 ? date + time : date - time;
 }
 
 TDateTime UnixToDateTime(double unixSeconds) {

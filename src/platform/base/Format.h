@@ -32,4 +32,6 @@ class FormatArg {
 // order, an index resets the order. Raises EConvertError on a bad specifier,
 // a missing argument or a type that does not fit. The format text is never
 // handed to printf, so language-file texts are safe to use here.
+// Numbers use '.' and ',' whatever the locale; "%x" gives upper-case digits;
+// floating-point values round half away from zero at the last shown digit.
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/DateTime.h"
@@ -26,8 +27,9 @@ class TMemIniFile {
   std::string ToText() const;
 
   const std::string& FileName() const { return fileName_; }
-  // The encoding the file was read in; UpdateFile writes in the same one
-  // (Windows-1252 files are written back as UTF-8).
+  // The encoding the file was read in. UpdateFile writes UTF-16 files back as
+  // UTF-16 LE with a byte-order mark, UTF-8 with a mark with one, and the rest
+  // (UTF-8, Windows-1252) as UTF-8 without one. Line ends stay as they were read.
   TextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TextEncoding e) { encoding_ = e; }
 
@@ -57,7 +59,8 @@ class TMemIniFile {
 
   // Writes to a temporary file in the same folder, fsyncs it and renames it over
   // the file, so a crash leaves the old file or the new one. Raises EFileError
-  // on failure, leaving the old file as it was.
+  // on failure, leaving the old file as it was. A link is followed, the old
+  // file's permissions are kept, and a new file is readable by its owner only.
   void UpdateFile() const;
 
  private:
@@ -68,12 +71,19 @@ class TMemIniFile {
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> index;  // lower-case key -> entries position
   };
   const Section* FindSection(std::string_view name) const;
   Section* FindSection(std::string_view name);
   const Entry* FindEntry(std::string_view section, std::string_view key) const;
 
+  Section& AddSection(std::string_view name);
+  static void AddEntry(Section& section, std::string_view key, std::string_view value);
+  void ReindexSections();
+
   std::string fileName_;
   TextEncoding encoding_ = TextEncoding::Utf8;
+  bool crlf_ = false;  // the file ended its lines with CR LF
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;  // lower-case name -> sections_ position
 };

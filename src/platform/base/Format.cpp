@@ -1,0 +1,356 @@
+#include "platform/base/Format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/Exception.h"
+
+namespace {
+
+// Widths and precisions come from language files; a huge one must not allocate gigabytes.
+constexpr int kMaxField = 100000;
+// Floating-point precision is capped like the class library caps it.
+constexpr int kMaxFloatPrecision = 18;
+
+struct Spec {
+  bool leftAlign = false;
+  int width = -1;      // -1: none
+  int precision = -1;  // -1: none
+  char type = 0;       // lower case
+};
+
+class Formatter {
+ public:
+  Formatter(std::string_view format, std::initializer_list<FormatArg> args)
+      : format_(format), args_(args.begin()), count_(args.size()) {}
+
+  std::string Run() {
+    size_t pos = 0;
+    while (pos < format_.size()) {
+      const size_t percent = format_.find('%', pos);
+      if (percent == std::string_view::npos) {
+        out_.append(format_.substr(pos));
+        break;
+      }
+      out_.append(format_.substr(pos, percent - pos));
+      start_ = percent;
+      pos = percent + 1;
+      if (pos < format_.size() && format_[pos] == '%') {
+        out_.push_back('%');
+        ++pos;
+        continue;
+      }
+      FormatOne(pos);
+    }
+    return std::move(out_);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& reason) const {
+    throw EConvertError("Format '" + std::string(format_) + "': " + reason + " at position " +
+                        std::to_string(start_ + 1));
+  }
+
+  // Digits or '*' (taken from the next argument); -1 when neither is there.
+  int ReadNumber(size_t& pos) {
+    if (pos < format_.size() && format_[pos] == '*') {
+      ++pos;
+      const FormatArg& arg = TakeArg();
+      const auto* value = std::get_if<int64_t>(&arg.Value());
+      if (!value) Fail("'*' needs an integer argument");
+      if (*value < 0 || *value > kMaxField) Fail("'*' argument " + std::to_string(*value) + " out of range");
+      return static_cast<int>(*value);
+    }
+    if (pos >= format_.size() || format_[pos] < '0' || format_[pos] > '9') return -1;
+    int value = 0;
+    while (pos < format_.size() && format_[pos] >= '0' && format_[pos] <= '9') {
+      value = value * 10 + (format_[pos] - '0');
+      if (value > kMaxField) Fail("number too large");
+      ++pos;
+    }
+    return value;
+  }
+
+  const FormatArg& TakeArg() {
+    if (next_ >= count_) Fail("missing argument " + std::to_string(next_));
+    return args_[next_++];
+  }
+
+  void FormatOne(size_t& pos) {
+    Spec spec;
+    // An index ("%1:s") sets the argument and resets the order from there.
+    const size_t afterPercent = pos;
+    if (pos < format_.size() && format_[pos] >= '0' && format_[pos] <= '9') {
+      const int index = ReadNumber(pos);
+      if (pos < format_.size() && format_[pos] == ':')
+        next_ = static_cast<size_t>(index), ++pos;
+      else
+        pos = afterPercent;
+    } else if (pos + 1 < format_.size() && format_[pos] == '*' && format_[pos + 1] == ':') {
+      ++pos;
+      const FormatArg& arg = TakeArg();
+      const auto* value = std::get_if<int64_t>(&arg.Value());
+      if (!value || *value < 0) Fail("'*' index needs a non-negative integer argument");
+      next_ = static_cast<size_t>(*value);
+      ++pos;
+    }
+    if (pos < format_.size() && format_[pos] == '-') {
+      spec.leftAlign = true;
+      ++pos;
+    }
+    spec.width = ReadNumber(pos);
+    if (pos < format_.size() && format_[pos] == '.') {
+      ++pos;
+      spec.precision = ReadNumber(pos);
+      if (spec.precision < 0) Fail("precision expected after '.'");
+    }
+    if (pos >= format_.size()) Fail("incomplete specifier");
+    const char type = format_[pos];
+    spec.type = (type >= 'A' && type <= 'Z') ? static_cast<char>(type - 'A' + 'a') : type;
+    ++pos;
+
+    std::string text;
+    switch (spec.type) {
+      case 'd':
+      case 'u':
+      case 'x':
+        text = FormatInteger(spec, Integer(spec));
+        break;
+      case 'e':
+      case 'f':
+      case 'g':
+      case 'n':
+      case 'm':
+        text = FormatFloat(spec, Float(spec));
+        break;
+      case 's':
+        text = String(spec);
+        break;
+      default:
+        Fail(std::string("unknown specifier '%") + type + "'");
+    }
+    Pad(spec, text);
+  }
+
+  int64_t Integer(const Spec& spec) {
+    const FormatArg& arg = TakeArg();
+    if (const auto* v = std::get_if<int64_t>(&arg.Value())) return *v;
+    Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not an integer for '%" + spec.type +
+         "'");
+  }
+
+  double Float(const Spec& spec) {
+    const FormatArg& arg = TakeArg();
+    if (const auto* v = std::get_if<double>(&arg.Value())) return *v;
+    Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not a floating-point number for '%" +
+         spec.type + "'");
+  }
+
+  std::string String(const Spec& spec) {
+    const FormatArg& arg = TakeArg();
+    const auto* v = std::get_if<std::string>(&arg.Value());
+    if (!v) Fail("argument " + std::to_string(next_ - 1) + " is not a string for '%s'");
+    if (spec.precision < 0) return *v;
+    // The precision is a maximum length in characters; never cut a character in two.
+    int chars = 0;
+    for (size_t i = 0; i < v->size(); ++i) {
+      if ((static_cast<unsigned char>((*v)[i]) & 0xC0) != 0x80) {
+        if (chars == spec.precision) return v->substr(0, i);
+        ++chars;
+      }
+    }
+    return *v;
+  }
+
+  static std::string FormatInteger(const Spec& spec, int64_t value) {
+    uint64_t magnitude;
+    bool negative = false;
+    if (spec.type == 'd') {
+      negative = value < 0;
+      magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    } else if (value < 0 && value >= INT32_MIN) {
+      // A negative Integer shows as its 32-bit pattern, a wider one as its 64-bit pattern.
+      magnitude = static_cast<uint32_t>(value);
+    } else {
+      magnitude = static_cast<uint64_t>(value);
+    }
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof(buf), magnitude, spec.type == 'x' ? 16 : 10);
+    std::string digits(buf, result.ptr);
+    if (spec.type == 'x')
+      for (char& c : digits)
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    if (spec.precision > static_cast<int>(digits.size()))
+      digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+    return negative ? "-" + digits : digits;
+  }
+
+  // Decimal digits of |value| to 17 significant places: value = 0.digits * 10^point.
+  static void Digits(double value, std::string& digits, int& point) {
+    char buf[64];
+    const auto result =
+        std::to_chars(buf, buf + sizeof(buf), std::fabs(value), std::chars_format::scientific, 16);
+    const std::string_view text(buf, static_cast<size_t>(result.ptr - buf));
+    const size_t e = text.find('e');
+    digits.clear();
+    for (size_t i = 0; i < e; ++i)
+      if (text[i] != '.') digits.push_back(text[i]);
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    point = exponent + 1;
+  }
+
+  // Keeps the first `keep` digits, rounding half away from zero; a carry moves the point.
+  static void RoundDigits(std::string& digits, int& point, int keep) {
+    if (keep < 0) {
+      digits = "0";
+      point = 1;
+      return;
+    }
+    if (keep >= static_cast<int>(digits.size())) {
+      digits.append(static_cast<size_t>(keep) - digits.size(), '0');
+      return;
+    }
+    const bool up = digits[static_cast<size_t>(keep)] >= '5';
+    digits.resize(static_cast<size_t>(keep));
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+      if (i >= 0) {
+        ++digits[static_cast<size_t>(i)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++point;
+        if (keep == 0) digits = "1";
+      }
+    }
+  }
+
+  static bool AllZero(const std::string& digits) {
+    return digits.find_first_not_of('0') == std::string::npos;
+  }
+
+  static std::string GroupThousands(const std::string& integer) {
+    std::string out;
+    for (size_t i = 0; i < integer.size(); ++i) {
+      if (i > 0 && (integer.size() - i) % 3 == 0) out.push_back(',');
+      out.push_back(integer[i]);
+    }
+    return out;
+  }
+
+  static std::string Fixed(double value, int decimals, bool thousands) {
+    std::string digits;
+    int point;
+    Digits(value, digits, point);
+    RoundDigits(digits, point, point + decimals);
+    std::string integer, fraction;
+    if (point <= 0) {
+      integer = "0";
+      fraction = std::string(static_cast<size_t>(-point), '0') + digits;
+    } else {
+      integer = digits.substr(0, static_cast<size_t>(point));
+      if (integer.empty()) integer = "0";
+      fraction = digits.size() > static_cast<size_t>(point) ? digits.substr(static_cast<size_t>(point)) : "";
+    }
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    const size_t firstNonZero = integer.find_first_not_of('0');
+    integer = firstNonZero == std::string::npos ? "0" : integer.substr(firstNonZero);
+    if (thousands) integer = GroupThousands(integer);
+    return decimals > 0 ? integer + "." + fraction : integer;
+  }
+
+  static std::string Exponent(int exponent, int minDigits, bool plusSign) {
+    std::string digits = std::to_string(std::abs(exponent));
+    if (static_cast<int>(digits.size()) < minDigits)
+      digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+    return std::string("E") + (exponent < 0 ? "-" : (plusSign ? "+" : "")) + digits;
+  }
+
+  static std::string FormatFloat(const Spec& spec, double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    const bool negative = std::signbit(value);
+    std::string text;
+    switch (spec.type) {
+      case 'f':
+      case 'n':
+      case 'm': {
+        const int decimals = std::min(spec.precision < 0 ? 2 : spec.precision, kMaxFloatPrecision);
+        text = Fixed(value, decimals, spec.type != 'f');
+        break;
+      }
+      case 'e': {
+        const int places = std::clamp(spec.precision < 0 ? 15 : spec.precision, 1, kMaxFloatPrecision);
+        std::string digits;
+        int point;
+        Digits(value, digits, point);
+        RoundDigits(digits, point, places);
+        const int exponent = AllZero(digits) ? 0 : point - 1;
+        text = digits.substr(0, 1);
+        if (places > 1) text += "." + digits.substr(1);
+        text += Exponent(exponent, 3, true);
+        break;
+      }
+      default: {  // 'g': the shorter of fixed and scientific, trailing zeros dropped
+        const int places = std::clamp(spec.precision < 0 ? 15 : spec.precision, 1, kMaxFloatPrecision);
+        std::string digits;
+        int point;
+        Digits(value, digits, point);
+        RoundDigits(digits, point, places);
+        const size_t last = digits.find_last_not_of('0');
+        digits.resize(last == std::string::npos ? 1 : last + 1);
+        if (AllZero(digits)) {
+          text = "0";
+        } else if (point <= places && point >= -4) {
+          if (point <= 0) {
+            text = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+          } else if (point >= static_cast<int>(digits.size())) {
+            text = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+          } else {
+            text = digits.substr(0, static_cast<size_t>(point)) + "." +
+                   digits.substr(static_cast<size_t>(point));
+          }
+        } else {
+          text = digits.substr(0, 1);
+          if (digits.size() > 1) text += "." + digits.substr(1);
+          text += Exponent(point - 1, 0, false);
+        }
+        break;
+      }
+    }
+    // A value that rounds to zero shows no sign.
+    const bool zero =
+        text.find_first_of("123456789") == std::string::npos ||
+        (spec.type == 'e' && text.substr(0, text.find('E')).find_first_of("123456789") == std::string::npos);
+    if (spec.type == 'm') return negative && !zero ? "($" + text + ")" : "$" + text;
+    return negative && !zero ? "-" + text : text;
+  }
+
+  void Pad(const Spec& spec, const std::string& text) {
+    int chars = 0;
+    for (const char c : text)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    const size_t fill = spec.width > chars ? static_cast<size_t>(spec.width - chars) : 0;
+    if (!spec.leftAlign) out_.append(fill, ' ');
+    out_.append(text);
+    if (spec.leftAlign) out_.append(fill, ' ');
+  }
+
+  std::string_view format_;
+  const FormatArg* args_;
+  size_t count_;
+  size_t next_ = 0;
+  size_t start_ = 0;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string Format(std::string_view format, std::initializer_list<FormatArg> args) {
+  return Formatter(format, args).Run();
+}

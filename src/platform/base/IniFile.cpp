@@ -1,0 +1,462 @@
+#include "platform/base/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/base/Exception.h"
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Trims spaces and control characters, as the class library's Trim does.
+std::string_view Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+// A line break inside a written name or value would split it into lines of
+// their own on the next read, and could forge sections or keys; it becomes a space.
+std::string OneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
+bool ParseInteger(std::string_view text, long long& out) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (!text.empty() && text[0] == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  unsigned long long magnitude = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+  constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  if (negative) {
+    if (magnitude > kMax + 1) return false;
+    out = magnitude == kMax + 1 ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
+  } else {
+    if (magnitude > kMax) return false;
+    out = static_cast<long long>(magnitude);
+  }
+  return true;
+}
+
+// '.' as the separator whatever the locale; only finite numbers count.
+bool ParseFloat(std::string_view text, double& out) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty() || text[0] == '+') return false;
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    return false;
+  out = value;
+  return true;
+}
+
+std::string FloatText(double value) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof(buf), value);
+  return std::string(buf, result.ptr);
+}
+
+// Reads exactly `digits` decimal digits at pos.
+bool ReadDigits(std::string_view text, size_t& pos, size_t digits, int& out) {
+  if (pos + digits > text.size()) return false;
+  out = 0;
+  for (size_t i = 0; i < digits; ++i) {
+    const char c = text[pos + i];
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
+  }
+  pos += digits;
+  return true;
+}
+
+// "yyyy-mm-dd" at pos.
+bool ParseDate(std::string_view text, size_t& pos, TDateTime& out) {
+  int y, m, d;
+  if (!ReadDigits(text, pos, 4, y) || pos >= text.size() || text[pos++] != '-' ||
+      !ReadDigits(text, pos, 2, m) || pos >= text.size() || text[pos++] != '-' ||
+      !ReadDigits(text, pos, 2, d))
+    return false;
+  return TryEncodeDate(y, m, d, out);
+}
+
+// "hh:nn", "hh:nn:ss" or "hh:nn:ss.zzz" at pos.
+bool ParseTime(std::string_view text, size_t& pos, TDateTime& out) {
+  int h, n, s = 0, ms = 0;
+  if (!ReadDigits(text, pos, 2, h) || pos >= text.size() || text[pos++] != ':' ||
+      !ReadDigits(text, pos, 2, n))
+    return false;
+  if (pos < text.size() && text[pos] == ':') {
+    ++pos;
+    if (!ReadDigits(text, pos, 2, s)) return false;
+    if (pos < text.size() && text[pos] == '.') {
+      ++pos;
+      if (!ReadDigits(text, pos, 3, ms)) return false;
+    }
+  }
+  return TryEncodeTime(h, n, s, ms, out);
+}
+
+bool ParseDateTime(std::string_view text, TDateTime& out) {
+  size_t pos = 0;
+  TDateTime date = 0, time = 0;
+  if (ParseDate(text, pos, date)) {
+    if (pos == text.size()) {
+      out = date;
+      return true;
+    }
+    if (text[pos] != ' ' && text[pos] != 'T') return false;
+    ++pos;
+    if (!ParseTime(text, pos, time) || pos != text.size()) return false;
+    out = date >= 0 ? date + time : date - time;
+    return true;
+  }
+  pos = 0;
+  if (ParseTime(text, pos, time) && pos == text.size()) {
+    out = time;
+    return true;
+  }
+  return ParseFloat(text, out);
+}
+
+std::string TwoDigits(int v) {
+  return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path, int error) {
+  return what + " \"" + path + "\": " + std::strerror(error);
+}
+
+void AppendUtf16LE(std::string& out, std::string_view utf8) {
+  for (const char16_t unit : Utf8ToUtf16(utf8)) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+  }
+}
+
+// Writes all of data, retrying short writes and interruptions.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The whole of a regular file; false when it is missing, not a file or unreadable.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile() = default;
+
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  std::string bytes;
+  if (ReadWholeFile(fileName_, bytes)) LoadFromBytes(bytes);
+}
+
+void TMemIniFile::LoadFromBytes(std::string_view bytes) {
+  Clear();
+  const std::string text = DecodeText(bytes, &encoding_);
+  crlf_ = text.find("\r\n") != std::string::npos;
+  Section* current = nullptr;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+
+    if (line.empty() || line[0] == ';') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      current = FindSection(name);
+      if (!current) current = &AddSection(name);
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!current || equals == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, equals));
+    if (key.empty()) continue;
+    // The first of duplicate keys is the one that counts.
+    if (current->index.count(LowerAscii(key))) continue;
+    AddEntry(*current, key, Trim(line.substr(equals + 1)));
+  }
+}
+
+std::string TMemIniFile::ToText() const {
+  const char* eol = crlf_ ? "\r\n" : "\n";
+  std::string out;
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (i > 0) out += eol;
+    out += "[" + sections_[i].name + "]" + eol;
+    for (const Entry& e : sections_[i].entries) out += e.key + "=" + e.value + eol;
+  }
+  return out;
+}
+
+const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
+  const auto it = sectionIndex_.find(LowerAscii(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
+  const auto it = sectionIndex_.find(LowerAscii(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+const TMemIniFile::Entry* TMemIniFile::FindEntry(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (!s) return nullptr;
+  const auto it = s->index.find(LowerAscii(key));
+  return it == s->index.end() ? nullptr : &s->entries[it->second];
+}
+
+TMemIniFile::Section& TMemIniFile::AddSection(std::string_view name) {
+  sectionIndex_.emplace(LowerAscii(name), sections_.size());
+  sections_.push_back(Section{std::string(name), {}, {}});
+  return sections_.back();
+}
+
+void TMemIniFile::AddEntry(Section& section, std::string_view key, std::string_view value) {
+  section.index.emplace(LowerAscii(key), section.entries.size());
+  section.entries.push_back(Entry{std::string(key), std::string(value)});
+}
+
+void TMemIniFile::ReindexSections() {
+  sectionIndex_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(LowerAscii(sections_[i].name), i);
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
+  const Entry* e = FindEntry(section, key);
+  return e ? e->value : std::string(def);
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string name = OneLine(Trim(section));
+  const std::string k = OneLine(Trim(key));
+  if (k.empty()) return;  // a line "=value" has no key to read back
+  // Values are trimmed when read, so store them the way they will come back.
+  const std::string v = OneLine(Trim(value));
+  Section* s = FindSection(name);
+  if (!s) s = &AddSection(name);
+  const auto it = s->index.find(LowerAscii(k));
+  if (it != s->index.end())
+    s->entries[it->second].value = v;
+  else
+    AddEntry(*s, k, v);
+}
+
+long long TMemIniFile::ReadInteger(std::string_view section, std::string_view key, long long def) const {
+  const Entry* e = FindEntry(section, key);
+  long long value;
+  return e && ParseInteger(e->value, value) ? value : def;
+}
+
+void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, long long value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+double TMemIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
+  const Entry* e = FindEntry(section, key);
+  double value;
+  return e && ParseFloat(e->value, value) ? value : def;
+}
+
+void TMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+  WriteString(section, key, FloatText(value));
+}
+
+TDateTime TMemIniFile::ReadDateTime(std::string_view section, std::string_view key, TDateTime def) const {
+  const Entry* e = FindEntry(section, key);
+  TDateTime value;
+  return e && ParseDateTime(e->value, value) ? value : def;
+}
+
+void TMemIniFile::WriteDateTime(std::string_view section, std::string_view key, TDateTime value) {
+  // Between -1 and 0 the text form cannot tell the value from its mirror image
+  // after 0, and outside years 1..9999 there is no text form: write the number.
+  TDateTime first, last;
+  TryEncodeDate(1, 1, 1, first);
+  TryEncodeDate(9999, 12, 31, last);
+  if (!std::isfinite(value) || (value > -1 && value < 0) || value < first || value >= last + 1) {
+    WriteString(section, key, FloatText(value));
+    return;
+  }
+  int y, m, d, h, n, s, ms;
+  DecodeDateTime(value, y, m, d, h, n, s, ms);
+  if (y > 9999) {  // 9999-12-31 23:59:59.9996 rounds past the last day
+    WriteString(section, key, FloatText(value));
+    return;
+  }
+  const std::string year = std::to_string(y + 10000).substr(1);  // y is 1..9999 here
+  const std::string ms3 = std::to_string(ms + 1000).substr(1);
+  WriteString(section, key,
+              year + "-" + TwoDigits(m) + "-" + TwoDigits(d) + " " + TwoDigits(h) + ":" + TwoDigits(n) + ":" +
+                  TwoDigits(s) + "." + ms3);
+}
+
+bool TMemIniFile::SectionExists(std::string_view section) const {
+  return FindSection(section) != nullptr;
+}
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return FindEntry(section, key) != nullptr;
+}
+
+std::vector<std::string> TMemIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  names.reserve(sections_.size());
+  for (const Section& s : sections_) names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = FindSection(section))
+    for (const Entry& e : s->entries) keys.push_back(e.key);
+  return keys;
+}
+
+void TMemIniFile::EraseSection(std::string_view section) {
+  const auto it = sectionIndex_.find(LowerAscii(section));
+  if (it == sectionIndex_.end()) return;
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  ReindexSections();
+}
+
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  Section* s = FindSection(section);
+  if (!s) return;
+  const auto it = s->index.find(LowerAscii(key));
+  if (it == s->index.end()) return;
+  s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->index.clear();
+  for (size_t i = 0; i < s->entries.size(); ++i) s->index.emplace(LowerAscii(s->entries[i].key), i);
+}
+
+void TMemIniFile::Clear() {
+  sections_.clear();
+  sectionIndex_.clear();
+}
+
+void TMemIniFile::UpdateFile() const {
+  if (fileName_.empty()) throw EFileError("Cannot save settings: no file name");
+
+  std::string bytes;
+  const std::string text = ToText();
+  if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
+    bytes = "\xFF\xFE";
+    AppendUtf16LE(bytes, text);
+  } else {
+    if (encoding_ == TextEncoding::Utf8Bom) bytes = "\xEF\xBB\xBF";
+    bytes += text;
+  }
+
+  // Replace the file a link points to rather than the link itself.
+  std::string target = fileName_;
+  if (char* resolved = ::realpath(fileName_.c_str(), nullptr)) {
+    struct stat link {};
+    if (::lstat(fileName_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) target = resolved;
+    std::free(resolved);
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+  std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw EFileError(ErrnoText("Cannot create a temporary file for", target, errno));
+
+  const auto fail = [&](const char* what, int error) {
+    ::unlink(temp.c_str());
+    throw EFileError(ErrnoText(what, target, error));
+  };
+  // Keep the permissions of the file being replaced; a new one stays private
+  // (it may hold a password).
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (!WriteAll(fd, bytes)) {
+    const int error = errno;
+    ::close(fd);
+    fail("Cannot write", error);
+  }
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fail("Cannot flush", error);
+  }
+  if (::close(fd) != 0) fail("Cannot write", errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot replace", errno);
+
+  // Make the rename itself durable.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) throw EFileError(ErrnoText("Cannot open the folder of", target, errno));
+  const int synced = ::fsync(dir);
+  const int error = errno;
+  ::close(dir);
+  if (synced != 0 && error != EINVAL)
+    throw EFileError(ErrnoText("Cannot flush the folder of", target, error));
+}
