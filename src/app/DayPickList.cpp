@@ -1,0 +1,85 @@
+#include "app/DayPickList.h"
+
+#include <langinfo.h>
+
+#include <stdexcept>
+#include <utility>
+
+TDayPickList::TDayNames LocaleShortDayNames() {
+  static const nl_item kItems[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
+  static const char* const kFallback[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  TDayPickList::TDayNames names;
+  for (int i = 0; i < 7; ++i) {
+    const char* name = nl_langinfo(kItems[i]);
+    names[i] = (name != nullptr && *name != '\0') ? name : kFallback[i];
+  }
+  return names;
+}
+
+TDayPickList::TDayPickList() : TDayPickList(LocaleShortDayNames()) {}
+
+TDayPickList::TDayPickList(TDayNames ShortDayNames) : dayNames_(std::move(ShortDayNames)) {}
+
+void TDayPickList::FillWeekDayList(TDaySet weekly) {
+  items_.clear();
+  for (int i = 0; i < 7; ++i) items_.push_back({dayNames_[i], ((weekly >> (i + 1)) & 1u) != 0});
+  FinishFill();
+}
+
+void TDayPickList::FillMonthDayList(TDaySet monthly) {
+  items_.clear();
+  for (int i = 0; i < 31; ++i) items_.push_back({std::to_string(i + 1), ((monthly >> (i + 1)) & 1u) != 0});
+  FinishFill();
+}
+
+void TDayPickList::Clear() {
+  items_.clear();
+  text_.clear();
+}
+
+void TDayPickList::FinishFill() {
+  if (!items_.empty() && CheckedCount() == 0) items_[0].checked = true;
+  RebuildText();
+}
+
+int TDayPickList::CheckedCount() const {
+  int count = 0;
+  for (const TItem& item : items_) count += item.checked ? 1 : 0;
+  return count;
+}
+
+TDaySet TDayPickList::CheckedBits() const {
+  TDaySet bits = 0;
+  // 31 items at most: bit 31 is the highest a day can take.
+  for (int i = 0; i < Count() && i < 31; ++i)
+    if (items_[i].checked) bits |= TDaySet{1} << (i + 1);
+  return bits;
+}
+
+void TDayPickList::RebuildText() {
+  text_.clear();
+  bool first = true;
+  for (const TItem& item : items_) {
+    if (!item.checked) continue;
+    if (!first) text_ += ';';
+    text_ += item.caption;
+    first = false;
+  }
+}
+
+void TDayPickList::ItemClick(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  SetChecked(Index, !items_[Index].checked);
+}
+
+bool TDayPickList::SetChecked(int Index, bool Checked) {
+  if (Index < 0 || Index >= Count())
+    throw std::out_of_range("TDayPickList: no item " + std::to_string(Index));
+  TItem& item = items_[Index];
+  if (item.checked == Checked) return true;
+  if (!Checked && CheckedCount() == 1) return false;
+  item.checked = Checked;
+  RebuildText();
+  if (OnChange) OnChange();
+  return true;
+}

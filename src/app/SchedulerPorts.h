@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/ShutDownTask.h"
+#include "platform/base/DateTime.h"
+
+// Everything the scheduler needs from outside itself: the main window's
+// controls, its other windows and the system. The program plugs in the real
+// ones; tests plug in fakes.
+
+// The task controls of the main window: the values the builder reads, and what
+// arming and ending a task change on them.
+class ITaskControls {
+ public:
+  virtual ~ITaskControls() = default;
+  virtual TDateTime SpecialDate() = 0;          // pkspecialdata
+  virtual TDateTime SpecialTime() = 0;          // pkspecialtime
+  virtual std::string FromNowHourText() = 0;    // edtfrmh
+  virtual std::string FromNowMinuteText() = 0;  // edtfrmm
+  virtual TDateTime DailyTime() = 0;            // pkdaily
+  virtual std::string IdleHourText() = 0;       // edtidleh
+  virtual std::string IdleMinuteText() = 0;     // edtidlem
+  virtual bool RemindChecked() = 0;             // ckremind: warn before acting
+  virtual bool RedoChecked() = 0;               // ckRedo: an idle task repeats
+
+  // Enables the task controls and shows the Start caption (or the reverse).
+  virtual void SetTaskControlsEnabled(bool Enabled) = 0;
+  // Runs the trigger switch without a sender, so the panels follow the checked trigger.
+  virtual void RunTriggerSwitch() = 0;
+  virtual void SetPasswordBoxEnabled(bool Enabled) = 0;  // ckPsw
+  virtual void HidePasswordEdit() = 0;                   // edtPsw
+};
+
+// The sentence that describes the task.
+class ITaskSummary {
+ public:
+  virtual ~ITaskSummary() = default;
+  virtual void RefreshTaskSummary() = 0;
+};
+
+// What the warning window is opened with.
+struct TWarningSetup {
+  int Seconds = 0;  // seconds left
+  TShutAction Action = csShutdown;
+  bool ShowCancelDaily = false;  // "Cancel Daily" box, for recurring tasks
+  // Password edit and "Cancel this task this time" box, for a protected task.
+  bool ShowPasswordControls = false;
+};
+
+enum : int { mrOk = 1, mrCancel = 2, mrYes = 6 };
+
+// How the user left the warning window.
+struct TWarningAnswer {
+  int ModalResult = mrOk;    // OK: let it happen; Cancel: cancel; Yes: delay
+  bool CancelDaily = false;  // with Cancel: end the whole task, not just this run
+  int laterTime = 0;         // with Yes: minutes of delay
+};
+
+// The warning window, shown modally. The evaluation timer keeps running while
+// it is open.
+class IWarningWindow {
+ public:
+  virtual ~IWarningWindow() = default;
+  virtual TWarningAnswer ShowModal(const TWarningSetup& Setup) = 0;
+};
+
+// The skinned message box (MsgDlg): returns the modal result of the button pressed.
+enum class TMsgDlgType { Information, Error, Confirmation };
+enum class TMsgDlgButtons { Ok, YesNo };
+class IMessageBox {
+ public:
+  virtual ~IMessageBox() = default;
+  virtual int MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
+                     TMsgDlgButtons Buttons) = 0;
+};
+
+struct TProcessName {
+  uint32_t id = 0;
+  std::string dispname;
+};
+
+// Running processes by full image path (one entry per path).
+using TProcessTable = std::map<std::string, TProcessName>;
+
+class IProcessTable {
+ public:
+  virtual ~IProcessTable() = default;
+  // A fresh snapshot; empty when none can be taken.
+  virtual TProcessTable GetProcessTable() = 0;
+};
+
+// The user's input activity.
+class IIdleInput {
+ public:
+  virtual ~IIdleInput() = default;
+  // GetTickCount() at the last user input, or the current tick when unknown.
+  virtual uint32_t GetLastInputTick() = 0;
+};
+
+enum class TActionOutcome {
+  Performed,
+  Failed,       // refused or impossible; the task carries on as after a run
+  EndsProcess,  // shut down, restart, log off: nothing more runs here
+};
+
+// Performs one action (closing applications reads the task's list).
+class IPowerActions {
+ public:
+  virtual ~IPowerActions() = default;
+  virtual TActionOutcome PerformAction(TShutAction Action, const TShutDownTask& Task) = 0;
+};
+
+// The start at logon ("-a") that re-arms a recurring task.
+class ILogonStart {
+ public:
+  virtual ~ILogonStart() = default;
+  virtual bool Register() = 0;
+  virtual bool Unregister() = 0;
+};

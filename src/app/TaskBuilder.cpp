@@ -1,0 +1,158 @@
+#include "app/TaskBuilder.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/DayPickList.h"
+#include "app/LangTexts.h"
+#include "app/SchedulerPorts.h"
+#include "platform/base/Rounding.h"
+
+namespace {
+
+bool DayChosen(TDaySet days, int day) {
+  return day >= 1 && day <= 31 && ((days >> day) & 1u) != 0;
+}
+
+// Times of day compared to the millisecond: the fraction of a full date
+// carries rounding noise that would make equal times unequal.
+int64_t TimeOfDayMs(TDateTime t) {
+  return Round(Frac(t) * MSecsPerDay);
+}
+
+// The moment's time of day is later than the given time of day.
+bool LaterInTheDay(TDateTime moment, TDateTime timeOfDay) {
+  return TimeOfDayMs(moment) > TimeOfDayMs(timeOfDay);
+}
+
+std::string ErrorDateText(ILangTexts& Lang) {
+  return Lang.ReadLangText("Slumbra", "ErrorDate", "The Date is less than the current Date.");
+}
+
+}  // namespace
+
+int StrToIntDef(const std::string& Text, int Default) {
+  const char* begin = Text.c_str();
+  // strtol would also take leading blanks; the boxes never hold any.
+  if (Text.empty() || std::isspace(static_cast<unsigned char>(Text[0]))) return Default;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+    return Default;
+  return static_cast<int>(value);
+}
+
+TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText) {
+  const int64_t hours = StrToIntDef(HourText, 0);
+  const int64_t minutes = StrToIntDef(MinuteText, 0);
+  return static_cast<double>(hours * 60 + minutes) / MinsPerDay;
+}
+
+void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, TDateTime Time) {
+  // Whole minutes of the length, so 1.0 (24 hours) is not read back as 0:00.
+  const int64_t totalMinutes = Round(Time * MinsPerDay);
+  HourUpDown.SetPosition(static_cast<int>(totalMinutes / 60));
+  MinuteUpDown.SetPosition(static_cast<int>(totalMinutes % 60));
+}
+
+TDateTime NextWeeklyRun(const TShutDownTask& Task, TDateTime From) {
+  const TDateTime today = Trunc(From);
+  const int w0 = DayOfWeek(From);
+  for (int i = LaterInTheDay(From, Task.dailyTime) ? w0 + 1 : w0; i <= 14; ++i) {
+    const int day = ((i - 1) % 7) + 1;
+    if (DayChosen(Task.weekly, day)) return today + (i - w0) + Task.dailyTime;
+  }
+  return 0;
+}
+
+TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From) {
+  const TDateTime today = Trunc(From);
+  int year = 0, month = 0, d0 = 0;
+  DecodeDate(From, year, month, d0);
+  const int c = DaysInAMonth(year, month);
+  for (int e = LaterInTheDay(From, Task.dailyTime) ? d0 + 1 : d0; e <= c; ++e)
+    if (DayChosen(Task.monthly, e)) return today + (e - d0) + Task.dailyTime;
+  // Later months. Any chosen day occurs within a year (day 31 within two
+  // months), so the search ends; without a chosen day there is no run.
+  int daysToMonthStart = c - d0;  // from today to the last day of this month
+  for (int k = 0; k < 12; ++k) {
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+    const int days = DaysInAMonth(year, month);
+    for (int n = 1; n <= days; ++n)
+      if (DayChosen(Task.monthly, n)) return today + daysToMonthStart + n + Task.dailyTime;
+    daysToMonthStart += days;
+  }
+  return 0;
+}
+
+TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From) {
+  switch (Task.IsAt) {
+    case stDaily:
+      return Trunc(From) + (LaterInTheDay(From, Task.dailyTime) ? 1 : 0) + Task.dailyTime;
+    case stWeekly:
+      return NextWeeklyRun(Task, From);
+    case stMonthly:
+      return NextMonthlyRun(Task, From);
+    default:
+      return 0;
+  }
+}
+
+bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList& DayList, ILangTexts& Lang,
+               std::string& LastError) {
+  const TDateTime now = Now();
+  const TDateTime today = Trunc(now);
+  switch (Task.IsAt) {
+    case stSpacial: {
+      const TDateTime date = Trunc(Controls.SpecialDate());
+      const TDateTime time = Frac(Controls.SpecialTime());
+      // Kept even when refused: the summary shows the chosen moment.
+      Task.at = date + time;
+      if (today > date) {
+        LastError = ErrorDateText(Lang);
+        return false;
+      }
+      if (date == today && LaterInTheDay(now, time)) {
+        LastError = Lang.ReadLangText("Slumbra", "ErrorTime", "The time is less than the current time.");
+        return false;
+      }
+      return true;
+    }
+    case stFromnow:
+    case stRepeat:
+      Task.at = now;
+      Task.IntervalTime = static_cast<int64_t>(StrToIntDef(Controls.FromNowHourText(), 0)) * 3600 +
+                          static_cast<int64_t>(StrToIntDef(Controls.FromNowMinuteText(), 0)) * 60;
+      return true;
+    case stDaily:
+      Task.dailyTime = Frac(Controls.DailyTime());
+      Task.at = today + (LaterInTheDay(now, Task.dailyTime) ? 1 : 0) + Task.dailyTime;
+      return true;
+    case stOnidle:
+      Task.at = now;
+      Task.IntervalTime = static_cast<int64_t>(StrToIntDef(Controls.IdleHourText(), 0)) * 3600 +
+                          static_cast<int64_t>(StrToIntDef(Controls.IdleMinuteText(), 0)) * 60;
+      return true;
+    case stWeekly:
+    case stMonthly: {
+      Task.dailyTime = Frac(Controls.DailyTime());
+      TDaySet& days = Task.IsAt == stWeekly ? Task.weekly : Task.monthly;
+      days = DayList.CheckedBits();
+      if (days == 0) {
+        LastError = ErrorDateText(Lang);
+        return false;
+      }
+      Task.at = NextDailyWeeklyMonthlyRun(Task, now);
+      return true;
+    }
+    default:
+      return true;
+  }
+}

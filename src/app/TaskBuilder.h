@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "app/ShutDownTask.h"
+#include "platform/base/DateTime.h"
+
+class ITaskControls;
+class ILangTexts;
+class TDayPickList;
+
+// Fills Task from the controls for its current kind (IsAt). On a refusal sets
+// LastError and returns false. Never changes IsAt, Action, AfterTime, HintMe
+// or the program lists.
+bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList& DayList, ILangTexts& Lang,
+               std::string& LastError);
+
+// The next run of a Daily, Weekly or Monthly task at or after From; 0 for any
+// other kind, and for a Weekly or Monthly task without a chosen day.
+TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From);
+TDateTime NextWeeklyRun(const TShutDownTask& Task, TDateTime From);
+// Looks as many months ahead as needed (day 31 may be two months away).
+TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From);
+
+// (hours * 60 + minutes) / 1440; a text that is not a whole number counts as 0.
+TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText);
+
+// A whole decimal number with an optional sign; Default for anything else.
+int StrToIntDef(const std::string& Text, int Default);
+
+// An up-down box whose position can be set.
+class IUpDownPosition {
+ public:
+  virtual ~IUpDownPosition() = default;
+  virtual void SetPosition(int Position) = 0;
+};
+
+// Sets the hour and minute up-downs to the length Time (a day fraction); a
+// length of a whole day or more keeps its hours (24:00 stays 24 hours).
+void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, TDateTime Time);

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "app/DayPickList.h"
+
+namespace {
+
+const TDayPickList::TDayNames kNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr TDaySet Day(int n) {
+  return TDaySet{1} << n;
+}
+
+TEST(DayPickList, FillsFromTheDayBits) {
+  const struct {
+    const char* name;
+    bool weekly;
+    TDaySet bits;
+    const char* text;
+    TDaySet checkedBits;
+  } cases[] = {
+      {"week: Sunday and Wednesday", true, Day(1) | Day(4), "Sun;Wed", Day(1) | Day(4)},
+      {"week: all", true, 0xFE, "Sun;Mon;Tue;Wed;Thu;Fri;Sat", 0xFE},
+      {"week: none checks Sunday", true, 0, "Sun", Day(1)},
+      {"week: the 'no day' bit checks Sunday", true, Day(0), "Sun", Day(1)},
+      {"month: 1, 15 and 31", false, Day(1) | Day(15) | Day(31), "1;15;31", Day(1) | Day(15) | Day(31)},
+      {"month: 31 only stays checked", false, Day(31), "31", 0x80000000u},
+      {"month: none checks day 1", false, 0, "1", Day(1)},
+  };
+  for (const auto& c : cases) {
+    TDayPickList list(kNames);
+    int changes = 0;
+    list.OnChange = [&] { ++changes; };
+    c.weekly ? list.FillWeekDayList(c.bits) : list.FillMonthDayList(c.bits);
+    EXPECT_EQ(list.Count(), c.weekly ? 7 : 31) << c.name;
+    EXPECT_EQ(list.Text(), c.text) << c.name;
+    EXPECT_EQ(list.CheckedBits(), c.checkedBits) << c.name;
+    EXPECT_EQ(changes, 0) << c.name << ": a fill is not a user change";
+  }
+}
+
+TEST(DayPickList, TheLastCheckedItemStaysChecked) {
+  TDayPickList list(kNames);
+  int changes = 0;
+  list.OnChange = [&] { ++changes; };
+  list.FillWeekDayList(Day(1) | Day(7));
+
+  list.ItemClick(0);  // Sunday off
+  EXPECT_EQ(list.Text(), "Sat");
+  EXPECT_EQ(changes, 1);
+
+  list.ItemClick(6);  // the only checked one: nothing happens
+  EXPECT_FALSE(list.SetChecked(6, false));
+  EXPECT_TRUE(list.Checked(6));
+  EXPECT_EQ(list.Text(), "Sat");
+  EXPECT_EQ(changes, 1);
+
+  list.ItemClick(2);
+  EXPECT_EQ(list.Text(), "Tue;Sat");
+  EXPECT_TRUE(list.SetChecked(6, false));
+  EXPECT_EQ(list.Text(), "Tue");
+  EXPECT_EQ(changes, 3);
+
+  EXPECT_TRUE(list.SetChecked(2, true));  // no change, no notice
+  EXPECT_EQ(changes, 3);
+  EXPECT_THROW(list.SetChecked(7, true), std::out_of_range);
+}
+
+TEST(DayPickList, DayNamesComeFromTheLocale) {
+  std::setlocale(LC_TIME, "C");
+  const TDayPickList::TDayNames names = LocaleShortDayNames();
+  EXPECT_EQ(names, kNames);
+}
+
+}  // namespace

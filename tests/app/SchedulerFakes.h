@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/SchedulerPorts.h"
+#include "platform/base/DateTime.h"
+#include "platform/runtime/Clock.h"
+
+// Stand-ins for the main window's controls and the system, recording what the
+// scheduler asked of them.
+
+struct FakeControls : ITaskControls {
+  TDateTime specialDate = 0;
+  TDateTime specialTime = 0;
+  std::string fromHour = "0", fromMinute = "0";
+  TDateTime dailyTime = 0;
+  std::string idleHour = "0", idleMinute = "15";
+  bool remind = true;
+  bool redo = false;
+  bool controlsEnabled = true;
+  bool passwordBoxEnabled = true;
+  int triggerSwitches = 0;
+
+  TDateTime SpecialDate() override { return specialDate; }
+  TDateTime SpecialTime() override { return specialTime; }
+  std::string FromNowHourText() override { return fromHour; }
+  std::string FromNowMinuteText() override { return fromMinute; }
+  TDateTime DailyTime() override { return dailyTime; }
+  std::string IdleHourText() override { return idleHour; }
+  std::string IdleMinuteText() override { return idleMinute; }
+  bool RemindChecked() override { return remind; }
+  bool RedoChecked() override { return redo; }
+  void SetTaskControlsEnabled(bool Enabled) override { controlsEnabled = Enabled; }
+  void RunTriggerSwitch() override { ++triggerSwitches; }
+  void SetPasswordBoxEnabled(bool Enabled) override { passwordBoxEnabled = Enabled; }
+  void HidePasswordEdit() override {}
+};
+
+struct FakeSummary : ITaskSummary {
+  int refreshes = 0;
+  void RefreshTaskSummary() override { ++refreshes; }
+};
+
+// Answers OK at once unless a handler is set; the handler may advance the test
+// clock, as the timer keeps firing inside the real window's modal loop.
+struct FakeWarning : IWarningWindow {
+  struct TShown {
+    TWarningSetup setup;
+    TDateTime when;
+  };
+  std::vector<TShown> shown;
+  std::function<TWarningAnswer(const TWarningSetup&)> handler;
+
+  TWarningAnswer ShowModal(const TWarningSetup& Setup) override {
+    shown.push_back({Setup, Now()});
+    return handler ? handler(Setup) : TWarningAnswer{};
+  }
+};
+
+struct FakeProcesses : IProcessTable {
+  TProcessTable table;
+  TProcessTable GetProcessTable() override { return table; }
+};
+
+struct FakeIdle : IIdleInput {
+  uint32_t lastInput = 0;
+  // Marks user input now.
+  void Input() { lastInput = GetTickCount(); }
+  uint32_t GetLastInputTick() override { return lastInput; }
+};
+
+struct FakePower : IPowerActions {
+  struct TCall {
+    TShutAction action;
+    TDateTime when;
+  };
+  std::vector<TCall> calls;
+  TActionOutcome outcome = TActionOutcome::Performed;
+  // Runs inside the action, e.g. to let time pass as a real action's wait does.
+  std::function<void()> during;
+  TActionOutcome PerformAction(TShutAction Action, const TShutDownTask&) override {
+    calls.push_back({Action, Now()});
+    if (during) during();
+    return outcome;
+  }
+};
+
+struct FakeLogonStart : ILogonStart {
+  int registers = 0, unregisters = 0;
+  bool Register() override {
+    ++registers;
+    return true;
+  }
+  bool Unregister() override {
+    ++unregisters;
+    return true;
+  }
+};

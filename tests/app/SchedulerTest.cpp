@@ -1,0 +1,524 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/SchedulerFakes.h"
+#include "app/SchedulerMessages.h"
+#include "app/SlumbraScheduler.h"
+#include "platform/base/Rounding.h"
+#include "platform/runtime/TestClock.h"
+
+namespace {
+
+TDateTime At(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+  return EncodeDateTime(y, mo, d, h, mi, s, ms);
+}
+
+std::string Show(TDateTime t) {
+  if (t <= 0) return std::to_string(t);
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(t, y, mo, d, h, mi, s, ms);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+  return text;
+}
+
+constexpr TDaySet Day(int n) {
+  return TDaySet{1} << n;
+}
+const TDateTime kThursday7am = At(2026, 4, 30, 7, 0);  // 30 April 2026 is a Thursday
+
+// The scheduler with its fakes on a test clock.
+struct Harness {
+  explicit Harness(TDateTime start = kThursday7am, uint64_t monotonicStart = 1'000'000)
+      : clock(start, monotonicStart) {
+    controls.dailyTime = 8 * OneHour;
+    scheduler = std::make_unique<TSlumbraScheduler>(
+        config, TSchedulerPorts{&controls, &summary, &warning, &processes, &idle, &power, &logon, nullptr});
+  }
+
+  bool Arm(TShutTime kind, TShutAction action = csShutdown) {
+    task().IsAt = kind;
+    task().Action = action;
+    return scheduler->ArmTask();
+  }
+  void Seconds(int64_t n) { clock.Advance(static_cast<uint64_t>(n) * 1000); }
+  // Runs the clock up to a wall-clock moment.
+  void RunUntil(TDateTime moment) {
+    const int64_t ms = Round((moment - Now()) * MSecsPerDay);
+    if (ms > 0) clock.Advance(static_cast<uint64_t>(ms));
+  }
+  void Unlock() { SendMessage(scheduler->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0); }
+  TShutDownTask& task() { return scheduler->TaskInfo; }
+  TSchedulerState state() const { return scheduler->State(); }
+
+  TestClock clock;
+  TConfig config;
+  FakeControls controls;
+  FakeSummary summary;
+  FakeWarning warning;
+  FakeProcesses processes;
+  FakeIdle idle;
+  FakePower power;
+  FakeLogonStart logon;
+  std::unique_ptr<TSlumbraScheduler> scheduler;
+};
+
+TWarningAnswer Answer(int result, bool cancelDaily = false, int laterTime = 0) {
+  TWarningAnswer answer;
+  answer.ModalResult = result;
+  answer.CancelDaily = cancelDaily;
+  answer.laterTime = laterTime;
+  return answer;
+}
+
+TEST(Scheduler, FromNowTenMinutesWarnsOnceAtFiveAndActsOnceAtZero) {
+  Harness h;
+  h.controls.fromMinute = "10";
+  ASSERT_TRUE(h.Arm(stFromnow));
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+  EXPECT_TRUE(h.config.started);
+  EXPECT_FALSE(h.controls.passwordBoxEnabled);
+
+  h.Seconds(700);
+  ASSERT_EQ(h.warning.shown.size(), 1u);
+  EXPECT_EQ(h.warning.shown[0].setup.Seconds, 300);
+  EXPECT_EQ(Show(h.warning.shown[0].when), Show(At(2026, 4, 30, 7, 5)));
+  EXPECT_FALSE(h.warning.shown[0].setup.ShowCancelDaily);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 10)));
+  // A one-time task ends after its run; it never had a logon start.
+  EXPECT_EQ(h.state(), TSchedulerState::Idle);
+  EXPECT_FALSE(h.config.started);
+  EXPECT_EQ(h.logon.unregisters, 0);
+  EXPECT_TRUE(h.controls.passwordBoxEnabled);
+}
+
+TEST(Scheduler, ActionDuringTheOpenWarningRunsOnce) {
+  // The user leaves the warning open; the ticks inside its modal loop reach 0
+  // and act. The tick that opened the warning must not act again afterwards.
+  Harness h;
+  h.controls.fromMinute = "10";
+  h.warning.handler = [&](const TWarningSetup& setup) {
+    h.Seconds(setup.Seconds + 1);
+    return Answer(mrOk);
+  };
+  ASSERT_TRUE(h.Arm(stFromnow, csHibernation));
+  h.Seconds(900);
+  EXPECT_EQ(h.warning.shown.size(), 1u);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 10)));
+}
+
+TEST(Scheduler, AnswerGivenAfterTheRunIsNotAppliedToTheNextRun) {
+  Harness h;
+  h.controls.fromMinute = "10";
+  h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+  int shown = 0;
+  h.warning.handler = [&](const TWarningSetup&) {
+    if (++shown > 1) return Answer(mrOk);
+    h.Seconds(305);                   // the run happens meanwhile, the count restarts
+    return Answer(mrYes, false, 30);  // then the user asks for a delay
+  };
+  ASSERT_TRUE(h.Arm(stRepeat, csKill));
+  h.Seconds(300);  // warning opens here and is answered 305 s later
+  EXPECT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(h.task().AfterTime, 595) << "the delay must not reach the next run";
+  h.Seconds(295);
+  EXPECT_EQ(h.warning.shown.size(), 2u) << "the next run warns again";
+  h.Seconds(300);
+  ASSERT_EQ(h.power.calls.size(), 2u);
+  EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 7, 20)));
+}
+
+TEST(Scheduler, WarningDueWhileOneIsOpenWaitsForItToClose) {
+  // A 3-minute interval with a 5-minute warning: the next run's warning falls
+  // due while the first window is still open.
+  Harness h;
+  h.controls.fromMinute = "3";
+  h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+  int depth = 0, maxDepth = 0;
+  h.warning.handler = [&](const TWarningSetup&) {
+    maxDepth = std::max(maxDepth, ++depth);
+    if (h.warning.shown.size() == 1) h.Seconds(200);
+    --depth;
+    return Answer(mrOk);
+  };
+  ASSERT_TRUE(h.Arm(stRepeat, csKill));
+  h.Seconds(1);
+  EXPECT_EQ(h.warning.shown.size(), 1u);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+  h.Seconds(1);
+  EXPECT_EQ(h.warning.shown.size(), 2u);
+  EXPECT_EQ(maxDepth, 1);
+}
+
+TEST(Scheduler, DailyDelayedThirtyMinutesRunsAt0830AndWarnsAt0825) {
+  Harness h;
+  int shown = 0;
+  h.warning.handler = [&](const TWarningSetup&) {
+    return ++shown == 1 ? Answer(mrYes, false, 30) : Answer(mrOk);
+  };
+  ASSERT_TRUE(h.Arm(stDaily, csLock));
+  EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 8, 0)));
+
+  h.RunUntil(At(2026, 4, 30, 8, 40));
+  ASSERT_EQ(h.warning.shown.size(), 2u);
+  EXPECT_EQ(Show(h.warning.shown[0].when), Show(At(2026, 4, 30, 7, 55)));
+  EXPECT_TRUE(h.warning.shown[0].setup.ShowCancelDaily);
+  EXPECT_EQ(Show(h.warning.shown[1].when), Show(At(2026, 4, 30, 8, 25)));
+  EXPECT_EQ(h.warning.shown[1].setup.Seconds, 300);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 8, 29, 58)));
+  // The next run is tomorrow's, not the day after (the run was late, not the day).
+  EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0)));
+  EXPECT_TRUE(h.task().HintMe);
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+}
+
+TEST(Scheduler, CancelThisTimeOnWeeklyMovesToTheNextDayAndWarnsAgain) {
+  Harness h;
+  h.scheduler->cbbweekly.FillWeekDayList(Day(5) | Day(6));  // Thursday, Friday
+  int shown = 0;
+  h.warning.handler = [&](const TWarningSetup&) { return ++shown == 1 ? Answer(mrCancel) : Answer(mrOk); };
+  ASSERT_TRUE(h.Arm(stWeekly));
+  EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 8, 0)));
+
+  h.RunUntil(At(2026, 4, 30, 8, 1));
+  EXPECT_TRUE(h.power.calls.empty());
+  EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0)));
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+
+  h.RunUntil(At(2026, 5, 1, 8, 1));
+  ASSERT_EQ(h.warning.shown.size(), 2u);
+  EXPECT_EQ(Show(h.warning.shown[1].when), Show(At(2026, 5, 1, 7, 55)));
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 7, 8, 0)));
+}
+
+TEST(Scheduler, CancelDailyEndsARecurringTaskAndDropsTheLogonStart) {
+  const struct {
+    TShutTime kind;
+    bool unregisters;
+  } cases[] = {{stDaily, true},  {stWeekly, true},   {stMonthly, true},
+               {stRepeat, true}, {stFromnow, false}, {stSpacial, false}};
+  for (const auto& c : cases) {
+    Harness h;
+    h.config.enabPsw = true;
+    h.config.Psw = "secret";
+    h.controls.fromMinute = "10";
+    h.controls.specialDate = At(2026, 4, 30, 0, 0);
+    h.controls.specialTime = 8 * OneHour;
+    h.scheduler->cbbweekly.Clear();
+    if (c.kind == stWeekly) h.scheduler->cbbweekly.FillWeekDayList(Day(5));
+    if (c.kind == stMonthly) h.scheduler->cbbweekly.FillMonthDayList(Day(30));
+    h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+    h.warning.handler = [](const TWarningSetup&) { return Answer(mrCancel, true); };
+    ASSERT_TRUE(h.Arm(c.kind)) << c.kind;
+    h.Seconds(3600);
+    ASSERT_EQ(h.warning.shown.size(), 1u) << c.kind;
+    EXPECT_EQ(h.warning.shown[0].setup.ShowCancelDaily, IsRecurringKind(c.kind)) << c.kind;
+    EXPECT_TRUE(h.warning.shown[0].setup.ShowPasswordControls) << c.kind;
+    EXPECT_TRUE(h.power.calls.empty()) << c.kind;
+    EXPECT_EQ(h.state(), TSchedulerState::Idle) << c.kind;
+    EXPECT_FALSE(h.config.started) << c.kind;
+    EXPECT_EQ(h.logon.unregisters, c.unregisters ? 1 : 0) << c.kind;
+    EXPECT_TRUE(h.controls.controlsEnabled) << c.kind;
+    EXPECT_EQ(h.controls.triggerSwitches, 1) << c.kind;
+    EXPECT_TRUE(h.task().closeProcess->empty()) << c.kind;
+  }
+}
+
+TEST(Scheduler, IdleTaskEndingDropsTheLogonStartOnlyWhenRepeating) {
+  for (bool redo : {false, true}) {
+    Harness h;
+    h.config.bRedo = redo;
+    h.controls.redo = redo;
+    ASSERT_TRUE(h.Arm(stOnidle));
+    h.scheduler->CancelTask(true);
+    EXPECT_EQ(h.state(), TSchedulerState::Idle);
+    EXPECT_EQ(h.logon.unregisters, redo ? 1 : 0);
+  }
+}
+
+TEST(Scheduler, TimedKindsFireOnTheFirstTickWithinTwoSeconds) {
+  const TDateTime moment = At(2026, 4, 30, 8, 0);
+  for (TShutTime kind : {stSpacial, stDaily, stWeekly, stMonthly}) {
+    for (int offsetMs : {0, 400}) {
+      Harness h(kThursday7am + offsetMs * OneMillisecond);
+      h.controls.remind = false;
+      h.controls.specialDate = At(2026, 4, 30, 0, 0);
+      h.controls.specialTime = 8 * OneHour;
+      h.scheduler->cbbweekly.Clear();
+      if (kind == stWeekly) h.scheduler->cbbweekly.FillWeekDayList(Day(5));
+      if (kind == stMonthly) h.scheduler->cbbweekly.FillMonthDayList(Day(30));
+      ASSERT_TRUE(h.Arm(kind, csLock)) << kind;
+      h.RunUntil(At(2026, 4, 30, 8, 10));
+      ASSERT_EQ(h.power.calls.size(), 1u) << kind;
+      // Ticks fall on whole seconds after arming; the first one less than 3 s
+      // before the moment acts.
+      const TDateTime expected = moment - (offsetMs == 0 ? 2 : 3) * OneSecond + offsetMs * OneMillisecond;
+      EXPECT_EQ(Show(h.power.calls[0].when), Show(expected)) << kind << " +" << offsetMs;
+      EXPECT_EQ(h.state(), kind == stSpacial ? TSchedulerState::Idle : TSchedulerState::Armed) << kind;
+    }
+  }
+}
+
+TEST(Scheduler, FarSpecialMomentNeitherWarnsNorActs) {
+  // Seconds to a moment 74 years away do not fit 32 bits; they must not wrap
+  // into "due now".
+  Harness h;
+  h.controls.specialDate = At(2100, 1, 1, 0, 0);
+  h.controls.specialTime = 8 * OneHour;
+  ASSERT_TRUE(h.Arm(stSpacial));
+  h.Seconds(5);
+  EXPECT_TRUE(h.warning.shown.empty());
+  EXPECT_TRUE(h.power.calls.empty());
+}
+
+TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
+  Harness h;
+  h.controls.remind = false;
+  h.controls.fromMinute = "10";
+  ASSERT_TRUE(h.Arm(stRepeat, csLock));
+  h.Seconds(600);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(h.state(), TSchedulerState::WaitingForUnlock);
+  h.Seconds(3600);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+
+  h.Unlock();
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+  h.Seconds(599);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+  h.Seconds(1);
+  ASSERT_EQ(h.power.calls.size(), 2u);
+  EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 8, 20)));
+}
+
+TEST(Scheduler, IntervalClosingApplicationsCountsAgainAtOnce) {
+  Harness h;
+  h.controls.remind = false;
+  h.controls.fromMinute = "10";
+  h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+  ASSERT_TRUE(h.Arm(stRepeat, csKill));
+  h.Seconds(1200);
+  EXPECT_EQ(h.power.calls.size(), 2u);
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+}
+
+TEST(Scheduler, ClosingApplicationsWithAnEmptyListDoesNothingAndStaysArmed) {
+  Harness h;
+  h.controls.remind = false;
+  ASSERT_TRUE(h.Arm(stFromnow, csKill));
+  h.Seconds(5);
+  EXPECT_TRUE(h.power.calls.empty());
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+}
+
+TEST(Scheduler, IdleIsMeasuredFromTheLaterOfInputAndAnchor) {
+  const struct {
+    const char* name;
+    int inputAgo;   // seconds before arming
+    int anchorAgo;  // seconds before arming; -1: no unlock
+    int firesAfter;
+  } cases[] = {
+      {"idle long enough already", 1000, -1, 1},
+      {"input at arming", 0, -1, 900},
+      {"unlock after the input", 1000, 0, 900},
+      {"input after the unlock", 100, 1000, 800},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.task().IsAt = stOnidle;
+    const int first = std::max(c.inputAgo, c.anchorAgo);
+    if (c.anchorAgo == first) h.Unlock();
+    if (c.inputAgo == first) h.idle.Input();
+    h.Seconds(first - std::min(c.inputAgo, std::max(c.anchorAgo, 0)));
+    if (c.anchorAgo >= 0 && c.anchorAgo < first) h.Unlock();
+    if (c.inputAgo < first) h.idle.Input();
+    h.Seconds(std::min(c.inputAgo, std::max(c.anchorAgo, 0)));
+    const TDateTime armed = Now();
+    ASSERT_TRUE(h.Arm(stOnidle, csLock)) << c.name;
+    h.Seconds(c.firesAfter - 1);
+    EXPECT_TRUE(h.power.calls.empty()) << c.name;
+    h.Seconds(1);
+    ASSERT_EQ(h.power.calls.size(), 1u) << c.name;
+    EXPECT_EQ(Show(h.power.calls[0].when), Show(armed + c.firesAfter * OneSecond)) << c.name;
+    EXPECT_EQ(h.state(), TSchedulerState::Idle) << c.name << ": no repeat";
+  }
+}
+
+TEST(Scheduler, IdleMeasureSurvivesTheTickCountWrap) {
+  // The unlock falls 100 s before GetTickCount wraps, the last input 100 s after.
+  Harness h(kThursday7am, (uint64_t{1} << 32) - 100'000);
+  h.task().IsAt = stOnidle;
+  h.Unlock();
+  h.Seconds(200);
+  h.idle.Input();
+  ASSERT_LT(GetTickCount(), 200'000u);
+  ASSERT_TRUE(h.Arm(stOnidle, csLock));
+  h.Seconds(899);
+  EXPECT_TRUE(h.power.calls.empty());
+  h.Seconds(1);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+}
+
+TEST(Scheduler, RepeatingIdleLockWaitsForUnlockThenCountsFromIt) {
+  Harness h(kThursday7am, 10'000'000);
+  h.config.bRedo = true;
+  h.controls.redo = true;
+  h.idle.lastInput = GetTickCount() - 2'000'000;  // idle well before arming
+  ASSERT_TRUE(h.Arm(stOnidle, csLock));
+  h.Seconds(1);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(h.state(), TSchedulerState::WaitingForUnlock);
+  h.Seconds(60);
+  h.Unlock();  // no input since: only the unlock restarts the idle count
+  h.Seconds(899);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+  h.Seconds(1);
+  EXPECT_EQ(h.power.calls.size(), 2u);
+}
+
+TEST(Scheduler, RefusedBuildLeavesTheTaskUnarmed) {
+  Harness h;
+  h.controls.specialDate = At(2026, 4, 29, 0, 0);
+  h.controls.specialTime = 8 * OneHour;
+  EXPECT_FALSE(h.Arm(stSpacial));
+  EXPECT_EQ(h.scheduler->FLastError, "The Date is less than the current Date.");
+  EXPECT_EQ(h.state(), TSchedulerState::Idle);
+  EXPECT_FALSE(h.config.started);
+  EXPECT_TRUE(h.controls.passwordBoxEnabled);
+  h.Seconds(5);
+  EXPECT_TRUE(h.power.calls.empty());
+}
+
+TEST(Scheduler, TimeChangeRebuildsAndEndsATaskItRefuses) {
+  Harness h;
+  h.controls.specialDate = At(2026, 4, 30, 0, 0);
+  h.controls.specialTime = 8 * OneHour;
+  ASSERT_TRUE(h.Arm(stSpacial));
+  h.clock.SetWallTime(At(2026, 4, 30, 9, 0));
+  EXPECT_EQ(h.state(), TSchedulerState::Idle);
+  EXPECT_EQ(h.logon.unregisters, 0);
+
+  Harness d;
+  ASSERT_TRUE(d.Arm(stDaily));
+  d.clock.SetWallTime(At(2026, 4, 30, 9, 0));
+  EXPECT_EQ(d.state(), TSchedulerState::Armed);
+  EXPECT_EQ(Show(d.task().at), Show(At(2026, 5, 1, 8, 0)));
+}
+
+TEST(Scheduler, ResumeRebuildsAndAnchorsIdleTime) {
+  Harness h;
+  ASSERT_TRUE(h.Arm(stOnidle));
+  h.Seconds(10);
+  EXPECT_EQ(SendMessage(h.scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), 1);
+  EXPECT_EQ(h.scheduler->FIdleAnchorTick, GetTickCount64());
+  EXPECT_EQ(SendMessage(h.scheduler->Handle(), WM_POWERBROADCAST, 4, 0), 1);
+
+  // A one-time task keeps its chosen moment.
+  Harness s;
+  s.controls.specialDate = At(2026, 4, 30, 0, 0);
+  s.controls.specialTime = 7 * OneHour + 30 * OneMinute;
+  ASSERT_TRUE(s.Arm(stSpacial));
+  SendMessage(s.scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  EXPECT_EQ(Show(s.task().at), Show(At(2026, 4, 30, 7, 30)));
+  EXPECT_EQ(s.state(), TSchedulerState::Armed);
+}
+
+TEST(Scheduler, ExcludingProgramHoldsTheWarningBack) {
+  Harness h;
+  h.controls.fromMinute = "10";
+  h.task().enableSkip = true;
+  h.task().skipProcess = std::vector<std::string>{"/usr/games/chess"};
+  h.task().skipAct = 1;
+  h.task().skipTime = 10;
+  h.processes.table["/usr/games/chess"] = {42, "chess"};
+  ASSERT_TRUE(h.Arm(stFromnow));
+  h.Seconds(400);
+  EXPECT_TRUE(h.warning.shown.empty());
+  h.processes.table.clear();
+  h.Seconds(1);
+  ASSERT_EQ(h.warning.shown.size(), 1u);
+  EXPECT_EQ(h.warning.shown[0].setup.Seconds, 199);
+}
+
+TEST(Scheduler, ExclusionRulesSkipOrPostponeADailyRun) {
+  for (int skipAct : {0, 1}) {
+    Harness h;
+    h.controls.remind = false;
+    h.task().enableSkip = true;
+    h.task().skipProcess = std::vector<std::string>{"/usr/games/chess"};
+    h.task().skipAct = skipAct;
+    h.task().skipTime = 10;
+    h.processes.table["/usr/games/chess"] = {42, "chess"};
+    ASSERT_TRUE(h.Arm(stDaily));
+    h.RunUntil(At(2026, 4, 30, 8, 15));
+    EXPECT_TRUE(h.power.calls.empty()) << skipAct;
+    // Skip: tomorrow. Postpone: 10 minutes at a time while the program runs.
+    EXPECT_EQ(Show(h.task().at), Show(skipAct == 0 ? At(2026, 5, 1, 8, 0) : At(2026, 4, 30, 8, 20)))
+        << skipAct;
+    if (skipAct == 1) {
+      h.processes.table.clear();
+      h.RunUntil(At(2026, 4, 30, 8, 21));
+      ASSERT_EQ(h.power.calls.size(), 1u);
+      EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0)));
+    }
+  }
+}
+
+TEST(Scheduler, IdlePostponeRestartsTheIdleCountFromNow) {
+  Harness h(kThursday7am, 10'000'000);
+  h.idle.lastInput = GetTickCount() - 5'000'000;  // idle long before arming
+  h.task().enableSkip = true;
+  h.task().skipProcess = std::vector<std::string>{"/usr/games/chess"};
+  h.task().skipAct = 1;
+  h.task().skipTime = 10;
+  h.processes.table["/usr/games/chess"] = {42, "chess"};
+  ASSERT_TRUE(h.Arm(stOnidle, csLock));
+  h.Seconds(1);
+  EXPECT_TRUE(h.power.calls.empty());
+  EXPECT_EQ(h.task().AfterTime, 600);
+  h.processes.table.clear();
+  h.Seconds(599);
+  EXPECT_TRUE(h.power.calls.empty());
+  h.Seconds(1);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+}
+
+TEST(Scheduler, TicksDuringAnActionDoNotActAgain) {
+  // An action that waits (locking waits a second) lets the timer tick inside it.
+  Harness h;
+  h.controls.remind = false;
+  h.power.during = [&] { h.Seconds(2); };
+  ASSERT_TRUE(h.Arm(stDaily, csLock));
+  h.RunUntil(At(2026, 4, 30, 8, 1));
+  EXPECT_EQ(h.power.calls.size(), 1u);
+}
+
+TEST(Scheduler, ActionThatEndsTheProcessStopsEvaluation) {
+  Harness h;
+  h.controls.remind = false;
+  h.power.outcome = TActionOutcome::EndsProcess;
+  ASSERT_TRUE(h.Arm(stDaily, csShutdown));
+  h.RunUntil(At(2026, 4, 30, 8, 1));
+  EXPECT_EQ(h.power.calls.size(), 1u);
+  EXPECT_FALSE(h.scheduler->EvaluationTimerOn());
+  EXPECT_TRUE(h.config.started) << "re-armed at the next logon";
+}
+
+TEST(Scheduler, DayListChangeRebuildsTheTask) {
+  Harness h;
+  h.task().IsAt = stWeekly;
+  h.scheduler->cbbweekly.FillWeekDayList(Day(5));
+  ASSERT_TRUE(h.scheduler->BuildTask());
+  const int refreshes = h.summary.refreshes;
+  h.scheduler->cbbweekly.ItemClick(5);  // Friday
+  h.clock.Advance(0);                   // delivers the posted rebuild
+  EXPECT_EQ(h.task().weekly, Day(5) | Day(6));
+  EXPECT_GT(h.summary.refreshes, refreshes);
+}
+
+}  // namespace
