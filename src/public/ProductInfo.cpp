@@ -1,6 +1,8 @@
 #include "public/ProductInfo.h"
 
 const char* const ProductName = "Slumbra";
+const char* const ProductCompany = "Kelvo";
+const char* const ProductExeName = "slumbra";
 
 TProductVersion BuildVersion() {
   return {SLUMBRA_VERSION_MAJOR, SLUMBRA_VERSION_MINOR, SLUMBRA_VERSION_RELEASE, SLUMBRA_VERSION_BUILD};

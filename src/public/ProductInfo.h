@@ -11,6 +11,10 @@ struct TProductVersion {
 };
 
 extern const char* const ProductName;
+// The maker, as its key-store folder and version block name it.
+extern const char* const ProductCompany;
+// The executable's file name.
+extern const char* const ProductExeName;
 
 // The version this executable was built as (2.0.6.108 style).
 TProductVersion BuildVersion();

@@ -1,0 +1,176 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+struct BodySink {
+  std::string* body;
+  size_t limit;
+  bool overflow = false;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (sink->body->size() + n > sink->limit) {
+    sink->overflow = true;
+    return 0;  // makes the transfer fail
+  }
+  sink->body->append(data, n);
+  return n;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EncodeFormComponent(std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string EncodeFormFields(const THttpFields& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out += '&';
+    out += EncodeFormComponent(name);
+    out += '=';
+    out += EncodeFormComponent(value);
+  }
+  return out;
+}
+
+THttpClient::THttpClient() {
+  InitCurlOnce();
+}
+
+THttpResult THttpClient::Get(const std::string& url) const {
+  return Perform(Method::Get, url, {}, nullptr);
+}
+
+THttpResult THttpClient::PostForm(const std::string& url, const THttpFields& fields) const {
+  return Perform(Method::PostForm, url, EncodeFormFields(fields), nullptr);
+}
+
+THttpResult THttpClient::PostMultipart(const std::string& url, const std::vector<THttpPart>& parts) const {
+  return Perform(Method::PostMultipart, url, {}, &parts);
+}
+
+THttpResult THttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
+                                 const std::vector<THttpPart>* parts) const {
+  THttpResult result;
+  const bool https = StartsWithNoCase(url, "https://");
+  if (!https && !StartsWithNoCase(url, "http://")) {
+    result.error = "only http and https addresses are allowed";
+    return result;
+  }
+
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    result.error = "cannot create an HTTP handle";
+    return result;
+  }
+  CURL* c = curl.get();
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  BodySink sink{&result.body, maxBodyBytes_};
+
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on worker threads
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  // A redirect may upgrade http to https, never downgrade https.
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs_);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_ > 0 ? connectTimeoutMs_ : timeoutMs_);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
+  if (!userAgent_.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent_.c_str());
+
+  curl_slist* list = curl_slist_append(nullptr, "Accept-Charset: utf-8");
+  for (const auto& h : headers_) list = curl_slist_append(list, h.c_str());
+  std::unique_ptr<curl_slist, CurlDeleter> headerList(list);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+
+  std::unique_ptr<curl_mime, CurlDeleter> mime;
+  if (method == Method::PostForm) {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, formBody.c_str());
+  } else if (method == Method::PostMultipart) {
+    mime.reset(curl_mime_init(c));
+    for (const auto& p : *parts) {
+      curl_mimepart* part = curl_mime_addpart(mime.get());
+      curl_mime_name(part, p.name.c_str());
+      if (!p.filePath.empty()) {
+        if (curl_mime_filedata(part, p.filePath.c_str()) != CURLE_OK) {
+          result.error = "cannot read " + p.filePath;
+          return result;
+        }
+        if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
+      } else {
+        curl_mime_data(part, p.value.data(), p.value.size());
+      }
+      if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  }
+
+  const CURLcode code = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+  if (code != CURLE_OK) {
+    if (sink.overflow) {
+      result.error = "the reply is larger than " + std::to_string(maxBodyBytes_) + " bytes";
+    } else {
+      result.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    }
+    return result;
+  }
+  if (result.status >= 400) {
+    result.error = "HTTP status " + std::to_string(result.status);
+    return result;
+  }
+  result.ok = true;
+  return result;
+}

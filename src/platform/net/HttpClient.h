@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The outcome of one HTTP request. Every failure (no connection, time-out,
+// TLS error, a status of 400 or above, a reply too large) is reported here;
+// nothing is thrown.
+struct THttpResult {
+  bool ok = false;
+  long status = 0;    // the final HTTP status, 0 when no reply came
+  std::string body;   // the reply body as received (also for error statuses)
+  std::string error;  // why it failed; empty when ok
+};
+
+using THttpFields = std::vector<std::pair<std::string, std::string>>;
+
+// One part of a multipart/form-data request: a plain field, or a file read
+// from disk when filePath is set.
+struct THttpPart {
+  std::string name;
+  std::string value;
+  std::string filePath;
+  std::string fileName;     // the name sent for a file part; the file's own name when empty
+  std::string contentType;  // empty: chosen by the transfer library
+};
+
+// A small HTTP client on libcurl. Only http and https are spoken; https uses
+// TLS 1.2 or later with certificate and host checks; redirects are followed
+// but never from https to anything but https. Each request uses its own
+// handle, so clients on different threads run at the same time.
+class THttpClient {
+ public:
+  static constexpr long DefaultTimeoutMs = 30000;
+  static constexpr size_t DefaultMaxBodyBytes = 32u * 1024 * 1024;
+
+  THttpClient();
+
+  void SetTimeoutMs(long ms) { timeoutMs_ = ms; }
+  long TimeoutMs() const { return timeoutMs_; }
+  void SetConnectTimeoutMs(long ms) { connectTimeoutMs_ = ms; }  // 0: the overall time-out
+  void SetUserAgent(std::string agent) { userAgent_ = std::move(agent); }
+  // Adds a request header ("Name: value"); a header given here replaces the
+  // one the client would send itself (for example Content-Type).
+  void AddHeader(std::string header) { headers_.push_back(std::move(header)); }
+  void SetMaxBodyBytes(size_t bytes) { maxBodyBytes_ = bytes; }
+
+  THttpResult Get(const std::string& url) const;
+  // application/x-www-form-urlencoded; names and values are encoded here.
+  THttpResult PostForm(const std::string& url, const THttpFields& fields) const;
+  THttpResult PostMultipart(const std::string& url, const std::vector<THttpPart>& parts) const;
+
+ private:
+  enum class Method { Get, PostForm, PostMultipart };
+  THttpResult Perform(Method method, const std::string& url, const std::string& formBody,
+                      const std::vector<THttpPart>* parts) const;
+
+  long timeoutMs_ = DefaultTimeoutMs;
+  long connectTimeoutMs_ = 0;
+  size_t maxBodyBytes_ = DefaultMaxBodyBytes;
+  std::string userAgent_;
+  std::vector<std::string> headers_;
+};
+
+// "a=1&b=x+y%26z": the HTML form encoding (unreserved characters kept,
+// space as "+", every other byte as %XX).
+std::string EncodeFormFields(const THttpFields& fields);
+std::string EncodeFormComponent(std::string_view text);

@@ -1,0 +1,292 @@
+#include "platform/system/keystore/KeyStore.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/Exception.h"
+#include "platform/base/Utf.h"
+#include "platform/system/info/XdgDirs.h"
+
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Escapes what the INI form cannot hold as it stands: '%', blanks and
+// control characters, plus any of `extra`.
+std::string Escape(std::string_view text, std::string_view extra) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '%' || c <= ' ' || c == 0x7F || extra.find(static_cast<char>(c)) != std::string_view::npos) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool Unescape(std::string_view text, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      *out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    *out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+bool ParseHexNumber(std::string_view text, size_t digits, uint64_t* out) {
+  if (text.size() != digits) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    v = v * 16 + static_cast<uint64_t>(d);
+  }
+  *out = v;
+  return true;
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  struct stat st {};
+  if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+TKeyValue TKeyValue::String(std::string_view utf8, uint32_t type) {
+  TKeyValue v;
+  v.type = type;
+  const std::u16string units = Utf8ToUtf16(utf8);
+  for (char16_t u : units) {
+    v.data.push_back(static_cast<uint8_t>(u & 0xFF));
+    v.data.push_back(static_cast<uint8_t>(u >> 8));
+  }
+  v.data.push_back(0);
+  v.data.push_back(0);
+  return v;
+}
+
+TKeyValue TKeyValue::Dword(uint32_t value) {
+  TKeyValue v;
+  v.type = REG_DWORD;
+  for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  return v;
+}
+
+TKeyValue TKeyValue::Qword(uint64_t value) {
+  TKeyValue v;
+  v.type = REG_QWORD;
+  for (int i = 0; i < 8; ++i) v.data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  return v;
+}
+
+TKeyValue TKeyValue::Binary(std::vector<uint8_t> bytes, uint32_t type) {
+  TKeyValue v;
+  v.type = type;
+  v.data = std::move(bytes);
+  return v;
+}
+
+std::string TKeyValue::Text() const {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    const char16_t u = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (u == 0) break;
+    units += u;
+  }
+  return Utf16ToUtf8(units);
+}
+
+std::string TKeyStore::DefaultFileName() {
+  return ConfigHomeDir() + "/Slumbra/keystore.ini";
+}
+
+TKeyStore::TKeyStore(std::string fileName) : ini_(std::move(fileName)) {}
+
+std::string TKeyStore::NormalizeKeyPath(std::string_view path) {
+  std::string out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty()) {
+      if (!out.empty()) out += '\\';
+      out += Escape(part, "[]");
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+bool TKeyStore::KeyExists(std::string_view keyPath) const {
+  const std::string key = NormalizeKeyPath(keyPath);
+  if (key.empty()) return false;
+  if (ini_.SectionExists(key)) return true;
+  const std::string prefix = LowerAscii(key) + "\\";
+  for (const auto& section : ini_.ReadSections())
+    if (LowerAscii(section).rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::vector<std::string> TKeyStore::ValueNames(std::string_view keyPath) const {
+  std::vector<std::string> names;
+  for (const auto& stored : ini_.ReadSection(NormalizeKeyPath(keyPath))) names.push_back(DecodeName(stored));
+  return names;
+}
+
+std::optional<TKeyValue> TKeyStore::ReadValue(std::string_view keyPath, std::string_view valueName) const {
+  const std::string key = NormalizeKeyPath(keyPath);
+  const std::string name = EncodeName(valueName);
+  if (key.empty() || !ini_.ValueExists(key, name)) return std::nullopt;
+  return DecodeValue(ini_.ReadString(key, name, ""));
+}
+
+void TKeyStore::WriteValue(std::string_view keyPath, std::string_view valueName, const TKeyValue& value) {
+  const std::string key = NormalizeKeyPath(keyPath);
+  if (key.empty()) return;
+  ini_.WriteString(key, EncodeName(valueName), EncodeValue(value));
+}
+
+void TKeyStore::DeleteValue(std::string_view keyPath, std::string_view valueName) {
+  ini_.DeleteKey(NormalizeKeyPath(keyPath), EncodeName(valueName));
+}
+
+bool TKeyStore::Save(std::string* error) const {
+  const std::string& file = ini_.FileName();
+  const size_t slash = file.find_last_of('/');
+  if (slash != std::string::npos && !MakeFolders(file.substr(0, slash))) {
+    if (error) *error = "cannot create the folder of " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  try {
+    ini_.UpdateFile();
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  return true;
+}
+
+std::string TKeyStore::EncodeName(std::string_view valueName) {
+  if (valueName.empty()) return "@";
+  if (valueName == "@") return "%40";
+  return Escape(valueName, "=;[]#");
+}
+
+std::string TKeyStore::DecodeName(std::string_view stored) {
+  if (stored == "@") return "";
+  std::string out;
+  return Unescape(stored, &out) ? out : std::string(stored);
+}
+
+std::string TKeyStore::EncodeValue(const TKeyValue& value) {
+  auto number = [&](size_t bytes) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(value.data[i]) << (8 * i);
+    std::string digits(bytes * 2, '0');
+    for (size_t i = 0; i < digits.size(); ++i) digits[digits.size() - 1 - i] = kHex[(v >> (4 * i)) & 15];
+    return digits;
+  };
+  if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && value.data.size() % 2 == 0 &&
+      value.data.size() >= 2 && value.data[value.data.size() - 1] == 0 &&
+      value.data[value.data.size() - 2] == 0 &&
+      TKeyValue::String(value.Text(), value.type).data == value.data) {
+    return (value.type == REG_SZ ? "sz:" : "expand_sz:") + Escape(value.Text(), "");
+  }
+  if (value.type == REG_DWORD && value.data.size() == 4) return "dword:" + number(4);
+  if (value.type == REG_QWORD && value.data.size() == 8) return "qword:" + number(8);
+  std::string out = "hex(";
+  char typeText[16];
+  size_t n = 0;
+  uint32_t t = value.type;
+  do {
+    typeText[n++] = "0123456789abcdef"[t & 15];
+    t >>= 4;
+  } while (t);
+  while (n) out += typeText[--n];
+  out += "):";
+  for (size_t i = 0; i < value.data.size(); ++i) {
+    if (i) out += ',';
+    out += kHex[value.data[i] >> 4];
+    out += kHex[value.data[i] & 15];
+  }
+  return out;
+}
+
+std::optional<TKeyValue> TKeyStore::DecodeValue(std::string_view text) {
+  auto startsWith = [&](std::string_view p) { return text.substr(0, p.size()) == p; };
+  std::string s;
+  if (startsWith("sz:")) {
+    if (!Unescape(text.substr(3), &s)) return std::nullopt;
+    return TKeyValue::String(s, REG_SZ);
+  }
+  if (startsWith("expand_sz:")) {
+    if (!Unescape(text.substr(10), &s)) return std::nullopt;
+    return TKeyValue::String(s, REG_EXPAND_SZ);
+  }
+  uint64_t v = 0;
+  if (startsWith("dword:")) {
+    if (!ParseHexNumber(text.substr(6), 8, &v)) return std::nullopt;
+    return TKeyValue::Dword(static_cast<uint32_t>(v));
+  }
+  if (startsWith("qword:")) {
+    if (!ParseHexNumber(text.substr(6), 16, &v)) return std::nullopt;
+    return TKeyValue::Qword(v);
+  }
+  if (startsWith("hex(")) {
+    const size_t close = text.find("):");
+    if (close == std::string_view::npos || close == 4 || close > 12) return std::nullopt;
+    uint64_t type = 0;
+    for (char c : text.substr(4, close - 4)) {
+      const int d = HexDigit(c);
+      if (d < 0) return std::nullopt;
+      type = type * 16 + static_cast<uint64_t>(d);
+    }
+    if (type > 0xFFFFFFFFu) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    std::string_view rest = text.substr(close + 2);
+    while (!rest.empty()) {
+      if (rest.size() < 2) return std::nullopt;
+      const int hi = HexDigit(rest[0]), lo = HexDigit(rest[1]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+      rest.remove_prefix(2);
+      if (!rest.empty()) {
+        if (rest[0] != ',' || rest.size() == 1) return std::nullopt;
+        rest.remove_prefix(1);
+      }
+    }
+    return TKeyValue::Binary(std::move(bytes), static_cast<uint32_t>(type));
+  }
+  return std::nullopt;
+}

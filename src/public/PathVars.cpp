@@ -1,0 +1,152 @@
+#include "public/PathVars.h"
+
+#include <cstdlib>
+
+#include "platform/system/info/XdgDirs.h"
+
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Replaces every occurrence of `what` (ASCII case ignored) in text.
+std::string ReplaceAllNoCase(const std::string& text, std::string_view what, std::string_view with) {
+  if (what.empty()) return text;
+  const std::string lowText = LowerAscii(text), lowWhat = LowerAscii(what);
+  std::string out;
+  size_t pos = 0;
+  for (;;) {
+    const size_t hit = lowText.find(lowWhat, pos);
+    if (hit == std::string::npos) break;
+    out.append(text, pos, hit - pos);
+    out.append(with);
+    pos = hit + what.size();
+  }
+  out.append(text, pos);
+  return out;
+}
+
+bool IsProgramFilesName(std::string_view key) {
+  return key == "programfiles" || key == "program_files" || key == "program_files_common" ||
+         key == "commonprogramfiles";
+}
+
+}  // namespace
+
+TPathSources TPathSources::FromSystem() {
+  TPathSources s;
+  s.home = HomeDir();
+  s.configHome = ConfigHomeDir();
+  s.dataHome = DataHomeDir();
+  s.cacheHome = CacheHomeDir();
+  s.stateHome = StateHomeDir();
+  s.tempDir = TempDir();
+  s.userDirs = ReadUserDirs();
+  s.getEnv = [](const char* name) -> const char* { return std::getenv(name); };
+  return s;
+}
+
+void TEnvironmentStrings::Add(std::string_view name, const std::string& path) {
+  if (path.empty()) return;
+  PathList.emplace(LowerAscii(name), path);  // keeps the first value of a name
+}
+
+TEnvironmentStrings::TEnvironmentStrings(const TPathSources& s) {
+  auto user = [&](const char* key) {
+    auto it = s.userDirs.find(key);
+    return it == s.userDirs.end() ? std::string() : it->second;
+  };
+  // The known folders that have a counterpart here, in the program's order.
+  const std::pair<const char*, std::string> known[] = {
+      {"DESKTOP", user("DESKTOP")},
+      {"DOCUMENTS", user("DOCUMENTS")},
+      {"STARTUP", s.configHome.empty() ? "" : s.configHome + "/autostart"},
+      {"MUSIC", user("MUSIC")},
+      {"VIDEOS", user("VIDEOS")},
+      {"FONTS", s.dataHome.empty() ? "" : s.dataHome + "/fonts"},
+      {"TEMPLATES", user("TEMPLATES")},
+      {"ROAMINGAPPDATA", s.configHome},
+      {"LOCALAPPDATA", s.dataHome},
+      {"INTERNETCACHE", s.cacheHome},
+      {"PICTURES", user("PICTURES")},
+      {"PROFILE", s.home},
+      {"LOCALAPPDATALOW", s.stateHome},
+      {"PUBLIC", user("PUBLICSHARE")},
+      {"DOWNLOADS", user("DOWNLOAD")},
+      // The shell-folder names of the same places.
+      {"PERSONAL", user("DOCUMENTS")},
+      {"MYDOCUMENTS", user("DOCUMENTS")},
+      {"MYMUSIC", user("MUSIC")},
+      {"MYVIDEO", user("VIDEOS")},
+      {"DESKTOPDIRECTORY", user("DESKTOP")},
+      {"APPDATA", s.configHome},
+      {"LOCAL_APPDATA", s.dataHome},
+      {"INTERNET_CACHE", s.cacheHome},
+      {"MYPICTURES", user("PICTURES")},
+      {"LOCAL_APPDATA_LOW", s.stateHome},
+  };
+  for (const auto& [name, path] : known) Add(name, path);
+
+  // Environment variables, each when set; then the same names from the
+  // folders above where the environment does not set them.
+  if (s.getEnv) {
+    for (const char* name : {"ALLUSERSPROFILE",
+                             "HOMEDRIVE",
+                             "HOMEPATH",
+                             "LOCALAPPDATA",
+                             "ProgramData",
+                             "PUBLIC",
+                             "SystemDrive",
+                             "SystemRoot",
+                             "TEMP",
+                             "TMP",
+                             "USERPROFILE",
+                             "windir",
+                             "ProgramW6432",
+                             "CommonProgramW6432",
+                             "HOME",
+                             "TMPDIR",
+                             "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME",
+                             "XDG_CACHE_HOME",
+                             "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+      if (const char* v = s.getEnv(name); v && *v) Add(name, v);
+    }
+  }
+  Add("USERPROFILE", s.home);
+  Add("HOME", s.home);
+  Add("TEMP", s.tempDir);
+  Add("TMP", s.tempDir);
+}
+
+std::string TEnvironmentStrings::Lookup(std::string_view name) const {
+  std::lock_guard<std::mutex> lock(en);
+  auto it = PathList.find(LowerAscii(name));
+  return it == PathList.end() ? std::string() : it->second;
+}
+
+std::string TEnvironmentStrings::ExpandPath(std::string_view Path, bool Wow) const {
+  std::string result(Path);
+  const size_t open = result.find('%');
+  if (open == std::string::npos) return result;
+  const size_t close = result.find('%', open + 1);
+  if (close == std::string::npos) return result;
+  const std::string variable = result.substr(open + 1, close - open - 1);
+  std::string key = LowerAscii(ReplaceAllNoCase(variable, "(x86)", "x86"));
+
+  std::lock_guard<std::mutex> lock(en);
+  if (Wow && IsProgramFilesName(key)) key += "x86";
+  auto it = PathList.find(key);
+  if (it != PathList.end()) result = ReplaceAllNoCase(result, "%" + variable + "%", it->second);
+  return result;
+}
+
+std::string ExpandPathVars(std::string_view Path, bool Wow) {
+  static const TEnvironmentStrings instance(TPathSources::FromSystem());
+  return instance.ExpandPath(Path, Wow);
+}

@@ -1,0 +1,147 @@
+#include "platform/system/keystore/KeyStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class KeyStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing::TempDir() + "keystore-" + std::to_string(getpid()) + "-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string folder_;
+};
+
+const char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Kelvo\\{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}";
+
+}  // namespace
+
+TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
+  const std::string file = folder_ + "/sub/keystore.ini";  // folders are created on save
+  const std::vector<std::pair<std::string, TKeyValue>> values = {
+      {"guid", TKeyValue::String("{0D1E2F30-0000-4000-8000-00000000ABCD}")},
+      {"", TKeyValue::String("the default value")},
+      {"@", TKeyValue::String("a value named @")},
+      {"name = with ; [odd] %chars#", TKeyValue::String("  spaces kept  ")},
+      {"Unicode", TKeyValue::String("Grüße, Привет, 日本語 🙂\r\nnext line\t%20")},
+      {"empty", TKeyValue::String("")},
+      {"path", TKeyValue::String("%USERPROFILE%\\x", REG_EXPAND_SZ)},
+      {"count", TKeyValue::Dword(0xDEADBEEF)},
+      {"big", TKeyValue::Qword(0x0123456789ABCDEFull)},
+      {"blob", TKeyValue::Binary({0x01, 0xAB, 0x00, 0xFF})},
+      {"noblob", TKeyValue::Binary({})},
+      {"odd", TKeyValue::Binary({1, 2, 3}, 0x12345)},
+      {"shortdword", TKeyValue::Binary({1, 2}, REG_DWORD)},
+      {"sz-without-terminator", TKeyValue::Binary({'a', 0}, REG_SZ)},
+  };
+  {
+    TKeyStore store(file);
+    for (const auto& [name, value] : values) store.WriteValue(kKey, name, value);
+    std::string error;
+    ASSERT_TRUE(store.Save(&error)) << error;
+  }
+  TKeyStore reloaded(file);
+  for (const auto& [name, value] : values) {
+    const auto got = reloaded.ReadValue(kKey, name);
+    ASSERT_TRUE(got) << name;
+    EXPECT_EQ(got->type, value.type) << name;
+    EXPECT_EQ(got->data, value.data) << name;
+  }
+  EXPECT_EQ(reloaded.ReadValue(kKey, "guid")->Text(), "{0D1E2F30-0000-4000-8000-00000000ABCD}");
+  EXPECT_EQ(reloaded.ValueNames(kKey).size(), values.size());
+  EXPECT_EQ(reloaded.ValueNames(kKey)[1], "");
+}
+
+TEST_F(KeyStoreTest, KeysAndNamesIgnoreCaseAndExtraBackslashes) {
+  TKeyStore store(folder_ + "/k.ini");
+  store.WriteValue("\\HKEY_CURRENT_USER\\Software\\\\Vendor\\", "Value", TKeyValue::Dword(5));
+  EXPECT_TRUE(store.ReadValue("hkey_current_user\\SOFTWARE\\vendor", "VALUE"));
+  EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER\\Software"));  // a parent of a stored key
+  EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER"));
+  EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\Soft"));
+  EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\Software\\Vendor\\Sub"));
+  EXPECT_FALSE(store.KeyExists(""));
+  EXPECT_FALSE(store.ReadValue("HKEY_CURRENT_USER\\Software\\Vendor", "other"));
+  store.DeleteValue("HKEY_CURRENT_USER\\Software\\Vendor", "value");
+  EXPECT_FALSE(store.ReadValue("HKEY_CURRENT_USER\\Software\\Vendor", "Value"));
+}
+
+TEST_F(KeyStoreTest, MalformedStoredValuesReadAsMissing) {
+  std::filesystem::create_directories(folder_);
+  const std::string file = folder_ + "/k.ini";
+  std::ofstream(file) << "[HKEY_CURRENT_USER\\A]\n"
+                         "good=dword:0000002A\n"
+                         "short=dword:2A\n"
+                         "nothex=qword:000000000000000G\n"
+                         "badescape=sz:abc%4\n"
+                         "badhex=hex(3):01,A\n"
+                         "trailingcomma=hex(3):01,\n"
+                         "badtype=hex(zz):01\n"
+                         "hugetype=hex(123456789):01\n"
+                         "unknown=text without a type\n";
+  TKeyStore store(file);
+  EXPECT_EQ(store.ReadValue("HKEY_CURRENT_USER\\A", "good")->data, TKeyValue::Dword(42).data);
+  for (const char* name :
+       {"short", "nothex", "badescape", "badhex", "trailingcomma", "badtype", "hugetype", "unknown"})
+    EXPECT_FALSE(store.ReadValue("HKEY_CURRENT_USER\\A", name)) << name;
+}
+
+TEST_F(KeyStoreTest, FailedSaveReportsAndKeepsOldFile) {
+  std::filesystem::create_directories(folder_);
+  // A regular file where the store's folder should be: no one, not even root, can create it.
+  const std::string blocker = folder_ + "/blocker";
+  std::ofstream(blocker) << "not a folder";
+  TKeyStore store(blocker + "/keystore.ini");
+  store.WriteValue("HKEY_CURRENT_USER\\A", "v", TKeyValue::Dword(1));
+  std::string error;
+  EXPECT_FALSE(store.Save(&error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadAll(blocker), "not a folder");
+}
+
+TEST(KeyValue, EncodedForms) {
+  struct Case {
+    TKeyValue value;
+    std::string text;
+  } cases[] = {
+      {TKeyValue::String("a b"), "sz:a%20b"},
+      {TKeyValue::String("50%"), "sz:50%25"},
+      {TKeyValue::String("x", REG_EXPAND_SZ), "expand_sz:x"},
+      {TKeyValue::Dword(42), "dword:0000002A"},
+      {TKeyValue::Qword(1), "qword:0000000000000001"},
+      {TKeyValue::Binary({0x01, 0xAB}), "hex(3):01,AB"},
+      {TKeyValue::Binary({}, 0x1F), "hex(1f):"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TKeyStore::EncodeValue(c.value), c.text);
+    const auto back = TKeyStore::DecodeValue(c.text);
+    ASSERT_TRUE(back) << c.text;
+    EXPECT_EQ(back->data, c.value.data) << c.text;
+  }
+}
+
+TEST(KeyStoreDefault, LivesUnderConfigHome) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", "/cfg/home", 1);
+  EXPECT_EQ(TKeyStore::DefaultFileName(), "/cfg/home/Slumbra/keystore.ini");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
