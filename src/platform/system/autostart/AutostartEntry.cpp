@@ -1,0 +1,241 @@
+#include "platform/system/autostart/AutostartEntry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string DefaultFolder() {
+  const char* config = getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/autostart";
+  const char* home = getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.config/autostart";
+}
+
+// Creates the folder and its missing parents.
+bool MakeFolders(const std::string& folder, std::string& error) {
+  for (size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos != folder.size() && folder[pos] != '/') continue;
+    std::string part = folder.substr(0, pos);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot create " + part + ": " + strerror(errno);
+      return false;
+    }
+  }
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    error = folder + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+// Desktop-entry string values escape backslash and control characters.
+std::string EscapeValue(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string UnescapeValue(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char next = text[++i];
+    switch (next) {
+      case 's':
+        out += ' ';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        out += next;
+        break;  // "\\" and anything unknown: the character itself
+    }
+  }
+  return out;
+}
+
+// One quoted Exec argument: inside double quotes `"`, '`', '$' and '\' take a
+// backslash, and '%' is doubled as for any Exec text.
+std::string QuoteExecArgument(const std::string& arg) {
+  std::string out = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The first argument of an Exec value (already unescaped as a string value).
+std::optional<std::string> FirstExecArgument(const std::string& exec) {
+  size_t i = 0;
+  while (i < exec.size() && exec[i] == ' ') ++i;
+  std::string arg;
+  if (i < exec.size() && exec[i] == '"') {
+    for (++i; i < exec.size(); ++i) {
+      char c = exec[i];
+      if (c == '"') break;
+      if (c == '\\' && i + 1 < exec.size())
+        c = exec[++i];
+      else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%')
+        ++i;
+      arg += c;
+    }
+    if (i >= exec.size()) return std::nullopt;  // no closing quote
+  } else {
+    for (; i < exec.size() && exec[i] != ' '; ++i) {
+      char c = exec[i];
+      if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') ++i;
+      arg += c;
+    }
+  }
+  if (arg.empty()) return std::nullopt;
+  return arg;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+AutostartEntry::AutostartEntry() : AutostartEntry(DefaultFolder()) {}
+
+AutostartEntry::AutostartEntry(std::string folder)
+    : folder_(std::move(folder)), filePath_(folder_ + "/" + kFileName) {}
+
+std::optional<std::string> AutostartEntry::ProgramOfEntry(const std::string& entryText) {
+  std::istringstream lines(entryText);
+  std::string line;
+  bool inEntry = false;
+  std::optional<std::string> exec;
+  bool hidden = false;
+  std::string type;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      inEntry = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!inEntry) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    size_t start = eq + 1;
+    while (start < line.size() && line[start] == ' ') ++start;
+    std::string value = UnescapeValue(line.substr(start));
+    if (key == "Exec")
+      exec = value;
+    else if (key == "Hidden")
+      hidden = value == "true";
+    else if (key == "Type")
+      type = value;
+  }
+  if (!exec || hidden || type != "Application") return std::nullopt;
+  return FirstExecArgument(*exec);
+}
+
+std::optional<std::string> AutostartEntry::EntryText(const std::string& exePath) {
+  if (exePath.empty() || exePath[0] != '/') return std::nullopt;
+  for (unsigned char c : exePath)
+    if (c < 0x20 || c == 0x7f) return std::nullopt;
+  std::string text;
+  text += "[Desktop Entry]\n";
+  text += "Type=Application\n";
+  text += "Name=Slumbra\n";
+  text += "Comment=Slumbra Task.\n";
+  text += "Exec=" + EscapeValue(QuoteExecArgument(exePath) + " " + kArgument) + "\n";
+  text += "Path=" + EscapeValue(FolderOf(exePath)) + "\n";
+  text += "Terminal=false\n";
+  text += "X-GNOME-Autostart-enabled=true\n";
+  return text;
+}
+
+bool AutostartEntry::Find(const std::string& exePath) const {
+  std::ifstream file(filePath_, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::optional<std::string> program = ProgramOfEntry(text.str());
+  if (!program) return false;
+  return exePath.empty() || *program == exePath;
+}
+
+bool AutostartEntry::Create(const std::string& exePath) {
+  lastError_.clear();
+  std::optional<std::string> text = EntryText(exePath);
+  if (!text) {
+    lastError_ = "the program path cannot start at logon: " + exePath;
+    return false;
+  }
+  if (Find(exePath)) return true;
+  if (!MakeFolders(folder_, lastError_)) return false;
+
+  // Written beside and renamed over, so a failed write never leaves half an entry.
+  std::string temp = folder_ + "/.slumbra.desktop.XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    lastError_ = "cannot write in " + folder_ + ": " + strerror(errno);
+    return false;
+  }
+  bool ok = fchmod(fd, 0644) == 0;
+  size_t done = 0;
+  while (ok && done < text->size()) {
+    ssize_t n = write(fd, text->data() + done, text->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  int savedErrno = errno;
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(name.data(), filePath_.c_str()) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    unlink(name.data());
+    lastError_ = "cannot write " + filePath_ + ": " + strerror(savedErrno);
+  }
+  return ok;
+}
+
+bool AutostartEntry::Delete() {
+  lastError_.clear();
+  if (unlink(filePath_.c_str()) == 0 || errno == ENOENT) return true;
+  lastError_ = "cannot remove " + filePath_ + ": " + strerror(errno);
+  return false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The private folder that holds the instance lock and the window-class
+// sockets: $XDG_RUNTIME_DIR/slumbra, or /tmp/slumbra-<uid> without it.
+// Created with mode 0700; refused (nothing, with error) when it exists but is
+// not a folder of ours that only we can enter, since peers trust what is in it.
+std::optional<std::string> InstanceFolder(std::string* error = nullptr);

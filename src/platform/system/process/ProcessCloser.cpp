@@ -1,0 +1,171 @@
+#include "platform/system/process/ProcessCloser.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/system/process/ProcessTable.h"
+
+namespace {
+
+int OpenPidFd(pid_t pid) {
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+int SignalPidFd(int pidFd, int signal) {
+  return static_cast<int>(syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0));
+}
+
+std::vector<unsigned long> WindowProperty(Display* display, Window window, Atom property) {
+  std::vector<unsigned long> values;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32) {
+      auto* longs = reinterpret_cast<unsigned long*>(data);  // Xlib hands 32-bit items as longs
+      values.assign(longs, longs + count);
+    }
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// Sends _NET_CLOSE_WINDOW for each managed window of the process; returns how many.
+int AskWindowsToClose(const std::vector<pid_t>& pids) {
+  const char* name = getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  // A window may vanish between listing and asking; that is not an error here.
+  XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+  Window root = DefaultRootWindow(display);
+  Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+  Atom wmPid = XInternAtom(display, "_NET_WM_PID", False);
+  Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  int asked = 0;
+  for (unsigned long window : WindowProperty(display, root, clientList)) {
+    std::vector<unsigned long> owner = WindowProperty(display, window, wmPid);
+    if (owner.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(owner[0])) == pids.end())
+      continue;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = closeWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // source: a pager/tool acting for the user
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ++asked;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return asked;
+}
+
+// Waits until every open pidfd in the list reported an exit, or the time is up.
+// Ended processes get their fd closed and set to -1.
+void WaitForAll(std::vector<int>& pidFds, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    std::vector<pollfd> items;
+    for (int fd : pidFds)
+      if (fd >= 0) items.push_back({fd, POLLIN, 0});
+    if (items.empty()) return;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() < 0) return;
+    int n = poll(items.data(), items.size(), static_cast<int>(left.count()));
+    if (n < 0 && errno != EINTR) return;
+    for (const pollfd& item : items) {
+      if (item.revents == 0) continue;
+      for (int& fd : pidFds)
+        if (fd == item.fd) {
+          close(fd);
+          fd = -1;
+        }
+    }
+    if (n == 0) return;
+  }
+}
+
+// Sends the signal to every process still running; records a failure once.
+void SignalAll(std::vector<int>& pidFds, int signal, std::string& error) {
+  for (int fd : pidFds) {
+    if (fd < 0) continue;
+    if (SignalPidFd(fd, signal) != 0 && errno != ESRCH && error.empty())
+      error = std::string("cannot signal process: ") + strerror(errno);
+  }
+}
+
+}  // namespace
+
+// All processes are closed together, so closing many costs one grace period, not one each.
+CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedImagePath,
+                           const CloseTimings& timings) {
+  CloseResult result;
+  std::vector<int> pidFds;
+  std::vector<pid_t> running;
+  for (pid_t pid : pids) {
+    if (pid <= 0) {
+      result.error = "invalid process id";
+      continue;
+    }
+    int fd = OpenPidFd(pid);
+    if (fd < 0) {
+      if (errno != ESRCH && result.error.empty())
+        result.error = std::string("cannot open process: ") + strerror(errno);
+      continue;  // ESRCH: gone already
+    }
+    // Checked after opening the pidfd: from here on the pid cannot be reused under us.
+    if (!expectedImagePath.empty() && ProcessImagePath(pid) != expectedImagePath) {
+      close(fd);
+      continue;
+    }
+    pidFds.push_back(fd);
+    running.push_back(pid);
+  }
+
+  if (!running.empty() && AskWindowsToClose(running) > 0) WaitForAll(pidFds, timings.politeWaitMs);
+  SignalAll(pidFds, SIGTERM, result.error);
+  WaitForAll(pidFds, timings.termGraceMs);
+  SignalAll(pidFds, SIGKILL, result.error);
+  WaitForAll(pidFds, timings.killWaitMs);
+
+  bool survivors = false;
+  for (int fd : pidFds)
+    if (fd >= 0) {
+      survivors = true;
+      close(fd);
+    }
+  if (survivors && result.error.empty()) result.error = "process did not end";
+  result.ended = result.error.empty();
+  return result;
+}
+
+CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedImagePath,
+                                     const CloseTimings& timings) {
+  return CloseProcesses({pid}, expectedImagePath, timings);
+}
+
+CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings) {
+  return CloseProcesses(ProcessSnapshot::Take().PidsOf(imagePath), imagePath, timings);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// How long closing waits at each step. The polite wait applies only when the
+// process had windows to ask; SIGKILL follows the SIGTERM grace.
+struct CloseTimings {
+  int politeWaitMs = 2000;
+  int termGraceMs = 3000;
+  int killWaitMs = 2000;
+};
+
+struct CloseResult {
+  bool ended = false;  // the process is not running any more (also when it was gone already)
+  std::string error;   // why it is still running
+};
+
+// Ends one process: asks its top-level windows to close (_NET_CLOSE_WINDOW,
+// when there is a display), then SIGTERM, a bounded grace, then SIGKILL.
+// expectedImagePath, when not empty, guards against a reused pid: a pid now
+// running another program is left alone and counts as ended.
+// Blocks for at most the sum of the timings; safe to call from any thread.
+CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedImagePath = {},
+                                     const CloseTimings& timings = {});
+
+// Ends the given processes of one image path together (one grace period for
+// all of them); ended is true when every one of them ended.
+CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedImagePath,
+                           const CloseTimings& timings = {});
+
+// Ends every running process of the image path; ended is true when all of
+// them ended (also when none was running).
+CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings = {});

@@ -1,0 +1,100 @@
+#include "platform/system/power/LogPowerBackend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FakeLogind.h"
+#include "platform/system/power/LogindPowerBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PowerBackendChoice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/slumbra-power-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    unsetenv("DISPLAY");
+  }
+  void TearDown() override {
+    unsetenv("SLUMBRA_POWER_BACKEND");
+    fs::remove_all(dir_);
+  }
+  std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  std::string dir_;
+};
+
+TEST_F(PowerBackendChoice, LogBackendWritesOneLinePerAction) {
+  std::string log = dir_ + "/actions.log";
+  setenv("SLUMBRA_POWER_BACKEND", ("log:" + log).c_str(), 1);
+  std::unique_ptr<PowerBackend> backend = CreatePowerBackendFromEnvironment();
+  ASSERT_NE(dynamic_cast<LogPowerBackend*>(backend.get()), nullptr);
+
+  EXPECT_TRUE(backend->SetKeepAwake(true));
+  EXPECT_TRUE(backend->KeepAwake());
+  EXPECT_TRUE(backend->PowerOff());
+  EXPECT_TRUE(backend->Reboot());
+  EXPECT_TRUE(backend->LogOff());
+  EXPECT_TRUE(backend->SetKeepAwake(false));
+  EXPECT_TRUE(backend->Hibernate());
+  EXPECT_TRUE(backend->Suspend());
+  EXPECT_TRUE(backend->LockSession());
+  EXPECT_TRUE(backend->MonitorOff());
+  EXPECT_TRUE(backend->CloseProcess(4242, "/usr/bin/gedit").ended);
+  EXPECT_TRUE(backend->CloseProcesses({7, 9}, "/opt/app bin/app").ended);
+  EXPECT_TRUE(backend->CanHibernate());
+  EXPECT_EQ(Read(log),
+            "keep-awake on\npoweroff\nreboot\nlogoff\nkeep-awake off\nhibernate\nsuspend\nlock\nmonitor-off\n"
+            "close 4242 /usr/bin/gedit\nclose 7 /opt/app bin/app\nclose 9 /opt/app bin/app\n");
+  uint64_t ms = 0;
+  EXPECT_FALSE(backend->IdleMilliseconds(ms));  // no display, and the system is never asked
+}
+
+TEST_F(PowerBackendChoice, LogBackendReportsAnUnwritableFile) {
+  LogPowerBackend backend(dir_ + "/missing-folder/actions.log");
+  EXPECT_FALSE(backend.PowerOff());
+  EXPECT_FALSE(backend.LastError().empty());
+  EXPECT_FALSE(backend.SetKeepAwake(true));
+  EXPECT_FALSE(backend.KeepAwake());
+  CloseResult close = backend.CloseProcess(1, "/sbin/init");
+  EXPECT_FALSE(close.ended);
+  EXPECT_FALSE(close.error.empty());
+}
+
+TEST_F(PowerBackendChoice, UnknownBackendIsAnError) {
+  for (const char* choice : {"log:", "bogus", "LOG:/tmp/x", "logind:"}) {
+    std::string error;
+    EXPECT_EQ(CreatePowerBackend(choice, &error), nullptr) << choice;
+    EXPECT_NE(error.find(choice), std::string::npos) << error;
+  }
+}
+
+TEST_F(PowerBackendChoice, RealBackendTakesTheBusFromTheEnvironment) {
+  PrivateBus bus;
+  FakeLogind fake(bus.Address());
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+  setenv("XDG_SESSION_ID", FakeLogind::kSessionId, 1);
+  for (const char* choice : {"", "logind"}) {
+    std::unique_ptr<PowerBackend> backend = CreatePowerBackend(choice);
+    ASSERT_NE(dynamic_cast<LogindPowerBackend*>(backend.get()), nullptr);
+    EXPECT_TRUE(backend->Reboot()) << backend->LastError();
+  }
+  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  unsetenv("XDG_SESSION_ID");
+  auto calls = fake.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Reboot(false)"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system/process/ProcessCloser.h"
+#include "platform/system/process/ProcessTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private copy of /bin/sleep, so the test's processes are the only ones of that path.
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/slumbra-process-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    sleepCopy_ = dir_ + "/napper";
+    fs::copy_file("/bin/sleep", sleepCopy_);
+    fs::permissions(sleepCopy_, fs::perms::owner_all);
+  }
+  void TearDown() override {
+    for (pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    fs::remove_all(dir_);
+  }
+
+  // Starts the program; ignoreTerm makes the child ignore SIGTERM (inherited through exec).
+  pid_t Start(const std::string& program, std::vector<std::string> args, bool ignoreTerm = false) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t set;
+    sigemptyset(&set);
+    if (ignoreTerm) {
+      signal(SIGTERM, SIG_IGN);
+    } else {
+      sigaddset(&set, SIGTERM);
+      posix_spawnattr_setsigdefault(&attr, &set);
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int r = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+    if (ignoreTerm) signal(SIGTERM, SIG_DFL);
+    posix_spawnattr_destroy(&attr);
+    EXPECT_EQ(r, 0);
+    children_.push_back(pid);
+    // The exe link points at the new image only once exec has happened.
+    for (int i = 0; i < 200 && ProcessImagePath(pid) != program; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return pid;
+  }
+
+  bool Reaped(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid;
+  }
+
+  std::string dir_, sleepCopy_;
+  std::vector<pid_t> children_;
+};
+
+TEST_F(ProcessTest, SnapshotListsEveryProcessAndGroupsThemByPath) {
+  pid_t first = Start(sleepCopy_, {"30"});
+  pid_t second = Start(sleepCopy_, {"30"});
+  ProcessSnapshot snapshot = ProcessSnapshot::Take();
+
+  EXPECT_EQ(snapshot.PidsOf(sleepCopy_),
+            (std::vector<pid_t>{std::min(first, second), std::max(first, second)}));
+  auto groups = snapshot.ByImagePath();
+  ASSERT_EQ(groups.count(sleepCopy_), 1u);
+  EXPECT_EQ(groups[sleepCopy_].displayName, "napper");
+  EXPECT_EQ(groups[sleepCopy_].pids.size(), 2u);
+  EXPECT_TRUE(snapshot.Contains(sleepCopy_));
+  EXPECT_FALSE(snapshot.Contains(dir_ + "/other"));
+  // Our own process is there, under its real executable.
+  EXPECT_FALSE(snapshot.PidsOf(fs::read_symlink("/proc/self/exe").string()).empty());
+}
+
+TEST_F(ProcessTest, SnapshotSkipsWhatIsNotAReadableProcess) {
+  // A /proc-like tree: a process, a non-numeric entry, a process without exe.
+  std::string root = dir_ + "/proc";
+  fs::create_directories(root + "/42");
+  fs::create_directories(root + "/self");
+  fs::create_directories(root + "/77");
+  fs::create_directories(root + "/12x");
+  fs::create_symlink("/usr/bin/thing", root + "/42/exe");
+  fs::create_symlink("/usr/bin/self", root + "/self/exe");
+  fs::create_symlink("/usr/bin/bad", root + "/12x/exe");
+  ProcessSnapshot snapshot = ProcessSnapshot::TakeFrom(root);
+  ASSERT_EQ(snapshot.Entries().size(), 1u);
+  EXPECT_EQ(snapshot.Entries()[0].pid, 42);
+  EXPECT_EQ(snapshot.Entries()[0].imagePath, "/usr/bin/thing");
+  EXPECT_EQ(snapshot.Entries()[0].displayName, "thing");
+  EXPECT_TRUE(ProcessSnapshot::TakeFrom(dir_ + "/missing").Entries().empty());
+}
+
+TEST_F(ProcessTest, CloseEndsTheProcessWithSigterm) {
+  pid_t pid = Start(sleepCopy_, {"30"});
+  auto start = std::chrono::steady_clock::now();
+  CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, {500, 5000, 2000});
+  EXPECT_TRUE(result.ended) << result.error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // did not need SIGKILL
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  children_.clear();
+}
+
+TEST_F(ProcessTest, ProcessIgnoringSigtermIsKilledAfterTheGrace) {
+  pid_t pid = Start(sleepCopy_, {"30"}, /*ignoreTerm=*/true);
+  auto start = std::chrono::steady_clock::now();
+  CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, {100, 300, 2000});
+  EXPECT_TRUE(result.ended) << result.error;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  children_.clear();
+}
+
+TEST_F(ProcessTest, ClosingAPathEndsEveryProcessOfIt) {
+  pid_t first = Start(sleepCopy_, {"30"});
+  pid_t second = Start(sleepCopy_, {"30"}, /*ignoreTerm=*/true);
+  CloseResult result = CloseAllProcessesOf(sleepCopy_, {100, 300, 2000});
+  EXPECT_TRUE(result.ended) << result.error;
+  EXPECT_EQ(waitpid(first, nullptr, 0), first);
+  EXPECT_EQ(waitpid(second, nullptr, 0), second);
+  children_.clear();
+  EXPECT_TRUE(CloseAllProcessesOf(sleepCopy_).ended);  // none left: nothing to do
+}
+
+TEST_F(ProcessTest, APidRunningAnotherProgramIsLeftAlone) {
+  pid_t pid = Start(sleepCopy_, {"30"});
+  CloseResult result = CloseAndTerminateProcess(pid, dir_ + "/not-this-one", {100, 100, 100});
+  EXPECT_TRUE(result.ended);  // the program asked for is not running under that pid
+  EXPECT_FALSE(Reaped(pid));
+  EXPECT_EQ(kill(pid, 0), 0);
+}
+
+TEST_F(ProcessTest, GoneAndInvalidProcesses) {
+  pid_t pid = Start(sleepCopy_, {"0"});
+  waitpid(pid, nullptr, 0);
+  children_.clear();
+  EXPECT_TRUE(CloseAndTerminateProcess(pid).ended);
+  CloseResult invalid = CloseAndTerminateProcess(0);
+  EXPECT_FALSE(invalid.ended);
+  EXPECT_FALSE(invalid.error.empty());
+}
+
+}  // namespace
