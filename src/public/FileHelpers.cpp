@@ -8,17 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/base/StringUtils.h"
 #include "platform/system/info/XdgDirs.h"
 #include "public/PathVars.h"
 
 namespace {
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The extension of the last path component ("" when it has none).
 std::string_view Extension(std::string_view path) {
@@ -30,7 +24,7 @@ std::string_view Extension(std::string_view path) {
 
 // Path with the folder `from` at index 2 (after a drive) replaced by `to`, or "" when it is not there.
 std::string SwapProgramFiles(std::string_view path, std::string_view from, std::string_view to) {
-  const std::string lower = LowerAscii(path);
+  const std::string lower = LowerCase(path);
   if (lower.size() < 2 + from.size() || lower.compare(2, from.size(), from) != 0) return {};
   return std::string(path.substr(0, 2)) + std::string(to) + std::string(path.substr(2 + from.size()));
 }

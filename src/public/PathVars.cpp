@@ -2,21 +2,15 @@
 
 #include <cstdlib>
 
+#include "platform/base/StringUtils.h"
 #include "platform/system/info/XdgDirs.h"
 
 namespace {
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // Replaces every occurrence of `what` (ASCII case ignored) in text.
 std::string ReplaceAllNoCase(const std::string& text, std::string_view what, std::string_view with) {
   if (what.empty()) return text;
-  const std::string lowText = LowerAscii(text), lowWhat = LowerAscii(what);
+  const std::string lowText = LowerCase(text), lowWhat = LowerCase(what);
   std::string out;
   size_t pos = 0;
   for (;;) {
@@ -52,7 +46,7 @@ TPathSources TPathSources::FromSystem() {
 
 void TEnvironmentStrings::Add(std::string_view name, const std::string& path) {
   if (path.empty()) return;
-  PathList.emplace(LowerAscii(name), path);  // keeps the first value of a name
+  PathList.emplace(LowerCase(name), path);  // keeps the first value of a name
 }
 
 TEnvironmentStrings::TEnvironmentStrings(const TPathSources& s) {
@@ -126,7 +120,7 @@ TEnvironmentStrings::TEnvironmentStrings(const TPathSources& s) {
 
 std::string TEnvironmentStrings::Lookup(std::string_view name) const {
   std::lock_guard<std::mutex> lock(en);
-  auto it = PathList.find(LowerAscii(name));
+  auto it = PathList.find(LowerCase(name));
   return it == PathList.end() ? std::string() : it->second;
 }
 
@@ -137,7 +131,7 @@ std::string TEnvironmentStrings::ExpandPath(std::string_view Path, bool Wow) con
   const size_t close = result.find('%', open + 1);
   if (close == std::string::npos) return result;
   const std::string variable = result.substr(open + 1, close - open - 1);
-  std::string key = LowerAscii(ReplaceAllNoCase(variable, "(x86)", "x86"));
+  std::string key = LowerCase(ReplaceAllNoCase(variable, "(x86)", "x86"));
 
   std::lock_guard<std::mutex> lock(en);
   if (Wow && IsProgramFilesName(key)) key += "x86";

@@ -15,7 +15,7 @@ constexpr int kMaxField = 100000;
 // Floating-point precision is capped like the class library caps it.
 constexpr int kMaxFloatPrecision = 18;
 
-struct Spec {
+struct Specifier {
   bool leftAlign = false;
   int width = -1;      // -1: none
   int precision = -1;  // -1: none
@@ -80,7 +80,7 @@ class Formatter {
   }
 
   void FormatOne(size_t& pos) {
-    Spec spec;
+    Specifier specifier;
     // An index ("%1:s") sets the argument and resets the order from there.
     const size_t afterPercent = pos;
     if (pos < format_.size() && format_[pos] >= '0' && format_[pos] <= '9') {
@@ -98,77 +98,77 @@ class Formatter {
       ++pos;
     }
     if (pos < format_.size() && format_[pos] == '-') {
-      spec.leftAlign = true;
+      specifier.leftAlign = true;
       ++pos;
     }
-    spec.width = ReadNumber(pos);
+    specifier.width = ReadNumber(pos);
     if (pos < format_.size() && format_[pos] == '.') {
       ++pos;
-      spec.precision = ReadNumber(pos);
-      if (spec.precision < 0) Fail("precision expected after '.'");
+      specifier.precision = ReadNumber(pos);
+      if (specifier.precision < 0) Fail("precision expected after '.'");
     }
     if (pos >= format_.size()) Fail("incomplete specifier");
     const char type = format_[pos];
-    spec.type = (type >= 'A' && type <= 'Z') ? static_cast<char>(type - 'A' + 'a') : type;
+    specifier.type = (type >= 'A' && type <= 'Z') ? static_cast<char>(type - 'A' + 'a') : type;
     ++pos;
 
     std::string text;
-    switch (spec.type) {
+    switch (specifier.type) {
       case 'd':
       case 'u':
       case 'x':
-        text = FormatInteger(spec, Integer(spec));
+        text = FormatInteger(specifier, Integer(specifier));
         break;
       case 'e':
       case 'f':
       case 'g':
       case 'n':
       case 'm':
-        text = FormatFloat(spec, Float(spec));
+        text = FormatFloat(specifier, Float(specifier));
         break;
       case 's':
-        text = String(spec);
+        text = String(specifier);
         break;
       default:
         Fail(std::string("unknown specifier '%") + type + "'");
     }
-    Pad(spec, text);
+    Pad(specifier, text);
   }
 
-  int64_t Integer(const Spec& spec) {
+  int64_t Integer(const Specifier& specifier) {
     const FormatArg& arg = TakeArg();
     if (const auto* v = std::get_if<int64_t>(&arg.Value())) return *v;
-    Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not an integer for '%" + spec.type +
+    Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not an integer for '%" + specifier.type +
          "'");
   }
 
-  double Float(const Spec& spec) {
+  double Float(const Specifier& specifier) {
     const FormatArg& arg = TakeArg();
     if (const auto* v = std::get_if<double>(&arg.Value())) return *v;
     Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not a floating-point number for '%" +
-         spec.type + "'");
+         specifier.type + "'");
   }
 
-  std::string String(const Spec& spec) {
+  std::string String(const Specifier& specifier) {
     const FormatArg& arg = TakeArg();
     const auto* v = std::get_if<std::string>(&arg.Value());
     if (!v) Fail("argument " + std::to_string(next_ - 1) + " is not a string for '%s'");
-    if (spec.precision < 0) return *v;
+    if (specifier.precision < 0) return *v;
     // The precision is a maximum length in characters; never cut a character in two.
     int chars = 0;
     for (size_t i = 0; i < v->size(); ++i) {
       if ((static_cast<unsigned char>((*v)[i]) & 0xC0) != 0x80) {
-        if (chars == spec.precision) return v->substr(0, i);
+        if (chars == specifier.precision) return v->substr(0, i);
         ++chars;
       }
     }
     return *v;
   }
 
-  static std::string FormatInteger(const Spec& spec, int64_t value) {
+  static std::string FormatInteger(const Specifier& specifier, int64_t value) {
     uint64_t magnitude;
     bool negative = false;
-    if (spec.type == 'd') {
+    if (specifier.type == 'd') {
       negative = value < 0;
       magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     } else if (value < 0 && value >= INT32_MIN) {
@@ -178,13 +178,13 @@ class Formatter {
       magnitude = static_cast<uint64_t>(value);
     }
     char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof(buf), magnitude, spec.type == 'x' ? 16 : 10);
+    const auto result = std::to_chars(buf, buf + sizeof(buf), magnitude, specifier.type == 'x' ? 16 : 10);
     std::string digits(buf, result.ptr);
-    if (spec.type == 'x')
+    if (specifier.type == 'x')
       for (char& c : digits)
         if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    if (spec.precision > static_cast<int>(digits.size()))
-      digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+    if (specifier.precision > static_cast<int>(digits.size()))
+      digits.insert(0, static_cast<size_t>(specifier.precision) - digits.size(), '0');
     return negative ? "-" + digits : digits;
   }
 
@@ -271,21 +271,22 @@ class Formatter {
     return std::string("E") + (exponent < 0 ? "-" : (plusSign ? "+" : "")) + digits;
   }
 
-  static std::string FormatFloat(const Spec& spec, double value) {
+  static std::string FormatFloat(const Specifier& specifier, double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     const bool negative = std::signbit(value);
     std::string text;
-    switch (spec.type) {
+    switch (specifier.type) {
       case 'f':
       case 'n':
       case 'm': {
-        const int decimals = std::min(spec.precision < 0 ? 2 : spec.precision, kMaxFloatPrecision);
-        text = Fixed(value, decimals, spec.type != 'f');
+        const int decimals = std::min(specifier.precision < 0 ? 2 : specifier.precision, kMaxFloatPrecision);
+        text = Fixed(value, decimals, specifier.type != 'f');
         break;
       }
       case 'e': {
-        const int places = std::clamp(spec.precision < 0 ? 15 : spec.precision, 1, kMaxFloatPrecision);
+        const int places =
+            std::clamp(specifier.precision < 0 ? 15 : specifier.precision, 1, kMaxFloatPrecision);
         std::string digits;
         int point;
         Digits(value, digits, point);
@@ -297,7 +298,8 @@ class Formatter {
         break;
       }
       default: {  // 'g': the shorter of fixed and scientific, trailing zeros dropped
-        const int places = std::clamp(spec.precision < 0 ? 15 : spec.precision, 1, kMaxFloatPrecision);
+        const int places =
+            std::clamp(specifier.precision < 0 ? 15 : specifier.precision, 1, kMaxFloatPrecision);
         std::string digits;
         int point;
         Digits(value, digits, point);
@@ -324,21 +326,21 @@ class Formatter {
       }
     }
     // A value that rounds to zero shows no sign.
-    const bool zero =
-        text.find_first_of("123456789") == std::string::npos ||
-        (spec.type == 'e' && text.substr(0, text.find('E')).find_first_of("123456789") == std::string::npos);
-    if (spec.type == 'm') return negative && !zero ? "($" + text + ")" : "$" + text;
+    const bool zero = text.find_first_of("123456789") == std::string::npos ||
+                      (specifier.type == 'e' &&
+                       text.substr(0, text.find('E')).find_first_of("123456789") == std::string::npos);
+    if (specifier.type == 'm') return negative && !zero ? "($" + text + ")" : "$" + text;
     return negative && !zero ? "-" + text : text;
   }
 
-  void Pad(const Spec& spec, const std::string& text) {
+  void Pad(const Specifier& specifier, const std::string& text) {
     int chars = 0;
     for (const char c : text)
       if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
-    const size_t fill = spec.width > chars ? static_cast<size_t>(spec.width - chars) : 0;
-    if (!spec.leftAlign) out_.append(fill, ' ');
+    const size_t fill = specifier.width > chars ? static_cast<size_t>(specifier.width - chars) : 0;
+    if (!specifier.leftAlign) out_.append(fill, ' ');
     out_.append(text);
-    if (spec.leftAlign) out_.append(fill, ' ');
+    if (specifier.leftAlign) out_.append(fill, ' ');
   }
 
   std::string_view format_;

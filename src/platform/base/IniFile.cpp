@@ -12,15 +12,9 @@
 #include <limits>
 
 #include "platform/base/Exception.h"
+#include "platform/base/StringUtils.h"
 
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // Trims spaces and control characters, as the class library's Trim does.
 std::string_view Trim(std::string_view text) {
@@ -231,7 +225,7 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
     const std::string_view key = Trim(line.substr(0, equals));
     if (key.empty()) continue;
     // The first of duplicate keys is the one that counts.
-    if (current->index.count(LowerAscii(key))) continue;
+    if (current->index.count(LowerCase(key))) continue;
     AddEntry(*current, key, Trim(line.substr(equals + 1)));
   }
 }
@@ -248,36 +242,36 @@ std::string TMemIniFile::ToText() const {
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
-  const auto it = sectionIndex_.find(LowerAscii(name));
+  const auto it = sectionIndex_.find(LowerCase(name));
   return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
-  const auto it = sectionIndex_.find(LowerAscii(name));
+  const auto it = sectionIndex_.find(LowerCase(name));
   return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const TMemIniFile::Entry* TMemIniFile::FindEntry(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return nullptr;
-  const auto it = s->index.find(LowerAscii(key));
+  const auto it = s->index.find(LowerCase(key));
   return it == s->index.end() ? nullptr : &s->entries[it->second];
 }
 
 TMemIniFile::Section& TMemIniFile::AddSection(std::string_view name) {
-  sectionIndex_.emplace(LowerAscii(name), sections_.size());
+  sectionIndex_.emplace(LowerCase(name), sections_.size());
   sections_.push_back(Section{std::string(name), {}, {}});
   return sections_.back();
 }
 
 void TMemIniFile::AddEntry(Section& section, std::string_view key, std::string_view value) {
-  section.index.emplace(LowerAscii(key), section.entries.size());
+  section.index.emplace(LowerCase(key), section.entries.size());
   section.entries.push_back(Entry{std::string(key), std::string(value)});
 }
 
 void TMemIniFile::ReindexSections() {
   sectionIndex_.clear();
-  for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(LowerAscii(sections_[i].name), i);
+  for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(LowerCase(sections_[i].name), i);
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
@@ -294,7 +288,7 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   const std::string v = OneLine(Trim(value));
   Section* s = FindSection(name);
   if (!s) s = &AddSection(name);
-  const auto it = s->index.find(LowerAscii(k));
+  const auto it = s->index.find(LowerCase(k));
   if (it != s->index.end())
     s->entries[it->second].value = v;
   else
@@ -381,7 +375,7 @@ std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) cons
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
-  const auto it = sectionIndex_.find(LowerAscii(section));
+  const auto it = sectionIndex_.find(LowerCase(section));
   if (it == sectionIndex_.end()) return;
   sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
   ReindexSections();
@@ -390,11 +384,11 @@ void TMemIniFile::EraseSection(std::string_view section) {
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   Section* s = FindSection(section);
   if (!s) return;
-  const auto it = s->index.find(LowerAscii(key));
+  const auto it = s->index.find(LowerCase(key));
   if (it == s->index.end()) return;
   s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(it->second));
   s->index.clear();
-  for (size_t i = 0; i < s->entries.size(); ++i) s->index.emplace(LowerAscii(s->entries[i].key), i);
+  for (size_t i = 0; i < s->entries.size(); ++i) s->index.emplace(LowerCase(s->entries[i].key), i);
 }
 
 void TMemIniFile::Clear() {

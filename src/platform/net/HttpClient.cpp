@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/StringUtils.h"
+
 namespace {
 
 void InitCurlOnce() {
@@ -33,16 +35,6 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   }
   sink->body->append(data, n);
   return n;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -96,8 +88,8 @@ THttpResult THttpClient::PostMultipart(const std::string& url, const std::vector
 THttpResult THttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
                                  const std::vector<THttpPart>* parts) const {
   THttpResult result;
-  const bool https = StartsWithNoCase(url, "https://");
-  if (!https && !StartsWithNoCase(url, "http://")) {
+  const bool https = StartsText("https://", url);
+  if (!https && !StartsText("http://", url)) {
     result.error = "only http and https addresses are allowed";
     return result;
   }

@@ -101,19 +101,19 @@ void EventLoop::Impl::RemoveFd(int id) {
 
 void EventLoop::Impl::ArmTimerFd(uint64_t delayMs) {
   if (delayMs == armedDelay_ && delayMs == 0) return;
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(delayMs / 1000);
-  spec.it_value.tv_nsec = static_cast<long>(delayMs % 1000) * 1'000'000;
-  timerfd_settime(timerFd_, 0, &spec, nullptr);
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(delayMs / 1000);
+  when.it_value.tv_nsec = static_cast<long>(delayMs % 1000) * 1'000'000;
+  timerfd_settime(timerFd_, 0, &when, nullptr);
   armedDelay_ = delayMs;
 }
 
 void EventLoop::Impl::ArmWallClockFd() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  itimerspec spec{};
-  spec.it_value.tv_sec = now.tv_sec + kWallWatchSeconds;
-  if (timerfd_settime(wallFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) < 0)
+  itimerspec when{};
+  when.it_value.tv_sec = now.tv_sec + kWallWatchSeconds;
+  if (timerfd_settime(wallFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) < 0)
     std::fprintf(stderr, "slumbra: cannot watch for wall-clock changes: %s\n", std::strerror(errno));
 }
 

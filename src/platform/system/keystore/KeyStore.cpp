@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/base/Exception.h"
+#include "platform/base/StringUtils.h"
 #include "platform/base/Utf.h"
 #include "platform/system/info/XdgDirs.h"
 
@@ -62,13 +63,6 @@ bool ParseHexNumber(std::string_view text, size_t digits, uint64_t* out) {
   }
   *out = v;
   return true;
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -152,9 +146,9 @@ bool TKeyStore::KeyExists(std::string_view keyPath) const {
   const std::string key = NormalizeKeyPath(keyPath);
   if (key.empty()) return false;
   if (ini_.SectionExists(key)) return true;
-  const std::string prefix = LowerAscii(key) + "\\";
+  const std::string prefix = LowerCase(key) + "\\";
   for (const auto& section : ini_.ReadSections())
-    if (LowerAscii(section).rfind(prefix, 0) == 0) return true;
+    if (LowerCase(section).rfind(prefix, 0) == 0) return true;
   return false;
 }
 
