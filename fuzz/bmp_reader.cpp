@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the BMP reader: it must either load a picture or
+// throw EGraphicError, never crash or read out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/ImageFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TBitmap32 bmp;
+  try {
+    LoadBmpFromMemory(bmp, data, size);
+  } catch (const EGraphicError&) {
+    return 0;
+  }
+  if (!bmp.Empty()) {
+    std::vector<uint8_t> again = SaveBmpToMemory(bmp, size % 2 == 0);
+    TBitmap32 back;
+    LoadBmpFromMemory(back, again.data(), again.size());
+    if (back.Width() != bmp.Width() || back.Height() != bmp.Height() ||
+        std::memcmp(back.Bits(), bmp.Bits(), size_t(bmp.Width()) * bmp.Height() * 4) != 0)
+      __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,115 @@
+#include "platform/gfx/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "GfxTestUtil.h"
+
+namespace {
+
+void Load(TBitmap32& bmp, const std::string& fixture) {
+  const auto data = ReadFixture(fixture);
+  ASSERT_FALSE(data.empty()) << fixture;
+  LoadImageFromMemory(bmp, data.data(), data.size());
+}
+
+TEST(ImageFiles, PngFixturesDecodeToStraightArgb) {
+  TBitmap32 bmp;
+  Load(bmp, "rgba_3x2.png");
+  ASSERT_EQ(bmp.Width(), 3);
+  ASSERT_EQ(bmp.Height(), 2);
+  EXPECT_EQ(bmp.Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(bmp.Pixel(1, 0), 0x8000FF00u);  // not premultiplied
+  EXPECT_EQ(AlphaComponent(bmp.Pixel(2, 0)), 0);
+  EXPECT_EQ(bmp.Pixel(0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(bmp.Pixel(1, 1), 0x40000000u);
+  EXPECT_EQ(bmp.Pixel(2, 1), 0xC80A141Eu);
+  Load(bmp, "gray_alpha_2x1.png");
+  EXPECT_EQ(Pixels(bmp), (std::vector<TColor32>{0xFF646464, 0x32C8C8C8}));
+}
+
+TEST(ImageFiles, BmpFixturesBothRowOrdersAndBitfields) {
+  const std::vector<TColor32> expected = {0x04030201, 0x08070605, 0x0C0B0A09, 0x100F0E0D};
+  for (const char* name : {"bottomup_2x2.bmp", "topdown_2x2.bmp"}) {
+    TBitmap32 bmp;
+    Load(bmp, name);
+    EXPECT_EQ(Pixels(bmp), expected) << name;
+  }
+  TBitmap32 bf;
+  Load(bf, "bitfields_2x2.bmp");  // masks R G B in byte order, no alpha mask: opaque
+  EXPECT_EQ(Pixels(bf), (std::vector<TColor32>{0xFF030201, 0xFF070605, 0xFF0B0A09, 0xFF0F0E0D}));
+}
+
+TEST(ImageFiles, JpegFixture) {
+  TBitmap32 bmp;
+  Load(bmp, "solid_16x8.jpg");
+  ASSERT_EQ(bmp.Width(), 16);
+  ASSERT_EQ(bmp.Height(), 8);
+  for (TColor32 p : Pixels(bmp)) {
+    EXPECT_EQ(AlphaComponent(p), 255);
+    EXPECT_NEAR(RedComponent(p), 200, 3);
+    EXPECT_NEAR(GreenComponent(p), 100, 3);
+    EXPECT_NEAR(BlueComponent(p), 50, 3);
+  }
+}
+
+TBitmap32 Sample() {
+  return MakeBitmap(3, 2, {0xFFFF0000, 0x8000FF00, 0x00FF8040, 0x01020304, 0xFFFFFFFF, 0x7F102030});
+}
+
+TEST(ImageFiles, RoundTrips) {
+  const TBitmap32 src = Sample();
+  TBitmap32 back;
+  auto png = SavePngToMemory(src);
+  LoadPngFromMemory(back, png.data(), png.size());
+  EXPECT_EQ(Pixels(back), Pixels(src));
+  for (bool topDown : {false, true}) {
+    auto bmpFile = SaveBmpToMemory(src, topDown);
+    ASSERT_EQ(bmpFile.size(), 54u + 24u);
+    EXPECT_EQ(bmpFile[28], 32);                     // bits per pixel
+    EXPECT_EQ(bmpFile[25] == 0xFF, topDown);        // negative height for top-down
+    EXPECT_EQ(bmpFile[54], topDown ? 0x00 : 0x04);  // B of the first stored row
+    LoadBmpFromMemory(back, bmpFile.data(), bmpFile.size());
+    EXPECT_EQ(Pixels(back), Pixels(src)) << topDown;
+  }
+  const std::string path = std::string(SLUMBRA_BINARY_DIR) + "/gfx_roundtrip.png";
+  SavePngToFile(src, path);
+  LoadImageFromFile(back, path);
+  EXPECT_EQ(Pixels(back), Pixels(src));
+  std::remove(path.c_str());
+}
+
+TEST(ImageFiles, BadFilesGiveAClearErrorAndKeepTheBitmap) {
+  std::vector<std::vector<uint8_t>> inputs;
+  for (const char* name : {"truncated.png", "bad_crc.png", "huge_dims.png", "truncated.bmp",
+                           "paletted_8bit.bmp", "truncated.jpg"})
+    inputs.push_back(ReadFixture(name));
+  inputs.push_back({});
+  inputs.push_back({'B', 'M'});
+  inputs.push_back({0xFF, 0xD8, 0xFF, 0xE0, 0, 0});
+  inputs.push_back({'G', 'I', 'F', '8', '9', 'a'});
+  // A BMP header whose width times height overflows 32 bits.
+  auto overflow = SaveBmpToMemory(Sample());
+  overflow[18] = overflow[19] = overflow[20] = 0xFF;
+  overflow[21] = 0x3F;
+  inputs.push_back(overflow);
+  auto badHeader = SaveBmpToMemory(Sample());
+  badHeader[14] = 0xFF;  // header size beyond the file
+  inputs.push_back(badHeader);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    TBitmap32 bmp = Filled(2, 2, 0xFF123456);
+    try {
+      LoadImageFromMemory(bmp, inputs[i].data(), inputs[i].size());
+      ADD_FAILURE() << "input " << i << " loaded";
+    } catch (const EGraphicError& e) {
+      EXPECT_GT(std::string(e.what()).size(), 10u) << i;
+    }
+    EXPECT_EQ(Pixels(bmp), std::vector<TColor32>(4, 0xFF123456)) << i;
+  }
+  TBitmap32 bmp;
+  EXPECT_THROW(LoadImageFromFile(bmp, "/nonexistent/picture.png"), EFileError);
+  EXPECT_THROW(SavePngToMemory(TBitmap32()), EGraphicError);
+}
+
+}  // namespace
