@@ -1,0 +1,259 @@
+#include "platform/text/FontFace.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/text/TextError.h"
+
+namespace {
+
+// Fonts the program's windows ask for that Linux rarely has; each maps to an
+// installed sans of similar size and weight, tried in order before fontconfig's
+// own default.
+const std::map<std::string, std::vector<std::string>>& WindowsFontFallbacks() {
+  static const std::map<std::string, std::vector<std::string>> fallbacks = {
+      // Tahoma and Segoe UI are narrow: the condensed sans keeps captions about
+      // as wide as they were laid out for.
+      {"tahoma", {"DejaVu Sans Condensed", "DejaVu Sans", "Noto Sans", "Liberation Sans"}},
+      {"segoe ui", {"DejaVu Sans Condensed", "DejaVu Sans", "Noto Sans", "Liberation Sans"}},
+      {"ms sans serif", {"DejaVu Sans", "Liberation Sans"}},
+      {"microsoft sans serif", {"DejaVu Sans", "Liberation Sans"}},
+      {"ms shell dlg", {"DejaVu Sans", "Liberation Sans"}},
+      {"ms shell dlg 2", {"DejaVu Sans", "Liberation Sans"}},
+      {"verdana", {"DejaVu Sans"}},
+      {"arial", {"Liberation Sans", "DejaVu Sans"}},
+      {"courier new", {"Liberation Mono", "DejaVu Sans Mono"}},
+      {"consolas", {"DejaVu Sans Mono", "Liberation Mono"}},
+      {"times new roman", {"Liberation Serif", "DejaVu Serif"}},
+  };
+  return fallbacks;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct TMatch {
+  std::string File;
+  int Index = 0;
+  bool SynthBold = false;
+  bool SynthItalic = false;
+};
+
+struct TLibrary {
+  std::mutex Lock;
+  FT_Library Ft = nullptr;
+  bool FcReady = false;
+  std::map<std::tuple<std::string, bool, bool>, TMatch> Matches;
+  // Units per em and the cell (win ascent + descent) per font file, for positive heights.
+  std::map<std::pair<std::string, int>, std::pair<int, int>> CellUnits;
+  std::map<std::string, std::weak_ptr<TFontFace>> Faces;
+  std::vector<std::shared_ptr<TFontFace>> Recent;  // keeps the last faces alive
+};
+
+TLibrary& Library() {
+  static TLibrary* lib = [] {
+    auto* l = new TLibrary;  // lives for the process: faces may be used at exit
+    if (FT_Init_FreeType(&l->Ft) != 0) l->Ft = nullptr;
+    l->FcReady = FcInit() == FcTrue;
+    return l;
+  }();
+  return *lib;
+}
+
+TMatch MatchFont(TLibrary& lib, const std::string& name, bool bold, bool italic) {
+  auto key = std::make_tuple(Lower(name), bold, italic);
+  if (auto it = lib.Matches.find(key); it != lib.Matches.end()) return it->second;
+  if (!lib.FcReady) throw EFontError("fontconfig could not be initialised");
+
+  FcPattern* pattern = FcPatternCreate();
+  if (!name.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (auto it = WindowsFontFallbacks().find(std::get<0>(key)); it != WindowsFontFallbacks().end()) {
+    for (const auto& family : it->second)
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  }
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found) throw EFontError("no font matches \"" + name + "\"");
+
+  TMatch match;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file)
+    match.File = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(found, FC_INDEX, 0, &match.Index);
+  int weight = FC_WEIGHT_REGULAR;
+  int slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+  FcPatternDestroy(found);
+  if (match.File.empty()) throw EFontError("no font file for \"" + name + "\"");
+  match.SynthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+  match.SynthItalic = italic && slant == FC_SLANT_ROMAN;
+  lib.Matches[key] = match;
+  return match;
+}
+
+FT_Face OpenFace(TLibrary& lib, const TMatch& match) {
+  if (!lib.Ft) throw EFontError("FreeType could not be initialised");
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib.Ft, match.File.c_str(), match.Index, &face) != 0 || !face)
+    throw EFontError("cannot open font file " + match.File);
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    throw EFontError("font file is not scalable: " + match.File);
+  }
+  return face;
+}
+
+// Units per em and the cell height in font units (win ascent + descent).
+std::pair<int, int> CellUnits(FT_Face face) {
+  const int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  int cell = 0;
+  if (os2 && os2->version != 0xFFFF) cell = os2->usWinAscent + os2->usWinDescent;
+  if (cell <= 0) cell = face->ascender - face->descender;
+  if (cell <= 0) cell = upem;
+  return {upem, cell};
+}
+
+int ScaleUnits(int units, int em, int upem) {
+  return static_cast<int>(std::lround(static_cast<double>(units) * em / upem));
+}
+
+constexpr int kMaxEmPixels = 2000;  // a corrupt size never allocates a huge glyph
+constexpr size_t kRecentFaces = 32;
+
+}  // namespace
+
+int RequestedEmPixels(const TFont& font) {
+  if (font.Height < 0) return -font.Height;
+  if (font.Height == 0) return -TFont::kDefaultHeight;
+  return font.Height;  // a cell height; FontFaceFor converts it
+}
+
+TFontFace::TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic)
+    : face_(face), synthBold_(synthBold), synthItalic_(synthItalic) {
+  FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(emPixels));
+  const auto [upem, cell] = CellUnits(face_);
+  (void)cell;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+  int ascentUnits = face_->ascender;
+  int descentUnits = -face_->descender;
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    ascentUnits = os2->usWinAscent;
+    descentUnits = os2->usWinDescent;
+  }
+  metrics_.EmPixels = emPixels;
+  metrics_.Ascent = ScaleUnits(ascentUnits, emPixels, upem);
+  metrics_.Descent = ScaleUnits(descentUnits, emPixels, upem);
+  metrics_.Height = metrics_.Ascent + metrics_.Descent;
+  int ulPos = face_->underline_position != 0 ? -face_->underline_position : upem / 10;
+  int ulSize = face_->underline_thickness > 0 ? face_->underline_thickness : upem / 20;
+  metrics_.UnderlineOffset = std::max(1, ScaleUnits(ulPos, emPixels, upem));
+  metrics_.UnderlineThickness = std::max(1, ScaleUnits(ulSize, emPixels, upem));
+  int soPos = upem * 3 / 10;
+  int soSize = ulSize;
+  if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+    soPos = os2->yStrikeoutPosition;
+    soSize = os2->yStrikeoutSize;
+  }
+  metrics_.StrikeOutOffset = ScaleUnits(soPos, emPixels, upem);
+  metrics_.StrikeOutThickness = std::max(1, ScaleUnits(soSize, emPixels, upem));
+
+  hb_face_t* hbFace = hb_ft_face_create_referenced(face_);
+  hbFont_ = hb_font_create(hbFace);
+  hb_face_destroy(hbFace);
+  hb_font_set_scale(hbFont_, emPixels * 64, emPixels * 64);
+}
+
+TFontFace::~TFontFace() {
+  hb_font_destroy(hbFont_);
+  std::lock_guard<std::mutex> guard(Library().Lock);
+  FT_Done_Face(face_);
+}
+
+const TGlyphImage& TFontFace::Glyph(uint32_t glyphIndex) {
+  if (auto it = glyphs_.find(glyphIndex); it != glyphs_.end()) return it->second;
+  TGlyphImage& image = glyphs_[glyphIndex];
+  if (FT_Load_Glyph(face_, glyphIndex, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return image;
+  FT_GlyphSlot slot = face_->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (synthItalic_) {
+      FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // about 11 degrees, as a synthetic oblique
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (synthBold_) FT_Outline_EmboldenXY(&slot->outline, 64 * BoldExtra(), 0);
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return image;
+  const FT_Bitmap& bm = slot->bitmap;
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return image;
+  image.Left = slot->bitmap_left;
+  image.Top = slot->bitmap_top;
+  image.Width = static_cast<int>(bm.width);
+  image.Height = static_cast<int>(bm.rows);
+  image.Coverage.resize(size_t(image.Width) * image.Height);
+  for (int y = 0; y < image.Height; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+    std::copy(row, row + image.Width, image.Coverage.begin() + ptrdiff_t(y) * image.Width);
+  }
+  return image;
+}
+
+std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale) {
+  TLibrary& lib = Library();
+  // Declared before the lock: a face dropped from the recent list is closed
+  // after the lock is released (its destructor takes the lock itself).
+  std::shared_ptr<TFontFace> evicted;
+  std::lock_guard<std::mutex> guard(lib.Lock);
+  TMatch match = MatchFont(lib, font.Name, font.Bold(), font.Italic());
+
+  int em = RequestedEmPixels(font);
+  if (font.Height > 0) {
+    auto cellKey = std::make_pair(match.File, match.Index);
+    auto it = lib.CellUnits.find(cellKey);
+    if (it == lib.CellUnits.end()) {
+      FT_Face probe = OpenFace(lib, match);
+      it = lib.CellUnits.emplace(cellKey, CellUnits(probe)).first;
+      FT_Done_Face(probe);
+    }
+    em = std::max(1, ScaleUnits(font.Height, it->second.first, it->second.second));
+  }
+  em = std::clamp(em * std::max(1, scale), 1, kMaxEmPixels);
+
+  std::string key = match.File + '|' + std::to_string(match.Index) + '|' + std::to_string(em) + '|' +
+                    (match.SynthBold ? 'b' : '-') + (match.SynthItalic ? 'i' : '-');
+  if (auto it = lib.Faces.find(key); it != lib.Faces.end()) {
+    if (auto face = it->second.lock()) return face;
+  }
+  FT_Face ft = OpenFace(lib, match);
+  auto face = std::make_shared<TFontFace>(ft, em, match.SynthBold, match.SynthItalic);
+  lib.Faces[key] = face;
+  lib.Recent.push_back(face);
+  if (lib.Recent.size() > kRecentFaces) {
+    evicted = std::move(lib.Recent.front());
+    lib.Recent.erase(lib.Recent.begin());
+  }
+  if (lib.Faces.size() > 4 * kRecentFaces) {
+    std::erase_if(lib.Faces, [](const auto& entry) { return entry.second.expired(); });
+  }
+  return face;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/text/Font.h"
+
+struct FT_FaceRec_;
+struct hb_font_t;
+
+// Vertical metrics of a sized face in whole pixels, as a text metric reports
+// them: Height = Ascent + Descent is the line step of DrawText.
+struct TFontMetrics {
+  int Ascent = 0;
+  int Descent = 0;
+  int Height = 0;
+  int EmPixels = 0;         // the character height the face was sized to
+  int UnderlineOffset = 0;  // below the baseline, to the line's top
+  int UnderlineThickness = 1;
+  int StrikeOutOffset = 0;  // above the baseline, to the line's top
+  int StrikeOutThickness = 1;
+};
+
+// One glyph's 8-bit coverage, placed relative to the pen on the baseline.
+struct TGlyphImage {
+  int Left = 0;  // from the pen to the first column
+  int Top = 0;   // from the baseline up to the first row
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Coverage;  // Width * Height, row-major
+};
+
+// A font file opened at one pixel size, with its shaping font and a cache of
+// rendered glyphs. Shared by every TFont that resolves to the same file, size
+// and synthetic style; used from one thread at a time (the lock guards it).
+class TFontFace {
+ public:
+  TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic);
+  ~TFontFace();
+  TFontFace(const TFontFace&) = delete;
+  TFontFace& operator=(const TFontFace&) = delete;
+
+  const TFontMetrics& Metrics() const { return metrics_; }
+  hb_font_t* ShapingFont() const { return hbFont_; }
+  FT_FaceRec_* Face() const { return face_; }
+  bool SyntheticBold() const { return synthBold_; }
+  bool SyntheticItalic() const { return synthItalic_; }
+  // How much synthetic bold widens every glyph, in pixels: one pixel at
+  // normal sizes, growing with the size.
+  int BoldExtra() const { return synthBold_ ? std::max(1, metrics_.EmPixels / 12) : 0; }
+
+  // The rendered glyph; an empty image for glyphs that fail to load.
+  const TGlyphImage& Glyph(uint32_t glyphIndex);
+
+  std::mutex Lock;
+
+ private:
+  FT_FaceRec_* face_ = nullptr;
+  hb_font_t* hbFont_ = nullptr;
+  bool synthBold_ = false;
+  bool synthItalic_ = false;
+  TFontMetrics metrics_;
+  std::unordered_map<uint32_t, TGlyphImage> glyphs_;
+};
+
+// The face for a font: matched by name and style through fontconfig (names
+// missing here fall back to a metric-close sans), sized by Height and
+// PixelsPerInch. Never null: with no usable font file at all it throws
+// EFontError. scale multiplies the pixel size (for supersampled outlines).
+std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale = 1);
+
+// The em size in pixels a font asks for (before matching): -Height, or the
+// default size for 0. A positive Height is resolved against the face.
+int RequestedEmPixels(const TFont& font);

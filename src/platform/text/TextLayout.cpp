@@ -1,0 +1,442 @@
+#include "platform/text/TextLayout.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "platform/gfx/Blend.h"
+#include "platform/text/TextShaper.h"
+
+namespace {
+
+constexpr char32_t kEllipsis[] = U"...";
+
+bool IsSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+// Ideographic scripts break between any two characters.
+bool IsIdeograph(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// A run of text with the accelerator mark of each character.
+struct TMarkedText {
+  std::u32string Chars;
+  std::vector<bool> Marked;
+  void Push(char32_t c, bool marked) {
+    Chars.push_back(c);
+    Marked.push_back(marked);
+  }
+};
+
+TMarkedText StripPrefixes(const std::u32string& chars, unsigned flags) {
+  TMarkedText out;
+  const bool prefixes = !(flags & DT_NOPREFIX);
+  const bool showMarks = !(flags & DT_HIDEPREFIX);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    char32_t c = chars[i];
+    if (prefixes && c == U'&') {
+      if (i + 1 >= chars.size()) break;  // a trailing '&' marks nothing
+      ++i;
+      out.Push(chars[i], showMarks && chars[i] != U'&');
+      continue;
+    }
+    out.Push(c, false);
+  }
+  return out;
+}
+
+struct TLine {
+  TMarkedText Text;
+  int Width = 0;
+  bool EndsText = false;  // holds the end of the whole text
+  TShapedLine Shaped;     // kept from measuring when it can be drawn as is
+  bool HasShape = false;
+};
+
+int SumRange(const std::vector<int>& advances, size_t from, size_t to) {
+  return std::accumulate(advances.begin() + ptrdiff_t(from), advances.begin() + ptrdiff_t(to), 0);
+}
+
+TMarkedText Slice(const TMarkedText& text, size_t from, size_t to) {
+  TMarkedText out;
+  out.Chars.assign(text.Chars.begin() + ptrdiff_t(from), text.Chars.begin() + ptrdiff_t(to));
+  out.Marked.assign(text.Marked.begin() + ptrdiff_t(from), text.Marked.begin() + ptrdiff_t(to));
+  return out;
+}
+
+// Splits a paragraph into lines no wider than width, breaking after spaces and
+// around ideographs. A word wider than width stands on a line of its own, or
+// is broken anywhere when breakWords.
+void WrapParagraph(TFontFace& face, const TMarkedText& para, int width, bool breakWords, bool rtl,
+                   std::vector<TLine>& lines) {
+  const std::vector<int> adv = CharAdvances(face, para.Chars, rtl);
+  const size_t n = para.Chars.size();
+  auto emit = [&](size_t from, size_t to) {
+    size_t end = to;
+    while (end > from && IsSpace(para.Chars[end - 1])) --end;
+    lines.push_back({Slice(para, from, to), SumRange(adv, from, end), false, {}, false});
+  };
+  if (n == 0) {
+    lines.push_back({});
+    return;
+  }
+  size_t start = 0;
+  while (start < n) {
+    int x = 0;
+    size_t lastBreak = start;  // a line may end here (exclusive); start = none yet
+    size_t i = start;
+    size_t lineEnd = n;
+    for (; i < n; ++i) {
+      const char32_t c = para.Chars[i];
+      if (IsSpace(c)) {
+        x += adv[i];
+        lastBreak = i + 1;
+        continue;
+      }
+      if (IsIdeograph(c) && i > start) lastBreak = std::max(lastBreak, i);
+      if (x + adv[i] > width && i > start) {
+        if (lastBreak > start) {
+          lineEnd = lastBreak;
+        } else if (breakWords) {
+          lineEnd = i;
+        } else {
+          // Keep the long word whole: the line ends at the word's end.
+          size_t j = i;
+          while (j < n && !IsSpace(para.Chars[j]) && !(IsIdeograph(para.Chars[j]) && j > i)) ++j;
+          while (j < n && IsSpace(para.Chars[j])) ++j;
+          lineEnd = j;
+        }
+        break;
+      }
+      x += adv[i];
+      if (IsIdeograph(c)) lastBreak = i + 1;
+    }
+    if (i >= n) lineEnd = n;
+    emit(start, lineEnd);
+    start = lineEnd;
+    while (start < n && IsSpace(para.Chars[start])) ++start;
+  }
+}
+
+// line cut so that it and "..." fit in width.
+void Ellipsize(TFontFace& face, TLine& line, int width, bool rtl) {
+  const std::vector<int> adv = CharAdvances(face, line.Text.Chars, rtl);
+  const std::vector<int> ellAdv = CharAdvances(face, kEllipsis, false);
+  const int ellWidth = std::accumulate(ellAdv.begin(), ellAdv.end(), 0);
+  size_t keep = 0;
+  int x = 0;
+  while (keep < adv.size() && x + adv[keep] + ellWidth <= width) x += adv[keep++];
+  line.Text = Slice(line.Text, 0, keep);
+  for (char32_t c : std::u32string_view(kEllipsis)) line.Text.Push(c, false);
+  line.Width = x + ellWidth;
+  line.HasShape = false;
+}
+
+struct TClipBox {
+  int Left, Top, Right, Bottom;
+};
+
+void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color,
+                const TClipBox& clip) {
+  const int colorAlpha = AlphaComponent(color);
+  const int xFrom = std::max(x0, clip.Left), xTo = std::min(x0 + img.Width, clip.Right);
+  const int yFrom = std::max(y0, clip.Top), yTo = std::min(y0 + img.Height, clip.Bottom);
+  for (int y = yFrom; y < yTo; ++y) {
+    TColor32* row = bmp.ScanLine(y);
+    const uint8_t* cov = img.Coverage.data() + size_t(y - y0) * img.Width;
+    for (int x = xFrom; x < xTo; ++x) {
+      const uint32_t c = cov[x - x0];
+      if (c == 0) continue;
+      const uint32_t a = colorAlpha == 255 ? c : MulDiv255(c, colorAlpha);
+      if (a == 255) {
+        row[x] = color;
+      } else if (a != 0) {
+        row[x] = MergeReg(SetAlpha(color, static_cast<uint8_t>(a)), row[x]);
+      }
+    }
+  }
+}
+
+void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, const TClipBox& clip) {
+  x1 = std::max(x1, clip.Left);
+  y1 = std::max(y1, clip.Top);
+  x2 = std::min(x2, clip.Right);
+  y2 = std::min(y2, clip.Bottom);
+  for (int y = y1; y < y2; ++y) {
+    TColor32* row = bmp.ScanLine(y);
+    for (int x = x1; x < x2; ++x) row[x] = MergeReg(color, row[x]);
+  }
+}
+
+void DrawLine(TBitmap32& bmp, TFontFace& face, const TFont& font, const TLine& line, int x, int baseline,
+              bool rtl, TColor32 color, const TClipBox& clip) {
+  TShapedLine own;
+  const TShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));
+  for (const TPlacedGlyph& g : shaped.Glyphs) {
+    const TGlyphImage& img = face.Glyph(g.Glyph);
+    if (img.Width > 0) BlendGlyph(bmp, img, x + g.X + img.Left, baseline - g.Y - img.Top, color, clip);
+  }
+  const TFontMetrics& m = face.Metrics();
+  if (font.Underline())
+    BlendBar(bmp, x, baseline + m.UnderlineOffset, x + shaped.Width,
+             baseline + m.UnderlineOffset + m.UnderlineThickness, color, clip);
+  if (font.StrikeOut())
+    BlendBar(bmp, x, baseline - m.StrikeOutOffset, x + shaped.Width,
+             baseline - m.StrikeOutOffset + m.StrikeOutThickness, color, clip);
+  // Accelerator marks: a line under the glyphs of each marked character.
+  for (size_t c = 0; c < line.Text.Marked.size(); ++c) {
+    if (!line.Text.Marked[c]) continue;
+    int from = INT32_MAX, to = INT32_MIN;
+    for (const TPlacedGlyph& g : shaped.Glyphs) {
+      if (g.Char != c) continue;
+      from = std::min(from, g.X);
+      to = std::max(to, g.X + g.Advance);
+    }
+    if (from < to && !font.Underline())
+      BlendBar(bmp, x + from, baseline + m.UnderlineOffset, x + to,
+               baseline + m.UnderlineOffset + m.UnderlineThickness, color, clip);
+  }
+}
+
+}  // namespace
+
+TFontMetrics FontMetrics(const TFont& font) {
+  return FontFaceFor(font)->Metrics();
+}
+
+TSize TextExtent(const TFont& font, std::string_view text) {
+  auto face = FontFaceFor(font);
+  std::lock_guard<std::mutex> guard(face->Lock);
+  const std::u32string chars = DecodeUtf8(text);
+  return {ShapeLine(*face, chars, false).Width, face->Metrics().Height};
+}
+
+std::vector<int> TextUnitExtents(const TFont& font, std::u16string_view text) {
+  std::vector<int> extents(text.size(), 0);
+  if (text.empty()) return extents;
+  std::u32string chars;
+  std::vector<size_t> firstUnit;  // per character
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t u = text[i];
+    firstUnit.push_back(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      chars.push_back(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      chars.push_back((u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+    }
+  }
+  auto face = FontFaceFor(font);
+  std::lock_guard<std::mutex> guard(face->Lock);
+  const std::vector<int> adv = CharAdvances(*face, chars, false);
+  int total = 0;
+  for (size_t c = 0; c < chars.size(); ++c) {
+    const size_t unit = firstUnit[c];
+    if (chars[c] >= 0x10000) extents[unit] = total;
+    total += adv[c];
+    extents[chars[c] >= 0x10000 ? unit + 1 : unit] = total;
+  }
+  return extents;
+}
+
+int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_view text, unsigned flags,
+                   const TRect& clip) {
+  auto face = FontFaceFor(font);
+  std::lock_guard<std::mutex> guard(face->Lock);
+  const TFontMetrics& m = face->Metrics();
+  const bool rtl = flags & DT_RTLREADING;
+  const bool calc = flags & DT_CALCRECT;
+  const int width = rect.Width();
+
+  std::u32string chars = DecodeUtf8(text);
+  if (flags & DT_PREFIXONLY) return 0;
+  TMarkedText marked = StripPrefixes(chars, flags);
+
+  // Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split
+  // at CR LF, CR and LF.
+  std::vector<TMarkedText> paragraphs(1);
+  for (size_t i = 0; i < marked.Chars.size(); ++i) {
+    const char32_t c = marked.Chars[i];
+    if (c == U'\r' || c == U'\n') {
+      if (flags & DT_SINGLELINE) continue;
+      if (c == U'\r' && i + 1 < marked.Chars.size() && marked.Chars[i + 1] == U'\n') ++i;
+      paragraphs.emplace_back();
+      continue;
+    }
+    paragraphs.back().Push(c, marked.Marked[i]);
+  }
+
+  std::vector<TLine> lines;
+  const bool wrap = (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE);
+  for (const TMarkedText& para : paragraphs) {
+    if (wrap) {
+      WrapParagraph(*face, para, width, flags & DT_EDITCONTROL, rtl, lines);
+    } else {
+      TLine line{para, 0, false, ShapeLine(*face, para.Chars, rtl), true};
+      line.Width = line.Shaped.Width;
+      lines.push_back(std::move(line));
+    }
+  }
+  lines.back().EndsText = true;
+
+  const int lineHeight = m.Height;
+  if (calc) {
+    int widest = 0;
+    for (const TLine& line : lines) widest = std::max(widest, line.Width);
+    rect.Right = rect.Left + widest;
+    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
+    return rect.Bottom - rect.Top;
+  }
+
+  // An edit control shows whole lines only.
+  if ((flags & DT_EDITCONTROL) && lines.size() > 1 && lineHeight > 0) {
+    const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::max(0, rect.Height()) / lineHeight));
+    if (fit < lines.size()) {
+      lines.resize(fit);
+      if (flags & DT_END_ELLIPSIS) {
+        lines.back().EndsText = true;
+        Ellipsize(*face, lines.back(), width, rtl);
+      }
+    }
+  }
+  if (flags & DT_END_ELLIPSIS) {
+    for (TLine& line : lines) {
+      if (line.EndsText && line.Width > width) Ellipsize(*face, line, width, rtl);
+    }
+  }
+
+  int top = rect.Top;
+  if (flags & DT_SINGLELINE) {
+    if (flags & DT_VCENTER) {
+      top = rect.Top + (rect.Height() - lineHeight) / 2;
+    } else if (flags & DT_BOTTOM) {
+      top = rect.Bottom - lineHeight;
+    }
+  }
+  const int height = lineHeight * static_cast<int>(lines.size());
+  if (!bmp || bmp->Empty()) return height;
+
+  TRect area = clip;
+  if (!(flags & DT_NOCLIP)) IntersectRect(area, area, rect);
+  IntersectRect(area, area, bmp->BoundsRect());
+  if (area.IsEmpty()) return height;
+  const TClipBox box{area.Left, area.Top, area.Right, area.Bottom};
+  if (font.Color == clNone) return height;
+  const TColor32 color = Color32(font.Color);
+
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLine& line = lines[i];
+    const int lineTop = top + static_cast<int>(i) * lineHeight;
+    if (lineTop >= box.Bottom) break;
+    if (lineTop + lineHeight <= box.Top) continue;
+    int x = rect.Left;
+    if (flags & DT_CENTER) {
+      x = rect.Left + (width - line.Width) / 2;
+    } else if (flags & DT_RIGHT) {
+      x = rect.Right - line.Width;
+    }
+    DrawLine(*bmp, *face, font, line, x, lineTop + m.Ascent, rtl, color, box);
+  }
+  return height;
+}
+
+namespace {
+
+struct TOutlineSink {
+  TArrayOfArrayOfFloatPoint Contours;
+  double OriginX = 0, OriginY = 0;  // the pen on the baseline, in pixels
+  TFloatPoint Last;
+
+  TFloatPoint Map(const FT_Vector* v) const { return {OriginX + v->x / 64.0, OriginY - v->y / 64.0}; }
+  void Add(TFloatPoint p) {
+    Contours.back().push_back(p);
+    Last = p;
+  }
+  // Enough segments that the chord stays within about 0.1 pixel of the curve.
+  static int Steps(TFloatPoint a, TFloatPoint b, TFloatPoint c, TFloatPoint d) {
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y) + std::hypot(c.X - b.X, c.Y - b.Y) +
+                       std::hypot(d.X - c.X, d.Y - c.Y);
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(len * 2.5))), 1, 64);
+  }
+};
+
+int MoveTo(const FT_Vector* to, void* user) {
+  auto* s = static_cast<TOutlineSink*>(user);
+  s->Contours.emplace_back();
+  s->Add(s->Map(to));
+  return 0;
+}
+int LineTo(const FT_Vector* to, void* user) {
+  auto* s = static_cast<TOutlineSink*>(user);
+  if (s->Contours.empty()) s->Contours.emplace_back();
+  s->Add(s->Map(to));
+  return 0;
+}
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+  auto* s = static_cast<TOutlineSink*>(user);
+  if (s->Contours.empty()) s->Contours.emplace_back();
+  const TFloatPoint p0 = s->Last, p1 = s->Map(control), p2 = s->Map(to);
+  const int steps = TOutlineSink::Steps(p0, p1, p1, p2);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = double(i) / steps, u = 1 - t;
+    s->Add({u * u * p0.X + 2 * u * t * p1.X + t * t * p2.X, u * u * p0.Y + 2 * u * t * p1.Y + t * t * p2.Y});
+  }
+  return 0;
+}
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  auto* s = static_cast<TOutlineSink*>(user);
+  if (s->Contours.empty()) s->Contours.emplace_back();
+  const TFloatPoint p0 = s->Last, p1 = s->Map(c1), p2 = s->Map(c2), p3 = s->Map(to);
+  const int steps = TOutlineSink::Steps(p0, p1, p2, p3);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = double(i) / steps, u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    s->Add({a * p0.X + b * p1.X + c * p2.X + d * p3.X, a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y});
+  }
+  return 0;
+}
+
+}  // namespace
+
+TArrayOfArrayOfFloatPoint TextOutline(const TFont& font, std::string_view text, double x, double y,
+                                      int scale) {
+  scale = std::max(1, scale);
+  const std::u32string chars = DecodeUtf8(text);
+  // Glyphs are placed where the font at its own size places them, scaled up,
+  // so the outline keeps the measured extent exactly at any scale.
+  TShapedLine line;
+  double baseline = 0;
+  {
+    auto face = FontFaceFor(font);
+    std::lock_guard<std::mutex> guard(face->Lock);
+    line = ShapeLine(*face, chars, false);
+    baseline = y + double(scale) * face->Metrics().Ascent;
+  }
+  auto face = FontFaceFor(font, scale);
+  std::lock_guard<std::mutex> guard(face->Lock);
+  FT_Face ft = face->Face();
+  const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+  TOutlineSink sink;
+  for (const TPlacedGlyph& g : line.Glyphs) {
+    if (FT_Load_Glyph(ft, g.Glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
+    FT_GlyphSlot slot = ft->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
+    if (face->SyntheticItalic()) {
+      FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (face->SyntheticBold()) FT_Outline_EmboldenXY(&slot->outline, 64 * face->BoldExtra(), 0);
+    sink.OriginX = x + double(scale) * g.X;
+    sink.OriginY = baseline - double(scale) * g.Y;
+    FT_Outline_Decompose(&slot->outline, &funcs, &sink);
+  }
+  std::erase_if(sink.Contours, [](const TArrayOfFloatPoint& c) { return c.size() < 3; });
+  return sink.Contours;
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "TextTestUtil.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/TextLayout.h"
+
+TEST(FontTest, SizeAndHeightFollowTheDpi) {
+  struct Case {
+    int ppi, points, height;
+  } cases[] = {{96, 8, -11}, {96, 9, -12}, {120, 8, -13}, {144, 9, -18}, {192, 10, -27}};
+  for (const Case& c : cases) {
+    TFont font;
+    font.PixelsPerInch = c.ppi;
+    font.SetSize(c.points);
+    EXPECT_EQ(font.Height, c.height) << c.ppi << " dpi, " << c.points << " pt";
+    EXPECT_EQ(font.Size(), c.points);
+  }
+}
+
+TEST(FontTest, MonoMetricsAreExact) {
+  const TFontMetrics m = FontMetrics(MonoFont());
+  EXPECT_EQ(m.EmPixels, 12);
+  EXPECT_EQ(m.Ascent, 11);
+  EXPECT_EQ(m.Descent, 3);
+  EXPECT_EQ(m.Height, 14);
+}
+
+TEST(FontTest, PositiveHeightIsTheCellHeight) {
+  const TFontMetrics m = FontMetrics(MonoFont(16));
+  EXPECT_EQ(m.Height, 16);
+  EXPECT_EQ(m.EmPixels, 14);
+  // Height 0 is the default size.
+  EXPECT_EQ(FontMetrics(MonoFont(0)).EmPixels, -TFont::kDefaultHeight);
+}
+
+TEST(FontTest, MissingFontsFallBackToAnInstalledSans) {
+  for (const char* name : {"Tahoma", "Segoe UI", "No Such Font 42", ""}) {
+    TFont font;
+    font.Name = name;
+    TSize size;
+    ASSERT_NO_THROW(size = TextExtent(font, "Shut down")) << name;
+    EXPECT_GT(size.cx, 20) << name;
+    EXPECT_EQ(size.cy, FontMetrics(font).Height) << name;
+  }
+}
+
+TEST(FontTest, FacesAreSharedPerFileAndSize) {
+  auto a = FontFaceFor(MonoFont());
+  auto b = FontFaceFor(MonoFont());
+  auto c = FontFaceFor(MonoFont(-13));
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_NE(a.get(), c.get());
+  // Colour and underline do not change the face.
+  TFont coloured = MonoFont();
+  coloured.Color = 0x0000FF;
+  coloured.Style = fsUnderline;
+  EXPECT_EQ(FontFaceFor(coloured).get(), a.get());
+}
+
+TEST(FontTest, BoldAndItalicPickOrSynthesiseAFace) {
+  TFont bold = MonoFont();
+  bold.Style = fsBold;
+  TFont italic = MonoFont();
+  italic.Style = fsItalic;
+  EXPECT_NE(FontFaceFor(bold).get(), FontFaceFor(MonoFont()).get());
+  EXPECT_NE(FontFaceFor(italic).get(), FontFaceFor(MonoFont()).get());
+  // The monospaced advance holds for the bold face.
+  EXPECT_EQ(TextExtent(bold, "Hello").cx, 35);
+}
