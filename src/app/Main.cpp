@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
+#include "app/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
+#include "public/FileHelpers.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
   EventLoop& loop = EventLoop::Main();
 
   // Termination signals arrive as a readable fd on the loop, so quitting is an
@@ -31,7 +32,20 @@ int main(int argc, char** argv) {
     while (read(sfd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) loop.Quit(0);
   });
 
-  const int code = loop.Run();
+  TProgramEnvironment environment;
+  environment.ExeFileName = GetExeFileName();
+  for (int i = 1; i < argc; ++i) environment.Args.emplace_back(argv[i]);
+
+  int code = 0;
+  {
+    TSlumbraProgram program(std::move(environment));
+    if (const std::optional<int> early = program.Start()) {
+      code = *early;
+    } else {
+      code = loop.Run();
+      program.Finish();
+    }
+  }
   close(sfd);
   return code;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/LangFiles.h"
 #include "app/SchedulerMessages.h"
 #include "app/TaskBuilder.h"
 #include "platform/base/Rounding.h"
@@ -30,7 +31,7 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& config, const TSchedulerPorts& por
   if (!ports_.Controls || !ports_.Summary || !ports_.Warning || !ports_.Processes || !ports_.Idle ||
       !ports_.Power || !ports_.LogonStart)
     throw std::invalid_argument("TSlumbraScheduler: a port is missing");
-  if (!ports_.Lang) ports_.Lang = &builtInLang_;
+  if (!ports_.Lang) ports_.Lang = &AppLangFiles();
   tmr1_.SetEnabled(false);
   tmr1_.SetInterval(1000);
   tmr1_.OnTimer = [this] { tmr1Timer(); };

@@ -12,7 +12,7 @@
 #include "platform/runtime/Timer.h"
 
 // The outside pieces the scheduler talks to. All are required but Lang
-// (built-in English when absent).
+// (the program's language files when absent).
 struct TSchedulerPorts {
   ITaskControls* Controls = nullptr;
   ITaskSummary* Summary = nullptr;
@@ -84,7 +84,6 @@ class TSlumbraScheduler : public TMessageTarget {
   void StopTimer();
 
   TSchedulerPorts ports_;
-  TBuiltInLangTexts builtInLang_;
   TTimer tmr1_;
   int wallClockListener_ = 0;
   // Counts the ends of runs (performed, skipped, rescheduled, task ended), so

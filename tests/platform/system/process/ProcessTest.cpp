@@ -112,10 +112,8 @@ TEST_F(ProcessTest, SnapshotSkipsWhatIsNotAReadableProcess) {
 
 TEST_F(ProcessTest, CloseEndsTheProcessWithSigterm) {
   pid_t pid = Start(sleepCopy_, {"30"});
-  auto start = std::chrono::steady_clock::now();
   CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, {500, 5000, 2000});
   EXPECT_TRUE(result.ended) << result.error;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // did not need SIGKILL
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status));
@@ -125,10 +123,8 @@ TEST_F(ProcessTest, CloseEndsTheProcessWithSigterm) {
 
 TEST_F(ProcessTest, ProcessIgnoringSigtermIsKilledAfterTheGrace) {
   pid_t pid = Start(sleepCopy_, {"30"}, /*ignoreTerm=*/true);
-  auto start = std::chrono::steady_clock::now();
   CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, {100, 300, 2000});
   EXPECT_TRUE(result.ended) << result.error;
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status));

@@ -1,0 +1,41 @@
+// Language files and "config.ini" come from the user's disk: any bytes must
+// load without a crash, and every value read from them must stay in range.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/ConfigFile.h"
+#include "app/LangFiles.h"
+#include "app/SettingsTime.h"
+#include "platform/base/IniFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  TMemIniFile ini;
+  LoadLangBytes(bytes, ini);
+
+  int charset = 0;
+  IdentToCharset(ini.ReadString("Translation", "DefaultCharSet", ""), charset);
+  for (const std::string& section : ini.ReadSections()) {
+    for (const std::string& key : ini.ReadSection(section)) {
+      const std::string value = ini.ReadString(section, key, "");
+      TDateTime when = 0;
+      if (ParseSettingsTime(value, 9999, when) && !(when >= 0 && when < 10000.0 / 24)) std::abort();
+      for (TDateOrder order : {TDateOrder::MDY, TDateOrder::DMY, TDateOrder::YMD})
+        if (ParseSettingsDateTime(value, order, when) && !std::isfinite(when)) std::abort();
+    }
+  }
+
+  // The same bytes as a settings file, without a language to load.
+  TConfig config;
+  TShutDownTask task;
+  TConfigLoadOptions options;
+  options.DateOrder = TDateOrder::DMY;
+  ReadSettings(ini, config, task, options);
+  if (!std::isfinite(config.DialyTime) || !std::isfinite(config.FromTime) ||
+      !std::isfinite(config.IdleTime) || !std::isfinite(config.SpecialTime))
+    std::abort();
+  return 0;
+}

@@ -1,0 +1,217 @@
+#include "app/ConfigFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <exception>
+
+#include "app/LangFiles.h"
+#include "app/SchedulerPorts.h"
+#include "app/SettingsTime.h"
+#include "app/TaskBuilder.h"
+#include "public/FileHelpers.h"
+
+namespace {
+
+std::string WithTrailingSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p, private to the user like the rest of the user's settings.
+bool ForceFolders(const std::string& folder) {
+  if (folder.empty()) return false;
+  for (size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos < folder.size() && folder[pos] != '/') continue;
+    const std::string part = folder.substr(0, pos);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return IsFolder(folder);
+}
+
+int ReadInt(const TMemIniFile& ini, const char* key, int def) {
+  const long long value = ini.ReadInteger(SettingsSection, key, def);
+  return value < INT_MIN || value > INT_MAX ? def : static_cast<int>(value);
+}
+
+// A day set is stored as the signed 32-bit number it was always written as
+// (day 31 makes it negative).
+TDaySet ReadDaySet(const TMemIniFile& ini, const char* key) {
+  const long long value = ini.ReadInteger(SettingsSection, key, 1);
+  if (value < INT_MIN || value > static_cast<long long>(UINT32_MAX)) return 1;
+  return static_cast<TDaySet>(static_cast<uint32_t>(value));
+}
+
+TDateTime ReadTime(const TMemIniFile& ini, const char* key, int maxHours, TDateTime def) {
+  TDateTime value;
+  return ParseSettingsTime(ini.ReadString(SettingsSection, key, ""), maxHours, value) ? value : def;
+}
+
+// Hours up to this many are read back as a length, so "24:30:00" (the From
+// now box allows 24 hours) survives a save.
+constexpr int MaxLengthHours = 9999;
+
+}  // namespace
+
+std::string GetDataPath(const std::string& ExeFolder) {
+  const std::string exe = WithTrailingSlash(ExeFolder);
+  if (PathExistsEx(exe + ConfigFileName)) return exe;
+  const std::string data = GetAppDataPath() + "Slumbra/";
+  if (IsFolder(data) || ForceFolders(data)) return data;
+  return exe;
+}
+
+bool TaskKeepsPassword(TShutTime Kind, bool Redo) {
+  // A repeating On idle task is armed again at logon like the recurring ones;
+  // without its password it would come back unprotected.
+  return IsRecurringKind(Kind) || (Kind == stOnidle && Redo);
+}
+
+TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDownTask& TaskInfo,
+                               const TConfigLoadOptions& Options) {
+  try {
+    Config.Language = Ini.ReadString(SettingsSection, "Language", "");
+    if (Config.Language.empty()) {
+      Config.Language = Options.Langs ? Options.Langs->DetectLanguage() : "English";
+      Config.FirstRun = true;
+    }
+    if (Options.Langs) {
+      if (!Options.Langs->LoadLanguage(Config.Language, Config)) return TLoadConfigResult::NoLanguageFile;
+      if (Options.Localize) Options.Localize();
+    }
+
+    const TDateOrder order = Options.DateOrder ? *Options.DateOrder : LocaleDateOrder(UserTimeLocale());
+    Config.ShowFuture = Ini.ReadBool(SettingsSection, "ShowFuture", true);
+    Config.DialyTime = ReadTime(Ini, "DialyTime", 23, -1.0);
+    Config.FromTime = ReadTime(Ini, "FromTime", MaxLengthHours, 0.0625);
+    Config.IdleTime = ReadTime(Ini, "IdleTime", MaxLengthHours, 15.0 / 1440.0);
+    Config.TimeCase = static_cast<TShutTime>(ReadInt(Ini, "TimeCase", stSpacial));
+    TDateTime special;
+    Config.SpecialTime =
+        ParseSettingsDateTime(Ini.ReadString(SettingsSection, "SpecialTime", ""), order, special) ? special
+                                                                                                  : Now();
+    Config.AutoRun = Ini.ReadBool(SettingsSection, "IsRunDialy", false);
+    Config.FiveRember = Ini.ReadBool(SettingsSection, "FiveRember", true);
+    Config.RemberTime = ReadInt(Ini, "RemberTime", 5);
+    TaskInfo.weekly = ReadDaySet(Ini, "PeriodW");
+    TaskInfo.monthly = ReadDaySet(Ini, "PeriodM");
+    Config.Aciton = ReadInt(Ini, "Action", 0);
+    Config.MsgIDs = Ini.ReadString(SettingsSection, "MsgIDs", "");
+    Config.GetNews = Ini.ReadBool(SettingsSection, "News", true);
+    Config.AutoUpdate = Ini.ReadBool(SettingsSection, "CheckNewVer", true);
+    Config.started = Ini.ReadBool(SettingsSection, "started", false);
+    Config.Setupver = Ini.ReadString(SettingsSection, "setupver", "");
+    Config.dakmod = Ini.ReadBool(SettingsSection, "dakmod", false);
+    Config.SetupGUID = Ini.ReadString(SettingsSection, "guid", "");
+    Config.bRedo = Ini.ReadBool(SettingsSection, "bRedo", false);
+    if (TaskKeepsPassword(Config.TimeCase, Config.bRedo)) {
+      Config.enabPsw = Ini.ReadBool(SettingsSection, "enabPsw", false);
+      Config.Psw = Ini.ReadString(SettingsSection, "Psw", "");
+    }
+  } catch (const std::exception&) {
+    // What was read so far stands; the rest keeps its defaults.
+  }
+  return TLoadConfigResult::Loaded;
+}
+
+TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TConfigLoadOptions& Options) {
+  const TMemIniFile ini(Config.ConfigFile);
+  const TLoadConfigResult result = ReadSettings(ini, Config, TaskInfo, Options);
+  if (result != TLoadConfigResult::Loaded) return result;
+  ReportInstall(Config, Options.Install);
+  return result;
+}
+
+void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask& TaskInfo,
+                   ITaskControls& Controls) {
+  Ini.EraseSection(SettingsSection);
+  Ini.WriteString(SettingsSection, "Language", Config.Language);
+  Ini.WriteString(SettingsSection, "setupver", Config.Setupver);
+  Ini.WriteString(SettingsSection, "MsgIDs", Config.MsgIDs);
+  Ini.WriteBool(SettingsSection, "News", Config.GetNews);
+  Ini.WriteBool(SettingsSection, "CheckNewVer", Config.AutoUpdate);
+  Ini.WriteBool(SettingsSection, "IsRunDialy", Config.AutoRun);
+  Ini.WriteBool(SettingsSection, "dakmod", Config.dakmod);
+  Ini.WriteString(SettingsSection, "guid", Config.SetupGUID);
+  Ini.WriteString(SettingsSection, "DialyTime", TimeOfDayText(Controls.DailyTime()));
+  Ini.WriteString(SettingsSection, "FromTime",
+                  TimeLengthText(HourMinToTime(Controls.FromNowHourText(), Controls.FromNowMinuteText())));
+  Ini.WriteString(SettingsSection, "IdleTime",
+                  TimeLengthText(HourMinToTime(Controls.IdleHourText(), Controls.IdleMinuteText())));
+  const TDateTime date = DateOf(Controls.SpecialDate());
+  const TDateTime time = TimeOf(Controls.SpecialTime());
+  Ini.WriteDateTime(SettingsSection, "SpecialTime", date >= 0 ? date + time : date - time);
+  Ini.WriteBool(SettingsSection, "FiveRember", Controls.RemindChecked());
+  Ini.WriteInteger(SettingsSection, "RemberTime", Config.RemberTime);
+  Ini.WriteInteger(SettingsSection, "TimeCase", TaskInfo.IsAt);
+  Ini.WriteInteger(SettingsSection, "PeriodW", static_cast<int32_t>(TaskInfo.weekly));
+  Ini.WriteInteger(SettingsSection, "PeriodM", static_cast<int32_t>(TaskInfo.monthly));
+  Ini.WriteInteger(SettingsSection, "Action", TaskInfo.Action);
+  Ini.WriteBool(SettingsSection, "started", Config.started);
+  Ini.WriteBool(SettingsSection, "bRedo", Config.bRedo);
+  Ini.WriteBool(SettingsSection, "ShowFuture", Config.ShowFuture);
+  if (Config.started && TaskKeepsPassword(TaskInfo.IsAt, Config.bRedo)) {
+    Ini.WriteBool(SettingsSection, "enabPsw", Config.enabPsw);
+    Ini.WriteString(SettingsSection, "Psw", Config.Psw);
+  }
+}
+
+bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskControls& Controls,
+                const std::function<void(TMemIniFile&)>& WriteMore) {
+  try {
+    if (Config.ConfigFile.empty()) return false;
+    // An existing file that cannot be read must not be replaced by one holding
+    // only this section: its other sections would be lost.
+    const int fd = open(Config.ConfigFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+      close(fd);
+      if (!regular) return false;
+    } else if (errno != ENOENT) {
+      return false;
+    }
+    TMemIniFile ini(Config.ConfigFile);
+    WriteSettings(ini, Config, TaskInfo, Controls);
+    if (WriteMore) WriteMore(ini);
+    ini.UpdateFile();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string SetupVersionText(const TFixedFileInfo& Info) {
+  // The record overlays the version numbers word by word: see TFixedFileInfo.
+  const unsigned major = Info.wFileVersionLS, minor = Info.wFileVersionMS;
+  const unsigned release = Info.wProductVersionLS, build = Info.wProductVersionMS;
+  if (minor < 10 && release < 10)
+    return std::to_string(major) + "." + std::to_string(minor) + std::to_string(release) + "." +
+           std::to_string(build);
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) + "." +
+         std::to_string(build);
+}
+
+void ReportInstall(TConfig& Config, const TInstallReportHooks& Hooks) {
+  const bool isNew = Config.SetupGUID.empty();
+  // The report is a courtesy to the maker: nothing in it may stop the start.
+  try {
+    if (Hooks.GetInstallGuid) Config.SetupGUID = Hooks.GetInstallGuid(InstallProductKey);
+  } catch (const std::exception&) {
+  }
+  const std::string version = SetupVersionText(Config.AppInfo);
+  if (version == Config.Setupver) return;
+  Config.Setupver = version;
+  try {
+    if (Hooks.PostSetupInfo) Hooks.PostSetupInfo(InstallProductId, Config.Setupver, Config.SetupGUID, isNew);
+  } catch (const std::exception&) {
+  }
+}

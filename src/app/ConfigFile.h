@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/Config.h"
+#include "app/LocaleIds.h"
+#include "app/ShutDownTask.h"
+#include "platform/base/IniFile.h"
+#include "public/VersionInfo.h"
+
+class ITaskControls;
+class TLangFiles;
+
+// "config.ini": the settings and the saved task, section "Settings".
+
+constexpr const char* ConfigFileName = "config.ini";
+constexpr const char* SettingsSection = "Settings";
+// The product key the install id is kept under, and the product id of the
+// install record.
+constexpr const char* InstallProductKey = "{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}";
+constexpr int InstallProductId = 12;
+
+// The data folder, with a trailing separator: ExeFolder when "config.ini" lies
+// there (portable use); else $XDG_CONFIG_HOME/Slumbra/ (~/.config/Slumbra/),
+// created when missing; ExeFolder again when that cannot be created.
+std::string GetDataPath(const std::string& ExeFolder);
+
+// The install report's ties to the online services.
+struct TInstallReportHooks {
+  // The install id kept for ProductKey (made and kept on first use).
+  std::function<std::string(const std::string& ProductKey)> GetInstallGuid;
+  // Posts the install record; runs in the background, its result is ignored.
+  std::function<void(int ProductId, const std::string& Version, const std::string& Guid, bool IsNew)>
+      PostSetupInfo;
+};
+
+// What reading the settings needs from the rest of the program.
+struct TConfigLoadOptions {
+  // Chooses and loads the language on the way; none: "Language" is only read.
+  TLangFiles* Langs = nullptr;
+  // Applies a freshly loaded language to the windows.
+  std::function<void()> Localize;
+  TInstallReportHooks Install;
+  // The order of day and month in dates that older files hold in a locale
+  // form; none: the user's time locale.
+  std::optional<TDateOrder> DateOrder;
+};
+
+enum class TLoadConfigResult {
+  Loaded,
+  // Neither the chosen language file nor "English.ini" exists: the caller shows
+  // NoLanguageFileMessage and ends the program with a failure code.
+  NoLanguageFile,
+};
+
+// Reads Config.ConfigFile (a missing or unreadable file gives the defaults),
+// TaskInfo's "PeriodW" and "PeriodM" included, then runs the install report.
+TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TConfigLoadOptions& Options);
+// The reading alone, from a file already in memory; no install report.
+TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDownTask& TaskInfo,
+                               const TConfigLoadOptions& Options);
+
+// Rewrites section "Settings" of Config.ConfigFile from Config, the task and
+// the controls, keeping the file's other sections, and replaces the file in
+// one step. WriteMore adds further keys before that step, so they land in the
+// same replacement. False when it could not be written (the old file is then
+// left as it was); callers carry on either way.
+bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskControls& Controls,
+                const std::function<void(TMemIniFile&)>& WriteMore = {});
+// The section's writing alone, into a file in memory.
+void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask& TaskInfo,
+                   ITaskControls& Controls);
+
+// "2.06.108" for version 2.0.6.108: major, ".", minor and release run
+// together, ".", build. Where minor or release has two digits or more that
+// text could stand for two versions, so the four parts are dotted instead.
+std::string SetupVersionText(const TFixedFileInfo& Info);
+
+// Gets the install id and, when the version text differs from the one last
+// reported (Config.Setupver), stores it and posts the install record.
+void ReportInstall(TConfig& Config, const TInstallReportHooks& Hooks);
+
+// Whether "enabPsw" and "Psw" belong in the file for a task of this kind: the
+// tasks a start at logon arms again. Other tasks do not keep their password.
+bool TaskKeepsPassword(TShutTime Kind, bool Redo);

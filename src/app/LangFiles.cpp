@@ -1,0 +1,303 @@
+#include "app/LangFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/LocaleIds.h"
+#include "public/FileHelpers.h"
+
+const char* const NoLanguageFileMessage =
+    "Can not load language file, please re-install the program to fix the issue.";
+
+namespace {
+
+// Language files are small; anything larger is not one.
+constexpr off_t MaxLangFileBytes = 8 * 1024 * 1024;
+
+struct TCharsetIdent {
+  const char* name;
+  int charset;
+};
+
+constexpr TCharsetIdent CharsetIdents[] = {
+    {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
+    {"MAC_CHARSET", 77},      {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
+    {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
+    {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
+    {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
+    {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
+    {"OEM_CHARSET", 255},
+};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+std::string WithTrailingSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool HasIniExtension(std::string_view name) {
+  return name.size() > 4 && SameText(name.substr(name.size() - 4), ".ini");
+}
+
+}  // namespace
+
+bool IdentToCharset(std::string_view Ident, int& Charset) {
+  for (const TCharsetIdent& entry : CharsetIdents) {
+    if (SameText(Ident, entry.name)) {
+      Charset = entry.charset;
+      return true;
+    }
+  }
+  return false;
+}
+
+void LoadLangBytes(std::string_view Bytes, TMemIniFile& Ini) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(Bytes[i]); };
+  const bool hasBom =
+      (Bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) ||
+      (Bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF);
+  // Language files are UTF-16; one saved without its mark still shows itself
+  // by the zero half of its first (ASCII) character.
+  if (!hasBom && Bytes.size() >= 2) {
+    if (byte(0) != 0 && byte(0) < 0x80 && byte(1) == 0) {
+      Ini.LoadFromBytes(std::string("\xFF\xFE", 2) + std::string(Bytes));
+      return;
+    }
+    if (byte(0) == 0 && byte(1) != 0 && byte(1) < 0x80) {
+      Ini.LoadFromBytes(std::string("\xFE\xFF", 2) + std::string(Bytes));
+      return;
+    }
+  }
+  Ini.LoadFromBytes(Bytes);
+}
+
+bool LoadLangFileInto(const std::string& FileName, TMemIniFile& Ini) {
+  Ini.Clear();
+  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxLangFileBytes) {
+    close(fd);
+    return false;
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > static_cast<size_t>(MaxLangFileBytes)) {  // grew while being read
+      close(fd);
+      return false;
+    }
+  }
+  close(fd);
+  LoadLangBytes(bytes, Ini);
+  return true;
+}
+
+TLangFiles::TLangFiles(std::string ExeFolder) {
+  SetExeFolder(std::move(ExeFolder));
+}
+
+void TLangFiles::SetExeFolder(std::string ExeFolder) {
+  exeFolder_ = WithTrailingSlash(std::move(ExeFolder));
+  langFolder_ = exeFolder_.empty() ? std::string() : exeFolder_ + "Languages/";
+}
+
+std::string TLangFiles::ReadLangText(const std::string& Section, const std::string& Key,
+                                     const std::string& Default) {
+  if (!currentTried_) LoadLangFile();
+  std::string result;
+  if (current_) result = current_->ReadString(Section, Key, "");
+  if (result.empty()) {
+    LoadEnglishLangFile();
+    if (english_) result = english_->ReadString(Section, Key, "");
+  }
+  return result.empty() ? Default : result;
+}
+
+void TLangFiles::SetCurrentLangFile(std::string FileName) {
+  currentFile_ = std::move(FileName);
+  current_.reset();
+  currentTried_ = false;
+}
+
+void TLangFiles::LoadLangFile() {
+  current_.reset();
+  currentTried_ = true;
+  if (currentFile_.empty()) return;
+  TMemIniFile ini;
+  if (LoadLangFileInto(currentFile_, ini)) current_ = std::move(ini);
+}
+
+void TLangFiles::LoadEnglishLangFile() {
+  if (englishTried_) return;
+  englishTried_ = true;
+  std::string folder;
+  if (!currentFile_.empty()) {
+    const size_t slash = currentFile_.rfind('/');
+    folder = slash == std::string::npos ? std::string() : currentFile_.substr(0, slash + 1);
+  } else {
+    folder = langFolder_;
+  }
+  // Without a folder there is nothing to fall back on: never read from
+  // wherever the working folder happens to be.
+  if (folder.empty()) return;
+  TMemIniFile ini;
+  if (LoadLangFileInto(folder + "English.ini", ini)) english_ = std::move(ini);
+}
+
+int TLangFiles::GetLangCharset() {
+  if (currentFile_.empty() || !FileOrAccessExists(currentFile_)) return DEFAULT_CHARSET;
+  if (!currentTried_) LoadLangFile();
+  const std::string ident(Trim(
+      current_ ? current_->ReadString("Translation", "DefaultCharSet", "ANSI_CHARSET") : "ANSI_CHARSET"));
+  if (ident.empty()) return DEFAULT_CHARSET;
+  int charset = ANSI_CHARSET;
+  return IdentToCharset(ident, charset) ? charset : ANSI_CHARSET;
+}
+
+std::string TLangFiles::GetLangFontName() {
+  if (!currentTried_) LoadLangFile();
+  if (!current_) return "Tahoma";
+  const char* section = current_->ValueExists("Lang", "DefaultFont") ? "Lang" : "Translation";
+  std::string name(Trim(current_->ReadString(section, "DefaultFont", "Tahoma")));
+  return name.empty() ? "Tahoma" : name;
+}
+
+int TLangFiles::GetLangFontSize() {
+  if (!currentTried_) LoadLangFile();
+  if (!current_) return 8;
+  const char* section = current_->ValueExists("Lang", "DefaultFontSize") ? "Lang" : "Translation";
+  const long long size = current_->ReadInteger(section, "DefaultFontSize", 8);
+  // A size no window could use is a broken file, not a wish.
+  return size >= 1 && size <= 72 ? static_cast<int>(size) : 8;
+}
+
+const std::vector<std::string>& TLangFiles::ListLanguages() {
+  langs_.clear();
+  if (langFolder_.empty()) return langs_;
+  DIR* dir = opendir(langFolder_.c_str());
+  if (!dir) return langs_;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (!HasIniExtension(name)) continue;
+    struct stat st {};
+    if (stat((langFolder_ + std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    langs_.emplace_back(name.substr(0, name.size() - 4));
+  }
+  closedir(dir);
+  // The folder's own order is arbitrary here; keep the menu stable.
+  std::sort(langs_.begin(), langs_.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = Lower(a), lb = Lower(b);
+    return la != lb ? la < lb : a < b;
+  });
+  return langs_;
+}
+
+std::optional<std::string> TLangFiles::FindLanguage(std::string_view Name) const {
+  for (const std::string& lang : langs_)
+    if (lang == Name) return lang;
+  for (const std::string& lang : langs_)
+    if (SameText(lang, Name)) return lang;
+  return std::nullopt;
+}
+
+std::string TLangFiles::DetectLanguage(std::string_view LangId) const {
+  const std::string id(Trim(LangId));
+  if (id.empty()) return "English";
+  for (const std::string& name : langs_) {
+    const std::string file = langFolder_ + name + ".ini";
+    if (!PathExistsEx(file)) continue;
+    TMemIniFile ini;
+    if (!LoadLangFileInto(file, ini)) continue;
+    const std::string codes = Lower(ini.ReadString("Translation", "LangCode", ""));
+    size_t start = 0;
+    while (start <= codes.size()) {
+      size_t bar = codes.find('|', start);
+      if (bar == std::string::npos) bar = codes.size();
+      const std::string_view code = Trim(std::string_view(codes).substr(start, bar - start));
+      if (!code.empty() && SameText(code, id)) return name;
+      start = bar + 1;
+    }
+  }
+  return "English";
+}
+
+std::string TLangFiles::DetectLanguage() const {
+  return DetectLanguage(GetUserDefaultUILanguageId());
+}
+
+bool TLangFiles::LoadLanguage(const std::string& Name, TConfig& Config) {
+  if (langFolder_.empty()) return false;
+  const std::string english = langFolder_ + "English.ini";
+  const std::optional<std::string> listed = FindLanguage(Name);
+  if (listed && FileOrAccessExists(langFolder_ + *listed + ".ini")) {
+    Config.LangFile = langFolder_ + *listed + ".ini";
+    Config.Language = *listed;
+    SetCurrentLangFile(Config.LangFile);
+  } else {
+    // A name that is not listed never becomes a path: it may come from an
+    // edited settings file ("../../somewhere").
+    Config.LangFile = listed ? langFolder_ + *listed + ".ini" : english;
+    Config.Language = Name;  // kept, so the choice survives a file missing for a while
+    if (!FileOrAccessExists(english)) return false;
+    SetCurrentLangFile(english);
+  }
+  LoadLangFile();
+  return true;
+}
+
+TLangFiles& AppLangFiles() {
+  static TLangFiles files;
+  return files;
+}
+
+std::string ReadLangText(const std::string& Section, const std::string& Key, const std::string& Default) {
+  return AppLangFiles().ReadLangText(Section, Key, Default);
+}
+
+void LoadLangFile() {
+  AppLangFiles().LoadLangFile();
+}
+
+void LoadEnglishLangFile() {
+  AppLangFiles().LoadEnglishLangFile();
+}
+
+int GetLangCharset() {
+  return AppLangFiles().GetLangCharset();
+}
+
+std::string GetLangFontName() {
+  return AppLangFiles().GetLangFontName();
+}
+
+int GetLangFontSize() {
+  return AppLangFiles().GetLangFontSize();
+}

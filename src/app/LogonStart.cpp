@@ -1,0 +1,26 @@
+#include "app/LogonStart.h"
+
+#include <utility>
+
+TLogonStart::TLogonStart(TConfig& Config, AutostartEntry& Entry, std::string ExePath, IMessageBox& MessageBox,
+                         ILangTexts& Lang)
+    : config_(Config), entry_(Entry), exePath_(std::move(ExePath)), messageBox_(MessageBox), lang_(Lang) {}
+
+bool TLogonStart::SetAutoStart(bool Enable) {
+  bool ok = true;
+  if (Enable) {
+    // An entry that still starts this executable is kept as it is; one left
+    // behind by a moved or renamed copy is pointed at this one, else the
+    // logon start would run a program that is no longer there.
+    if (!entry_.Find(exePath_) && !entry_.Create(exePath_)) {
+      ok = false;
+      messageBox_.MsgDlg(lang_.ReadLangText("Translation", "Information", "Information"),
+                         lang_.ReadLangText("Slumbra", "CannotCrTask", "Can not create schedule task."),
+                         TMsgDlgType::Error, TMsgDlgButtons::Ok);
+    }
+  } else {
+    ok = entry_.Delete();
+  }
+  config_.AutoRun = Enable;
+  return ok;
+}

@@ -1,0 +1,215 @@
+#include "app/SlumbraProgram.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/ConfigFile.h"
+#include "app/SchedulerMessages.h"
+#include "app/TaskListSettings.h"
+#include "platform/base/IniFile.h"
+#include "platform/runtime/EventLoop.h"
+#include "public/VersionInfo.h"
+
+namespace {
+
+std::string FolderOf(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
+}
+
+TShutAction SavedAction(int ordinal) {
+  return ordinal >= csReboot && ordinal <= csKill ? static_cast<TShutAction>(ordinal) : csShutdown;
+}
+
+TShutTime SavedTrigger(int ordinal) {
+  return ordinal >= stFromnow && ordinal <= stRepeat ? static_cast<TShutTime>(ordinal) : stSpacial;
+}
+
+}  // namespace
+
+TSlumbraProgram::TSlumbraProgram(TProgramEnvironment Environment)
+    : env_(std::move(Environment)), langs_(env_.Langs ? env_.Langs : &AppLangFiles()) {}
+
+TSlumbraProgram::~TSlumbraProgram() {
+  // The scheduler's ports die with the program; stop it first.
+  scheduler_.reset();
+}
+
+void TSlumbraProgram::Log(const std::string& Line) {
+  if (env_.Log) env_.Log(Line);
+}
+
+std::optional<int> TSlumbraProgram::Start() {
+  if (std::optional<int> code = ClaimSingleInstance()) return code;
+
+  power_ = std::move(env_.Power);
+  if (!power_) {
+    std::string error;
+    power_ = CreatePowerBackendFromEnvironment(&error);
+    if (!power_) {
+      Log(error);
+      return 1;
+    }
+  }
+
+  warning_ = std::make_unique<THeadlessWarning>(env_.Log);
+  messageBox_ = std::make_unique<THeadlessMessageBox>(env_.Log);
+  processes_ = std::make_unique<TSystemProcessTable>(env_.Processes);
+  idle_ = std::make_unique<TSystemIdleInput>(*power_);
+  actions_ = std::make_unique<TPowerActions>(*power_, env_.Processes);
+  actions_->OnEndProcess = [this] { EndAtOnce(); };
+  actions_->OnActionFailed = [this](TShutAction action, const std::string& error) {
+    Log(std::string("could not ") + ActionName(action) + ": " + error);
+  };
+  autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
+                                            : std::make_unique<AutostartEntry>(env_.AutostartFolder);
+  logonStart_ = std::make_unique<TLogonStart>(Config, *autostart_, env_.ExeFileName, *messageBox_, *langs_);
+
+  TSchedulerPorts ports;
+  ports.Controls = &controls_;
+  ports.Summary = &summary_;
+  ports.Warning = warning_.get();
+  ports.Processes = processes_.get();
+  ports.Idle = idle_.get();
+  ports.Power = actions_.get();
+  ports.LogonStart = logonStart_.get();
+  ports.Lang = langs_;
+  scheduler_ = std::make_unique<TSlumbraScheduler>(Config, ports);
+
+  if (std::optional<int> code = LoadSettings()) return code;
+  RestoreTask();
+  NeedHide = !env_.Args.empty() && env_.Args[0] == "-a";
+
+  // Resume and unlock reach the scheduler as the window's messages would.
+  power_->OnResume = [this] {
+    TMessage message;
+    message.Msg = WM_POWERBROADCAST;
+    message.WParam = PBT_APMRESUMEAUTOMATIC;
+    scheduler_->WndProc(message);
+  };
+  power_->OnUnlock = [this] {
+    TMessage message;
+    message.Msg = WM_WTSSESSION_CHANGE;
+    message.WParam = WTS_SESSION_UNLOCK;
+    scheduler_->WndProc(message);
+  };
+
+  RearmSavedTask();
+  return std::nullopt;
+}
+
+std::optional<int> TSlumbraProgram::ClaimSingleInstance() {
+  switch (instanceLock_.Acquire()) {
+    case InstanceLock::State::HeldElsewhere: {
+      // Hand over to the running instance; its window may be hidden in the
+      // tray, which still counts.
+      if (FindClassWindow(MainWindowClass)) {
+        const SendResult sent = SendClassMessage(MainWindowClass, WM_ACTIVATE_INSTANCE, 0, 0);
+        if (!sent.delivered) Log("the running instance did not answer: " + sent.error);
+      }
+      return 0;
+    }
+    case InstanceLock::State::Failed:
+      // Without the lock a second instance cannot be told apart; running
+      // anyway beats not running at all.
+      Log("no single-instance lock: " + instanceLock_.LastError());
+      break;
+    case InstanceLock::State::Acquired:
+      break;
+  }
+  if (!listener_.Listen(MainWindowClass, [this](uint32_t msg, WPARAM wParam, LPARAM lParam) {
+        TMessage message;
+        message.Msg = msg;
+        message.WParam = wParam;
+        message.LParam = lParam;
+        WndProc(message);
+        return message.Result;
+      }))
+    Log("other starts cannot reach this instance: " + listener_.LastError());
+  return std::nullopt;
+}
+
+std::optional<int> TSlumbraProgram::LoadSettings() {
+  GetFileFixedInfo(env_.ExeFileName, Config.AppInfo);
+  Config.path = FolderOf(env_.ExeFileName);
+  Config.DataPath = GetDataPath(Config.path);
+  Config.ConfigFile = Config.DataPath + ConfigFileName;
+  langs_->SetExeFolder(Config.path);
+  langs_->ListLanguages();
+
+  TConfigLoadOptions options;
+  options.Langs = langs_;
+  if (LoadConfig(Config, scheduler_->TaskInfo, options) == TLoadConfigResult::NoLanguageFile) {
+    Log(NoLanguageFileMessage);
+    return 1;
+  }
+  return std::nullopt;
+}
+
+void TSlumbraProgram::RestoreTask() {
+  controls_.RestoreFromConfig(Config);
+  TShutDownTask& task = scheduler_->TaskInfo;
+  task.Action = SavedAction(Config.Aciton);
+  task.IsAt = SavedTrigger(Config.TimeCase);
+  // The trigger switch fills the day list for the week or month days.
+  if (task.IsAt == stWeekly)
+    scheduler_->cbbweekly.FillWeekDayList(task.weekly);
+  else if (task.IsAt == stMonthly)
+    scheduler_->cbbweekly.FillMonthDayList(task.monthly);
+}
+
+void TSlumbraProgram::RearmSavedTask() {
+  TShutDownTask& task = scheduler_->TaskInfo;
+  const bool recurs = IsRecurringKind(task.IsAt) || (task.IsAt == stOnidle && Config.bRedo);
+  if (Config.started && NeedHide && recurs) {
+    // The lists and the rule belong to the task that was saved running.
+    ReadTaskLists(TMemIniFile(Config.ConfigFile), task);
+    controls_.SetTaskControlsEnabled(false);
+    if (scheduler_->ArmTask()) {
+      Log(std::string("armed the saved task: ") + ActionName(task.Action));
+      return;
+    }
+    controls_.SetTaskControlsEnabled(true);
+    Log("the saved task cannot run any more: " + scheduler_->FLastError);
+  }
+  // A task saved as running is dropped.
+  Config.started = false;
+}
+
+void TSlumbraProgram::ShowMainForm() {
+  Log("show the main window (no window in this build)");
+}
+
+void TSlumbraProgram::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ACTIVATE_INSTANCE:
+      Log("WM_ACTIVATE_INSTANCE");
+      ShowMainForm();
+      return;
+    case WM_BRING_TO_FRONT:
+      Log("WM_BRING_TO_FRONT");
+      ShowMainForm();
+      return;
+    case WM_TERMINATE_APP:
+      Log("WM_TERMINATE_APP");
+      EndAtOnce();
+      return;
+    default:
+      TMessageTarget::WndProc(Message);
+  }
+}
+
+void TSlumbraProgram::EndAtOnce() {
+  endedAtOnce_ = true;
+  EventLoop::Main().Quit(0);
+}
+
+void TSlumbraProgram::Finish() {
+  if (endedAtOnce_ || !scheduler_) return;
+  const TShutDownTask& task = scheduler_->TaskInfo;
+  if (!SaveConfig(Config, task, controls_, [&task](TMemIniFile& ini) { WriteTaskLists(ini, task); }))
+    Log("cannot save " + Config.ConfigFile);
+  if (power_->KeepAwake()) power_->SetKeepAwake(false);
+  if (FindClassWindow(CompanionWindowClass)) SendClassMessage(CompanionWindowClass, WM_TERMINATE_APP, 0, 0);
+  listener_.Stop();
+}

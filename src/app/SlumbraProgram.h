@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/HeadlessPorts.h"
+#include "app/LangFiles.h"
+#include "app/LogonStart.h"
+#include "app/PowerActions.h"
+#include "app/ProgramMessages.h"
+#include "app/SlumbraScheduler.h"
+#include "platform/runtime/Message.h"
+#include "platform/system/autostart/AutostartEntry.h"
+#include "platform/system/instance/InstanceLock.h"
+#include "platform/system/instance/WindowClassChannel.h"
+#include "platform/system/power/PowerBackend.h"
+
+// What the program is started with; tests fill in their own.
+struct TProgramEnvironment {
+  std::string ExeFileName;        // the executable's full path
+  std::vector<std::string> Args;  // the command line without the program name
+  // The power backend; none: from SLUMBRA_POWER_BACKEND.
+  std::unique_ptr<PowerBackend> Power;
+  TProcessLister Processes = SystemProcessLister();
+  std::string AutostartFolder;  // empty: $XDG_CONFIG_HOME/autostart
+  TLangFiles* Langs = nullptr;  // none: the program's one set (AppLangFiles)
+  TLogLine Log = StderrLog();
+};
+
+// The program without its windows: the start-up of the main window (single
+// instance, data folder, language, settings, the saved task at a start with
+// "-a"), the scheduler on the real power, process, idle and logon-start
+// layers, and the instance messages. Windows that would open are logged.
+class TSlumbraProgram final : public TMessageTarget {
+ public:
+  explicit TSlumbraProgram(TProgramEnvironment Environment);
+  ~TSlumbraProgram() override;
+
+  // Runs the start-up steps. Nothing: the program runs (the caller runs the
+  // main loop); a number: the program ends at once with that exit code (a
+  // second start, no language file, a bad power backend).
+  std::optional<int> Start();
+
+  // The normal end (the main window's destruction): saves the settings,
+  // clears the keep-awake request and tells the companion program to end.
+  void Finish();
+  // Ends at once, without saving (shut down, restart, log off, WM_TERMINATE_APP).
+  void EndAtOnce();
+  bool EndedAtOnce() const { return endedAtOnce_; }
+
+  // The instance socket's messages (and the window's own).
+  void WndProc(TMessage& Message) override;
+  // Shows the main window; headless it is only logged.
+  void ShowMainForm();
+
+  TConfig Config;
+  // These exist once Start has got past the single-instance step.
+  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo; }
+  TSlumbraScheduler& Scheduler() { return *scheduler_; }
+  THeadlessTaskControls& Controls() { return controls_; }
+  TLogonStart& LogonStart() { return *logonStart_; }
+  PowerBackend& Power() { return *power_; }
+  bool NeedHide = false;  // started with "-a"
+
+ private:
+  // The start-up steps, in order. Each returns an exit code to end with.
+  std::optional<int> ClaimSingleInstance();
+  std::optional<int> LoadSettings();
+  void RestoreTask();
+  void RearmSavedTask();
+  void Log(const std::string& Line);
+
+  TProgramEnvironment env_;
+  std::unique_ptr<PowerBackend> power_;
+  TLangFiles* langs_;
+  THeadlessTaskControls controls_;
+  THeadlessSummary summary_;
+  std::unique_ptr<THeadlessWarning> warning_;
+  std::unique_ptr<THeadlessMessageBox> messageBox_;
+  std::unique_ptr<TSystemProcessTable> processes_;
+  std::unique_ptr<TSystemIdleInput> idle_;
+  std::unique_ptr<TPowerActions> actions_;
+  std::unique_ptr<AutostartEntry> autostart_;
+  std::unique_ptr<TLogonStart> logonStart_;
+  std::unique_ptr<TSlumbraScheduler> scheduler_;
+  InstanceLock instanceLock_{InstanceMutexName};
+  WindowClassListener listener_;
+  bool endedAtOnce_ = false;
+};

@@ -1,0 +1,443 @@
+#include "app/ConfigFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/LangFiles.h"
+#include "app/SchedulerFakes.h"
+#include "app/SettingsTime.h"
+#include "app/TempFolder.h"
+#include "public/TestEnv.h"
+
+namespace {
+
+constexpr double Ms = OneMillisecond;
+
+// Day fractions compared to the millisecond.
+::testing::AssertionResult SameMoment(TDateTime a, TDateTime b) {
+  if (std::fabs(a - b) < Ms / 2) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << a << " != " << b;
+}
+
+class ConfigFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder.WriteUtf16("exe/Languages/English.ini", "[Translation]\nLangCode=0409\n");
+    folder.WriteUtf16("exe/Languages/Espanol.ini", "[Translation]\nLangCode=0c0a|040a\n");
+    langs.SetExeFolder(folder.Path() + "exe/");
+    langs.ListLanguages();
+    options.Langs = &langs;
+    options.DateOrder = TDateOrder::MDY;
+    SetNowSource([] { return EncodeDateTime(2026, 12, 12, 9, 0, 0, 0); });
+  }
+  void TearDown() override { SetNowSource({}); }
+
+  TConfig Load(const std::string& file, TShutDownTask* task = nullptr) {
+    TConfig config;
+    config.ConfigFile = file;
+    TShutDownTask scratch;
+    EXPECT_EQ(LoadConfig(config, task ? *task : scratch, options), TLoadConfigResult::Loaded);
+    return config;
+  }
+
+  TempFolder folder;
+  TLangFiles langs;
+  TConfigLoadOptions options;
+};
+
+TEST_F(ConfigFileTest, EveryKeyRoundTripsInTableOrder) {
+  TConfig config;
+  config.ConfigFile = folder.Path() + "config.ini";
+  config.Language = "Espanol";
+  config.Setupver = "2.06.108";
+  config.MsgIDs = ",12,15";
+  config.GetNews = false;
+  config.AutoUpdate = false;
+  config.AutoRun = true;
+  config.dakmod = true;
+  config.SetupGUID = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
+  config.RemberTime = 12;
+  config.started = true;
+  config.bRedo = true;
+  config.ShowFuture = false;
+  config.enabPsw = true;
+  config.Psw = "s3cret pass";
+  TShutDownTask task;
+  task.IsAt = stWeekly;
+  task.weekly = (1u << 2) | (1u << 6);
+  task.monthly = (1u << 1) | (1u << 31);  // day 31 is the sign bit of the stored number
+  task.Action = csHibernation;
+  FakeControls controls;
+  controls.dailyTime = EncodeTime(20, 15, 30, 0);
+  controls.fromHour = "24";  // the box's largest value: a full day must not come back as 0
+  controls.fromMinute = "30";
+  controls.idleHour = "1";
+  controls.idleMinute = "5";
+  controls.specialDate =
+      EncodeDate(2027, 1, 31) + EncodeTime(23, 0, 0, 0);  // the time part is the other picker's
+  controls.specialTime = EncodeDate(2000, 1, 1) + EncodeTime(6, 45, 10, 0);
+  controls.remind = false;
+  ASSERT_TRUE(SaveConfig(config, task, controls));
+
+  const TMemIniFile written(config.ConfigFile);
+  EXPECT_EQ(written.ReadSection("Settings"),
+            (std::vector<std::string>{"Language",   "setupver",    "MsgIDs",     "News",       "CheckNewVer",
+                                      "IsRunDialy", "dakmod",      "guid",       "DialyTime",  "FromTime",
+                                      "IdleTime",   "SpecialTime", "FiveRember", "RemberTime", "TimeCase",
+                                      "PeriodW",    "PeriodM",     "Action",     "started",    "bRedo",
+                                      "ShowFuture", "enabPsw",     "Psw"}));
+  EXPECT_EQ(written.ReadString("Settings", "FromTime", ""), "24:30:00");
+  EXPECT_EQ(written.ReadString("Settings", "PeriodM", ""), "-2147483646");
+
+  // Read without the install report, which would replace "setupver".
+  TShutDownTask readTask;
+  TConfig read;
+  ASSERT_EQ(ReadSettings(written, read, readTask, options), TLoadConfigResult::Loaded);
+  EXPECT_EQ(read.Language, "Espanol");
+  EXPECT_FALSE(read.FirstRun);
+  EXPECT_EQ(read.LangFile, folder.Path() + "exe/Languages/Espanol.ini");
+  EXPECT_EQ(read.Setupver, config.Setupver);
+  EXPECT_EQ(read.MsgIDs, ",12,15");
+  EXPECT_FALSE(read.GetNews);
+  EXPECT_FALSE(read.AutoUpdate);
+  EXPECT_TRUE(read.AutoRun);
+  EXPECT_TRUE(read.dakmod);
+  EXPECT_EQ(read.SetupGUID, config.SetupGUID);
+  EXPECT_TRUE(SameMoment(read.DialyTime, EncodeTime(20, 15, 30, 0)));
+  EXPECT_TRUE(SameMoment(read.FromTime, (24 * 60 + 30) / 1440.0));
+  EXPECT_TRUE(SameMoment(read.IdleTime, 65 / 1440.0));
+  EXPECT_TRUE(SameMoment(read.SpecialTime, EncodeDateTime(2027, 1, 31, 6, 45, 10, 0)));
+  EXPECT_FALSE(read.FiveRember);
+  EXPECT_EQ(read.RemberTime, 12);
+  EXPECT_EQ(read.TimeCase, stWeekly);
+  EXPECT_EQ(readTask.weekly, task.weekly);
+  EXPECT_EQ(readTask.monthly, task.monthly);
+  EXPECT_EQ(read.Aciton, csHibernation);
+  EXPECT_TRUE(read.started);
+  EXPECT_TRUE(read.bRedo);
+  EXPECT_FALSE(read.ShowFuture);
+  EXPECT_TRUE(read.enabPsw);
+  EXPECT_EQ(read.Psw, "s3cret pass");
+}
+
+TEST_F(ConfigFileTest, AMissingFileGivesTheDefaults) {
+  EnvGuard env;
+  env.Set("LC_ALL", "es_ES.UTF-8");
+  TShutDownTask task;
+  const TConfig read = Load(folder.Path() + "none/config.ini", &task);
+  const TConfig defaults;
+  EXPECT_EQ(read.Language, "Espanol");  // detected from the locale
+  EXPECT_TRUE(read.FirstRun);
+  EXPECT_EQ(read.Setupver, SetupVersionText(defaults.AppInfo));  // set by the install report
+  EXPECT_EQ(read.MsgIDs, "");
+  EXPECT_TRUE(read.GetNews);
+  EXPECT_TRUE(read.AutoUpdate);
+  EXPECT_FALSE(read.AutoRun);
+  EXPECT_FALSE(read.dakmod);
+  EXPECT_EQ(read.SetupGUID, "");
+  EXPECT_EQ(read.DialyTime, -1.0);
+  EXPECT_EQ(read.FromTime, 0.0625);
+  EXPECT_EQ(read.IdleTime, 15.0 / 1440.0);
+  EXPECT_EQ(read.SpecialTime, Now());
+  EXPECT_TRUE(read.FiveRember);
+  EXPECT_EQ(read.RemberTime, 5);
+  EXPECT_EQ(read.TimeCase, stSpacial);
+  EXPECT_EQ(task.weekly, 1u);
+  EXPECT_EQ(task.monthly, 1u);
+  EXPECT_EQ(read.Aciton, 0);
+  EXPECT_FALSE(read.started);
+  EXPECT_FALSE(read.bRedo);
+  EXPECT_TRUE(read.ShowFuture);
+  EXPECT_FALSE(read.enabPsw);
+  EXPECT_EQ(read.Psw, "");
+}
+
+TEST_F(ConfigFileTest, NoLanguageFileStopsTheReading) {
+  std::filesystem::remove_all(folder.Path() + "exe/Languages");
+  langs.ListLanguages();
+  TConfig config;
+  config.ConfigFile = folder.Path() + "config.ini";
+  TShutDownTask task;
+  int posts = 0;
+  options.Install.PostSetupInfo = [&](int, const std::string&, const std::string&, bool) { ++posts; };
+  EXPECT_EQ(LoadConfig(config, task, options), TLoadConfigResult::NoLanguageFile);
+  EXPECT_EQ(posts, 0);
+}
+
+TEST_F(ConfigFileTest, ThePasswordIsKeptOnlyForTasksALogonStartArmsAgain) {
+  const struct {
+    TShutTime kind;
+    bool started, redo, kept;
+  } cases[] = {
+      {stDaily, true, false, true},    {stWeekly, true, false, true},
+      {stMonthly, true, false, true},  {stRepeat, true, false, true},
+      {stDaily, false, false, false},  // not running: the password goes
+      {stSpacial, true, false, false}, {stFromnow, true, false, false},
+      {stOnidle, true, true, true},  // a repeating idle task comes back at logon too
+      {stOnidle, true, false, false},
+  };
+  for (const auto& c : cases) {
+    TConfig config;
+    config.ConfigFile = folder.Path() + "config.ini";
+    config.Language = "English";
+    config.started = c.started;
+    config.bRedo = c.redo;
+    config.enabPsw = true;
+    config.Psw = "pw";
+    TShutDownTask task;
+    task.IsAt = c.kind;
+    FakeControls controls;
+    ASSERT_TRUE(SaveConfig(config, task, controls));
+    const TMemIniFile written(config.ConfigFile);
+    EXPECT_EQ(written.ValueExists("Settings", "Psw"), c.kept) << c.kind;
+    const TConfig read = Load(config.ConfigFile);
+    EXPECT_EQ(read.Psw, c.kept ? "pw" : "") << c.kind;
+    EXPECT_EQ(read.enabPsw, c.kept) << c.kind;
+  }
+
+  // A password in the file of a task that does not keep one is not read.
+  folder.Write("other.ini", "[Settings]\nLanguage=English\nTimeCase=1\nenabPsw=1\nPsw=pw\n");
+  EXPECT_EQ(Load(folder.Path() + "other.ini").Psw, "");
+}
+
+TEST_F(ConfigFileTest, SavingKeepsTheFilesOtherSectionsAndItsEncoding) {
+  const std::string file = folder.WriteUtf16(
+      "config.ini", "[Other]\nkeep=me\n[Settings]\nLanguage=English\nobsolete=gone\n[Last]\nx=1\n");
+  TConfig config;
+  config.ConfigFile = file;
+  config.Language = "Espanol";
+  TShutDownTask task;
+  FakeControls controls;
+  ASSERT_TRUE(SaveConfig(config, task, controls, [](TMemIniFile& ini) {
+    ini.WriteString("Settings", "extra", "in the same write");
+  }));
+  const TMemIniFile written(file);
+  EXPECT_EQ(written.ReadString("Settings", "extra", ""), "in the same write");
+  EXPECT_EQ(written.Encoding(), TextEncoding::Utf16LE);
+  EXPECT_EQ(written.ReadString("Other", "keep", ""), "me");
+  EXPECT_EQ(written.ReadString("Last", "x", ""), "1");
+  EXPECT_FALSE(written.ValueExists("Settings", "obsolete"));
+  EXPECT_EQ(written.ReadString("Settings", "Language", ""), "Espanol");
+}
+
+TEST_F(ConfigFileTest, SavingWhereItCannotFailsQuietly) {
+  TShutDownTask task;
+  FakeControls controls;
+  TConfig config;
+  config.ConfigFile = folder.Path() + "missing-folder/config.ini";
+  EXPECT_FALSE(SaveConfig(config, task, controls));
+  // Something that is not a file is never replaced.
+  std::filesystem::create_directories(folder.Path() + "dir/config.ini");
+  config.ConfigFile = folder.Path() + "dir/config.ini";
+  EXPECT_FALSE(SaveConfig(config, task, controls));
+  EXPECT_TRUE(std::filesystem::is_directory(config.ConfigFile));
+  // Nor is a path through a file.
+  folder.Write("plain", "x");
+  config.ConfigFile = folder.Path() + "plain/config.ini";
+  EXPECT_FALSE(SaveConfig(config, task, controls));
+  EXPECT_EQ(TempFolder::Read(folder.Path() + "plain"), "x");
+}
+
+TEST_F(ConfigFileTest, OldLocaleFormTimesReadBack) {
+  // As older versions wrote them, in a US English locale.
+  const std::string file = folder.Write("config.ini",
+                                        "[Settings]\r\nLanguage=English\r\nDialyTime=8:15:00 PM\r\n"
+                                        "FromTime=1:30:00\r\nIdleTime=0:20:00\r\n"
+                                        "SpecialTime=12/25/2026 2:30:00 PM\r\n");
+  TConfig read = Load(file);
+  EXPECT_TRUE(SameMoment(read.DialyTime, EncodeTime(20, 15, 0, 0)));
+  EXPECT_TRUE(SameMoment(read.FromTime, 0.0625));
+  EXPECT_TRUE(SameMoment(read.IdleTime, 20 / 1440.0));
+  EXPECT_TRUE(SameMoment(read.SpecialTime, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)));
+
+  // Unreadable times keep their defaults.
+  folder.Write("config.ini",
+               "[Settings]\nLanguage=English\nDialyTime=quarter past eight\nFromTime=99:99\n"
+               "SpecialTime=the day after tomorrow\n");
+  read = Load(file);
+  EXPECT_EQ(read.DialyTime, -1.0);
+  EXPECT_EQ(read.FromTime, 0.0625);
+  EXPECT_EQ(read.SpecialTime, Now());
+}
+
+TEST(SettingsTimeTest, TimesInTheNewAndTheOldForms) {
+  const double h = OneHour, m = OneMinute, s = OneSecond;
+  const struct {
+    const char* text;
+    int maxHours;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"14:30:00", 23, true, 14 * h + 30 * m},
+      {"01:30", 23, true, 1 * h + 30 * m},
+      {"1:30:05", 23, true, 1 * h + 30 * m + 5 * s},
+      {"2:30:00 PM", 23, true, 14 * h + 30 * m},
+      {"2:30:00pm", 23, true, 14 * h + 30 * m},
+      {"12:05:00 AM", 23, true, 5 * m},
+      {"12:05 p.m.", 23, true, 12 * h + 5 * m},
+      {"PM 2:30:00", 23, true, 14 * h + 30 * m},
+      {"\xE4\xB8\x8B\xE5\x8D\x88 02:30:00", 23, true, 14 * h + 30 * m},  // zh-TW
+      {"\xEC\x98\xA4\xED\x9B\x84 2:30:00", 23, true, 14 * h + 30 * m},   // ko
+      {"14.30.00", 23, true, 14 * h + 30 * m},                           // fi
+      {"24:30:00", 9999, true, 24 * h + 30 * m},
+      {"24:30:00", 23, false, 0},
+      {"13:00 PM", 23, false, 0},
+      {"1:60:00", 23, false, 0},
+      {"1:30:60", 23, false, 0},
+      {"1:30.00", 23, false, 0},
+      {"", 23, false, 0},
+      {"::", 23, false, 0},
+      {"noon", 23, false, 0},
+      {"12345:00", 99999, false, 0},
+  };
+  for (const auto& c : cases) {
+    TDateTime value = -7;
+    EXPECT_EQ(ParseSettingsTime(c.text, c.maxHours, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
+    }
+  }
+}
+
+TEST(SettingsTimeTest, MomentsInTheNewAndTheOldForms) {
+  const struct {
+    const char* text;
+    TDateOrder order;
+    bool ok;
+    TDateTime value;
+  } cases[] = {
+      {"2026-12-25 14:30:00.000", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"2026-12-25 14:30:00.5", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 500)},
+      {"2026-12-25", TDateOrder::MDY, true, EncodeDate(2026, 12, 25)},
+      {"12/25/2026 2:30:00 PM", TDateOrder::MDY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"25.12.2026 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"25. 12. 2026 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"25/12/2026", TDateOrder::MDY, true, EncodeDate(2026, 12, 25)},  // only day-first is a date
+      {"03/04/2026", TDateOrder::MDY, true, EncodeDate(2026, 3, 4)},
+      {"03/04/2026", TDateOrder::DMY, true, EncodeDate(2026, 4, 3)},
+      {"2026/12/25 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"26/12/25", TDateOrder::YMD, true, EncodeDate(2026, 12, 25)},
+      {"46381.5", TDateOrder::MDY, true, 46381.5},
+      {"31/31/2026", TDateOrder::MDY, false, 0},
+      {"2026-13-01", TDateOrder::MDY, false, 0},
+      {"2026-12-25 25:00", TDateOrder::MDY, false, 0},
+      {"2026-12-25x", TDateOrder::MDY, false, 0},
+      {"12/25-2026", TDateOrder::MDY, false, 0},
+      {"tomorrow", TDateOrder::MDY, false, 0},
+      {"nan", TDateOrder::MDY, false, 0},
+  };
+  for (const auto& c : cases) {
+    TDateTime value = -7;
+    EXPECT_EQ(ParseSettingsDateTime(c.text, c.order, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
+    }
+  }
+}
+
+TEST(SettingsTimeTest, WrittenForms) {
+  EXPECT_EQ(TimeOfDayText(EncodeTime(8, 5, 9, 0)), "08:05:09");
+  EXPECT_EQ(TimeOfDayText(EncodeDate(2026, 1, 2) + 0.5), "12:00:00");
+  EXPECT_EQ(TimeOfDayText(-1.0), "00:00:00");  // a daily time never set
+  EXPECT_EQ(TimeLengthText(0.0625), "01:30:00");
+  EXPECT_EQ(TimeLengthText(1.0), "24:00:00");
+  EXPECT_EQ(TimeLengthText(-0.5), "00:00:00");
+  EXPECT_EQ(TimeLengthText(NAN), "00:00:00");
+}
+
+TEST(DataPathTest, TheDataFolderRule) {
+  TempFolder folder;
+  EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", (folder.Path() + "cfg").c_str());
+  const std::string exe = folder.Path() + "exe/";
+  std::filesystem::create_directories(exe);
+
+  // No config.ini beside the program: the user's folder, created on the way.
+  EXPECT_EQ(GetDataPath(exe), folder.Path() + "cfg/Slumbra/");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "cfg/Slumbra"));
+  struct stat st {};
+  ASSERT_EQ(stat((folder.Path() + "cfg/Slumbra").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A config.ini beside the program makes that folder the data folder.
+  folder.Write("exe/config.ini", "[Settings]\n");
+  EXPECT_EQ(GetDataPath(folder.Path() + "exe"), exe);
+
+  // A data folder that cannot be made falls back to the program's folder.
+  folder.Write("blocked", "a file where a folder should be");
+  env.Set("XDG_CONFIG_HOME", (folder.Path() + "blocked/cfg").c_str());
+  EXPECT_EQ(GetDataPath(folder.Path() + "exe2/"), folder.Path() + "exe2/");
+}
+
+TEST(SetupVersionTextTest, VersionTexts) {
+  const struct {
+    unsigned major, minor, release, build;
+    const char* text;
+  } cases[] = {
+      {2, 0, 6, 108, "2.06.108"}, {10, 2, 3, 4, "10.23.4"},
+      {2, 1, 10, 5, "2.1.10.5"},  {2, 11, 0, 5, "2.11.0.5"},  // once both "2.110.5"
+      {0, 0, 0, 0, "0.00.0"},
+  };
+  for (const auto& c : cases) {
+    TFixedFileInfo info;
+    info.wFileVersionLS = static_cast<uint16_t>(c.major);
+    info.wFileVersionMS = static_cast<uint16_t>(c.minor);
+    info.wProductVersionLS = static_cast<uint16_t>(c.release);
+    info.wProductVersionMS = static_cast<uint16_t>(c.build);
+    EXPECT_EQ(SetupVersionText(info), c.text);
+  }
+}
+
+TEST(ReportInstallTest, PostsOncePerVersionWithTheInstallId) {
+  struct Post {
+    int pid;
+    std::string version, guid;
+    bool isNew;
+  };
+  std::vector<Post> posts;
+  std::vector<std::string> keys;
+  TInstallReportHooks hooks;
+  hooks.GetInstallGuid = [&](const std::string& key) {
+    keys.push_back(key);
+    return std::string("{GUID}");
+  };
+  hooks.PostSetupInfo = [&](int pid, const std::string& v, const std::string& g, bool n) {
+    posts.push_back({pid, v, g, n});
+  };
+  TConfig config;
+  config.AppInfo.wFileVersionLS = 2;
+  config.AppInfo.wProductVersionLS = 6;
+  config.AppInfo.wProductVersionMS = 108;
+
+  ReportInstall(config, hooks);  // first run
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].pid, 12);
+  EXPECT_EQ(posts[0].version, "2.06.108");
+  EXPECT_EQ(posts[0].guid, "{GUID}");
+  EXPECT_TRUE(posts[0].isNew);
+  EXPECT_EQ(config.Setupver, "2.06.108");
+  EXPECT_EQ(config.SetupGUID, "{GUID}");
+  EXPECT_EQ(keys.front(), "{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}");
+
+  ReportInstall(config, hooks);  // same version: nothing posted
+  EXPECT_EQ(posts.size(), 1u);
+
+  config.AppInfo.wProductVersionMS = 109;  // an update
+  ReportInstall(config, hooks);
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[1].version, "2.06.109");
+  EXPECT_FALSE(posts[1].isNew);
+
+  // A failing service never stops the start.
+  hooks.PostSetupInfo = [](int, const std::string&, const std::string&, bool) {
+    throw std::runtime_error("offline");
+  };
+  config.AppInfo.wProductVersionMS = 110;
+  EXPECT_NO_THROW(ReportInstall(config, hooks));
+  EXPECT_EQ(config.Setupver, "2.06.110");
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "app/LangFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "app/LocaleIds.h"
+#include "app/TempFolder.h"
+#include "public/TestEnv.h"
+
+namespace {
+
+const char* const EnglishText =
+    "[Translation]\nLangCode=0409|0809\n"
+    "[Slumbra]\nboth=English both\nenglishOnly=English only\nemptyInCurrent=English fills in\n"
+    "emptyEverywhere=\n";
+
+const char* const GermanText =
+    "[Translation]\nLangCode=0407|0807|\n"
+    "[Slumbra]\nboth=Deutsch beide\nemptyInCurrent=\nemptyEverywhere=\n"
+    "umlaut=Schlie\xC3\x9F"
+    "en \xE2\x80\x93 \xE4\xB8\xAD\xE6\x96\x87\n";
+
+class LangFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder.WriteUtf16("Languages/English.ini", EnglishText);
+    folder.WriteUtf16("Languages/Deutsch.ini", GermanText);
+    langs.SetExeFolder(folder.Path());
+    langs.ListLanguages();
+  }
+
+  TempFolder folder;
+  TLangFiles langs;
+  TConfig config;
+};
+
+TEST_F(LangFilesTest, LookupGoesCurrentFileThenEnglishThenDefault) {
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"Slumbra", "both", "Deutsch beide"},               // the current file wins
+      {"slumbra", "BOTH", "Deutsch beide"},               // sections and keys ignore case
+      {"Slumbra", "englishOnly", "English only"},         // missing here: English.ini
+      {"Slumbra", "emptyInCurrent", "English fills in"},  // empty counts as missing
+      {"Slumbra", "emptyEverywhere", "default"},          // empty in both: the default
+      {"Slumbra", "nowhere", "default"},
+      {"Nowhere", "both", "default"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(langs.ReadLangText(c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(LangFilesTest, ReadsUtf16TextAsUtf8) {
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "umlaut", ""),
+            "Schlie\xC3\x9F"
+            "en \xE2\x80\x93 \xE4\xB8\xAD\xE6\x96\x87");
+}
+
+TEST(LangBytesTest, EveryEncodingALanguageFileComesIn) {
+  const std::string utf8 =
+      "[S]\nk=Gr\xC3\xBC\xC3\x9F"
+      "e\n";
+  std::string utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2), bareLE, bareBE;
+  for (char16_t unit : Utf8ToUtf16(utf8)) {
+    const char lo = static_cast<char>(unit & 0xFF), hi = static_cast<char>(unit >> 8);
+    utf16le += {lo, hi};
+    utf16be += {hi, lo};
+    bareLE += {lo, hi};
+    bareBE += {hi, lo};
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16 LE with mark", utf16le},
+      {"UTF-16 BE with mark", utf16be},
+      {"UTF-16 LE without mark", bareLE},
+      {"UTF-16 BE without mark", bareBE},
+      {"UTF-8", utf8},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8},
+      {"Windows-1252",
+       "[S]\nk=Gr\xFC\xDF"
+       "e\n"},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini;
+    LoadLangBytes(c.bytes, ini);
+    EXPECT_EQ(ini.ReadString("S", "k", "?"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e")
+        << c.name;
+  }
+}
+
+TEST_F(LangFilesTest, LookupsUseTheCopyInMemoryUntilReloaded) {
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", ""), "Deutsch beide");
+  folder.WriteUtf16("Languages/Deutsch.ini", "[Slumbra]\nboth=neu\n");
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", ""), "Deutsch beide");
+  langs.LoadLangFile();
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", ""), "neu");
+  // Picking the active language again reloads it too.
+  folder.WriteUtf16("Languages/Deutsch.ini", "[Slumbra]\nboth=neuer\n");
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", ""), "neuer");
+}
+
+TEST_F(LangFilesTest, ListsIniFilesOnlyInAStableOrder) {
+  folder.WriteUtf16("Languages/espanol.INI", "[Translation]\nLangCode=0c0a\n");
+  folder.Write("Languages/readme.txt", "not a language");
+  std::filesystem::create_directories(folder.Path() + "Languages/folder.ini");
+  EXPECT_EQ(langs.ListLanguages(), (std::vector<std::string>{"Deutsch", "English", "espanol"}));
+}
+
+TEST_F(LangFilesTest, LoadingALanguage) {
+  // A listed language becomes the current file.
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  EXPECT_EQ(config.Language, "Deutsch");
+  EXPECT_EQ(config.LangFile, folder.Path() + "Languages/Deutsch.ini");
+  EXPECT_EQ(langs.CurrentLangFile(), config.LangFile);
+
+  // The listed spelling is used whatever the case asked for.
+  ASSERT_TRUE(langs.LoadLanguage("DEUTSCH", config));
+  EXPECT_EQ(config.Language, "Deutsch");
+
+  // A missing language falls back to English and keeps its name.
+  ASSERT_TRUE(langs.LoadLanguage("Klingon", config));
+  EXPECT_EQ(config.Language, "Klingon");
+  EXPECT_EQ(langs.CurrentLangFile(), folder.Path() + "Languages/English.ini");
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", ""), "English both");
+}
+
+TEST_F(LangFilesTest, StoredNamesNeverLeaveTheLanguagesFolder) {
+  folder.WriteUtf16("evil.ini", "[Slumbra]\nboth=outside\n");
+  folder.WriteUtf16("Languages/sub/evil.ini", "[Slumbra]\nboth=below\n");
+  for (const char* name : {"../evil", "sub/evil", "/etc/passwd", "Deutsch/../../evil", ""}) {
+    TConfig c;
+    ASSERT_TRUE(langs.LoadLanguage(name, c)) << name;
+    EXPECT_EQ(langs.CurrentLangFile(), folder.Path() + "Languages/English.ini") << name;
+    EXPECT_EQ(c.LangFile, folder.Path() + "Languages/English.ini") << name;
+    EXPECT_EQ(langs.ReadLangText("Slumbra", "both", ""), "English both") << name;
+  }
+}
+
+TEST(LangFilesNoFilesTest, NoLanguageFileAtAllIsAFailureTheCallerSees) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Path() + "Languages");
+  TLangFiles langs(folder.Path());
+  langs.ListLanguages();
+  TConfig config;
+  EXPECT_FALSE(langs.LoadLanguage("English", config));
+  // Without files every lookup still answers with its default.
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "ErrorDate", "built-in"), "built-in");
+  EXPECT_STREQ(NoLanguageFileMessage,
+               "Can not load language file, please re-install the program to fix the issue.");
+}
+
+TEST(LocaleIdsTest, LocaleNamesMapToWindowsLanguageIds) {
+  const struct {
+    const char* locale;
+    const char* id;
+  } cases[] = {
+      {"es_ES", "0C0A"}, {"es_ES.UTF-8", "0C0A"}, {"es_ES.UTF-8@euro", "0C0A"},
+      {"es-ES", "0C0A"}, {"es_AR.UTF-8", "2C0A"}, {"es_XX", "0C0A"},
+      {"es", "0C0A"},    {"zh_TW.UTF-8", "0404"}, {"zh_CN.GB18030", "0804"},
+      {"pt", "0416"},    {"pt_PT", "0816"},       {"en_GB", "0809"},
+      {"de_AT", "0C07"}, {"sr_RS@latin", "241A"}, {"sr_RS", "281A"},
+      {"C", ""},         {"C.UTF-8", ""},         {"POSIX", ""},
+      {"", ""},          {"xx_YY", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LocaleToLangId(c.locale), c.id) << c.locale;
+}
+
+TEST(LocaleIdsTest, MessagesLocaleComesFromLcAllThenLcMessagesThenLang) {
+  const struct {
+    const char *all, *messages, *lang, *expected;
+  } cases[] = {
+      {"fr_FR.UTF-8", "de_DE", "es_ES", "fr_FR.UTF-8"},
+      {"", "de_DE", "es_ES", "de_DE"},
+      {nullptr, nullptr, "es_ES.UTF-8", "es_ES.UTF-8"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    EnvGuard env;
+    env.Set("LC_ALL", c.all);
+    env.Set("LC_MESSAGES", c.messages);
+    env.Set("LANG", c.lang);
+    EXPECT_EQ(UserMessagesLocale(), c.expected);
+  }
+}
+
+TEST_F(LangFilesTest, DetectsTheLanguageFromItsLangCodes) {
+  folder.WriteUtf16("Languages/Espanol.ini", "[Translation]\nLangCode=0c0a|040a\n");
+  langs.ListLanguages();
+  EXPECT_EQ(langs.DetectLanguage(LocaleToLangId("es_ES")), "Espanol");
+  EXPECT_EQ(langs.DetectLanguage("040A"), "Espanol");
+  EXPECT_EQ(langs.DetectLanguage("0807"), "Deutsch");
+  EXPECT_EQ(langs.DetectLanguage(LocaleToLangId("fr_FR")), "English");  // no file serves 040C
+  EXPECT_EQ(langs.DetectLanguage(""), "English");
+
+  EnvGuard env;
+  env.Set("LC_ALL", nullptr);
+  env.Set("LC_MESSAGES", nullptr);
+  env.Set("LANG", "es_ES.UTF-8");
+  EXPECT_EQ(langs.DetectLanguage(), "Espanol");
+}
+
+TEST_F(LangFilesTest, LanguageFont) {
+  TLangFiles none;
+  EXPECT_EQ(none.GetLangCharset(), DEFAULT_CHARSET);
+  EXPECT_EQ(none.GetLangFontName(), "Tahoma");
+  EXPECT_EQ(none.GetLangFontSize(), 8);
+
+  const struct {
+    const char* text;
+    int charset;
+    const char* font;
+    int size;
+  } cases[] = {
+      {"[Translation]\n", ANSI_CHARSET, "Tahoma", 8},
+      {"[Translation]\nDefaultCharSet=GB2312_CHARSET\nDefaultFont=SimSun\nDefaultFontSize=9\n", 134, "SimSun",
+       9},
+      {"[Translation]\nDefaultCharSet=russian_charset\nDefaultFont=Arial\nDefaultFontSize=9\n"
+       "[Lang]\nDefaultFont=Verdana\nDefaultFontSize=10\n",
+       204, "Verdana", 10},
+      {"[Translation]\nDefaultCharSet=\n", DEFAULT_CHARSET, "Tahoma", 8},
+      {"[Translation]\nDefaultCharSet=NO_SUCH_CHARSET\nDefaultFontSize=huge\n", ANSI_CHARSET, "Tahoma", 8},
+      {"[Translation]\nDefaultFontSize=-3\n", ANSI_CHARSET, "Tahoma", 8},
+  };
+  for (const auto& c : cases) {
+    folder.WriteUtf16("Languages/Deutsch.ini", c.text);
+    ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+    EXPECT_EQ(langs.GetLangCharset(), c.charset) << c.text;
+    EXPECT_EQ(langs.GetLangFontName(), c.font) << c.text;
+    EXPECT_EQ(langs.GetLangFontSize(), c.size) << c.text;
+  }
+}
+
+TEST(AppLangFilesTest, FreeLookupAnswersDefaultsUntilALanguageIsLoaded) {
+  EXPECT_EQ(ReadLangText("Slumbra", "ErrorTime", "built-in"), "built-in");
+}
+
+// The calls ReadLangText("Section", "Key", "Default") with three plain
+// literals in a source text, as {section, key, default}.
+std::vector<std::array<std::string, 3>> LiteralLookups(const std::string& source) {
+  std::vector<std::array<std::string, 3>> calls;
+  const std::string name = "ReadLangText(";
+  for (size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
+    size_t pos = at + name.size();
+    std::array<std::string, 3> parts;
+    bool ok = true;
+    for (size_t i = 0; i < 3 && ok; ++i) {
+      while (pos < source.size() && std::isspace(static_cast<unsigned char>(source[pos]))) ++pos;
+      if (pos >= source.size() || source[pos] != '"') {
+        ok = false;
+        break;
+      }
+      for (++pos; pos < source.size() && source[pos] != '"'; ++pos) {
+        if (source[pos] == '\\') ok = false;  // escapes: not compared here
+        parts[i] += source[pos];
+      }
+      ++pos;
+      while (pos < source.size() && std::isspace(static_cast<unsigned char>(source[pos]))) ++pos;
+      const char expected = i < 2 ? ',' : ')';
+      if (pos >= source.size() || source[pos] != expected) ok = false;
+      ++pos;
+    }
+    if (ok) calls.push_back(parts);
+  }
+  return calls;
+}
+
+// English.ini is the one source of the English texts: where it holds a key
+// that the code looks up, the code's built-in default must say the same.
+TEST(EnglishIniTest, MatchesTheBuiltInDefaultsOfTheCode) {
+  const std::string root = std::string(SLUMBRA_FIXTURES) + "/../../";
+  const std::string bytes = TempFolder::Read(root + "resources/Languages/English.ini");
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2)) << "English.ini must be UTF-16 LE with a mark";
+  TMemIniFile english;
+  LoadLangBytes(bytes, english);
+  EXPECT_NE(english.ReadString("Translation", "LangCode", "").find("0409"), std::string::npos);
+
+  int checked = 0;
+  for (const char* area : {"src/app", "src/public"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + area)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string source = TempFolder::Read(entry.path().string());
+      for (const auto& [section, key, def] : LiteralLookups(source)) {
+        if (!english.ValueExists(section, key)) continue;
+        EXPECT_EQ(english.ReadString(section, key, ""), def)
+            << "[" << section << "] " << key << " in " << entry.path().filename();
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 2);  // at least the task builder's two texts
+}
+
+}  // namespace

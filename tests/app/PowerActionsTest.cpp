@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/PowerActions.h"
+#include "app/SlumbraScheduler.h"
+#include "app/PowerFakes.h"
+#include "app/SchedulerFakes.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/TestClock.h"
+#include "platform/system/process/ProcessCloser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<ProcessEntry> SomeProcesses() {
+  return {
+      {40, "/usr/bin/editor", "editor"},  {12, "/usr/bin/editor", "editor"},
+      {30, "/opt/player", "player"},      {50, "/usr/bin/shell", "shell"},
+      {60, "/srv/svchost.exe", "svchost"}, {70, "", "kthread"},
+  };
+}
+
+TEST(PowerActions, EachActionCallsTheBackendAndReportsItsOutcome) {
+  EventLoop::Main();
+  struct Case {
+    TShutAction action;
+    std::vector<std::string> calls;
+    TActionOutcome outcome;
+    bool endsProgram;
+  };
+  const Case cases[] = {
+      {csShutdown, {"poweroff"}, TActionOutcome::EndsProcess, true},
+      {csReboot, {"reboot"}, TActionOutcome::EndsProcess, true},
+      {csLoginoff, {"logoff"}, TActionOutcome::EndsProcess, true},
+      // The keep-awake request would block the hibernation.
+      {csHibernation, {"keep-awake off", "hibernate"}, TActionOutcome::Performed, false},
+      // Sleep keeps the keep-awake request.
+      {cssleep, {"suspend"}, TActionOutcome::Performed, false},
+      {csLock, {"lock"}, TActionOutcome::Performed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    FakePowerBackend backend;
+    TPowerActions actions(backend, SomeProcesses);
+    int ends = 0, failures = 0;
+    actions.OnEndProcess = [&] { ++ends; };
+    actions.OnActionFailed = [&](TShutAction, const std::string&) { ++failures; };
+    EXPECT_EQ(actions.PerformAction(c.action, TShutDownTask{}), c.outcome);
+    EXPECT_EQ(backend.calls, c.calls);
+    EXPECT_EQ(ends, c.endsProgram ? 1 : 0);
+    EXPECT_EQ(failures, 0);
+  }
+}
+
+TEST(PowerActions, RefusedRequestsFailAndNeverEndTheProgram) {
+  EventLoop::Main();
+  const std::pair<TShutAction, std::string> cases[] = {
+      {csShutdown, "poweroff"}, {csReboot, "reboot"},   {csLoginoff, "logoff"},
+      {csHibernation, "hibernate"}, {cssleep, "suspend"}, {csLock, "lock"},
+  };
+  for (const auto& [action, call] : cases) {
+    SCOPED_TRACE(call);
+    FakePowerBackend backend;
+    backend.refuse = {call};
+    TPowerActions actions(backend, SomeProcesses);
+    int ends = 0;
+    std::string error;
+    actions.OnEndProcess = [&] { ++ends; };
+    actions.OnActionFailed = [&](TShutAction failed, const std::string& text) {
+      EXPECT_EQ(failed, action);
+      error = text;
+    };
+    EXPECT_EQ(actions.PerformAction(action, TShutDownTask{}), TActionOutcome::Failed);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(error, call + " refused");
+  }
+}
+
+TEST(PowerActions, LockSwitchesTheMonitorOffASecondLaterOrAtOnceWhenRefused) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 8, 0, 0, 0));
+  FakePowerBackend backend;
+  TPowerActions actions(backend, SomeProcesses);
+  ASSERT_EQ(actions.PerformAction(csLock, TShutDownTask{}), TActionOutcome::Performed);
+  clock.Advance(999);
+  EXPECT_EQ(backend.calls, std::vector<std::string>{"lock"});
+  clock.Advance(1);
+  EXPECT_EQ(backend.calls, (std::vector<std::string>{"lock", "monitor-off"}));
+  clock.Advance(5000);  // once only
+  EXPECT_EQ(backend.calls.size(), 2u);
+
+  FakePowerBackend refusing;
+  refusing.refuse = {"lock"};
+  TPowerActions refused(refusing, SomeProcesses);
+  EXPECT_EQ(refused.PerformAction(csLock, TShutDownTask{}), TActionOutcome::Failed);
+  EXPECT_EQ(refusing.calls, (std::vector<std::string>{"lock", "monitor-off"}));
+  EXPECT_FALSE(refused.MonitorOffPending());
+}
+
+TEST(PowerActions, ClosingApplicationsClosesEveryProcessOfEachChosenPath) {
+  EventLoop::Main();
+  FakePowerBackend backend;
+  TPowerActions actions(backend, SomeProcesses);
+  TShutDownTask task;
+  // A path listed twice is closed once; paths that do not run are passed over;
+  // a service host is never touched.
+  task.closeProcess = std::vector<std::string>{"/opt/player", "/usr/bin/editor", "/opt/player", "/gone",
+                                               "/srv/svchost.exe"};
+  EXPECT_EQ(actions.PerformAction(csKill, task), TActionOutcome::Performed);
+  EXPECT_EQ(backend.calls, (std::vector<std::string>{"close 30 /opt/player", "close 40 /usr/bin/editor",
+                                                     "close 12 /usr/bin/editor"}));
+
+  // One process that stays: the action fails, and the others are still closed.
+  FakePowerBackend stubborn;
+  stubborn.stubborn = {40};
+  TPowerActions failing(stubborn, SomeProcesses);
+  std::string error;
+  failing.OnActionFailed = [&](TShutAction, const std::string& text) { error = text; };
+  EXPECT_EQ(failing.PerformAction(csKill, task), TActionOutcome::Failed);
+  EXPECT_EQ(stubborn.calls.size(), 3u);
+  EXPECT_NE(error.find("/usr/bin/editor: still running"), std::string::npos) << error;
+
+  // Nothing chosen, or nothing of it running: nothing to do, nothing failed.
+  FakePowerBackend idle;
+  TPowerActions none(idle, SomeProcesses);
+  EXPECT_EQ(none.PerformAction(csKill, TShutDownTask{}), TActionOutcome::Performed);
+  task.closeProcess = std::vector<std::string>{"/gone"};
+  EXPECT_EQ(none.PerformAction(csKill, task), TActionOutcome::Performed);
+  EXPECT_TRUE(idle.calls.empty());
+}
+
+// The real closing against real children: two copies of one program, both end.
+struct ClosingBackend : FakePowerBackend {
+  CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) override {
+    return ::CloseProcesses(pids, imagePath, CloseTimings{200, 1000, 1000});
+  }
+};
+
+pid_t StartChild(const std::string& program) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
+  EventLoop::Main();
+  const fs::path dir = fs::temp_directory_path() / ("slumbra-close-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string program = (dir / "sleepy").string();
+  fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+  const pid_t a = StartChild(program), b = StartChild(program);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  // Wait until both run the copy (exec has happened).
+  for (int i = 0; i < 200 && (ProcessImagePath(a) != program || ProcessImagePath(b) != program); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  ClosingBackend backend;
+  TPowerActions actions(backend);
+  EXPECT_EQ(actions.CloseApplications({program}), true);
+  int status = 0;
+  // Both were signalled; reap them (they are our children, so they linger as zombies until then).
+  EXPECT_EQ(waitpid(a, &status, 0), a);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(waitpid(b, &status, 0), b);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  fs::remove_all(dir);
+}
+
+TEST(PowerActions, ProcessTableKeepsTheLowestPidOfEachPathAndHidesServiceHosts) {
+  TSystemProcessTable processes(SomeProcesses);
+  const TProcessTable table = processes.GetProcessTable();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table.at("/usr/bin/editor").id, 12u);
+  EXPECT_EQ(table.at("/usr/bin/editor").dispname, "editor");
+  EXPECT_EQ(table.at("/opt/player").id, 30u);
+  EXPECT_EQ(table.count("/srv/svchost.exe"), 0u);
+}
+
+TEST(PowerActions, IdleInputComesFromTheBackendOrCountsAsInputNow) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 8, 0, 0, 0));
+  FakePowerBackend backend;
+  TSystemIdleInput idle(backend);
+  backend.idleMs = 5000;
+  EXPECT_EQ(idle.GetLastInputTick(), GetTickCount() - 5000);
+  backend.idleKnown = false;
+  EXPECT_EQ(idle.GetLastInputTick(), GetTickCount());
+}
+
+// Through the scheduler: a refused shut down keeps the program and its task.
+TEST(PowerActions, RefusedShutDownKeepsADailyTaskForTomorrow) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 59, 50, 0));
+  FakePowerBackend backend;
+  backend.refuse = {"poweroff"};
+  TPowerActions actions(backend, SomeProcesses);
+  int ends = 0, failures = 0;
+  actions.OnEndProcess = [&] { ++ends; };
+  actions.OnActionFailed = [&](TShutAction, const std::string&) { ++failures; };
+  FakeControls controls;
+  controls.dailyTime = EncodeTime(8, 0, 0, 0);
+  FakeSummary summary;
+  FakeWarning warning;
+  FakeProcesses processes;
+  FakeIdle idle;
+  FakeLogonStart logon;
+  TConfig config;
+  TSchedulerPorts ports{&controls, &summary, &warning, &processes, &idle, &actions, &logon, nullptr};
+  TSlumbraScheduler scheduler(config, ports);
+  scheduler.TaskInfo.IsAt = stDaily;
+  scheduler.TaskInfo.Action = csShutdown;
+  ASSERT_TRUE(scheduler.ArmTask());
+  clock.Advance(12000);
+  EXPECT_EQ(backend.calls, std::vector<std::string>{"poweroff"});
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(config.started);
+  EXPECT_EQ(scheduler.State(), TSchedulerState::Armed);
+  EXPECT_DOUBLE_EQ(scheduler.TaskInfo.at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/PowerFakes.h"
+#include "app/SlumbraProgram.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/TestClock.h"
+#include "platform/system/instance/InstanceLock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A program in a folder of its own: the executable's folder holds the
+// language file and "config.ini"; the runtime and config folders are private.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("slumbra-startup-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "bin" / "Languages");
+    fs::create_directories(root_ / "run");
+    chmod((root_ / "run").c_str(), 0700);
+    std::ofstream(root_ / "bin" / "Languages" / "English.ini") << "[Translation]\nInformation=Information\n";
+    setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "cfg").c_str(), 1);
+    EventLoop::Main().ClearQuit();
+  }
+  void TearDown() override {
+    program_.reset();
+    EventLoop::Main().ClearQuit();
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root_);
+  }
+
+  fs::path ConfigFile() const { return root_ / "bin" / "config.ini"; }
+  void WriteConfig(const std::string& settings) {
+    std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\n" << settings;
+  }
+
+  // Makes the program; Start is left to the test.
+  TSlumbraProgram& Make(std::vector<std::string> args) {
+    program_.reset();
+    langs_ = std::make_unique<TLangFiles>();
+    auto power = std::make_unique<FakePowerBackend>();
+    power_ = power.get();
+    TProgramEnvironment env;
+    env.ExeFileName = (root_ / "bin" / "slumbra").string();
+    env.Args = std::move(args);
+    env.Power = std::move(power);
+    env.Processes = [this] { return processes_; };
+    env.AutostartFolder = (root_ / "autostart").string();
+    env.Langs = langs_.get();
+    env.Log = [this](const std::string& line) { log_.push_back(line); };
+    program_ = std::make_unique<TSlumbraProgram>(std::move(env));
+    return *program_;
+  }
+
+  bool Logged(const std::string& text) const {
+    return std::any_of(log_.begin(), log_.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+  int Count(const std::string& call) const {
+    return static_cast<int>(std::count(power_->calls.begin(), power_->calls.end(), call));
+  }
+
+  fs::path root_;
+  std::unique_ptr<TLangFiles> langs_;
+  std::unique_ptr<TSlumbraProgram> program_;
+  FakePowerBackend* power_ = nullptr;
+  std::vector<ProcessEntry> processes_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  struct Case {
+    int timeCase;
+    bool redo;
+    bool minusA;
+    bool armed;
+  };
+  const Case cases[] = {
+      {3, false, true, true},    // Daily
+      {5, false, true, true},    // Weekly
+      {6, false, true, true},    // Monthly
+      {7, false, true, true},    // Execute at set intervals
+      {4, true, true, true},     // On idle, repeating
+      {4, false, true, false},   // On idle, once
+      {1, false, true, false},   // Special Time
+      {2, false, true, false},   // From now
+      {3, false, false, false},  // a start without "-a" never re-arms
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "TimeCase " << c.timeCase << " redo " << c.redo << " -a " << c.minusA);
+    WriteConfig("TimeCase=" + std::to_string(c.timeCase) + "\nbRedo=" + (c.redo ? "1" : "0") +
+                "\nAction=5\nstarted=1\nDialyTime=08:00:00\nSpecialTime=2026-03-02 09:00:00\n"
+                "FromTime=00:30:00\nPeriodW=4\nPeriodM=8\n");
+    TSlumbraProgram& program = Make(c.minusA ? std::vector<std::string>{"-a"} : std::vector<std::string>{});
+    ASSERT_EQ(program.Start(), std::nullopt);
+    EXPECT_EQ(program.NeedHide, c.minusA);
+    EXPECT_EQ(program.Config.started, c.armed);
+    EXPECT_EQ(program.Scheduler().State(), c.armed ? TSchedulerState::Armed : TSchedulerState::Idle);
+    EXPECT_EQ(program.Controls().controlsEnabled, !c.armed);
+  }
+}
+
+TEST_F(StartupTest, SavedActionAndTriggerOutsideTheirRangeFallBack) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  const std::tuple<int, int, TShutAction, TShutTime> cases[] = {
+      {7, 0, csShutdown, stSpacial}, {-1, 9, csShutdown, stSpacial}, {6, 7, csKill, stRepeat},
+      {1, 2, csReboot, stFromnow},
+  };
+  for (const auto& [action, timeCase, wantAction, wantTrigger] : cases) {
+    WriteConfig("Action=" + std::to_string(action) + "\nTimeCase=" + std::to_string(timeCase) + "\n");
+    TSlumbraProgram& program = Make({});
+    ASSERT_EQ(program.Start(), std::nullopt);
+    EXPECT_EQ(program.TaskInfo().Action, wantAction);
+    EXPECT_EQ(program.TaskInfo().IsAt, wantTrigger);
+  }
+}
+
+TEST_F(StartupTest, ARearmedDailyTaskActsOnceAtItsMoment) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 59, 0, 0));
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\nRemberTime=5\n");
+  TSlumbraProgram& program = Make({"-a"});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  clock.Advance(57000);
+  EXPECT_EQ(Count("lock"), 0);
+  // Nobody can answer the warning without a window: it is logged and the run goes on.
+  EXPECT_TRUE(Logged("lock in "));
+  clock.Advance(2000);  // 07:59:59: within the tick's 2 seconds of the moment
+  EXPECT_EQ(Count("lock"), 1);
+  clock.Advance(120000);
+  EXPECT_EQ(Count("lock"), 1);
+  EXPECT_EQ(Count("monitor-off"), 1);
+  EXPECT_DOUBLE_EQ(program.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
+  EXPECT_TRUE(program.Config.started);
+}
+
+TEST_F(StartupTest, ARearmedTaskKeepsItsApplicationsAndItsExclusionRule) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 59, 50, 0));
+  processes_ = {{12, "/usr/bin/editor", "editor"}, {40, "/usr/bin/editor", "editor"}, {30, "/opt/player", "player"}};
+
+  // Closing applications every minute: the saved list is closed.
+  WriteConfig("TimeCase=7\nAction=6\nstarted=1\nFromTime=00:01:00\nCloseProcessCount=1\n"
+              "CloseProcess1=/usr/bin/editor\n");
+  Make({"-a"}).Start();
+  clock.Advance(60000);
+  EXPECT_EQ(power_->calls, (std::vector<std::string>{"close 12 /usr/bin/editor", "close 40 /usr/bin/editor"}));
+
+  // A daily lock skipped while the player runs: the run moves to tomorrow.
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\nenableSkip=1\nskipAct=0\nskipTime=10\n"
+              "SkipProcessCount=1\nSkipProcess1=/opt/player\n");
+  TSlumbraProgram& program = Make({"-a"});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  EXPECT_TRUE(program.TaskInfo().enableSkip);
+  clock.Advance(15000);
+  EXPECT_EQ(Count("lock"), 0);
+  EXPECT_DOUBLE_EQ(program.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
+}
+
+TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 59, 50, 0));
+  WriteConfig("TimeCase=3\nAction=0\nstarted=1\nDialyTime=08:00:00\nenableSkip=1\nskipAct=1\nskipTime=20\n"
+              "SkipProcessCount=1\nSkipProcess1=/opt/player\nCloseProcessCount=0\n");
+  TSlumbraProgram& program = Make({"-a"});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  program.Finish();
+  {
+    TMemIniFile ini(ConfigFile().string());
+    EXPECT_TRUE(ini.ReadBool("Settings", "started", false));
+    EXPECT_EQ(ini.ReadInteger("Settings", "TimeCase", 0), 3);
+    EXPECT_EQ(ini.ReadString("Settings", "DialyTime", ""), "08:00:00");
+    EXPECT_EQ(ini.ReadInteger("Settings", "skipTime", 0), 20);
+    EXPECT_EQ(ini.ReadInteger("Settings", "skipAct", 0), 1);
+    EXPECT_EQ(ini.ReadString("Settings", "SkipProcess1", ""), "/opt/player");
+  }
+
+  // The shut down is accepted: the program ends at once, and the file keeps
+  // the running task for the next logon start.
+  TSlumbraProgram& again = Make({"-a"});
+  ASSERT_EQ(again.Start(), std::nullopt);
+  const std::string before = ReadAll(ConfigFile());
+  clock.Advance(12000);
+  EXPECT_EQ(Count("poweroff"), 1);
+  EXPECT_TRUE(again.EndedAtOnce());
+  EXPECT_TRUE(EventLoop::Main().QuitRequested());
+  again.Finish();
+  EXPECT_EQ(ReadAll(ConfigFile()), before);
+  EventLoop::Main().ClearQuit();
+
+  // Refused: the program runs on with its task, and says why.
+  TSlumbraProgram& refused = Make({"-a"});
+  power_->refuse = {"poweroff"};
+  ASSERT_EQ(refused.Start(), std::nullopt);
+  clock.Advance(24 * 3600 * 1000);
+  EXPECT_EQ(Count("poweroff"), 1);
+  EXPECT_FALSE(refused.EndedAtOnce());
+  EXPECT_FALSE(EventLoop::Main().QuitRequested());
+  EXPECT_TRUE(Logged("could not shut down: poweroff refused"));
+  EXPECT_EQ(refused.Scheduler().State(), TSchedulerState::Armed);
+}
+
+TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) {
+  fs::remove(root_ / "bin" / "Languages" / "English.ini");
+  EXPECT_EQ(Make({}).Start(), 1);
+  EXPECT_TRUE(Logged(NoLanguageFileMessage));
+
+  std::ofstream(root_ / "bin" / "Languages" / "English.ini") << "[Translation]\n";
+  program_.reset();  // it holds the instance lock
+  TProgramEnvironment env;
+  env.ExeFileName = (root_ / "bin" / "slumbra").string();
+  env.Log = [this](const std::string& line) { log_.push_back(line); };
+  TLangFiles langs;
+  env.Langs = &langs;
+  setenv("SLUMBRA_POWER_BACKEND", "bogus", 1);
+  TSlumbraProgram program(std::move(env));
+  EXPECT_EQ(program.Start(), 1);
+  unsetenv("SLUMBRA_POWER_BACKEND");
+  EXPECT_TRUE(Logged("unknown power backend"));
+}
+
+TEST_F(StartupTest, ASecondStartEndsAtOnceAndInstanceMessagesAreHandled) {
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\n");
+  const std::string before = ReadAll(ConfigFile());
+  {
+    InstanceLock first(InstanceMutexName);
+    ASSERT_EQ(first.Acquire(), InstanceLock::State::Acquired);
+    TSlumbraProgram& second = Make({"-a"});
+    EXPECT_EQ(second.Start(), 0);
+    second.Finish();
+    EXPECT_EQ(ReadAll(ConfigFile()), before);
+  }
+
+  TSlumbraProgram& program = Make({});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  TMessage activate{WM_ACTIVATE_INSTANCE, 0, 0, 0};
+  program.WndProc(activate);
+  EXPECT_TRUE(Logged("WM_ACTIVATE_INSTANCE"));
+  EXPECT_FALSE(EventLoop::Main().QuitRequested());
+  TMessage terminate{WM_TERMINATE_APP, 0, 0, 0};
+  program.WndProc(terminate);
+  EXPECT_TRUE(program.EndedAtOnce());
+  EXPECT_TRUE(EventLoop::Main().QuitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The real slumbra executable, started in a private home with the log power
+// backend, so nothing here touches the session or the power state.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system/instance/WindowClassChannel.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kProgram = SLUMBRA_BINARY_DIR "/src/app/slumbra";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int CountLines(const std::string& text, const std::string& line) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string l; std::getline(in, l);) n += l == line;
+  return n;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = SteadyClock::now() + limit;
+  while (SteadyClock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+// The local time of day of a moment, as "config.ini" holds it.
+std::string TimeOfDay(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    char pattern[] = "/tmp/slumbra-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    fs::create_directories(home_ / "config" / "Slumbra");
+    fs::create_directories(home_ / "run");
+    chmod((home_ / "run").c_str(), 0700);
+    // This process looks for the program's window class in the same place.
+    setenv("XDG_RUNTIME_DIR", (home_ / "run").c_str(), 1);
+  }
+  void TearDown() override {
+    for (pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(home_);
+  }
+
+  fs::path ConfigFile() const { return home_ / "config" / "Slumbra" / "config.ini"; }
+  fs::path PowerLog() const { return home_ / "power.log"; }
+
+  // Starts the program with its stderr in the named file.
+  pid_t Start(const std::vector<std::string>& args, const std::string& stderrName) {
+    std::vector<std::string> env = {
+        "HOME=" + home_.string(),
+        "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+        "XDG_RUNTIME_DIR=" + (home_ / "run").string(),
+        "SLUMBRA_POWER_BACKEND=log:" + PowerLog().string(),
+        "PATH=/usr/bin:/bin",
+    };
+    if (const char* tz = getenv("TZ")) env.push_back(std::string("TZ=") + tz);
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string errPath = (home_ / stderrName).string();
+
+    std::vector<char*> argvp, envp;
+    for (std::string& a : argv) argvp.push_back(a.data());
+    argvp.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) dup2(fd, STDERR_FILENO);
+      execve(kProgram.c_str(), argvp.data(), envp.data());
+      _exit(127);
+    }
+    if (pid > 0) children_.push_back(pid);
+    return pid;
+  }
+
+  // Waits for the child to end; its exit code, or -1 when it did not end in time.
+  int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+    if (!ended) return -1;
+    std::erase(children_, pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  int Terminate(pid_t pid) {
+    kill(pid, SIGTERM);
+    return WaitExit(pid, 10s);
+  }
+
+  fs::path home_;
+  std::vector<pid_t> children_;
+};
+
+TEST_F(ProgramTest, LogonStartPerformsASavedDailyTaskOnceAtItsMoment) {
+  const std::time_t dueTime = std::time(nullptr) + 6;
+  const std::string moment = TimeOfDay(dueTime);
+  std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\nTimeCase=3\nAction=5\nstarted=1\nDialyTime="
+                              << moment << "\n";
+  const auto due = std::chrono::system_clock::from_time_t(dueTime);
+  const pid_t pid = Start({"-a"}, "stderr.txt");
+  ASSERT_GT(pid, 0);
+
+  ASSERT_TRUE(WaitFor([&] { return CountLines(ReadAll(PowerLog()), "lock") > 0; }, 15s))
+      << ReadAll(home_ / "stderr.txt");
+  // The once-a-second tick acts on the first tick less than 3 s before the moment.
+  const auto offset =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now() - due);
+  EXPECT_GT(offset, -3200ms);
+  EXPECT_LT(offset, 1500ms);
+
+  std::this_thread::sleep_for(4s);
+  const std::string log = ReadAll(PowerLog());
+  EXPECT_EQ(CountLines(log, "lock"), 1) << log;
+  EXPECT_EQ(CountLines(log, "monitor-off"), 1) << log;
+
+  EXPECT_EQ(Terminate(pid), 0);
+  // The task goes on tomorrow, and the next logon start arms it again.
+  const std::string config = ReadAll(ConfigFile());
+  EXPECT_NE(config.find("started=1"), std::string::npos) << config;
+  EXPECT_NE(config.find("DialyTime=" + moment), std::string::npos) << config;
+}
+
+TEST_F(ProgramTest, ASecondStartActivatesTheFirstAndEnds) {
+  // Saved as running, but this is not a logon start: the task is dropped.
+  std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\nTimeCase=3\nAction=5\nstarted=1\nDialyTime="
+                              << TimeOfDay(std::time(nullptr) + 3) << "\n";
+  const pid_t first = Start({}, "first.txt");
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitFor([] { return FindClassWindow("TFrmSlumbraMain"); }, 10s)) << ReadAll(home_ / "first.txt");
+
+  const pid_t second = Start({}, "second.txt");
+  EXPECT_EQ(WaitExit(second, 10s), 0) << ReadAll(home_ / "second.txt");
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(home_ / "first.txt").find("WM_ACTIVATE_INSTANCE") != std::string::npos; },
+                      5s))
+      << ReadAll(home_ / "first.txt");
+
+  // The first runs on and never acted on the dropped task.
+  std::this_thread::sleep_for(4s);
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+  EXPECT_EQ(ReadAll(PowerLog()), "");
+  EXPECT_EQ(Terminate(first), 0);
+  EXPECT_NE(ReadAll(ConfigFile()).find("started=0"), std::string::npos) << ReadAll(ConfigFile());
+}
+
+}  // namespace
