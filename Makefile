@@ -23,7 +23,8 @@ test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Starts Slumbra; with no display set, it starts its own Xvfb first.
-run: build
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target slumbra
 	@scripts/run-slumbra $(BUILD_DIR)/src/app/slumbra $(ARGS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -32,15 +33,19 @@ sanitize: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# Google Benchmark programs under bench/.
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The libFuzzer targets under fuzz/, built with clang; run one as $(FUZZ_DIR)/fuzz/fuzz_<name> <corpus dir>.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DSLUMBRA_FUZZ=ON -DSLUMBRA_SANITIZE=ON -DSLUMBRA_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
+# clang-format over every source file.
 format:
+	@scripts/install-deps format
 	@find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:

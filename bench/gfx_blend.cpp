@@ -30,20 +30,30 @@ TBitmap32 Picture(int w, int h, uint32_t seed) {
   return bmp;
 }
 
+// 0: cmBlend and 1: cmMerge onto an opaque picture (pixman's case below);
+// 2: cmMerge onto a translucent one, where every pixel takes the full merge.
 void BM_Blend800x600(benchmark::State& state) {
   TBitmap32 src = Picture(kW, kH, 1), dst = Picture(kW, kH, 2);
-  dst.ResetAlpha();
+  const TBitmap32 translucent = dst;
+  if (state.range(0) < 2) dst.ResetAlpha();
   src.DrawMode = dmBlend;
   src.CombineMode = state.range(0) ? cmMerge : cmBlend;
   src.MasterAlpha = 255;
   for (auto _ : state) {
+    // Merging raises the alpha under it; start each round from the same picture.
+    if (state.range(0) == 2) {
+      state.PauseTiming();
+      dst = translucent;
+      state.ResumeTiming();
+    }
     dst.Draw(0, 0, src);
     benchmark::DoNotOptimize(dst.Bits());
   }
   state.SetItemsProcessed(state.iterations() * kW * kH);
-  state.SetLabel(state.range(0) ? "cmMerge" : "cmBlend");
+  static const char* const kLabels[] = {"cmBlend", "cmMerge", "cmMerge onto translucent"};
+  state.SetLabel(kLabels[state.range(0)]);
 }
-BENCHMARK(BM_Blend800x600)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Blend800x600)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_FastBlur1000x700Radius8(benchmark::State& state) {
   const TBitmap32 start = Picture(1000, 700, 3);

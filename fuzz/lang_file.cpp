@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "app/ConfigFile.h"
 #include "app/LangFiles.h"
+#include "app/LocaleIds.h"
 #include "app/SettingsTime.h"
 #include "platform/base/IniFile.h"
 
@@ -15,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TMemIniFile ini;
   LoadLangBytes(bytes, ini);
+
+  // The bytes as a locale name from the environment: an id is 4 hex digits.
+  const std::string id = LocaleToLangId(bytes);
+  if (!id.empty() && (id.size() != 4 || id.find_first_not_of("0123456789ABCDEF") != std::string::npos))
+    std::abort();
+  (void)LocaleDateOrder(bytes);
 
   int charset = 0;
   IdentToCharset(ini.ReadString("Translation", "DefaultCharSet", ""), charset);

@@ -54,5 +54,6 @@ class TDayPickList {
   std::string text_;
 };
 
-// The user locale's short day names (LC_TIME), Sunday first.
+// The short day names of the user's locale (LC_ALL, LC_TIME or LANG), Sunday
+// first; English ones when it has none in UTF-8.
 TDayPickList::TDayNames LocaleShortDayNames();

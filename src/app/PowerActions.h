@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LangTexts.h"
 #include "app/SchedulerPorts.h"
 #include "app/ShutDownTask.h"
 #include "platform/runtime/Timer.h"
@@ -77,3 +78,16 @@ class TPowerActions final : public IPowerActions {
   TProcessLister lister_;
   TTimer monitorTimer_;
 };
+
+// What the offer to enable hibernation decided.
+struct THibernateOffer {
+  bool AllowCheck = true;    // the Hibernate item may become checked
+  bool DisableItem = false;  // hibernation could not be enabled
+};
+
+// Runs before the Hibernate item becomes checked. When the system cannot
+// hibernate, it offers to enable hibernation. Enabling it needs the
+// administrator, so a Yes normally ends in the failure box, the item disabled
+// and the change refused; a No keeps the choice (the action then fails at its
+// moment and says why).
+THibernateOffer OfferToEnableHibernation(PowerBackend& Power, IMessageBox& MessageBox, ILangTexts& Lang);

@@ -14,8 +14,10 @@
 
 namespace {
 
-int ClampToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+// Seconds left as the warning window shows them: a countdown of 0 has
+// already passed 0 on its first tick.
+int SecondsLeft(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
 }
 
 // Whole seconds between two moments, either way round. Counted in
@@ -117,7 +119,7 @@ void TSlumbraScheduler::tmr1Timer() {
       // A second warning waits until the open one has closed.
       if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= TaskInfo.AfterTime && WarningAllowedByRules()) {
         TaskInfo.HintMe = false;
-        if (!ShowWarning(ClampToInt(TaskInfo.AfterTime))) return;
+        if (!ShowWarning(SecondsLeft(TaskInfo.AfterTime))) return;
       }
       if (TaskInfo.AfterTime > 0) return;
       PerformAction();
@@ -133,7 +135,7 @@ void TSlumbraScheduler::tmr1Timer() {
       const int64_t s = SecondsBetween(TaskInfo.at, Now());
       if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= s && WarningAllowedByRules()) {
         TaskInfo.HintMe = false;
-        if (!ShowWarning(ClampToInt(s))) return;
+        if (!ShowWarning(SecondsLeft(s))) return;
       }
       // Fires within 2 s either side of the moment; a moment missed by more
       // waits for a rebuild.
@@ -277,7 +279,10 @@ void TSlumbraScheduler::AfterAction() {
       if (!ports_.Controls->RedoChecked()) {
         CancelTask(true);
       } else if (TaskInfo.Action == csKill) {
+        // The idle count starts again now; the user is still away, so counting
+        // from the last input would close the applications on every tick.
         TaskInfo.AfterTime = TaskInfo.IntervalTime;
+        FIdleAnchorTick = GetTickCount64();
         RefreshSummary();
       } else {
         StopTimer();

@@ -10,6 +10,7 @@
 #include "app/SchedulerFakes.h"
 #include "app/SettingsTime.h"
 #include "app/TempFolder.h"
+#include "public/FileHelpers.h"
 #include "public/TestEnv.h"
 
 namespace {
@@ -81,6 +82,10 @@ TEST_F(ConfigFileTest, EveryKeyRoundTripsInTableOrder) {
   controls.specialTime = EncodeDate(2000, 1, 1) + EncodeTime(6, 45, 10, 0);
   controls.remind = false;
   ASSERT_TRUE(SaveConfig(config, task, controls));
+  // It holds the password: a new file is the user's alone.
+  struct stat st {};
+  ASSERT_EQ(stat(config.ConfigFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   const TMemIniFile written(config.ConfigFile);
   EXPECT_EQ(written.ReadSection("Settings"),
@@ -389,6 +394,10 @@ TEST(SetupVersionTextTest, VersionTexts) {
     info.wProductVersionMS = static_cast<uint16_t>(c.build);
     EXPECT_EQ(SetupVersionText(info), c.text);
   }
+  // The program's own version block, as the start-up reads it.
+  TFixedFileInfo own;
+  GetFileFixedInfo(GetExeFileName(), own);
+  EXPECT_EQ(SetupVersionText(own), "2.06.108");
 }
 
 TEST(ReportInstallTest, PostsOncePerVersionWithTheInstallId) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <locale.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "app/DayPickList.h"
 
@@ -66,10 +70,49 @@ TEST(DayPickList, TheLastCheckedItemStaysChecked) {
   EXPECT_THROW(list.SetChecked(7, true), std::out_of_range);
 }
 
-TEST(DayPickList, DayNamesComeFromTheLocale) {
-  std::setlocale(LC_TIME, "C");
-  const TDayPickList::TDayNames names = LocaleShortDayNames();
-  EXPECT_EQ(names, kNames);
+// Sets LC_ALL for one scope, as the user's session would.
+class ScopedLcAll {
+ public:
+  explicit ScopedLcAll(const char* value) {
+    if (const char* old = std::getenv("LC_ALL")) old_ = old;
+    setenv("LC_ALL", value, 1);
+  }
+  ~ScopedLcAll() { old_ ? setenv("LC_ALL", old_->c_str(), 1) : unsetenv("LC_ALL"); }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+bool LocaleInstalled(const char* name) {
+  const locale_t loc = newlocale(LC_TIME_MASK, name, static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return false;
+  freelocale(loc);
+  return true;
+}
+
+TEST(DayPickList, DayNamesFallBackToEnglish) {
+  // The process's own locale stays "C" here: only the user's setting counts.
+  for (const char* locale : {"C", "xx_NOWHERE.UTF-8"}) {
+    ScopedLcAll lcAll(locale);
+    EXPECT_EQ(LocaleShortDayNames(), kNames) << locale;
+  }
+}
+
+TEST(DayPickList, DayNamesComeFromTheUsersLocale) {
+  if (!LocaleInstalled("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  {
+    ScopedLcAll lcAll("de_DE.UTF-8");
+    const TDayPickList::TDayNames german{"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    EXPECT_EQ(LocaleShortDayNames(), german);
+    TDayPickList list;
+    list.FillWeekDayList(Day(1) | Day(7));
+    EXPECT_EQ(list.Text(), "So;Sa");
+  }
+  // Names in a legacy charset ("s\xe1b") are not shown garbled.
+  if (LocaleInstalled("es_ES.ISO-8859-1")) {
+    ScopedLcAll lcAll("es_ES.ISO-8859-1");
+    EXPECT_EQ(LocaleShortDayNames(), kNames);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "app/LocaleIds.h"
 #include "app/TempFolder.h"
@@ -248,39 +249,47 @@ TEST(AppLangFilesTest, FreeLookupAnswersDefaultsUntilALanguageIsLoaded) {
   EXPECT_EQ(ReadLangText("Slumbra", "ErrorTime", "built-in"), "built-in");
 }
 
-// The calls ReadLangText("Section", "Key", "Default") with three plain
-// literals in a source text, as {section, key, default}.
-std::vector<std::array<std::string, 3>> LiteralLookups(const std::string& source) {
-  std::vector<std::array<std::string, 3>> calls;
+// A lookup in the source: ReadLangText("Section", "Key", ...). The default
+// is kept when it is a plain literal too.
+struct TLiteralLookup {
+  std::string section, key;
+  std::optional<std::string> def;
+};
+
+std::vector<TLiteralLookup> LiteralLookups(const std::string& source) {
+  std::vector<TLiteralLookup> calls;
   const std::string name = "ReadLangText(";
   for (size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
     size_t pos = at + name.size();
-    std::array<std::string, 3> parts;
-    bool ok = true;
-    for (size_t i = 0; i < 3 && ok; ++i) {
+    // One literal argument followed by `next`; none when the argument is not one.
+    const auto literal = [&](char next) -> std::optional<std::string> {
       while (pos < source.size() && std::isspace(static_cast<unsigned char>(source[pos]))) ++pos;
-      if (pos >= source.size() || source[pos] != '"') {
-        ok = false;
-        break;
-      }
+      if (pos >= source.size() || source[pos] != '"') return std::nullopt;
+      std::string text;
       for (++pos; pos < source.size() && source[pos] != '"'; ++pos) {
-        if (source[pos] == '\\') ok = false;  // escapes: not compared here
-        parts[i] += source[pos];
+        if (source[pos] == '\\') return std::nullopt;  // escapes: not compared here
+        text += source[pos];
       }
       ++pos;
       while (pos < source.size() && std::isspace(static_cast<unsigned char>(source[pos]))) ++pos;
-      const char expected = i < 2 ? ',' : ')';
-      if (pos >= source.size() || source[pos] != expected) ok = false;
+      if (pos >= source.size() || source[pos] != next) return std::nullopt;
       ++pos;
-    }
-    if (ok) calls.push_back(parts);
+      return text;
+    };
+    const std::optional<std::string> section = literal(',');
+    if (!section) continue;
+    const std::optional<std::string> key = literal(',');
+    if (!key) continue;
+    calls.push_back({*section, *key, literal(')')});
   }
   return calls;
 }
 
-// English.ini is the one source of the English texts: where it holds a key
-// that the code looks up, the code's built-in default must say the same.
-TEST(EnglishIniTest, MatchesTheBuiltInDefaultsOfTheCode) {
+// English.ini is the one source of the English texts: every key the code
+// looks up is in it, with the code's built-in default as its text. The few
+// keys whose callers want different English wording stay out of it, so each
+// caller keeps its own.
+TEST(EnglishIniTest, HoldsEveryKeyTheCodeLooksUpWithItsDefault) {
   const std::string root = std::string(SLUMBRA_FIXTURES) + "/../../";
   const std::string bytes = TempFolder::Read(root + "resources/Languages/English.ini");
   ASSERT_GE(bytes.size(), 2u);
@@ -289,17 +298,35 @@ TEST(EnglishIniTest, MatchesTheBuiltInDefaultsOfTheCode) {
   LoadLangBytes(bytes, english);
   EXPECT_NE(english.ReadString("Translation", "LangCode", "").find("0409"), std::string::npos);
 
+  const std::set<std::pair<std::string, std::string>> perCaller = {
+      {"slumbra", "shutdown"},    {"slumbra", "reboot"}, {"slumbra", "sleep"},
+      {"translation", "confirm"}, {"gui", "buttonok"},   {"translation", "frmslumbramain.cbbprocess.hint"},
+  };
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const auto& [section, key] : perCaller)
+    EXPECT_FALSE(english.ValueExists(section, key)) << "[" << section << "] " << key;
+
   int checked = 0;
-  for (const char* area : {"src/app", "src/public"}) {
+  for (const char* area : {"src/app", "src/public", "src/quorui"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root + area)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
       const std::string source = TempFolder::Read(entry.path().string());
-      for (const auto& [section, key, def] : LiteralLookups(source)) {
-        if (!english.ValueExists(section, key)) continue;
-        EXPECT_EQ(english.ReadString(section, key, ""), def)
-            << "[" << section << "] " << key << " in " << entry.path().filename();
+      for (const TLiteralLookup& call : LiteralLookups(source)) {
+        const std::string where =
+            "[" + call.section + "] " + call.key + " in " + entry.path().filename().string();
         ++checked;
+        if (perCaller.count({lower(call.section), lower(call.key)})) continue;
+        if (!english.ValueExists(call.section, call.key)) {
+          ADD_FAILURE() << where << " is missing from English.ini";
+          continue;
+        }
+        if (call.def) {
+          EXPECT_EQ(english.ReadString(call.section, call.key, ""), *call.def) << where;
+        }
       }
     }
   }

@@ -4,15 +4,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "app/PowerActions.h"
-#include "app/SlumbraScheduler.h"
 #include "app/PowerFakes.h"
 #include "app/SchedulerFakes.h"
+#include "app/SlumbraScheduler.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
+#include "platform/system/power/FakeLogind.h"
+#include "platform/system/power/LogindPowerBackend.h"
 #include "platform/system/process/ProcessCloser.h"
 
 namespace fs = std::filesystem;
@@ -21,9 +24,8 @@ namespace {
 
 std::vector<ProcessEntry> SomeProcesses() {
   return {
-      {40, "/usr/bin/editor", "editor"},  {12, "/usr/bin/editor", "editor"},
-      {30, "/opt/player", "player"},      {50, "/usr/bin/shell", "shell"},
-      {60, "/srv/svchost.exe", "svchost"}, {70, "", "kthread"},
+      {40, "/usr/bin/editor", "editor"}, {12, "/usr/bin/editor", "editor"},   {30, "/opt/player", "player"},
+      {50, "/usr/bin/shell", "shell"},   {60, "/srv/svchost.exe", "svchost"}, {70, "", "kthread"},
   };
 }
 
@@ -62,7 +64,7 @@ TEST(PowerActions, EachActionCallsTheBackendAndReportsItsOutcome) {
 TEST(PowerActions, RefusedRequestsFailAndNeverEndTheProgram) {
   EventLoop::Main();
   const std::pair<TShutAction, std::string> cases[] = {
-      {csShutdown, "poweroff"}, {csReboot, "reboot"},   {csLoginoff, "logoff"},
+      {csShutdown, "poweroff"},     {csReboot, "reboot"}, {csLoginoff, "logoff"},
       {csHibernation, "hibernate"}, {cssleep, "suspend"}, {csLock, "lock"},
   };
   for (const auto& [action, call] : cases) {
@@ -73,13 +75,89 @@ TEST(PowerActions, RefusedRequestsFailAndNeverEndTheProgram) {
     int ends = 0;
     std::string error;
     actions.OnEndProcess = [&] { ++ends; };
+    const TShutAction want = action;
     actions.OnActionFailed = [&](TShutAction failed, const std::string& text) {
-      EXPECT_EQ(failed, action);
+      EXPECT_EQ(failed, want);
       error = text;
     };
     EXPECT_EQ(actions.PerformAction(action, TShutDownTask{}), TActionOutcome::Failed);
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(error, call + " refused");
+  }
+}
+
+// On logind: the keep-awake inhibitor that Start takes is let go before the
+// hibernation is asked for, and kept through a sleep.
+TEST(PowerActions, HibernateReleasesTheInhibitorOnLogindAndSleepKeepsIt) {
+  EventLoop::Main();
+  PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+  unsetenv("DISPLAY");
+  const std::pair<TShutAction, std::vector<std::string>> cases[] = {
+      {csHibernation, {"Inhibit(sleep:idle,Slumbra,block)", "inhibitor released", "Hibernate(false)"}},
+      {cssleep, {"Inhibit(sleep:idle,Slumbra,block)", "inhibitor held", "Suspend(false)"}},
+  };
+  FakeLogind fake(bus.Address());
+  for (const auto& [action, calls] : cases) {
+    SCOPED_TRACE(action);
+    const size_t before = fake.Calls().size();
+    LogindPowerBackend backend(bus.Address());
+    ASSERT_TRUE(backend.SetKeepAwake(true)) << backend.LastError();
+    TPowerActions actions(backend, SomeProcesses);
+    EXPECT_EQ(actions.PerformAction(action, TShutDownTask{}), TActionOutcome::Performed);
+    const std::vector<std::string> all = fake.Calls();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), calls);
+    EXPECT_EQ(backend.KeepAwake(), action == cssleep);
+  }
+}
+
+TEST(PowerActions, OfferToEnableHibernation) {
+  // The message box answers Yes or No and records what it showed.
+  struct Box : IMessageBox {
+    int answer = 0;
+    std::vector<std::string> shown;
+    int MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType,
+               TMsgDlgButtons Buttons) override {
+      shown.push_back(Title + ": " + Msg);
+      return Buttons == TMsgDlgButtons::YesNo ? answer : mrOk;
+    }
+  };
+  const std::string offer =
+      "Information: Hibernation is disabled. Slumbra was unable to set up this task.Do you want to enable "
+      "hibernation?";
+  struct Case {
+    const char* name;
+    std::vector<bool> canHibernate;
+    int answer;
+    bool allow, disable;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"available", {true}, 0, true, false, {}},
+      {"declined", {false}, 7, true, false, {offer}},
+      {"cannot be enabled",
+       {false},
+       mrYes,
+       false,
+       true,
+       {offer, "Information: Failed to enable hibernation. Please contact your administrator."}},
+      {"enabled meanwhile",
+       {false, true},
+       mrYes,
+       true,
+       false,
+       {offer, "Information: Hibernation is enabled. You can set Sleep and Hibernate tasks."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePowerBackend backend;
+    backend.canHibernate = c.canHibernate;
+    Box box;
+    box.answer = c.answer;
+    TBuiltInLangTexts lang;
+    const THibernateOffer result = OfferToEnableHibernation(backend, box, lang);
+    EXPECT_EQ(result.AllowCheck, c.allow);
+    EXPECT_EQ(result.DisableItem, c.disable);
+    EXPECT_EQ(box.shown, c.shown);
   }
 }
 
@@ -110,8 +188,8 @@ TEST(PowerActions, ClosingApplicationsClosesEveryProcessOfEachChosenPath) {
   TShutDownTask task;
   // A path listed twice is closed once; paths that do not run are passed over;
   // a service host is never touched.
-  task.closeProcess = std::vector<std::string>{"/opt/player", "/usr/bin/editor", "/opt/player", "/gone",
-                                               "/srv/svchost.exe"};
+  task.closeProcess =
+      std::vector<std::string>{"/opt/player", "/usr/bin/editor", "/opt/player", "/gone", "/srv/svchost.exe"};
   EXPECT_EQ(actions.PerformAction(csKill, task), TActionOutcome::Performed);
   EXPECT_EQ(backend.calls, (std::vector<std::string>{"close 30 /opt/player", "close 40 /usr/bin/editor",
                                                      "close 12 /usr/bin/editor"}));
@@ -153,6 +231,7 @@ pid_t StartChild(const std::string& program) {
 
 TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
   EventLoop::Main();
+  unsetenv("DISPLAY");  // never the windows of the real session
   const fs::path dir = fs::temp_directory_path() / ("slumbra-close-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string program = (dir / "sleepy").string();

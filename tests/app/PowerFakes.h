@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,14 @@ struct FakePowerBackend : PowerBackend {
     return Record(on ? "keep-awake on" : "keep-awake off");
   }
   bool KeepAwake() const override { return keepAwake; }
-  bool CanHibernate() override { return true; }
+  // Answers of CanHibernate in turn; the last one repeats (none: yes).
+  std::vector<bool> canHibernate;
+  size_t canHibernateAsked = 0;
+  bool CanHibernate() override {
+    if (canHibernate.empty()) return true;
+    const size_t i = std::min(canHibernateAsked++, canHibernate.size() - 1);
+    return canHibernate[i] ? Succeed() : Fail("hibernation is not available");
+  }
   bool IdleMilliseconds(uint64_t& ms) override {
     ms = idleMs;
     return idleKnown;

@@ -22,6 +22,7 @@ struct FakeControls : ITaskControls {
   bool controlsEnabled = true;
   bool passwordBoxEnabled = true;
   int triggerSwitches = 0;
+  int passwordEditHides = 0;
 
   TDateTime SpecialDate() override { return specialDate; }
   TDateTime SpecialTime() override { return specialTime; }
@@ -35,7 +36,7 @@ struct FakeControls : ITaskControls {
   void SetTaskControlsEnabled(bool Enabled) override { controlsEnabled = Enabled; }
   void RunTriggerSwitch() override { ++triggerSwitches; }
   void SetPasswordBoxEnabled(bool Enabled) override { passwordBoxEnabled = Enabled; }
-  void HidePasswordEdit() override {}
+  void HidePasswordEdit() override { ++passwordEditHides; }
 };
 
 struct FakeSummary : ITaskSummary {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/SchedulerFakes.h"
 #include "app/SchedulerMessages.h"
@@ -79,6 +80,7 @@ TEST(Scheduler, FromNowTenMinutesWarnsOnceAtFiveAndActsOnceAtZero) {
   EXPECT_EQ(h.state(), TSchedulerState::Armed);
   EXPECT_TRUE(h.config.started);
   EXPECT_FALSE(h.controls.passwordBoxEnabled);
+  EXPECT_EQ(h.controls.passwordEditHides, 1);
 
   h.Seconds(700);
   ASSERT_EQ(h.warning.shown.size(), 1u);
@@ -92,6 +94,48 @@ TEST(Scheduler, FromNowTenMinutesWarnsOnceAtFiveAndActsOnceAtZero) {
   EXPECT_FALSE(h.config.started);
   EXPECT_EQ(h.logon.unregisters, 0);
   EXPECT_TRUE(h.controls.passwordBoxEnabled);
+}
+
+TEST(Scheduler, WarningFollowsTheWarningTimeAndPasswordSettings) {
+  const struct {
+    TShutTime kind;
+    int rememberMinutes;
+    bool enabPsw;
+    const char* psw;
+    TDateTime opens;
+    int seconds;
+    bool passwordControls;
+  } cases[] = {
+      {stFromnow, 1, true, "", At(2026, 4, 30, 7, 9), 60, false},
+      {stFromnow, 15, false, "secret", At(2026, 4, 30, 7, 0, 1), 599, false},
+      {stFromnow, 5, true, "secret", At(2026, 4, 30, 7, 5), 300, true},
+      {stDaily, 1, false, "", At(2026, 4, 30, 7, 59), 60, false},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.controls.fromMinute = "10";
+    h.config.RemberTime = c.rememberMinutes;
+    h.config.enabPsw = c.enabPsw;
+    h.config.Psw = c.psw;
+    ASSERT_TRUE(h.Arm(c.kind, csHibernation));
+    h.RunUntil(At(2026, 4, 30, 8, 10));
+    ASSERT_EQ(h.warning.shown.size(), 1u) << c.rememberMinutes;
+    const FakeWarning::TShown& shown = h.warning.shown[0];
+    EXPECT_EQ(Show(shown.when), Show(c.opens)) << c.rememberMinutes;
+    EXPECT_EQ(shown.setup.Seconds, c.seconds) << c.rememberMinutes;
+    EXPECT_EQ(shown.setup.Action, csHibernation);
+    EXPECT_EQ(shown.setup.ShowPasswordControls, c.passwordControls) << c.rememberMinutes;
+  }
+}
+
+TEST(Scheduler, ZeroLengthCountdownActsOnTheFirstTick) {
+  Harness h;
+  ASSERT_TRUE(h.Arm(stFromnow));
+  h.Seconds(1);
+  ASSERT_EQ(h.warning.shown.size(), 1u);
+  EXPECT_EQ(h.warning.shown[0].setup.Seconds, 0);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 0, 1)));
 }
 
 TEST(Scheduler, ActionDuringTheOpenWarningRunsOnce) {
@@ -111,24 +155,68 @@ TEST(Scheduler, ActionDuringTheOpenWarningRunsOnce) {
 }
 
 TEST(Scheduler, AnswerGivenAfterTheRunIsNotAppliedToTheNextRun) {
-  Harness h;
-  h.controls.fromMinute = "10";
-  h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
-  int shown = 0;
-  h.warning.handler = [&](const TWarningSetup&) {
-    if (++shown > 1) return Answer(mrOk);
-    h.Seconds(305);                   // the run happens meanwhile, the count restarts
-    return Answer(mrYes, false, 30);  // then the user asks for a delay
+  // A delay, a skip or an end chosen after the run already happened.
+  for (const TWarningAnswer& late : {Answer(mrYes, false, 30), Answer(mrCancel), Answer(mrCancel, true)}) {
+    Harness h;
+    h.controls.fromMinute = "10";
+    h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+    h.warning.handler = [&](const TWarningSetup&) {
+      if (h.warning.shown.size() > 1) return Answer(mrOk);
+      h.Seconds(305);  // the run happens meanwhile, the count restarts
+      return late;
+    };
+    ASSERT_TRUE(h.Arm(stRepeat, csKill));
+    h.Seconds(300);  // warning opens here and is answered 305 s later
+    EXPECT_EQ(h.power.calls.size(), 1u) << late.ModalResult;
+    EXPECT_EQ(h.task().AfterTime, 595) << late.ModalResult << ": the answer must not reach the next run";
+    h.Seconds(295);
+    EXPECT_EQ(h.warning.shown.size(), 2u) << "the next run warns again";
+    h.Seconds(300);
+    ASSERT_EQ(h.power.calls.size(), 2u) << late.ModalResult;
+    EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 7, 20)));
+    EXPECT_EQ(h.logon.unregisters, 0);
+  }
+}
+
+TEST(Scheduler, WarningAnswersOnACountdown) {
+  // Ten minutes from 07:00, warned at 07:05; later warnings are let through.
+  // Moments are minutes after 07:00.
+  const struct {
+    const char* name;
+    TShutTime kind;
+    TWarningAnswer answer;
+    std::vector<int> warnings, actions;
+    TSchedulerState after;
+  } cases[] = {
+      {"I know", stFromnow, Answer(mrOk), {5}, {10}, TSchedulerState::Idle},
+      {"delay 30 minutes", stFromnow, Answer(mrYes, false, 30), {5, 35}, {40}, TSchedulerState::Idle},
+      {"cancel this run of an interval",
+       stRepeat,
+       Answer(mrCancel),
+       {5, 10},
+       {15},
+       TSchedulerState::WaitingForUnlock},
+      {"cancel a one-time countdown", stFromnow, Answer(mrCancel), {5}, {}, TSchedulerState::Idle},
   };
-  ASSERT_TRUE(h.Arm(stRepeat, csKill));
-  h.Seconds(300);  // warning opens here and is answered 305 s later
-  EXPECT_EQ(h.power.calls.size(), 1u);
-  EXPECT_EQ(h.task().AfterTime, 595) << "the delay must not reach the next run";
-  h.Seconds(295);
-  EXPECT_EQ(h.warning.shown.size(), 2u) << "the next run warns again";
-  h.Seconds(300);
-  ASSERT_EQ(h.power.calls.size(), 2u);
-  EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 7, 20)));
+  for (const auto& c : cases) {
+    Harness h;
+    h.controls.fromMinute = "10";
+    h.warning.handler = [&](const TWarningSetup&) {
+      return h.warning.shown.size() == 1 ? c.answer : Answer(mrOk);
+    };
+    ASSERT_TRUE(h.Arm(c.kind, csLock)) << c.name;
+    h.RunUntil(At(2026, 4, 30, 8, 0));
+    ASSERT_EQ(h.warning.shown.size(), c.warnings.size()) << c.name;
+    for (size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_EQ(Show(h.warning.shown[i].when), Show(kThursday7am + c.warnings[i] * OneMinute)) << c.name;
+      EXPECT_EQ(h.warning.shown[i].setup.Seconds, 300) << c.name;
+    }
+    ASSERT_EQ(h.power.calls.size(), c.actions.size()) << c.name;
+    for (size_t i = 0; i < c.actions.size(); ++i)
+      EXPECT_EQ(Show(h.power.calls[i].when), Show(kThursday7am + c.actions[i] * OneMinute)) << c.name;
+    EXPECT_EQ(h.state(), c.after) << c.name;
+    EXPECT_EQ(h.logon.unregisters, 0) << c.name;
+  }
 }
 
 TEST(Scheduler, WarningDueWhileOneIsOpenWaitsForItToClose) {
@@ -229,15 +317,19 @@ TEST(Scheduler, CancelDailyEndsARecurringTaskAndDropsTheLogonStart) {
   }
 }
 
-TEST(Scheduler, IdleTaskEndingDropsTheLogonStartOnlyWhenRepeating) {
+TEST(Scheduler, CancellingAnIdleTask) {
+  // Skipping a run of a repeating idle task changes nothing; otherwise the
+  // task ends, and only a repeating one had a logon start to drop.
   for (bool redo : {false, true}) {
-    Harness h;
-    h.config.bRedo = redo;
-    h.controls.redo = redo;
-    ASSERT_TRUE(h.Arm(stOnidle));
-    h.scheduler->CancelTask(true);
-    EXPECT_EQ(h.state(), TSchedulerState::Idle);
-    EXPECT_EQ(h.logon.unregisters, redo ? 1 : 0);
+    for (bool all : {false, true}) {
+      Harness h;
+      h.config.bRedo = redo;
+      h.controls.redo = redo;
+      ASSERT_TRUE(h.Arm(stOnidle));
+      h.scheduler->CancelTask(all);
+      EXPECT_EQ(h.state(), redo && !all ? TSchedulerState::Armed : TSchedulerState::Idle) << redo << all;
+      EXPECT_EQ(h.logon.unregisters, redo && all ? 1 : 0) << redo << all;
+    }
   }
 }
 
@@ -281,8 +373,13 @@ TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
   h.controls.remind = false;
   h.controls.fromMinute = "10";
   ASSERT_TRUE(h.Arm(stRepeat, csLock));
-  h.Seconds(600);
+  h.Seconds(300);
+  h.Unlock();  // an unlock restarts the count of a running interval too
+  h.Seconds(599);
+  EXPECT_TRUE(h.power.calls.empty());
+  h.Seconds(1);
   ASSERT_EQ(h.power.calls.size(), 1u);
+  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 15)));
   EXPECT_EQ(h.state(), TSchedulerState::WaitingForUnlock);
   h.Seconds(3600);
   EXPECT_EQ(h.power.calls.size(), 1u);
@@ -293,7 +390,7 @@ TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
   EXPECT_EQ(h.power.calls.size(), 1u);
   h.Seconds(1);
   ASSERT_EQ(h.power.calls.size(), 2u);
-  EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 8, 20)));
+  EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 8, 25)));
 }
 
 TEST(Scheduler, IntervalClosingApplicationsCountsAgainAtOnce) {
@@ -345,6 +442,7 @@ TEST(Scheduler, IdleIsMeasuredFromTheLaterOfInputAndAnchor) {
     h.Seconds(1);
     ASSERT_EQ(h.power.calls.size(), 1u) << c.name;
     EXPECT_EQ(Show(h.power.calls[0].when), Show(armed + c.firesAfter * OneSecond)) << c.name;
+    EXPECT_TRUE(h.warning.shown.empty()) << c.name << ": an idle task never warns";
     EXPECT_EQ(h.state(), TSchedulerState::Idle) << c.name << ": no repeat";
   }
 }
@@ -381,6 +479,24 @@ TEST(Scheduler, RepeatingIdleLockWaitsForUnlockThenCountsFromIt) {
   EXPECT_EQ(h.power.calls.size(), 2u);
 }
 
+TEST(Scheduler, RepeatingIdleClosingApplicationsCountsIdleTimeAgain) {
+  // The user stays away after the applications were closed: the next run
+  // needs another full idle time, not the next tick.
+  Harness h(kThursday7am, 10'000'000);
+  h.config.bRedo = true;
+  h.controls.redo = true;
+  h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+  h.idle.Input();
+  ASSERT_TRUE(h.Arm(stOnidle, csKill));
+  h.Seconds(900);
+  ASSERT_EQ(h.power.calls.size(), 1u);
+  h.Seconds(899);
+  EXPECT_EQ(h.power.calls.size(), 1u);
+  h.Seconds(1);
+  EXPECT_EQ(h.power.calls.size(), 2u);
+  EXPECT_EQ(h.state(), TSchedulerState::Armed);
+}
+
 TEST(Scheduler, RefusedBuildLeavesTheTaskUnarmed) {
   Harness h;
   h.controls.specialDate = At(2026, 4, 29, 0, 0);
@@ -408,6 +524,48 @@ TEST(Scheduler, TimeChangeRebuildsAndEndsATaskItRefuses) {
   d.clock.SetWallTime(At(2026, 4, 30, 9, 0));
   EXPECT_EQ(d.state(), TSchedulerState::Armed);
   EXPECT_EQ(Show(d.task().at), Show(At(2026, 5, 1, 8, 0)));
+}
+
+TEST(Scheduler, NoticesRebuildTheTaskAndSomeEndItOnRefusal) {
+  enum TNotice { Rebuild, Resume, Unlock, TimeChange };
+  const struct {
+    const char* name;
+    TNotice notice;
+    bool refusalEnds;
+  } cases[] = {{"rebuild", Rebuild, false},
+               {"resume", Resume, false},
+               {"unlock", Unlock, true},
+               {"time change", TimeChange, true}};
+  for (const auto& c : cases) {
+    Harness h;
+    const auto notify = [&] {
+      switch (c.notice) {
+        case Rebuild:
+          SendMessage(h.scheduler->Handle(), WM_REBUILD_TASK, 0, 0);
+          break;
+        case Resume:
+          SendMessage(h.scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+          break;
+        case Unlock:
+          h.Unlock();
+          break;
+        case TimeChange:
+          h.clock.SetWallTime(Now());
+          break;
+      }
+    };
+    h.scheduler->cbbweekly.FillWeekDayList(Day(5));  // Thursday
+    ASSERT_TRUE(h.Arm(stWeekly));
+    h.controls.dailyTime = 9 * OneHour;
+    notify();
+    EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 9, 0))) << c.name;
+
+    h.scheduler->cbbweekly.Clear();  // the builder now refuses
+    notify();
+    EXPECT_EQ(h.state(), c.refusalEnds ? TSchedulerState::Idle : TSchedulerState::Armed) << c.name;
+    EXPECT_EQ(h.config.started, !c.refusalEnds) << c.name;
+    EXPECT_EQ(h.logon.unregisters, 0) << c.name << ": a refusal keeps the logon start";
+  }
 }
 
 TEST(Scheduler, ResumeRebuildsAndAnchorsIdleTime) {

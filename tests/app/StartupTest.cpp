@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/system/instance/InstanceLock.h"
+#include "platform/system/power/FakeLogind.h"
+#include "platform/system/power/LogindPowerBackend.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +56,9 @@ class StartupTest : public ::testing::Test {
     std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\n" << settings;
   }
 
-  // Makes the program; Start is left to the test.
-  TSlumbraProgram& Make(std::vector<std::string> args) {
+  // Makes the program, on a recording power backend unless given another;
+  // Start is left to the test.
+  TSlumbraProgram& Make(std::vector<std::string> args, std::unique_ptr<PowerBackend> other = nullptr) {
     program_.reset();
     langs_ = std::make_unique<TLangFiles>();
     auto power = std::make_unique<FakePowerBackend>();
@@ -62,7 +66,7 @@ class StartupTest : public ::testing::Test {
     TProgramEnvironment env;
     env.ExeFileName = (root_ / "bin" / "slumbra").string();
     env.Args = std::move(args);
-    env.Power = std::move(power);
+    env.Power = other ? std::move(other) : std::move(power);
     env.Processes = [this] { return processes_; };
     env.AutostartFolder = (root_ / "autostart").string();
     env.Langs = langs_.get();
@@ -107,7 +111,8 @@ TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
       {3, false, false, false},  // a start without "-a" never re-arms
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "TimeCase " << c.timeCase << " redo " << c.redo << " -a " << c.minusA);
+    SCOPED_TRACE(::testing::Message()
+                 << "TimeCase " << c.timeCase << " redo " << c.redo << " -a " << c.minusA);
     WriteConfig("TimeCase=" + std::to_string(c.timeCase) + "\nbRedo=" + (c.redo ? "1" : "0") +
                 "\nAction=5\nstarted=1\nDialyTime=08:00:00\nSpecialTime=2026-03-02 09:00:00\n"
                 "FromTime=00:30:00\nPeriodW=4\nPeriodM=8\n");
@@ -123,7 +128,9 @@ TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
 TEST_F(StartupTest, SavedActionAndTriggerOutsideTheirRangeFallBack) {
   TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
   const std::tuple<int, int, TShutAction, TShutTime> cases[] = {
-      {7, 0, csShutdown, stSpacial}, {-1, 9, csShutdown, stSpacial}, {6, 7, csKill, stRepeat},
+      {7, 0, csShutdown, stSpacial},
+      {-1, 9, csShutdown, stSpacial},
+      {6, 7, csKill, stRepeat},
       {1, 2, csReboot, stFromnow},
   };
   for (const auto& [action, timeCase, wantAction, wantTrigger] : cases) {
@@ -155,18 +162,22 @@ TEST_F(StartupTest, ARearmedDailyTaskActsOnceAtItsMoment) {
 
 TEST_F(StartupTest, ARearmedTaskKeepsItsApplicationsAndItsExclusionRule) {
   TestClock clock(EncodeDateTime(2026, 3, 2, 7, 59, 50, 0));
-  processes_ = {{12, "/usr/bin/editor", "editor"}, {40, "/usr/bin/editor", "editor"}, {30, "/opt/player", "player"}};
+  processes_ = {
+      {12, "/usr/bin/editor", "editor"}, {40, "/usr/bin/editor", "editor"}, {30, "/opt/player", "player"}};
 
   // Closing applications every minute: the saved list is closed.
-  WriteConfig("TimeCase=7\nAction=6\nstarted=1\nFromTime=00:01:00\nCloseProcessCount=1\n"
-              "CloseProcess1=/usr/bin/editor\n");
+  WriteConfig(
+      "TimeCase=7\nAction=6\nstarted=1\nFromTime=00:01:00\nCloseProcessCount=1\n"
+      "CloseProcess1=/usr/bin/editor\n");
   Make({"-a"}).Start();
   clock.Advance(60000);
-  EXPECT_EQ(power_->calls, (std::vector<std::string>{"close 12 /usr/bin/editor", "close 40 /usr/bin/editor"}));
+  EXPECT_EQ(power_->calls,
+            (std::vector<std::string>{"close 12 /usr/bin/editor", "close 40 /usr/bin/editor"}));
 
   // A daily lock skipped while the player runs: the run moves to tomorrow.
-  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\nenableSkip=1\nskipAct=0\nskipTime=10\n"
-              "SkipProcessCount=1\nSkipProcess1=/opt/player\n");
+  WriteConfig(
+      "TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\nenableSkip=1\nskipAct=0\nskipTime=10\n"
+      "SkipProcessCount=1\nSkipProcess1=/opt/player\n");
   TSlumbraProgram& program = Make({"-a"});
   ASSERT_EQ(program.Start(), std::nullopt);
   EXPECT_TRUE(program.TaskInfo().enableSkip);
@@ -177,8 +188,9 @@ TEST_F(StartupTest, ARearmedTaskKeepsItsApplicationsAndItsExclusionRule) {
 
 TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
   TestClock clock(EncodeDateTime(2026, 3, 2, 7, 59, 50, 0));
-  WriteConfig("TimeCase=3\nAction=0\nstarted=1\nDialyTime=08:00:00\nenableSkip=1\nskipAct=1\nskipTime=20\n"
-              "SkipProcessCount=1\nSkipProcess1=/opt/player\nCloseProcessCount=0\n");
+  WriteConfig(
+      "TimeCase=3\nAction=0\nstarted=1\nDialyTime=08:00:00\nenableSkip=1\nskipAct=1\nskipTime=20\n"
+      "SkipProcessCount=1\nSkipProcess1=/opt/player\nCloseProcessCount=0\n");
   TSlumbraProgram& program = Make({"-a"});
   ASSERT_EQ(program.Start(), std::nullopt);
   program.Finish();
@@ -215,6 +227,50 @@ TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
   EXPECT_FALSE(EventLoop::Main().QuitRequested());
   EXPECT_TRUE(Logged("could not shut down: poweroff refused"));
   EXPECT_EQ(refused.Scheduler().State(), TSchedulerState::Armed);
+}
+
+// logind's signals, from a fake on a private bus, reach the evaluation through
+// the main loop: an unlock restarts a repeating task's count, a resume
+// restarts the idle count.
+TEST_F(StartupTest, ResumeAndUnlockFromLogindReachTheArmedTask) {
+  PrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+  FakeLogind fake(bus.Address());
+  unsetenv("DISPLAY");
+  setenv("XDG_SESSION_ID", FakeLogind::kSessionId, 1);
+  TestClock clock(EncodeDateTime(2026, 3, 2, 8, 0, 0, 0));
+  auto pumpUntil = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) EventLoop::Main().ProcessEvents(20);
+    return done();
+  };
+  auto logind = [&] {
+    auto backend = std::make_unique<LogindPowerBackend>(bus.Address());
+    EXPECT_TRUE(backend->WatchSignals()) << backend->LastError();
+    return backend;
+  };
+
+  // Locking every minute: after the lock the task waits for the unlock.
+  WriteConfig("TimeCase=7\nAction=5\nstarted=1\nFromTime=00:01:00\n");
+  TSlumbraProgram& interval = Make({"-a"}, logind());
+  ASSERT_EQ(interval.Start(), std::nullopt);
+  clock.Advance(61000);
+  const std::vector<std::string> calls = fake.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "LockSession(c7)"), calls.end());
+  ASSERT_EQ(interval.Scheduler().State(), TSchedulerState::WaitingForUnlock);
+  fake.EmitUnlock();
+  EXPECT_TRUE(pumpUntil([&] { return interval.Scheduler().State() == TSchedulerState::Armed; }));
+
+  // On idle (logind says nobody is idle): a resume counts the idle time anew.
+  WriteConfig("TimeCase=4\nbRedo=1\nAction=5\nstarted=1\nIdleTime=00:15:00\n");
+  TSlumbraProgram& idle = Make({"-a"}, logind());
+  ASSERT_EQ(idle.Start(), std::nullopt);
+  clock.Advance(5000);
+  ASSERT_NE(idle.Scheduler().FIdleAnchorTick, GetTickCount64());
+  fake.EmitPrepareForSleep(false);
+  EXPECT_TRUE(pumpUntil([&] { return idle.Scheduler().FIdleAnchorTick == GetTickCount64(); }));
+  EXPECT_EQ(idle.Scheduler().State(), TSchedulerState::Armed);
+  unsetenv("XDG_SESSION_ID");
 }
 
 TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) {

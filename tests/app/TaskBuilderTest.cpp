@@ -154,6 +154,39 @@ TEST_F(BuildTaskTest, SpecialTimeChecksDateThenTime) {
   }
 }
 
+// A language file that has the builder's texts.
+struct GermanTexts : ILangTexts {
+  std::string ReadLangText(const std::string& Section, const std::string& Key,
+                           const std::string& Default) override {
+    if (Section == "Slumbra" && Key == "ErrorDate") return "Das Datum liegt zurück.";
+    if (Section == "Slumbra" && Key == "ErrorTime") return "Die Zeit liegt zurück.";
+    return Default;
+  }
+};
+
+TEST_F(BuildTaskTest, RefusalTextsComeFromTheLanguageFile) {
+  GermanTexts german;
+  const struct {
+    TShutTime kind;
+    TDateTime date, time;
+    const char* error;
+  } cases[] = {
+      {stSpacial, At(2026, 4, 29, 0, 0), At(1899, 12, 30, 23, 0), "Das Datum liegt zurück."},
+      {stSpacial, At(2026, 4, 30, 0, 0), At(1899, 12, 30, 9, 0), "Die Zeit liegt zurück."},
+      {stWeekly, 0, 0, "Das Datum liegt zurück."},
+      {stMonthly, 0, 0, "Das Datum liegt zurück."},
+  };
+  days.Clear();
+  for (const auto& c : cases) {
+    task.IsAt = c.kind;
+    controls.specialDate = c.date;
+    controls.specialTime = c.time;
+    error.clear();
+    EXPECT_FALSE(BuildTask(task, controls, days, german, error)) << c.kind;
+    EXPECT_EQ(error, c.error) << c.kind;
+  }
+}
+
 TEST_F(BuildTaskTest, CountdownsAndIdleTakeTheirBoxes) {
   const struct {
     TShutTime kind;

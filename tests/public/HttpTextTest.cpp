@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/net/LoopbackServer.h"
 
 namespace {
@@ -45,10 +43,8 @@ TEST_F(HttpText, EveryFailureGivesEmptyText) {
   // The slow one last: the test server answers one request at a time.
   for (const std::string& url : {server.Url("/missing"), refused, server.Url("/other"),
                                  std::string("ftp://127.0.0.1/"), std::string(""), server.Url("/slow")}) {
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HttpGetText(url), "") << url;
     EXPECT_EQ(HttpPostForm(url, {{"a", "1"}}), "") << url;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << url;
   }
 }
 

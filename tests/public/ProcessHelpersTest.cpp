@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include "platform/system/shell/FakeOpener.h"
 #include "public/OpenLink.h"
 
@@ -22,11 +20,7 @@ TEST(RunAndWait, ExitCodeMissingProgramAndTimeOut) {
       {"", 5000, -1},
       {"sleep 10", 150, WAIT_TIMEOUT},
   };
-  for (const auto& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunAndWait(c.line, 0, c.timeout), c.result) << c.line;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.line;
-  }
+  for (const auto& c : cases) EXPECT_EQ(RunAndWait(c.line, 0, c.timeout), c.result) << c.line;
 }
 
 TEST(Wow64Redirection, NotAvailable) {

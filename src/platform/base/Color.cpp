@@ -64,7 +64,8 @@ TColor32 Premultiply(TColor32 c) {
   if (a == 0xFF) return c;
   if (a == 0) return 0;
   auto mul = [a](uint32_t v) { return static_cast<uint8_t>((v * a + 127) / 255); };
-  return Color32(mul(RedComponent(c)), mul(GreenComponent(c)), mul(BlueComponent(c)), static_cast<uint8_t>(a));
+  return Color32(mul(RedComponent(c)), mul(GreenComponent(c)), mul(BlueComponent(c)),
+                 static_cast<uint8_t>(a));
 }
 
 TColor32 Unpremultiply(TColor32 c) {
@@ -75,5 +76,6 @@ TColor32 Unpremultiply(TColor32 c) {
     const uint32_t r = (v * 255 + a / 2) / a;
     return static_cast<uint8_t>(r > 255 ? 255 : r);
   };
-  return Color32(div(RedComponent(c)), div(GreenComponent(c)), div(BlueComponent(c)), static_cast<uint8_t>(a));
+  return Color32(div(RedComponent(c)), div(GreenComponent(c)), div(BlueComponent(c)),
+                 static_cast<uint8_t>(a));
 }

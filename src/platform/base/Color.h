@@ -67,22 +67,37 @@ constexpr TColor32 clBlack32 = 0xFF000000;
 constexpr TColor32 clWhite32 = 0xFFFFFFFF;
 constexpr TColor32 clTransparent32 = 0x00000000;
 
-constexpr uint8_t RedComponent(TColor32 c) { return (c >> 16) & 0xFF; }
-constexpr uint8_t GreenComponent(TColor32 c) { return (c >> 8) & 0xFF; }
-constexpr uint8_t BlueComponent(TColor32 c) { return c & 0xFF; }
-constexpr uint8_t AlphaComponent(TColor32 c) { return c >> 24; }
+constexpr uint8_t RedComponent(TColor32 c) {
+  return (c >> 16) & 0xFF;
+}
+constexpr uint8_t GreenComponent(TColor32 c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr uint8_t BlueComponent(TColor32 c) {
+  return c & 0xFF;
+}
+constexpr uint8_t AlphaComponent(TColor32 c) {
+  return c >> 24;
+}
 
 constexpr TColor32 Color32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0xFF) {
-  return (static_cast<TColor32>(a) << 24) | (static_cast<TColor32>(r) << 16) | (static_cast<TColor32>(g) << 8) | b;
+  return (static_cast<TColor32>(a) << 24) | (static_cast<TColor32>(r) << 16) |
+         (static_cast<TColor32>(g) << 8) | b;
 }
 constexpr TColor32 SetAlpha(TColor32 c, uint8_t a) {
   return (c & 0x00FFFFFF) | (static_cast<TColor32>(a) << 24);
 }
 
 // TColor ($BBGGRR) parts.
-constexpr uint8_t GetRValue(TColor c) { return c & 0xFF; }
-constexpr uint8_t GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr uint8_t GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr uint8_t GetRValue(TColor c) {
+  return c & 0xFF;
+}
+constexpr uint8_t GetGValue(TColor c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr uint8_t GetBValue(TColor c) {
+  return (c >> 16) & 0xFF;
+}
 constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<TColor>(r | (g << 8) | (b << 16));
 }

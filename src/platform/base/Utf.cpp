@@ -70,19 +70,25 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// UTF-8 text with each malformed sequence replaced by U+FFFD.
-std::string SanitizeUtf8(std::string_view text) {
+// UTF-8 text in which a byte that does not belong to a well-formed sequence is
+// read as Windows-1252, so a stray byte in a UTF-8 file (or a whole Windows-1252
+// file) loses nothing and the valid text around it stays as it is.
+std::string Utf8WithWindows1252Fallback(std::string_view text, bool& allValid) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + text.size() / 4);
+  allValid = true;
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t start = pos;
     bool ok;
-    const char32_t cp = NextCodePoint(text, pos, ok);
-    if (ok)
+    NextCodePoint(text, pos, ok);
+    if (ok) {
       out.append(text.substr(start, pos - start));
-    else
-      AppendUtf8(out, cp);
+    } else {
+      allValid = false;
+      pos = start + 1;
+      out += Windows1252ToUtf8(text.substr(start, 1));
+    }
   }
   return out;
 }
@@ -176,21 +182,19 @@ std::string DecodeText(std::string_view bytes, TextEncoding* detected) {
   const auto starts = [&](std::string_view bom) { return bytes.substr(0, bom.size()) == bom; };
   TextEncoding encoding;
   std::string out;
+  bool allValid = true;
   if (starts("\xEF\xBB\xBF")) {
     encoding = TextEncoding::Utf8Bom;
-    out = SanitizeUtf8(bytes.substr(3));
+    out = Utf8WithWindows1252Fallback(bytes.substr(3), allValid);
   } else if (starts("\xFF\xFE")) {
     encoding = TextEncoding::Utf16LE;
     out = Utf16BytesToUtf8(bytes.substr(2), false);
   } else if (starts("\xFE\xFF")) {
     encoding = TextEncoding::Utf16BE;
     out = Utf16BytesToUtf8(bytes.substr(2), true);
-  } else if (IsValidUtf8(bytes)) {
-    encoding = TextEncoding::Utf8;
-    out = std::string(bytes);
   } else {
-    encoding = TextEncoding::Windows1252;
-    out = Windows1252ToUtf8(bytes);
+    out = Utf8WithWindows1252Fallback(bytes, allValid);
+    encoding = allValid ? TextEncoding::Utf8 : TextEncoding::Windows1252;
   }
   if (detected) *detected = encoding;
   return out;

@@ -1,5 +1,6 @@
 #include "platform/gfx/Bitmap32.h"
 
+#include "platform/gfx/BlendLine.h"
 #include "platform/gfx/Sampling.h"
 
 #include <algorithm>
@@ -150,25 +151,33 @@ void TBitmap32::FillRectTS(int x1, int y1, int x2, int y2, TColor32 color) {
   FillRectT(r.Left, r.Top, r.Right, r.Bottom, color);
 }
 
-void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color) {
+namespace {
+
+// The one-pixel frame of [x1, x2) x [y1, y2) as four runs (both ends included),
+// none drawn twice: hline(x1, y, x2) and vline(x, y1, y2).
+template <typename HLine, typename VLine>
+void FrameRuns(int x1, int y1, int x2, int y2, HLine hline, VLine vline) {
   if (x2 <= x1 || y2 <= y1) return;
   x1 = ClampInt(x1), y1 = ClampInt(y1), x2 = ClampInt(x2), y2 = ClampInt(y2);
-  HorzLineS(x1, y1, x2 - 1, color);
-  if (y2 - 1 > y1) HorzLineS(x1, y2 - 1, x2 - 1, color);
+  hline(x1, y1, x2 - 1);
+  if (y2 - 1 > y1) hline(x1, y2 - 1, x2 - 1);
   if (y2 - 2 > y1) {
-    VertLineS(x1, y1 + 1, y2 - 2, color);
-    if (x2 - 1 > x1) VertLineS(x2 - 1, y1 + 1, y2 - 2, color);
+    vline(x1, y1 + 1, y2 - 2);
+    if (x2 - 1 > x1) vline(x2 - 1, y1 + 1, y2 - 2);
   }
 }
+
+}  // namespace
+
+void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color) {
+  FrameRuns(
+      x1, y1, x2, y2, [&](int a, int y, int b) { HorzLineS(a, y, b, color); },
+      [&](int x, int a, int b) { VertLineS(x, a, b, color); });
+}
 void TBitmap32::FrameRectTS(int x1, int y1, int x2, int y2, TColor32 color) {
-  if (x2 <= x1 || y2 <= y1) return;
-  x1 = ClampInt(x1), y1 = ClampInt(y1), x2 = ClampInt(x2), y2 = ClampInt(y2);
-  HorzLineTS(x1, y1, x2 - 1, color);
-  if (y2 - 1 > y1) HorzLineTS(x1, y2 - 1, x2 - 1, color);
-  if (y2 - 2 > y1) {
-    VertLineTS(x1, y1 + 1, y2 - 2, color);
-    if (x2 - 1 > x1) VertLineTS(x2 - 1, y1 + 1, y2 - 2, color);
-  }
+  FrameRuns(
+      x1, y1, x2, y2, [&](int a, int y, int b) { HorzLineTS(a, y, b, color); },
+      [&](int x, int a, int b) { VertLineTS(x, a, b, color); });
 }
 
 void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 color) {
@@ -332,9 +341,9 @@ void WriteRow(const PixelWriter& w, const TColor32* s, TColor32* d, int count) {
   }
   if (w.mode == dmBlend && w.master == 0) return;
   if (w.mode == dmBlend && w.combine == cmBlend) {
-    for (int i = 0; i < count; ++i) d[i] = BlendRegEx(s[i], d[i], w.master);
+    BlendLineEx(s, d, count, w.master);
   } else if (w.mode == dmBlend) {
-    for (int i = 0; i < count; ++i) d[i] = MergeRegEx(s[i], d[i], w.master);
+    MergeLineEx(s, d, count, w.master);
   } else {
     for (int i = 0; i < count; ++i) w(s[i], d[i]);
   }
@@ -371,6 +380,24 @@ std::vector<Tap> MakeTaps(int dstStart, int dstEnd, int dstOrigin, int dstSize, 
   return taps;
 }
 
+// Places srcRect of src at (dstX, dstY) of dst without scaling, cut to src's
+// bounds (the destination shifts with the cut) and to dst's ClipRect, and
+// hands each pair of row pieces to row(source, destination, count).
+template <typename Row>
+void ForEachUnscaledRow(TBitmap32& dst, int dstX, int dstY, const TRect& srcRectIn, const TBitmap32& src,
+                        Row row) {
+  const TRect srcRect = ClampRect(srcRectIn);
+  const TRect s = Intersect(srcRect, src.BoundsRect());
+  if (s.IsEmpty()) return;
+  const int64_t dx = int64_t(dstX) + (s.Left - srcRect.Left), dy = int64_t(dstY) + (s.Top - srcRect.Top);
+  const TRect d{ClampInt(dx), ClampInt(dy), ClampInt(dx + s.Width()), ClampInt(dy + s.Height())};
+  const TRect c = Intersect(d, dst.ClipRect());
+  if (c.IsEmpty()) return;
+  const int sx = s.Left + (c.Left - d.Left);
+  for (int y = c.Top; y < c.Bottom; ++y)
+    row(src.ScanLine(s.Top + (y - d.Top)) + sx, dst.ScanLine(y) + c.Left, c.Width());
+}
+
 }  // namespace
 
 void TBitmap32::Draw(int dstX, int dstY, const TBitmap32& src) {
@@ -383,19 +410,9 @@ void TBitmap32::Draw(int dstX, int dstY, const TRect& srcRectIn, const TBitmap32
     Draw(dstX, dstY, srcRectIn, copy);
     return;
   }
-  const TRect srcRect = ClampRect(srcRectIn);
-  TRect s = Intersect(srcRect, src.BoundsRect());
-  if (s.IsEmpty() || clip_.IsEmpty()) return;
-  int64_t dx = int64_t(dstX) + (s.Left - srcRect.Left), dy = int64_t(dstY) + (s.Top - srcRect.Top);
-  TRect d{ClampInt(dx), ClampInt(dy), ClampInt(dx + s.Width()), ClampInt(dy + s.Height())};
-  TRect c = Intersect(d, clip_);
-  if (c.IsEmpty()) return;
   const PixelWriter w = WriterOf(src);
-  const int sx = s.Left + (c.Left - d.Left);
-  for (int y = c.Top; y < c.Bottom; ++y) {
-    const TColor32* srow = src.ScanLine(s.Top + (y - d.Top)) + sx;
-    WriteRow(w, srow, ScanLine(y) + c.Left, c.Width());
-  }
+  ForEachUnscaledRow(*this, dstX, dstY, srcRectIn, src,
+                     [&](const TColor32* s, TColor32* d, int count) { WriteRow(w, s, d, count); });
 }
 
 void TBitmap32::Draw(const TRect& dstRectIn, const TRect& srcRectIn, const TBitmap32& src) {
@@ -418,20 +435,25 @@ void TBitmap32::Draw(const TRect& dstRectIn, const TRect& srcRectIn, const TBitm
                              valid.Left, valid.Right, linear);
   const auto rows = MakeTaps(c.Top, c.Bottom, dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height(),
                              valid.Top, valid.Bottom, linear);
+  // The columns that sample the source form one run (the mapping is
+  // monotonic): each row is sampled into a line and written in one go.
+  size_t first = 0, last = cols.size();
+  while (first < last && cols[first].i0 < 0) ++first;
+  while (last > first && cols[last - 1].i0 < 0) --last;
+  if (first == last) return;
+  std::vector<TColor32> line(last - first);
   const PixelWriter w = WriterOf(src);
   for (int y = c.Top; y < c.Bottom; ++y) {
     const Tap& ry = rows[size_t(y - c.Top)];
     if (ry.i0 < 0) continue;
-    TColor32* drow = ScanLine(y);
     const TColor32* s0 = src.ScanLine(ry.i0);
     const TColor32* s1 = src.ScanLine(ry.i1);
-    for (int x = c.Left; x < c.Right; ++x) {
-      const Tap& rx = cols[size_t(x - c.Left)];
-      if (rx.i0 < 0) continue;
-      TColor32 p =
+    for (size_t i = first; i < last; ++i) {
+      const Tap& rx = cols[i];
+      line[i - first] =
           linear ? Bilinear(s0[rx.i0], s0[rx.i1], s1[rx.i0], s1[rx.i1], rx.frac, ry.frac) : s0[rx.i0];
-      w(p, drow[x]);
     }
+    WriteRow(w, line.data(), ScanLine(y) + c.Left + int(first), int(last - first));
   }
 }
 
@@ -441,16 +463,9 @@ void TBitmap32::CopyRect(int dstX, int dstY, const TBitmap32& src, const TRect& 
     CopyRect(dstX, dstY, copy, srcRectIn);
     return;
   }
-  const TRect srcRect = ClampRect(srcRectIn);
-  TRect s = Intersect(srcRect, src.BoundsRect());
-  if (s.IsEmpty() || clip_.IsEmpty()) return;
-  int64_t dx = int64_t(dstX) + (s.Left - srcRect.Left), dy = int64_t(dstY) + (s.Top - srcRect.Top);
-  TRect d{ClampInt(dx), ClampInt(dy), ClampInt(dx + s.Width()), ClampInt(dy + s.Height())};
-  TRect c = Intersect(d, clip_);
-  for (int y = c.Top; y < c.Bottom; ++y) {
-    const TColor32* srow = src.ScanLine(s.Top + (y - d.Top)) + s.Left + (c.Left - d.Left);
-    std::memcpy(ScanLine(y) + c.Left, srow, size_t(c.Width()) * sizeof(TColor32));
-  }
+  ForEachUnscaledRow(*this, dstX, dstY, srcRectIn, src, [](const TColor32* s, TColor32* d, int count) {
+    std::memcpy(d, s, size_t(count) * sizeof(TColor32));
+  });
 }
 
 void TBitmap32::FlipHorz() {

@@ -45,13 +45,20 @@ inline TColor32 Bilinear(TColor32 p00, TColor32 p10, TColor32 p01, TColor32 p11,
   const uint64_t asum = a00 + a10 + a01 + a11;  // alpha * 65536 (weights sum to about 65536)
   const uint64_t wsum = w00 + w10 + w01 + w11;
   if (asum == 0) return 0;
-  TColor32 out = TColor32((asum + wsum / 2) / wsum) << 24;
-  for (int shift = 0; shift < 24; shift += 8) {
-    uint64_t c = ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 +
-                 ((p01 >> shift) & 0xFF) * a01 + ((p11 >> shift) & 0xFF) * a11;
-    out |= TColor32(std::min<uint64_t>(255, (c + asum / 2) / asum)) << shift;
-  }
-  return out;
+  // Each channel is (n + d / 2) div d, taken through one reciprocal per
+  // divisor. n and d are exact doubles, and a quotient that is not a whole
+  // number lies at least 1 / d (over 5e-8) below the next one, far beyond the
+  // reciprocal's error (about 1e-13 here); the bias lifts exact quotients that
+  // land just below their whole number and changes nothing else.
+  constexpr double kBias = 1e-9;
+  const double perWeight = 1.0 / double(wsum), perAlpha = 1.0 / double(asum);
+  auto channel = [&](int shift) {
+    const uint64_t c = ((p00 >> shift) & 0xFF) * a00 + ((p10 >> shift) & 0xFF) * a10 +
+                       ((p01 >> shift) & 0xFF) * a01 + ((p11 >> shift) & 0xFF) * a11;
+    return TColor32(std::min(255.0, double(c + asum / 2) * perAlpha + kBias)) << shift;
+  };
+  return (TColor32(double(asum + wsum / 2) * perWeight + kBias) << 24) | channel(16) | channel(8) |
+         channel(0);
 }
 
 // Samples src at the continuous point (x, y) (pixel centres at +0.5) through

@@ -12,21 +12,23 @@ thread_local WorkerThread* tCurrent = nullptr;
 WorkerThread::~WorkerThread() {
   RequestCancel();
   if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
-    // The body is destroying its own owner: it cannot wait for itself.
+    // The body is destroying its own owner: it cannot wait for itself. From
+    // here on it is no longer this object's worker.
     thread_.detach();
+    tCurrent = nullptr;
     return;
   }
   Join();
 }
 
 void WorkerThread::Start(std::function<void(WorkerThread&)> body) {
-  if (running_) throw std::logic_error("WorkerThread started while still running");
+  if (state_->running) throw std::logic_error("WorkerThread started while still running");
   if (thread_.joinable()) thread_.join();  // a finished body not yet joined
-  cancel_ = false;
-  mainJoining_ = false;
-  running_ = true;
+  state_->cancel = false;
+  state_->mainJoining = false;
+  state_->running = true;
   try {
-    thread_ = std::thread([this, body = std::move(body)] {
+    thread_ = std::thread([this, state = state_, body = std::move(body)] {
       tCurrent = this;
       try {
         body(*this);
@@ -34,10 +36,10 @@ void WorkerThread::Start(std::function<void(WorkerThread&)> body) {
         LogEscapedException("a worker thread");
       }
       tCurrent = nullptr;
-      running_ = false;
+      state->running = false;
     });
   } catch (...) {
-    running_ = false;
+    state_->running = false;
     throw;
   }
 }
@@ -49,11 +51,11 @@ void WorkerThread::Join() {
   const bool fromMain = IsMainThread();
   if (fromMain) {
     // The worker may be waiting in RunOnMain for this (now blocked) thread.
-    mainJoining_ = true;
+    state_->mainJoining = true;
     EventLoop::Main().impl().WakeWaiters();
   }
   thread_.join();
-  mainJoining_ = false;
+  state_->mainJoining = false;
 }
 
 WorkerThread* WorkerThread::Current() {

@@ -57,10 +57,10 @@ std::vector<TRun> VisualRuns(std::u32string_view chars, bool rtl) {
   }
   // Reverse every maximal sequence of runs at or above each level, from the
   // highest level down to the lowest odd one.
-  FriBidiLevel highest = 0, lowestOdd = 255;
+  int highest = 0, lowestOdd = 256;  // above any level fribidi gives
   for (const TRun& r : runs) {
-    highest = std::max(highest, r.Level);
-    if (r.Level % 2) lowestOdd = std::min(lowestOdd, r.Level);
+    highest = std::max(highest, int(r.Level));
+    if (r.Level % 2) lowestOdd = std::min(lowestOdd, int(r.Level));
   }
   for (int level = highest; level >= lowestOdd && level > 0; --level) {
     for (size_t i = 0; i < runs.size();) {

@@ -311,6 +311,30 @@ TEST_F(IniFileTest, SavesThroughALinkAndKeepsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(IniFileTest, SomethingOtherThanAFileReadsAsEmpty) {
+  const fs::path fifo = dir_ / "config.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TMemIniFile ini(fifo.string());  // must not wait for a writer
+  EXPECT_TRUE(ini.ReadSections().empty());
+  TMemIniFile folder(dir_.string());
+  EXPECT_TRUE(folder.ReadSections().empty());
+}
+
+// Inputs the fuzz target once choked on: they load, and the text written back reads back the same.
+TEST_F(IniFileTest, FuzzRegressionInputsLoadAndRoundTrip) {
+  for (const char* name : {"fuzz_broken_lines.ini", "fuzz_odd_utf16.ini"}) {
+    SCOPED_TRACE(name);
+    TMemIniFile ini(Fixture(name));
+    const std::string text = ini.ToText();
+    EXPECT_TRUE(IsValidUtf8(text));
+    TMemIniFile again;
+    again.LoadFromBytes(text);
+    EXPECT_EQ(again.ToText(), text);
+  }
+  // A lone surrogate and a cut-off last unit each become one replacement character.
+  EXPECT_EQ(TMemIniFile(Fixture("fuzz_odd_utf16.ini")).ReadString("S", "k", ""), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(IniFileTest, AnUnboundFileCannotBeSaved) {
   TMemIniFile ini;
   ini.WriteString("S", "k", "v");

@@ -62,9 +62,15 @@ TEST(Utf, DecodeTextDetectsTheEncoding) {
        "a\xC3\xA9", TextEncoding::Utf8Bom},
       {"\xEF\xBB\xBF"
        "a\xE9",
-       "a\xEF\xBF\xBD", TextEncoding::Utf8Bom},
+       "a\xC3\xA9", TextEncoding::Utf8Bom},  // a stray byte after the mark
       {"a\xC3\xA9", "a\xC3\xA9", TextEncoding::Utf8},
       {"caf\xE9", "caf\xC3\xA9", TextEncoding::Windows1252},
+      // A stray byte in UTF-8 text: the UTF-8 around it is kept, the byte read as Windows-1252.
+      {"Fran\xC3\xA7"
+       "ais \x80\xE9t\xE9 \xE2\x82",
+       "Fran\xC3\xA7"
+       "ais \xE2\x82\xAC\xC3\xA9t\xC3\xA9 \xC3\xA2\xE2\x80\x9A",
+       TextEncoding::Windows1252},
       {"", "", TextEncoding::Utf8},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "platform/gfx/BlendLine.h"
+
 #include "GfxTestUtil.h"
 
 namespace {
@@ -80,6 +85,32 @@ TEST(Blend, BlendRoundsLikeExactArithmetic) {
 
 TEST(Blend, Div255RoundsToNearest) {
   for (uint32_t v = 0; v <= 255 * 255; ++v) ASSERT_EQ(Div255(v), (v * 2 + 255) / 510) << v;
+}
+
+// The run functions take a vector path four pixels at a time (a merge only
+// where all four backgrounds are opaque or all transparent) and a scalar
+// tail: every length up to 11, over opaque, transparent and mixed
+// backgrounds, must match pixel by pixel.
+TEST(Blend, LinesMatchThePixelFunctions) {
+  std::mt19937 rng(7);
+  auto alpha = [&](uint32_t v) { return v % 4 == 0 ? 0u : v % 4 == 1 ? 255u : (v >> 8) & 0xFF; };
+  for (uint32_t master : {0u, 1u, 127u, 128u, 254u, 255u})
+    for (int n = 0; n < 12; ++n)
+      for (int trial = 0; trial < 300; ++trial) {
+        std::vector<TColor32> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+          src[size_t(i)] = (rng() & 0x00FFFFFFu) | (alpha(rng()) << 24);
+          const uint32_t ba = trial % 3 == 0 ? alpha(rng()) : trial % 3 == 1 ? 255 : 0;
+          dst[size_t(i)] = (rng() & 0x00FFFFFFu) | (ba << 24);
+        }
+        std::vector<TColor32> blend = dst, merge = dst;
+        BlendLineEx(src.data(), blend.data(), n, master);
+        MergeLineEx(src.data(), merge.data(), n, master);
+        for (size_t i = 0; i < size_t(n); ++i) {
+          ASSERT_EQ(Hex(blend[i]), Hex(BlendRegEx(src[i], dst[i], master))) << Hex(src[i]) << " " << master;
+          ASSERT_EQ(Hex(merge[i]), Hex(MergeRegEx(src[i], dst[i], master))) << Hex(src[i]) << " " << master;
+        }
+      }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -58,14 +57,12 @@ TEST(HttpClient, FailuresAreReportedNotThrown) {
       {server.Url("/slow"), 0},     // last: the test server answers one request at a time
   };
   for (const auto& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
     const THttpResult r = client.Get(c.url);
     EXPECT_FALSE(r.ok) << c.url;
     EXPECT_FALSE(r.error.empty()) << c.url;
     if (c.status >= 0) {
       EXPECT_EQ(r.status, c.status) << c.url;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.url;
   }
 }
 

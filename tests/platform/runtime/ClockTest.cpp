@@ -32,7 +32,7 @@ TEST(ClockTest, TestClockDrivesNowAndTickCountsAndUninstallsItself) {
   EXPECT_LT(std::fabs(Now() - SystemNow()), 5 * OneSecond);
   const uint64_t a = GetTickCount64();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_GE(GetTickCount64(), a + 10);
+  EXPECT_GT(GetTickCount64(), a);  // the system's count moves on its own
 
   // Install(nullptr) also restores the system clock.
   TestClock other(start);

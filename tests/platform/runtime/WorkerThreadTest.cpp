@@ -57,4 +57,22 @@ TEST(WorkerThreadTest, ExceptionsFromTheBodyAreLoggedAndTheWorkerCanRestart) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(WorkerThreadTest, ABodyMayDestroyItsOwnWorker) {
+  std::atomic<bool> go{false};
+  std::atomic<bool> done{false};
+  auto* worker = new WorkerThread;
+  worker->Start([&](WorkerThread& self) {
+    WaitFor([&] { return go.load(); });
+    delete &self;  // detaches: the thread ends on its own
+    EXPECT_EQ(WorkerThread::Current(), nullptr);
+    done = true;
+  });
+  go = true;
+  WaitFor([&] { return done.load(); });
+  EXPECT_TRUE(done);
+  // The thread still ends its run after the body; give it the moment to do so
+  // (a sanitizer build reports any write to the freed worker).
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "TextTestUtil.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/TextLayout.h"
@@ -42,6 +45,18 @@ TEST(FontTest, MissingFontsFallBackToAnInstalledSans) {
     EXPECT_GT(size.cx, 20) << name;
     EXPECT_EQ(size.cy, FontMetrics(font).Height) << name;
   }
+  // The windows' narrow sans faces map to the condensed DejaVu where it is
+  // installed, else to the plain one, never to whatever fontconfig likes best.
+  auto faceOf = [](const char* name) {
+    TFont font;
+    font.Name = name;
+    return FontFaceFor(font);
+  };
+  auto condensed = faceOf("DejaVu Sans Condensed");
+  const std::string style = condensed->Face()->style_name ? condensed->Face()->style_name : "";
+  auto expected = style.find("Condensed") != std::string::npos ? condensed : faceOf("DejaVu Sans");
+  EXPECT_EQ(faceOf("Tahoma").get(), expected.get());
+  EXPECT_EQ(faceOf("Segoe UI").get(), expected.get());
 }
 
 TEST(FontTest, FacesAreSharedPerFileAndSize) {

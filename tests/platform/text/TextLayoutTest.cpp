@@ -255,6 +255,10 @@ TEST(TextLayoutTest, UnderlineAndStrikeOutSpanTheLine) {
 }
 
 TEST(TextLayoutTest, RightToLeftRunsAreReordered) {
+  // DT_RTLREADING reaches the drawing: a trailing neutral goes to the left end.
+  const TRect rect{0, 0, 40, 14};
+  EXPECT_EQ(FirstDifference(Drawn(40, 14, rect, "ab!", DT_RTLREADING), Drawn(40, 14, rect, "!ab", 0)), "");
+  EXPECT_NE(FirstDifference(Drawn(40, 14, rect, "ab!", 0), Drawn(40, 14, rect, "!ab", 0)), "");
   auto face = FontFaceFor(MonoFont());
   std::lock_guard<std::mutex> guard(face->Lock);
   auto order = [&](std::u32string_view chars, bool rtl) {

@@ -272,7 +272,19 @@ TEST(QuorUITextTest, BlurAtZeroAndFullStrength) {
     line.SetValue(2, 0, 250);
     TMaskFont::Blur(line, c.strength);
     for (int x = 0; x < 5; ++x) EXPECT_EQ(line.Value(x, 0), c.row[size_t(x)]) << c.strength << " @" << x;
+    // The same down one column: the rows take the same edge offsets.
+    TByteMap column(1, 5);
+    column.SetValue(0, 2, 250);
+    TMaskFont::Blur(column, c.strength);
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(column.Value(0, y), c.row[size_t(y)]) << c.strength << " @" << y;
   }
+  // Inside a larger mask, a full-strength pixel is the mean of its 5 x 5 block:
+  // a single ink pixel at (3, 3) of 7 x 7 gives (0, 0) nothing, (1, 1) 250 / 25.
+  TByteMap dot(7, 7);
+  dot.SetValue(3, 3, 250);
+  TMaskFont::Blur(dot, 100);
+  EXPECT_EQ(dot.Value(0, 0), 0);
+  EXPECT_EQ(dot.Value(1, 1), 10);
 }
 
 TEST(QuorUITextTest, BlurStaysInsideTinyMasks) {
@@ -394,10 +406,4 @@ TEST(QuorUITextEffectTest, GetEffectBmp) {
   ASSERT_TRUE(bmp);
   EXPECT_EQ(bmp->Width(), 15);
   EXPECT_EQ(bmp->Height(), 15);
-}
-
-// fontconfig keeps a few bytes from parsing its configuration unreachable for
-// the life of the process; the leak checker of sanitized builds skips them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
 }

@@ -1,6 +1,7 @@
 #include "FakeLogind.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
@@ -51,6 +52,12 @@ struct FakeLogindAccess {
     int r = sd_bus_message_read(m, "b", &interactive);
     if (r < 0) return r;
     std::string member = sd_bus_message_get_member(m);
+    // Whether an inhibitor handed out earlier is still held when the system is
+    // asked to sleep: logind would let a held one delay the sleep.
+    if (fake->inhibitRead_ >= 0 && (member == "Hibernate" || member == "Suspend")) {
+      pollfd end{fake->inhibitRead_, POLLIN, 0};
+      fake->Record(poll(&end, 1, 0) == 1 ? "inhibitor released" : "inhibitor held");
+    }
     fake->Record(member + (interactive ? "(true)" : "(false)"));
     if (member == "PowerOff" && fake->refusePowerOff)
       return sd_bus_error_set(error, "org.freedesktop.login1.OperationInProgress", "refused by the test");

@@ -23,6 +23,7 @@ namespace {
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    unsetenv("DISPLAY");  // closing never asks the windows of the real session
     char pattern[] = "/tmp/slumbra-process-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -149,6 +150,24 @@ TEST_F(ProcessTest, APidRunningAnotherProgramIsLeftAlone) {
   EXPECT_TRUE(result.ended);  // the program asked for is not running under that pid
   EXPECT_FALSE(Reaped(pid));
   EXPECT_EQ(kill(pid, 0), 0);
+}
+
+TEST_F(ProcessTest, AProcessThatCannotBeSignalledIsAFailure) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to close as another user";
+  pid_t victim = Start(sleepCopy_, {"30"});
+  // Another user may not signal our process: the closer must say it failed.
+  pid_t closer = fork();
+  if (closer == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    CloseResult result = CloseAndTerminateProcess(victim, {}, {100, 100, 100});
+    _exit(!result.ended && !result.error.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(closer, &status, 0), closer);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(Reaped(victim));
+  EXPECT_EQ(kill(victim, 0), 0);
 }
 
 TEST_F(ProcessTest, GoneAndInvalidProcesses) {

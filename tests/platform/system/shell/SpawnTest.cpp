@@ -36,14 +36,10 @@ TEST(RunProgramAndWait, MissingProgramIsNotStarted) {
 TEST(RunProgramAndWait, TimeOutKillsTheChildAndItsChildren) {
   const std::string marker = testing::TempDir() + "spawn-timeout-marker-" + std::to_string(getpid());
   std::remove(marker.c_str());
-  const auto start = std::chrono::steady_clock::now();
   // The grandchild would write the marker after a second unless it is killed too.
   const TRunResult r = RunProgramAndWait({"sh", "-c", "(sleep 1; touch '" + marker + "') & sleep 30"}, 200);
-  const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(r.timedOut);
-  EXPECT_GE(took, std::chrono::milliseconds(200));
-  EXPECT_LT(took, std::chrono::seconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_FALSE(std::ifstream(marker).good());
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/Color.h"
+
+// Whole runs of pixels combined at once: dst[i] := BlendRegEx(src[i], dst[i], m)
+// and dst[i] := MergeRegEx(src[i], dst[i], m), with exactly the per-pixel
+// results of Blend.h, only faster (four pixels per step where the CPU has SSE2).
+// src and dst must not overlap unless they are the same run.
+void BlendLineEx(const TColor32* src, TColor32* dst, int count, uint32_t master);
+void MergeLineEx(const TColor32* src, TColor32* dst, int count, uint32_t master);

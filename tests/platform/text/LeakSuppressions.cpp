@@ -1,6 +1,0 @@
-// fontconfig keeps a few bytes from parsing its configuration unreachable for
-// the life of the process; that is the library's, not ours, so the leak
-// checker of sanitized builds is told to skip it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
