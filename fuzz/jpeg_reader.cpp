@@ -2,8 +2,6 @@
 // throw EGraphicError, never crash or read out of bounds.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "platform/gfx/ImageFiles.h"
 

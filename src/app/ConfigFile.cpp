@@ -12,30 +12,10 @@
 #include "app/SchedulerPorts.h"
 #include "app/SettingsTime.h"
 #include "app/TaskBuilder.h"
+#include "platform/system/info/XdgDirs.h"
 #include "public/FileHelpers.h"
 
 namespace {
-
-std::string WithTrailingSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// mkdir -p, private to the user like the rest of the user's settings.
-bool ForceFolders(const std::string& folder) {
-  if (folder.empty()) return false;
-  for (size_t pos = 1; pos <= folder.size(); ++pos) {
-    if (pos < folder.size() && folder[pos] != '/') continue;
-    const std::string part = folder.substr(0, pos);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return IsFolder(folder);
-}
 
 int ReadInt(const TMemIniFile& ini, const char* key, int def) {
   const long long value = ini.ReadInteger(SettingsSection, key, def);
@@ -62,11 +42,10 @@ constexpr int MaxLengthHours = 9999;
 }  // namespace
 
 std::string GetDataPath(const std::string& ExeFolder) {
-  const std::string exe = WithTrailingSlash(ExeFolder);
+  const std::string exe = AddTrailingBackslash(ExeFolder);
   if (PathExistsEx(exe + ConfigFileName)) return exe;
   const std::string data = GetAppDataPath() + "Slumbra/";
-  if (IsFolder(data) || ForceFolders(data)) return data;
-  return exe;
+  return ForceUserFolders(data) ? data : exe;
 }
 
 bool TaskKeepsPassword(TShutTime Kind, bool Redo) {

@@ -45,12 +45,10 @@ void TDayPickList::FillMonthDayList(TDaySet monthly) {
 
 void TDayPickList::Clear() {
   items_.clear();
-  text_.clear();
 }
 
 void TDayPickList::FinishFill() {
   if (!items_.empty() && CheckedCount() == 0) items_[0].checked = true;
-  RebuildText();
 }
 
 int TDayPickList::CheckedCount() const {
@@ -67,15 +65,14 @@ TDaySet TDayPickList::CheckedBits() const {
   return bits;
 }
 
-void TDayPickList::RebuildText() {
-  text_.clear();
-  bool first = true;
+std::string TDayPickList::Text() const {
+  std::string text;
   for (const TItem& item : items_) {
     if (!item.checked) continue;
-    if (!first) text_ += ';';
-    text_ += item.caption;
-    first = false;
+    if (!text.empty()) text += ';';
+    text += item.caption;
   }
+  return text;
 }
 
 void TDayPickList::ItemClick(int Index) {
@@ -90,7 +87,6 @@ bool TDayPickList::SetChecked(int Index, bool Checked) {
   if (item.checked == Checked) return true;
   if (!Checked && CheckedCount() == 1) return false;
   item.checked = Checked;
-  RebuildText();
   if (OnChange) OnChange();
   return true;
 }

@@ -29,7 +29,7 @@ class TDayPickList {
   bool Checked(int Index) const { return items_.at(Index).checked; }
   int CheckedCount() const;
   // Captions of the checked items joined by ";", in list order.
-  const std::string& Text() const { return text_; }
+  std::string Text() const;
   // Bit i + 1 for each checked item i.
   TDaySet CheckedBits() const;
 
@@ -47,11 +47,9 @@ class TDayPickList {
     bool checked = false;
   };
   void FinishFill();
-  void RebuildText();
 
   TDayNames dayNames_;
   std::vector<TItem> items_;
-  std::string text_;
 };
 
 // The short day names of the user's locale (LC_ALL, LC_TIME or LANG), Sunday

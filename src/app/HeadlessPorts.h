@@ -16,8 +16,8 @@ using TLogLine = std::function<void(const std::string& Line)>;
 TLogLine StderrLog();
 
 // The task controls as values, restored from the settings the way the main
-// window restores its pickers and up-downs.
-class THeadlessTaskControls final : public ITaskControls {
+// window restores its pickers and up-downs. Tests derive from it to record calls.
+class THeadlessTaskControls : public ITaskControls {
  public:
   // Special date: the saved moment's date when it lies after today, else
   // today; daily time unless never set (-1); the from-now and idle lengths as

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/LocaleIds.h"
+#include "platform/base/StringUtils.h"
 #include "public/FileHelpers.h"
 
 const char* const NoLanguageFileMessage =
@@ -33,27 +33,6 @@ constexpr TCharsetIdent CharsetIdents[] = {
     {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
     {"OEM_CHARSET", 255},
 };
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Lower(a) == Lower(b);
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
-std::string WithTrailingSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 
 bool HasIniExtension(std::string_view name) {
   return name.size() > 4 && SameText(name.substr(name.size() - 4), ".ini");
@@ -125,7 +104,7 @@ TLangFiles::TLangFiles(std::string ExeFolder) {
 }
 
 void TLangFiles::SetExeFolder(std::string ExeFolder) {
-  exeFolder_ = WithTrailingSlash(std::move(ExeFolder));
+  exeFolder_ = AddTrailingBackslash(ExeFolder);
   langFolder_ = exeFolder_.empty() ? std::string() : exeFolder_ + "Languages/";
 }
 
@@ -175,7 +154,7 @@ void TLangFiles::LoadEnglishLangFile() {
 int TLangFiles::GetLangCharset() {
   if (currentFile_.empty() || !FileOrAccessExists(currentFile_)) return DEFAULT_CHARSET;
   if (!currentTried_) LoadLangFile();
-  const std::string ident(Trim(
+  const std::string ident(TrimView(
       current_ ? current_->ReadString("Translation", "DefaultCharSet", "ANSI_CHARSET") : "ANSI_CHARSET"));
   if (ident.empty()) return DEFAULT_CHARSET;
   int charset = ANSI_CHARSET;
@@ -186,7 +165,7 @@ std::string TLangFiles::GetLangFontName() {
   if (!currentTried_) LoadLangFile();
   if (!current_) return "Tahoma";
   const char* section = current_->ValueExists("Lang", "DefaultFont") ? "Lang" : "Translation";
-  std::string name(Trim(current_->ReadString(section, "DefaultFont", "Tahoma")));
+  std::string name(TrimView(current_->ReadString(section, "DefaultFont", "Tahoma")));
   return name.empty() ? "Tahoma" : name;
 }
 
@@ -214,7 +193,7 @@ const std::vector<std::string>& TLangFiles::ListLanguages() {
   closedir(dir);
   // The folder's own order is arbitrary here; keep the menu stable.
   std::sort(langs_.begin(), langs_.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = Lower(a), lb = Lower(b);
+    const std::string la = LowerCase(a), lb = LowerCase(b);
     return la != lb ? la < lb : a < b;
   });
   return langs_;
@@ -229,19 +208,19 @@ std::optional<std::string> TLangFiles::FindLanguage(std::string_view Name) const
 }
 
 std::string TLangFiles::DetectLanguage(std::string_view LangId) const {
-  const std::string id(Trim(LangId));
+  const std::string_view id = TrimView(LangId);
   if (id.empty()) return "English";
   for (const std::string& name : langs_) {
     const std::string file = langFolder_ + name + ".ini";
     if (!PathExistsEx(file)) continue;
     TMemIniFile ini;
     if (!LoadLangFileInto(file, ini)) continue;
-    const std::string codes = Lower(ini.ReadString("Translation", "LangCode", ""));
+    const std::string codes = ini.ReadString("Translation", "LangCode", "");
     size_t start = 0;
     while (start <= codes.size()) {
       size_t bar = codes.find('|', start);
       if (bar == std::string::npos) bar = codes.size();
-      const std::string_view code = Trim(std::string_view(codes).substr(start, bar - start));
+      const std::string_view code = TrimView(std::string_view(codes).substr(start, bar - start));
       if (!code.empty() && SameText(code, id)) return name;
       start = bar + 1;
     }

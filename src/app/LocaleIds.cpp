@@ -1,7 +1,8 @@
 #include "app/LocaleIds.h"
 
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/base/StringUtils.h"
 
 namespace {
 
@@ -252,11 +253,8 @@ TLocaleParts SplitLocale(std::string_view locale) {
   std::string_view name = locale.substr(0, at);
   name = name.substr(0, name.find('.'));
   const size_t sep = name.find_first_of("_-");
-  for (char c : name.substr(0, sep))
-    parts.language += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (sep != std::string_view::npos)
-    for (char c : name.substr(sep + 1))
-      parts.territory += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  parts.language = LowerCase(name.substr(0, sep));
+  if (sep != std::string_view::npos) parts.territory = UpperCase(name.substr(sep + 1));
   return parts;
 }
 

@@ -9,10 +9,10 @@ TLogonStart::TLogonStart(TConfig& Config, AutostartEntry& Entry, std::string Exe
 bool TLogonStart::SetAutoStart(bool Enable) {
   bool ok = true;
   if (Enable) {
-    // An entry that still starts this executable is kept as it is; one left
-    // behind by a moved or renamed copy is pointed at this one, else the
-    // logon start would run a program that is no longer there.
-    if (!entry_.Find(exePath_) && !entry_.Create(exePath_)) {
+    // Create keeps an entry that still starts this executable and points one
+    // left behind by a moved or renamed copy at this one, else the logon start
+    // would run a program that is no longer there.
+    if (!entry_.Create(exePath_)) {
       ok = false;
       messageBox_.MsgDlg(lang_.ReadLangText("Translation", "Information", "Information"),
                          lang_.ReadLangText("Slumbra", "CannotCrTask", "Can not create schedule task."),

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/base/Rounding.h"
+#include "platform/base/StringUtils.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ bool IsDigit(char c) {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // 1 to MaxDigits decimal digits at pos; Count gets how many were read.
@@ -68,16 +63,6 @@ constexpr TMarkerText Markers[] = {
     {"\xEC\x98\xA4\xED\x9B\x84", TMarker::PM},  // ko
 };
 
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Takes an AM/PM marker off the start or the end of Text. A Latin marker
 // stands apart from the digits before it only by a blank at the start
 // ("PM 2:30"), and may touch them at the end ("2:30PM").
@@ -86,13 +71,13 @@ TMarker TakeMarker(std::string_view& text) {
     const std::string_view mark(m.text);
     if (text.size() <= mark.size()) continue;
     const bool latin = static_cast<unsigned char>(mark[0]) < 0x80;
-    if (SameAsciiText(text.substr(0, mark.size()), mark) && (!latin || IsBlank(text[mark.size()]))) {
-      text = Trim(text.substr(mark.size()));
+    if (SameText(text.substr(0, mark.size()), mark) && (!latin || IsBlank(text[mark.size()]))) {
+      text = TrimView(text.substr(mark.size()));
       return m.marker;
     }
     const size_t at = text.size() - mark.size();
-    if (SameAsciiText(text.substr(at), mark) && (IsBlank(text[at - 1]) || IsDigit(text[at - 1]))) {
-      text = Trim(text.substr(0, at));
+    if (SameText(text.substr(at), mark) && (IsBlank(text[at - 1]) || IsDigit(text[at - 1]))) {
+      text = TrimView(text.substr(0, at));
       return m.marker;
     }
   }
@@ -101,7 +86,7 @@ TMarker TakeMarker(std::string_view& text) {
 
 // "h:nn[:ss[.zzz]]" or "h.nn[.ss]", the whole of Text.
 bool ParseClock(std::string_view text, int maxHours, TDateTime& value) {
-  text = Trim(text);
+  text = TrimView(text);
   const TMarker marker = TakeMarker(text);
   size_t pos = 0;
   int h = 0, n = 0, s = 0, ms = 0;
@@ -200,7 +185,7 @@ bool ParseSettingsTime(std::string_view Text, int MaxHours, TDateTime& Value) {
 }
 
 bool ParseSettingsDateTime(std::string_view Text, TDateOrder Order, TDateTime& Value) {
-  const std::string_view text = Trim(Text);
+  const std::string_view text = TrimView(Text);
   if (text.empty()) return false;
   size_t pos = 0;
   TDateTime date = 0;

@@ -82,15 +82,11 @@ std::optional<int> TSlumbraProgram::Start() {
 
   // Resume and unlock reach the scheduler as the window's messages would.
   power_->OnResume = [this] {
-    TMessage message;
-    message.Msg = WM_POWERBROADCAST;
-    message.WParam = PBT_APMRESUMEAUTOMATIC;
+    TMessage message{WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC};
     scheduler_->WndProc(message);
   };
   power_->OnUnlock = [this] {
-    TMessage message;
-    message.Msg = WM_WTSSESSION_CHANGE;
-    message.WParam = WTS_SESSION_UNLOCK;
+    TMessage message{WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK};
     scheduler_->WndProc(message);
   };
 
@@ -118,10 +114,7 @@ std::optional<int> TSlumbraProgram::ClaimSingleInstance() {
       break;
   }
   if (!listener_.Listen(MainWindowClass, [this](uint32_t msg, WPARAM wParam, LPARAM lParam) {
-        TMessage message;
-        message.Msg = msg;
-        message.WParam = wParam;
-        message.LParam = lParam;
+        TMessage message{msg, wParam, lParam};
         WndProc(message);
         return message.Result;
       }))

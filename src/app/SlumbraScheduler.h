@@ -69,8 +69,6 @@ class TSlumbraScheduler : public TMessageTarget {
   void WndProc(TMessage& Message) override;
 
   TSchedulerState State() const;
-  bool EvaluationTimerOn() const { return tmr1_.Enabled(); }
-  bool WarningShowing() const { return warningOpen_; }
 
  private:
   void AfterAction();

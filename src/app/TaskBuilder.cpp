@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,6 +31,42 @@ std::string ErrorDateText(ILangTexts& Lang) {
   return Lang.ReadLangText("Slumbra", "ErrorDate", "The Date is less than the current Date.");
 }
 
+// hours * 60 + minutes; a text that is not a whole number counts as 0.
+int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText) {
+  return static_cast<int64_t>(StrToIntDef(HourText, 0)) * 60 + StrToIntDef(MinuteText, 0);
+}
+
+TDateTime NextWeeklyRun(const TShutDownTask& Task, TDateTime From) {
+  const TDateTime today = Trunc(From);
+  const int w0 = DayOfWeek(From);
+  for (int i = LaterInTheDay(From, Task.dailyTime) ? w0 + 1 : w0; i <= 14; ++i) {
+    const int day = ((i - 1) % 7) + 1;
+    if (DayChosen(Task.weekly, day)) return today + (i - w0) + Task.dailyTime;
+  }
+  return 0;
+}
+
+// Looks as many months ahead as needed: any chosen day occurs within a year
+// (day 31 within two months), so the search ends; without one there is no run.
+TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From) {
+  int year = 0, month = 0, day = 0;
+  DecodeDate(From, year, month, day);
+  TDateTime monthStart = Trunc(From) - day;  // day 0 of the month searched
+  int first = LaterInTheDay(From, Task.dailyTime) ? day + 1 : day;
+  for (int k = 0; k <= 12; ++k) {
+    const int days = DaysInAMonth(year, month);
+    for (int n = first; n <= days; ++n)
+      if (DayChosen(Task.monthly, n)) return monthStart + n + Task.dailyTime;
+    monthStart += days;
+    first = 1;
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int StrToIntDef(const std::string& Text, int Default) {
@@ -47,9 +82,7 @@ int StrToIntDef(const std::string& Text, int Default) {
 }
 
 TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText) {
-  const int64_t hours = StrToIntDef(HourText, 0);
-  const int64_t minutes = StrToIntDef(MinuteText, 0);
-  return static_cast<double>(hours * 60 + minutes) / MinsPerDay;
+  return static_cast<double>(WholeMinutes(HourText, MinuteText)) / MinsPerDay;
 }
 
 void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, TDateTime Time) {
@@ -57,39 +90,6 @@ void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, T
   const int64_t totalMinutes = Round(Time * MinsPerDay);
   HourUpDown.SetPosition(static_cast<int>(totalMinutes / 60));
   MinuteUpDown.SetPosition(static_cast<int>(totalMinutes % 60));
-}
-
-TDateTime NextWeeklyRun(const TShutDownTask& Task, TDateTime From) {
-  const TDateTime today = Trunc(From);
-  const int w0 = DayOfWeek(From);
-  for (int i = LaterInTheDay(From, Task.dailyTime) ? w0 + 1 : w0; i <= 14; ++i) {
-    const int day = ((i - 1) % 7) + 1;
-    if (DayChosen(Task.weekly, day)) return today + (i - w0) + Task.dailyTime;
-  }
-  return 0;
-}
-
-TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From) {
-  const TDateTime today = Trunc(From);
-  int year = 0, month = 0, d0 = 0;
-  DecodeDate(From, year, month, d0);
-  const int c = DaysInAMonth(year, month);
-  for (int e = LaterInTheDay(From, Task.dailyTime) ? d0 + 1 : d0; e <= c; ++e)
-    if (DayChosen(Task.monthly, e)) return today + (e - d0) + Task.dailyTime;
-  // Later months. Any chosen day occurs within a year (day 31 within two
-  // months), so the search ends; without a chosen day there is no run.
-  int daysToMonthStart = c - d0;  // from today to the last day of this month
-  for (int k = 0; k < 12; ++k) {
-    if (++month > 12) {
-      month = 1;
-      ++year;
-    }
-    const int days = DaysInAMonth(year, month);
-    for (int n = 1; n <= days; ++n)
-      if (DayChosen(Task.monthly, n)) return today + daysToMonthStart + n + Task.dailyTime;
-    daysToMonthStart += days;
-  }
-  return 0;
 }
 
 TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From) {
@@ -128,30 +128,26 @@ bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList&
     case stFromnow:
     case stRepeat:
       Task.at = now;
-      Task.IntervalTime = static_cast<int64_t>(StrToIntDef(Controls.FromNowHourText(), 0)) * 3600 +
-                          static_cast<int64_t>(StrToIntDef(Controls.FromNowMinuteText(), 0)) * 60;
-      return true;
-    case stDaily:
-      Task.dailyTime = Frac(Controls.DailyTime());
-      Task.at = today + (LaterInTheDay(now, Task.dailyTime) ? 1 : 0) + Task.dailyTime;
+      Task.IntervalTime = WholeMinutes(Controls.FromNowHourText(), Controls.FromNowMinuteText()) * 60;
       return true;
     case stOnidle:
       Task.at = now;
-      Task.IntervalTime = static_cast<int64_t>(StrToIntDef(Controls.IdleHourText(), 0)) * 3600 +
-                          static_cast<int64_t>(StrToIntDef(Controls.IdleMinuteText(), 0)) * 60;
+      Task.IntervalTime = WholeMinutes(Controls.IdleHourText(), Controls.IdleMinuteText()) * 60;
       return true;
+    case stDaily:
     case stWeekly:
-    case stMonthly: {
+    case stMonthly:
       Task.dailyTime = Frac(Controls.DailyTime());
-      TDaySet& days = Task.IsAt == stWeekly ? Task.weekly : Task.monthly;
-      days = DayList.CheckedBits();
-      if (days == 0) {
-        LastError = ErrorDateText(Lang);
-        return false;
+      if (Task.IsAt != stDaily) {
+        TDaySet& days = Task.IsAt == stWeekly ? Task.weekly : Task.monthly;
+        days = DayList.CheckedBits();
+        if (days == 0) {
+          LastError = ErrorDateText(Lang);
+          return false;
+        }
       }
       Task.at = NextDailyWeeklyMonthlyRun(Task, now);
       return true;
-    }
     default:
       return true;
   }

@@ -18,9 +18,6 @@ bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList&
 // The next run of a Daily, Weekly or Monthly task at or after From; 0 for any
 // other kind, and for a Weekly or Monthly task without a chosen day.
 TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From);
-TDateTime NextWeeklyRun(const TShutDownTask& Task, TDateTime From);
-// Looks as many months ahead as needed (day 31 may be two months away).
-TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From);
 
 // (hours * 60 + minutes) / 1440; a text that is not a whole number counts as 0.
 TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText);

@@ -2,38 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/StringUtils.h"
 #include "public/OSVersion.h"
-
-namespace {
-
-std::string HexBytes(const std::vector<uint8_t>& data) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (i) out += ',';
-    out += hex[data[i] >> 4];
-    out += hex[data[i] & 15];
-  }
-  return out;
-}
-
-std::string LowerHex(uint32_t v) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  do {
-    out.insert(out.begin(), hex[v & 15]);
-    v >>= 4;
-  } while (v);
-  return out;
-}
-
-uint64_t LittleEndian(const std::vector<uint8_t>& data, size_t bytes) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < bytes && i < data.size(); ++i) v |= static_cast<uint64_t>(data[i]) << (8 * i);
-  return v;
-}
-
-}  // namespace
 
 std::string RootKeyNameOf(HKEY key) {
   static const char* const names[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",     "HKEY_LOCAL_MACHINE",
@@ -136,26 +106,18 @@ bool TBrennRegistry::GetDataInfo(std::string_view ValueName, TRegDataInfoEx& Inf
 std::string TBrennRegistry::GetDataAsString(std::string_view ValueName, bool PrefixType) {
   const TKeyValue* v = Find(ValueName);
   if (!v) return {};
-  auto hexForm = [&] {
-    return PrefixType ? "hex(" + LowerHex(v->type) + "):" + HexBytes(v->data) : HexBytes(v->data);
-  };
+  const auto hexForm = [&] { return PrefixType ? v->HexForm() : v->HexList(); };
   switch (v->type) {
     case REG_SZ:
       return v->Text();
     case REG_EXPAND_SZ:
       return PrefixType ? hexForm() : v->Text();
-    case REG_DWORD: {
-      const uint32_t n = static_cast<uint32_t>(LittleEndian(v->data, 4));
-      if (!PrefixType) return std::to_string(n);
-      static const char hex[] = "0123456789ABCDEF";
-      std::string digits(8, '0');
-      for (int i = 0; i < 8; ++i) digits[7 - i] = hex[(n >> (4 * i)) & 15];
-      return "dword:" + digits;
-    }
+    case REG_DWORD:
+      return PrefixType ? v->DwordForm() : std::to_string(static_cast<uint32_t>(v->Number(4)));
     case REG_DWORD_BIG_ENDIAN:  // shown as stored, bytes not swapped
-      return PrefixType ? hexForm() : std::to_string(static_cast<uint32_t>(LittleEndian(v->data, 4)));
+      return PrefixType ? hexForm() : std::to_string(static_cast<uint32_t>(v->Number(4)));
     case REG_QWORD:
-      return PrefixType ? hexForm() : std::to_string(LittleEndian(v->data, 8));
+      return PrefixType ? hexForm() : std::to_string(v->Number(8));
     default:
       return hexForm();
   }
@@ -176,7 +138,7 @@ int TBrennRegistry::GetData(std::string_view Name, void* Buffer, uint32_t& Type,
 bool TBrennRegistry::ReadInteger(std::string_view Name, int32_t& Value) {
   const TKeyValue* v = Find(Name);
   if (!v || (v->type != REG_DWORD && v->type != REG_DWORD_BIG_ENDIAN) || v->data.size() != 4) return false;
-  Value = static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(v->data, 4)));
+  Value = static_cast<int32_t>(static_cast<uint32_t>(v->Number(4)));
   return true;
 }
 
@@ -198,10 +160,7 @@ int TBrennRegistry::ReadBinaryData(std::string_view Name, void* Buffer, int BufS
 uint32_t GetRegAccessForPath(std::string_view KeyPath, bool ReadOnly, bool UseWow64View) {
   uint32_t access = ReadOnly ? KEY_READ : KEY_ALL_ACCESS;
   if (UseWow64View && IsWin64()) {
-    std::string lower(KeyPath);
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (lower.find("wow6432node") != std::string::npos && IsWin64Legacy())
+    if (LowerCase(KeyPath).find("wow6432node") != std::string::npos && IsWin64Legacy())
       access |= KEY_WOW64_32KEY;
     else
       access |= KEY_WOW64_64KEY;

@@ -14,7 +14,7 @@ bool IsOpenableLink(std::string_view Target) {
   if (!scheme) return false;
   // A link is one word: control characters or blanks mean it is not one.
   for (unsigned char c : t)
-    if (c < ' ' || c == ' ' || c == 0x7F) return false;
+    if (c <= ' ' || c == 0x7F) return false;
   return true;
 }
 

@@ -2,18 +2,13 @@
 
 #include <locale.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "app/DayPickList.h"
+#include "app/TaskMoments.h"
+#include "public/TestEnv.h"
 
 namespace {
 
 const TDayPickList::TDayNames kNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr TDaySet Day(int n) {
-  return TDaySet{1} << n;
-}
 
 TEST(DayPickList, FillsFromTheDayBits) {
   const struct {
@@ -70,19 +65,6 @@ TEST(DayPickList, TheLastCheckedItemStaysChecked) {
   EXPECT_THROW(list.SetChecked(7, true), std::out_of_range);
 }
 
-// Sets LC_ALL for one scope, as the user's session would.
-class ScopedLcAll {
- public:
-  explicit ScopedLcAll(const char* value) {
-    if (const char* old = std::getenv("LC_ALL")) old_ = old;
-    setenv("LC_ALL", value, 1);
-  }
-  ~ScopedLcAll() { old_ ? setenv("LC_ALL", old_->c_str(), 1) : unsetenv("LC_ALL"); }
-
- private:
-  std::optional<std::string> old_;
-};
-
 bool LocaleInstalled(const char* name) {
   const locale_t loc = newlocale(LC_TIME_MASK, name, static_cast<locale_t>(nullptr));
   if (loc == static_cast<locale_t>(nullptr)) return false;
@@ -93,7 +75,8 @@ bool LocaleInstalled(const char* name) {
 TEST(DayPickList, DayNamesFallBackToEnglish) {
   // The process's own locale stays "C" here: only the user's setting counts.
   for (const char* locale : {"C", "xx_NOWHERE.UTF-8"}) {
-    ScopedLcAll lcAll(locale);
+    EnvGuard env;
+    env.Set("LC_ALL", locale);
     EXPECT_EQ(LocaleShortDayNames(), kNames) << locale;
   }
 }
@@ -101,7 +84,8 @@ TEST(DayPickList, DayNamesFallBackToEnglish) {
 TEST(DayPickList, DayNamesComeFromTheUsersLocale) {
   if (!LocaleInstalled("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   {
-    ScopedLcAll lcAll("de_DE.UTF-8");
+    EnvGuard env;  // LC_ALL, as the user's session would set it
+    env.Set("LC_ALL", "de_DE.UTF-8");
     const TDayPickList::TDayNames german{"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
     EXPECT_EQ(LocaleShortDayNames(), german);
     TDayPickList list;
@@ -110,7 +94,8 @@ TEST(DayPickList, DayNamesComeFromTheUsersLocale) {
   }
   // Names in a legacy charset ("s\xe1b") are not shown garbled.
   if (LocaleInstalled("es_ES.ISO-8859-1")) {
-    ScopedLcAll lcAll("es_ES.ISO-8859-1");
+    EnvGuard env;
+    env.Set("LC_ALL", "es_ES.ISO-8859-1");
     EXPECT_EQ(LocaleShortDayNames(), kNames);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "app/LocaleIds.h"
 #include "app/TempFolder.h"
+#include "platform/base/StringUtils.h"
 #include "public/TestEnv.h"
 
 namespace {
@@ -302,10 +303,6 @@ TEST(EnglishIniTest, HoldsEveryKeyTheCodeLooksUpWithItsDefault) {
       {"slumbra", "shutdown"},    {"slumbra", "reboot"}, {"slumbra", "sleep"},
       {"translation", "confirm"}, {"gui", "buttonok"},   {"translation", "frmslumbramain.cbbprocess.hint"},
   };
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
   for (const auto& [section, key] : perCaller)
     EXPECT_FALSE(english.ValueExists(section, key)) << "[" << section << "] " << key;
 
@@ -319,7 +316,7 @@ TEST(EnglishIniTest, HoldsEveryKeyTheCodeLooksUpWithItsDefault) {
         const std::string where =
             "[" + call.section + "] " + call.key + " in " + entry.path().filename().string();
         ++checked;
-        if (perCaller.count({lower(call.section), lower(call.key)})) continue;
+        if (perCaller.count({LowerCase(call.section), LowerCase(call.key)})) continue;
         if (!english.ValueExists(call.section, call.key)) {
           ADD_FAILURE() << where << " is missing from English.ini";
           continue;

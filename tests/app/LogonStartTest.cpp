@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/LogonStart.h"
+#include "app/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,22 +27,10 @@ struct KeyLang : ILangTexts {
   }
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class LogonStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("slumbra-logon-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path dir_{folder_.Path()};
   TConfig config_;
   RecordingMessageBox box_;
   KeyLang lang_;
@@ -56,12 +43,12 @@ TEST_F(LogonStartTest, RegistersOnceFollowsAMovedProgramAndUnregisters) {
   EXPECT_TRUE(logon.Register());
   EXPECT_TRUE(config_.AutoRun);
   EXPECT_TRUE(entry.Find("/opt/slumbra/slumbra"));
-  const std::string first = ReadAll(entry.FilePath());
+  const std::string first = TempFolder::Read(entry.FilePath());
   EXPECT_NE(first.find("-a"), std::string::npos);
 
   // A second recurring task leaves the entry as it is.
   EXPECT_TRUE(logon.Register());
-  EXPECT_EQ(ReadAll(entry.FilePath()), first);
+  EXPECT_EQ(TempFolder::Read(entry.FilePath()), first);
 
   // An entry for another copy of the program now starts this one.
   TLogonStart moved(config_, entry, "/home/u/slumbra/slumbra", box_, lang_);

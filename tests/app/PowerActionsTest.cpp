@@ -12,6 +12,7 @@
 #include "app/PowerFakes.h"
 #include "app/SchedulerFakes.h"
 #include "app/SlumbraScheduler.h"
+#include "app/TempFolder.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/system/power/FakeLogind.h"
@@ -232,9 +233,8 @@ pid_t StartChild(const std::string& program) {
 TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
   EventLoop::Main();
   unsetenv("DISPLAY");  // never the windows of the real session
-  const fs::path dir = fs::temp_directory_path() / ("slumbra-close-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string program = (dir / "sleepy").string();
+  TempFolder dir;
+  const std::string program = dir.Path() + "sleepy";
   fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
   const pid_t a = StartChild(program), b = StartChild(program);
   ASSERT_GT(a, 0);
@@ -252,7 +252,6 @@ TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(waitpid(b, &status, 0), b);
   EXPECT_TRUE(WIFSIGNALED(status));
-  fs::remove_all(dir);
 }
 
 TEST(PowerActions, ProcessTableKeepsTheLowestPidOfEachPathAndHidesServiceHosts) {

@@ -54,13 +54,4 @@ struct FakePowerBackend : PowerBackend {
       if (p == pid) result = {false, "still running"};
     return result;
   }
-  CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) override {
-    CloseResult all;
-    all.ended = true;
-    for (pid_t pid : pids) {
-      const CloseResult one = CloseProcess(pid, imagePath);
-      if (!one.ended && all.ended) all = one;
-    }
-    return all;
-  }
 };

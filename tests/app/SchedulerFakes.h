@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessPorts.h"
 #include "app/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 #include "platform/runtime/Clock.h"
@@ -11,31 +12,14 @@
 // Stand-ins for the main window's controls and the system, recording what the
 // scheduler asked of them.
 
-struct FakeControls : ITaskControls {
-  TDateTime specialDate = 0;
-  TDateTime specialTime = 0;
-  std::string fromHour = "0", fromMinute = "0";
-  TDateTime dailyTime = 0;
-  std::string idleHour = "0", idleMinute = "15";
-  bool remind = true;
-  bool redo = false;
-  bool controlsEnabled = true;
-  bool passwordBoxEnabled = true;
+// The headless controls, starting from a zero countdown and counting the calls
+// that have no value to keep.
+struct FakeControls : THeadlessTaskControls {
+  FakeControls() { fromMinute = fromHour = "0"; }
   int triggerSwitches = 0;
   int passwordEditHides = 0;
 
-  TDateTime SpecialDate() override { return specialDate; }
-  TDateTime SpecialTime() override { return specialTime; }
-  std::string FromNowHourText() override { return fromHour; }
-  std::string FromNowMinuteText() override { return fromMinute; }
-  TDateTime DailyTime() override { return dailyTime; }
-  std::string IdleHourText() override { return idleHour; }
-  std::string IdleMinuteText() override { return idleMinute; }
-  bool RemindChecked() override { return remind; }
-  bool RedoChecked() override { return redo; }
-  void SetTaskControlsEnabled(bool Enabled) override { controlsEnabled = Enabled; }
   void RunTriggerSwitch() override { ++triggerSwitches; }
-  void SetPasswordBoxEnabled(bool Enabled) override { passwordBoxEnabled = Enabled; }
   void HidePasswordEdit() override { ++passwordEditHides; }
 };
 

@@ -6,27 +6,12 @@
 #include "app/SchedulerFakes.h"
 #include "app/SchedulerMessages.h"
 #include "app/SlumbraScheduler.h"
+#include "app/TaskMoments.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {
 
-TDateTime At(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
-  return EncodeDateTime(y, mo, d, h, mi, s, ms);
-}
-
-std::string Show(TDateTime t) {
-  if (t <= 0) return std::to_string(t);
-  int y, mo, d, h, mi, s, ms;
-  DecodeDateTime(t, y, mo, d, h, mi, s, ms);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
-  return text;
-}
-
-constexpr TDaySet Day(int n) {
-  return TDaySet{1} << n;
-}
 const TDateTime kThursday7am = At(2026, 4, 30, 7, 0);  // 30 April 2026 is a Thursday
 
 // The scheduler with its fakes on a test clock.
@@ -44,6 +29,22 @@ struct Harness {
     return scheduler->ArmTask();
   }
   void Seconds(int64_t n) { clock.Advance(static_cast<uint64_t>(n) * 1000); }
+  // Lets n seconds pass; true when one action came, on the last of them.
+  bool ActsAfter(int64_t n) {
+    const size_t before = power.calls.size();
+    Seconds(n - 1);
+    if (power.calls.size() != before) return false;
+    Seconds(1);
+    return power.calls.size() == before + 1;
+  }
+  // Sets the controls of a calendar kind to run at 08:00 today, the 30th (the
+  // daily time is 08:00 already).
+  void RunAtEightToday(TShutTime kind) {
+    controls.specialDate = At(2026, 4, 30, 0, 0);
+    controls.specialTime = 8 * OneHour;
+    if (kind == stWeekly) scheduler->cbbweekly.FillWeekDayList(Day(5));
+    if (kind == stMonthly) scheduler->cbbweekly.FillMonthDayList(Day(30));
+  }
   // Runs the clock up to a wall-clock moment.
   void RunUntil(TDateTime moment) {
     const int64_t ms = Round((moment - Now()) * MSecsPerDay);
@@ -295,11 +296,7 @@ TEST(Scheduler, CancelDailyEndsARecurringTaskAndDropsTheLogonStart) {
     h.config.enabPsw = true;
     h.config.Psw = "secret";
     h.controls.fromMinute = "10";
-    h.controls.specialDate = At(2026, 4, 30, 0, 0);
-    h.controls.specialTime = 8 * OneHour;
-    h.scheduler->cbbweekly.Clear();
-    if (c.kind == stWeekly) h.scheduler->cbbweekly.FillWeekDayList(Day(5));
-    if (c.kind == stMonthly) h.scheduler->cbbweekly.FillMonthDayList(Day(30));
+    h.RunAtEightToday(c.kind);
     h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
     h.warning.handler = [](const TWarningSetup&) { return Answer(mrCancel, true); };
     ASSERT_TRUE(h.Arm(c.kind)) << c.kind;
@@ -339,11 +336,7 @@ TEST(Scheduler, TimedKindsFireOnTheFirstTickWithinTwoSeconds) {
     for (int offsetMs : {0, 400}) {
       Harness h(kThursday7am + offsetMs * OneMillisecond);
       h.controls.remind = false;
-      h.controls.specialDate = At(2026, 4, 30, 0, 0);
-      h.controls.specialTime = 8 * OneHour;
-      h.scheduler->cbbweekly.Clear();
-      if (kind == stWeekly) h.scheduler->cbbweekly.FillWeekDayList(Day(5));
-      if (kind == stMonthly) h.scheduler->cbbweekly.FillMonthDayList(Day(30));
+      h.RunAtEightToday(kind);
       ASSERT_TRUE(h.Arm(kind, csLock)) << kind;
       h.RunUntil(At(2026, 4, 30, 8, 10));
       ASSERT_EQ(h.power.calls.size(), 1u) << kind;
@@ -375,10 +368,7 @@ TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
   ASSERT_TRUE(h.Arm(stRepeat, csLock));
   h.Seconds(300);
   h.Unlock();  // an unlock restarts the count of a running interval too
-  h.Seconds(599);
-  EXPECT_TRUE(h.power.calls.empty());
-  h.Seconds(1);
-  ASSERT_EQ(h.power.calls.size(), 1u);
+  ASSERT_TRUE(h.ActsAfter(600));
   EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 15)));
   EXPECT_EQ(h.state(), TSchedulerState::WaitingForUnlock);
   h.Seconds(3600);
@@ -386,10 +376,7 @@ TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
 
   h.Unlock();
   EXPECT_EQ(h.state(), TSchedulerState::Armed);
-  h.Seconds(599);
-  EXPECT_EQ(h.power.calls.size(), 1u);
-  h.Seconds(1);
-  ASSERT_EQ(h.power.calls.size(), 2u);
+  ASSERT_TRUE(h.ActsAfter(600));
   EXPECT_EQ(Show(h.power.calls[1].when), Show(At(2026, 4, 30, 8, 25)));
 }
 
@@ -437,10 +424,7 @@ TEST(Scheduler, IdleIsMeasuredFromTheLaterOfInputAndAnchor) {
     h.Seconds(std::min(c.inputAgo, std::max(c.anchorAgo, 0)));
     const TDateTime armed = Now();
     ASSERT_TRUE(h.Arm(stOnidle, csLock)) << c.name;
-    h.Seconds(c.firesAfter - 1);
-    EXPECT_TRUE(h.power.calls.empty()) << c.name;
-    h.Seconds(1);
-    ASSERT_EQ(h.power.calls.size(), 1u) << c.name;
+    ASSERT_TRUE(h.ActsAfter(c.firesAfter)) << c.name;
     EXPECT_EQ(Show(h.power.calls[0].when), Show(armed + c.firesAfter * OneSecond)) << c.name;
     EXPECT_TRUE(h.warning.shown.empty()) << c.name << ": an idle task never warns";
     EXPECT_EQ(h.state(), TSchedulerState::Idle) << c.name << ": no repeat";
@@ -456,10 +440,7 @@ TEST(Scheduler, IdleMeasureSurvivesTheTickCountWrap) {
   h.idle.Input();
   ASSERT_LT(GetTickCount(), 200'000u);
   ASSERT_TRUE(h.Arm(stOnidle, csLock));
-  h.Seconds(899);
-  EXPECT_TRUE(h.power.calls.empty());
-  h.Seconds(1);
-  EXPECT_EQ(h.power.calls.size(), 1u);
+  EXPECT_TRUE(h.ActsAfter(900));
 }
 
 TEST(Scheduler, RepeatingIdleLockWaitsForUnlockThenCountsFromIt) {
@@ -473,10 +454,7 @@ TEST(Scheduler, RepeatingIdleLockWaitsForUnlockThenCountsFromIt) {
   EXPECT_EQ(h.state(), TSchedulerState::WaitingForUnlock);
   h.Seconds(60);
   h.Unlock();  // no input since: only the unlock restarts the idle count
-  h.Seconds(899);
-  EXPECT_EQ(h.power.calls.size(), 1u);
-  h.Seconds(1);
-  EXPECT_EQ(h.power.calls.size(), 2u);
+  EXPECT_TRUE(h.ActsAfter(900));
 }
 
 TEST(Scheduler, RepeatingIdleClosingApplicationsCountsIdleTimeAgain) {
@@ -490,10 +468,7 @@ TEST(Scheduler, RepeatingIdleClosingApplicationsCountsIdleTimeAgain) {
   ASSERT_TRUE(h.Arm(stOnidle, csKill));
   h.Seconds(900);
   ASSERT_EQ(h.power.calls.size(), 1u);
-  h.Seconds(899);
-  EXPECT_EQ(h.power.calls.size(), 1u);
-  h.Seconds(1);
-  EXPECT_EQ(h.power.calls.size(), 2u);
+  EXPECT_TRUE(h.ActsAfter(900));
   EXPECT_EQ(h.state(), TSchedulerState::Armed);
 }
 
@@ -512,8 +487,7 @@ TEST(Scheduler, RefusedBuildLeavesTheTaskUnarmed) {
 
 TEST(Scheduler, TimeChangeRebuildsAndEndsATaskItRefuses) {
   Harness h;
-  h.controls.specialDate = At(2026, 4, 30, 0, 0);
-  h.controls.specialTime = 8 * OneHour;
+  h.RunAtEightToday(stSpacial);
   ASSERT_TRUE(h.Arm(stSpacial));
   h.clock.SetWallTime(At(2026, 4, 30, 9, 0));
   EXPECT_EQ(h.state(), TSchedulerState::Idle);
@@ -640,10 +614,7 @@ TEST(Scheduler, IdlePostponeRestartsTheIdleCountFromNow) {
   EXPECT_TRUE(h.power.calls.empty());
   EXPECT_EQ(h.task().AfterTime, 600);
   h.processes.table.clear();
-  h.Seconds(599);
-  EXPECT_TRUE(h.power.calls.empty());
-  h.Seconds(1);
-  EXPECT_EQ(h.power.calls.size(), 1u);
+  EXPECT_TRUE(h.ActsAfter(600));
 }
 
 TEST(Scheduler, TicksDuringAnActionDoNotActAgain) {
@@ -663,7 +634,7 @@ TEST(Scheduler, ActionThatEndsTheProcessStopsEvaluation) {
   ASSERT_TRUE(h.Arm(stDaily, csShutdown));
   h.RunUntil(At(2026, 4, 30, 8, 1));
   EXPECT_EQ(h.power.calls.size(), 1u);
-  EXPECT_FALSE(h.scheduler->EvaluationTimerOn());
+  EXPECT_NE(h.state(), TSchedulerState::Armed);
   EXPECT_TRUE(h.config.started) << "re-armed at the next logon";
 }
 

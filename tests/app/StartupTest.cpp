@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/PowerFakes.h"
 #include "app/SlumbraProgram.h"
+#include "app/TempFolder.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
+#include "platform/system/info/EnvGuard.h"
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
@@ -21,34 +21,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A program in a folder of its own: the executable's folder holds the
 // language file and "config.ini"; the runtime and config folders are private.
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("slumbra-startup-" + std::to_string(getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "bin" / "Languages");
     fs::create_directories(root_ / "run");
     chmod((root_ / "run").c_str(), 0700);
     std::ofstream(root_ / "bin" / "Languages" / "English.ini") << "[Translation]\nInformation=Information\n";
-    setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "cfg").c_str(), 1);
+    env_.Set("XDG_RUNTIME_DIR", (root_ / "run").c_str());
+    env_.Set("XDG_CONFIG_HOME", (root_ / "cfg").c_str());
     EventLoop::Main().ClearQuit();
   }
   void TearDown() override {
     program_.reset();
     EventLoop::Main().ClearQuit();
-    unsetenv("XDG_RUNTIME_DIR");
-    unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root_);
   }
 
   fs::path ConfigFile() const { return root_ / "bin" / "config.ini"; }
@@ -83,7 +71,9 @@ class StartupTest : public ::testing::Test {
     return static_cast<int>(std::count(power_->calls.begin(), power_->calls.end(), call));
   }
 
-  fs::path root_;
+  TempFolder folder_;
+  const fs::path root_{folder_.Path()};
+  EnvGuard env_;
   std::unique_ptr<TLangFiles> langs_;
   std::unique_ptr<TSlumbraProgram> program_;
   FakePowerBackend* power_ = nullptr;
@@ -208,13 +198,13 @@ TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
   // the running task for the next logon start.
   TSlumbraProgram& again = Make({"-a"});
   ASSERT_EQ(again.Start(), std::nullopt);
-  const std::string before = ReadAll(ConfigFile());
+  const std::string before = TempFolder::Read(ConfigFile());
   clock.Advance(12000);
   EXPECT_EQ(Count("poweroff"), 1);
   EXPECT_TRUE(again.EndedAtOnce());
   EXPECT_TRUE(EventLoop::Main().QuitRequested());
   again.Finish();
-  EXPECT_EQ(ReadAll(ConfigFile()), before);
+  EXPECT_EQ(TempFolder::Read(ConfigFile()), before);
   EventLoop::Main().ClearQuit();
 
   // Refused: the program runs on with its task, and says why.
@@ -236,8 +226,8 @@ TEST_F(StartupTest, ResumeAndUnlockFromLogindReachTheArmedTask) {
   PrivateBus bus;
   ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
   FakeLogind fake(bus.Address());
-  unsetenv("DISPLAY");
-  setenv("XDG_SESSION_ID", FakeLogind::kSessionId, 1);
+  env_.Set("DISPLAY", nullptr);
+  env_.Set("XDG_SESSION_ID", FakeLogind::kSessionId);
   TestClock clock(EncodeDateTime(2026, 3, 2, 8, 0, 0, 0));
   auto pumpUntil = [](const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -270,7 +260,6 @@ TEST_F(StartupTest, ResumeAndUnlockFromLogindReachTheArmedTask) {
   fake.EmitPrepareForSleep(false);
   EXPECT_TRUE(pumpUntil([&] { return idle.Scheduler().FIdleAnchorTick == GetTickCount64(); }));
   EXPECT_EQ(idle.Scheduler().State(), TSchedulerState::Armed);
-  unsetenv("XDG_SESSION_ID");
 }
 
 TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) {
@@ -285,23 +274,22 @@ TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) 
   env.Log = [this](const std::string& line) { log_.push_back(line); };
   TLangFiles langs;
   env.Langs = &langs;
-  setenv("SLUMBRA_POWER_BACKEND", "bogus", 1);
+  env_.Set("SLUMBRA_POWER_BACKEND", "bogus");
   TSlumbraProgram program(std::move(env));
   EXPECT_EQ(program.Start(), 1);
-  unsetenv("SLUMBRA_POWER_BACKEND");
   EXPECT_TRUE(Logged("unknown power backend"));
 }
 
 TEST_F(StartupTest, ASecondStartEndsAtOnceAndInstanceMessagesAreHandled) {
   WriteConfig("TimeCase=3\nAction=5\nstarted=1\n");
-  const std::string before = ReadAll(ConfigFile());
+  const std::string before = TempFolder::Read(ConfigFile());
   {
     InstanceLock first(InstanceMutexName);
     ASSERT_EQ(first.Acquire(), InstanceLock::State::Acquired);
     TSlumbraProgram& second = Make({"-a"});
     EXPECT_EQ(second.Start(), 0);
     second.Finish();
-    EXPECT_EQ(ReadAll(ConfigFile()), before);
+    EXPECT_EQ(TempFolder::Read(ConfigFile()), before);
   }
 
   TSlumbraProgram& program = Make({});

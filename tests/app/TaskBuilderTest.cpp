@@ -4,26 +4,11 @@
 #include "app/LangTexts.h"
 #include "app/SchedulerFakes.h"
 #include "app/TaskBuilder.h"
+#include "app/TaskMoments.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {
 
-TDateTime At(int y, int mo, int d, int h, int mi, int s = 0) {
-  return EncodeDateTime(y, mo, d, h, mi, s, 0);
-}
-
-std::string Show(TDateTime t) {
-  if (t <= 0) return std::to_string(t);
-  int y, mo, d, h, mi, s, ms;
-  DecodeDateTime(t, y, mo, d, h, mi, s, ms);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
-  return text;
-}
-
-constexpr TDaySet Day(int n) {
-  return TDaySet{1} << n;
-}
 constexpr int Sun = 1, Wed = 4, Sat = 7;
 
 struct NextRunCase {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/info/EnvGuard.h"
+#include "platform/system/info/TempFolder.h"
 #include "platform/system/instance/WindowClassChannel.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +29,6 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 const std::string kProgram = SLUMBRA_BINARY_DIR "/src/app/slumbra";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int CountLines(const std::string& text, const std::string& line) {
   std::istringstream in(text);
@@ -64,22 +59,17 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
-    char pattern[] = "/tmp/slumbra-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
     fs::create_directories(home_ / "config" / "Slumbra");
     fs::create_directories(home_ / "run");
     chmod((home_ / "run").c_str(), 0700);
     // This process looks for the program's window class in the same place.
-    setenv("XDG_RUNTIME_DIR", (home_ / "run").c_str(), 1);
+    env_.Set("XDG_RUNTIME_DIR", (home_ / "run").c_str());
   }
   void TearDown() override {
     for (pid_t pid : children_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    unsetenv("XDG_RUNTIME_DIR");
-    fs::remove_all(home_);
   }
 
   fs::path ConfigFile() const { return home_ / "config" / "Slumbra" / "config.ini"; }
@@ -130,7 +120,9 @@ class ProgramTest : public ::testing::Test {
     return WaitExit(pid, 10s);
   }
 
-  fs::path home_;
+  TempFolder folder_;
+  const fs::path home_{folder_.Path()};
+  EnvGuard env_;
   std::vector<pid_t> children_;
 };
 
@@ -143,8 +135,8 @@ TEST_F(ProgramTest, LogonStartPerformsASavedDailyTaskOnceAtItsMoment) {
   const pid_t pid = Start({"-a"}, "stderr.txt");
   ASSERT_GT(pid, 0);
 
-  ASSERT_TRUE(WaitFor([&] { return CountLines(ReadAll(PowerLog()), "lock") > 0; }, 15s))
-      << ReadAll(home_ / "stderr.txt");
+  ASSERT_TRUE(WaitFor([&] { return CountLines(TempFolder::Read(PowerLog()), "lock") > 0; }, 15s))
+      << TempFolder::Read(home_ / "stderr.txt");
   // Never early: the once-a-second tick acts at most a tick or two before the moment.
   // (How late it comes depends on the machine's load, so that is not checked here.)
   const auto offset =
@@ -152,13 +144,13 @@ TEST_F(ProgramTest, LogonStartPerformsASavedDailyTaskOnceAtItsMoment) {
   EXPECT_GT(offset, -3200ms);
 
   std::this_thread::sleep_for(4s);
-  const std::string log = ReadAll(PowerLog());
+  const std::string log = TempFolder::Read(PowerLog());
   EXPECT_EQ(CountLines(log, "lock"), 1) << log;
   EXPECT_EQ(CountLines(log, "monitor-off"), 1) << log;
 
   EXPECT_EQ(Terminate(pid), 0);
   // The task goes on tomorrow, and the next logon start arms it again.
-  const std::string config = ReadAll(ConfigFile());
+  const std::string config = TempFolder::Read(ConfigFile());
   EXPECT_NE(config.find("started=1"), std::string::npos) << config;
   EXPECT_NE(config.find("DialyTime=" + moment), std::string::npos) << config;
 }
@@ -170,20 +162,22 @@ TEST_F(ProgramTest, ASecondStartActivatesTheFirstAndEnds) {
   const pid_t first = Start({}, "first.txt");
   ASSERT_GT(first, 0);
   ASSERT_TRUE(WaitFor([] { return FindClassWindow("TFrmSlumbraMain"); }, 10s))
-      << ReadAll(home_ / "first.txt");
+      << TempFolder::Read(home_ / "first.txt");
 
   const pid_t second = Start({}, "second.txt");
-  EXPECT_EQ(WaitExit(second, 10s), 0) << ReadAll(home_ / "second.txt");
+  EXPECT_EQ(WaitExit(second, 10s), 0) << TempFolder::Read(home_ / "second.txt");
   EXPECT_TRUE(WaitFor(
-      [&] { return ReadAll(home_ / "first.txt").find("WM_ACTIVATE_INSTANCE") != std::string::npos; }, 5s))
-      << ReadAll(home_ / "first.txt");
+      [&] { return TempFolder::Read(home_ / "first.txt").find("WM_ACTIVATE_INSTANCE") != std::string::npos; },
+      5s))
+      << TempFolder::Read(home_ / "first.txt");
 
   // The first runs on and never acted on the dropped task.
   std::this_thread::sleep_for(4s);
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
-  EXPECT_EQ(ReadAll(PowerLog()), "");
+  EXPECT_EQ(TempFolder::Read(PowerLog()), "");
   EXPECT_EQ(Terminate(first), 0);
-  EXPECT_NE(ReadAll(ConfigFile()).find("started=0"), std::string::npos) << ReadAll(ConfigFile());
+  EXPECT_NE(TempFolder::Read(ConfigFile()).find("started=0"), std::string::npos)
+      << TempFolder::Read(ConfigFile());
 }
 
 TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndFails) {
@@ -193,19 +187,19 @@ TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndFails) {
   fs::copy_file(kProgram, copy);
   std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\nTimeCase=3\nAction=0\nstarted=1\nDialyTime="
                               << TimeOfDay(std::time(nullptr) + 2) << "\n";
-  const std::string before = ReadAll(ConfigFile());
+  const std::string before = TempFolder::Read(ConfigFile());
 
   const pid_t pid = Start({"-a"}, "stderr.txt", copy.string());
   ASSERT_GT(pid, 0);
   const int code = WaitExit(pid, 10s);
   EXPECT_GT(code, 0);
-  EXPECT_NE(ReadAll(home_ / "stderr.txt")
+  EXPECT_NE(TempFolder::Read(home_ / "stderr.txt")
                 .find("Can not load language file, please re-install the program to fix the issue."),
             std::string::npos)
-      << ReadAll(home_ / "stderr.txt");
+      << TempFolder::Read(home_ / "stderr.txt");
   // It ended before arming anything, and left the settings alone.
   EXPECT_FALSE(fs::exists(PowerLog()));
-  EXPECT_EQ(ReadAll(ConfigFile()), before);
+  EXPECT_EQ(TempFolder::Read(ConfigFile()), before);
   EXPECT_FALSE(FindClassWindow("TFrmSlumbraMain"));
 }
 

@@ -1,11 +1,9 @@
 #include "public/BrennRegistry.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "TestEnv.h"
+#include "platform/system/info/TempFolder.h"
 
 namespace {
 
@@ -14,9 +12,7 @@ const char kProductKey[] = "SOFTWARE\\Kelvo\\{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71
 class BrennRegistryTest : public testing::Test {
  protected:
   void SetUp() override {
-    config_ = testing::TempDir() + "registry-cfg-" + std::to_string(getpid());
-    std::filesystem::remove_all(config_);
-    env_.Set("XDG_CONFIG_HOME", config_.c_str());
+    env_.Set("XDG_CONFIG_HOME", config_.Path().c_str());
     TKeyStore store;
     const std::string key = std::string("HKEY_CURRENT_USER\\") + kProductKey;
     store.WriteValue(key, "guid", TKeyValue::String("{11111111-2222-3333-4444-555555555555}"));
@@ -33,9 +29,7 @@ class BrennRegistryTest : public testing::Test {
     std::string error;
     ASSERT_TRUE(store.Save(&error)) << error;
   }
-  void TearDown() override { std::filesystem::remove_all(config_); }
-
-  std::string config_;
+  TempFolder config_;
   EnvGuard env_;
 };
 

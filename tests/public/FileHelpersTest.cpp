@@ -1,27 +1,19 @@
 #include "public/FileHelpers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "TestEnv.h"
+#include "platform/system/info/TempFolder.h"
 
 namespace {
 
 class FileHelpersTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testing::TempDir() + "file-helpers-" + std::to_string(getpid());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  void Touch(const std::string& name, size_t bytes = 0) {
-    std::ofstream(dir_ + "/" + name) << std::string(bytes, 'x');
-  }
-  std::string dir_;
+  void Touch(const std::string& name, size_t bytes = 0) { folder_.Write(name, std::string(bytes, 'x')); }
+  TempFolder folder_;
+  const std::string dir_ = folder_.Path();  // with a trailing '/'
 };
 
 }  // namespace
@@ -29,17 +21,17 @@ class FileHelpersTest : public testing::Test {
 TEST_F(FileHelpersTest, PathExistsExTriesExtensions) {
   Touch("tool.cmd");
   Touch("plain");
-  EXPECT_TRUE(PathExistsEx(dir_ + "/tool"));
-  EXPECT_TRUE(PathExistsEx(dir_ + "/tool.cmd"));
-  EXPECT_FALSE(PathExistsEx(dir_ + "/tool.txt"));  // has an extension: tried as it is only
-  EXPECT_TRUE(PathExistsEx(dir_ + "/plain"));
+  EXPECT_TRUE(PathExistsEx(dir_ + "tool"));
+  EXPECT_TRUE(PathExistsEx(dir_ + "tool.cmd"));
+  EXPECT_FALSE(PathExistsEx(dir_ + "tool.txt"));  // has an extension: tried as it is only
+  EXPECT_TRUE(PathExistsEx(dir_ + "plain"));
   EXPECT_TRUE(PathExistsEx(dir_));
-  EXPECT_FALSE(PathExistsEx(dir_ + "/none"));
+  EXPECT_FALSE(PathExistsEx(dir_ + "none"));
   EXPECT_FALSE(PathExistsEx(""));
   Touch("lib.dll");
   Touch("v1.2");
-  EXPECT_TRUE(PathExistsEx(dir_ + "/lib"));
-  EXPECT_FALSE(PathExistsEx(dir_ + "/v1"));  // ".2"-less name with a point is not "v1.2"
+  EXPECT_TRUE(PathExistsEx(dir_ + "lib"));
+  EXPECT_FALSE(PathExistsEx(dir_ + "v1"));  // ".2"-less name with a point is not "v1.2"
 }
 
 TEST_F(FileHelpersTest, PathExistsExSwapsProgramFilesFolders) {
@@ -57,15 +49,15 @@ TEST_F(FileHelpersTest, PathExistsExSwapsProgramFilesFolders) {
 TEST_F(FileHelpersTest, FileSizeByName) {
   Touch("five.bin", 5);
   Touch("empty.bin");
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/five.bin"), 5);
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/empty.bin"), 0);
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/fi*.bin"), 5);
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/none*.bin"), 0);
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/missing"), 0);
+  EXPECT_EQ(GetFileSizeByName(dir_ + "five.bin"), 5);
+  EXPECT_EQ(GetFileSizeByName(dir_ + "empty.bin"), 0);
+  EXPECT_EQ(GetFileSizeByName(dir_ + "fi*.bin"), 5);
+  EXPECT_EQ(GetFileSizeByName(dir_ + "none*.bin"), 0);
+  EXPECT_EQ(GetFileSizeByName(dir_ + "missing"), 0);
   EXPECT_EQ(GetFileSizeByName(dir_), 0);
   EXPECT_EQ(GetFileSizeByName(""), 0);
-  std::filesystem::resize_file(dir_ + "/five.bin", 5242881);
-  EXPECT_EQ(GetFileSizeByName(dir_ + "/five.bin"), 5242881);
+  std::filesystem::resize_file(dir_ + "five.bin", 5242881);
+  EXPECT_EQ(GetFileSizeByName(dir_ + "five.bin"), 5242881);
 }
 
 TEST(FileHelpers, TrailingDelimiter) {

@@ -3,20 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "TestEnv.h"
+#include "platform/system/info/SystemFixture.h"
 #include "platform/system/info/XdgDirs.h"
 #include "public/FileHelpers.h"
 
 namespace {
 
 TPathSources FixtureSources() {
-  std::ifstream in(std::string(SLUMBRA_FIXTURES) + "/system/user-dirs.dirs");
-  std::stringstream s;
-  s << in.rdbuf();
   TPathSources src;
   src.home = "/home/ann";
   src.configHome = "/home/ann/.config";
@@ -24,7 +20,7 @@ TPathSources FixtureSources() {
   src.cacheHome = "/home/ann/.cache";
   src.stateHome = "/home/ann/.local/state";
   src.tempDir = "/tmp";
-  src.userDirs = ParseUserDirs(s.str(), src.home);
+  src.userDirs = ParseUserDirs(ReadSystemFixture("user-dirs.dirs"), src.home);
   src.getEnv = [](const char* name) -> const char* {
     const std::string n = name;
     if (n == "TEMP") return "/var/tmp/ann";

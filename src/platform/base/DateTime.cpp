@@ -102,8 +102,10 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
   const TDateTime date = EncodeDate(year, month, day);
-  const TDateTime time = EncodeTime(hour, min, sec, msec);
-  // Before 1899-12-30 the time still counts forward from midnight.
+  return CombineDateTime(date, EncodeTime(hour, min, sec, msec));
+}
+
+TDateTime CombineDateTime(TDateTime date, TDateTime time) {
   return date >= 0 ? date + time : date - time;
 }
 
@@ -192,9 +194,7 @@ TDateTime IncMonth(TDateTime dt, int months) {
   int nd = std::min(d, DaysInAMonth(ny, nm));
   TDateTime date;
   if (!TryEncodeDate(ny, nm, nd, date)) return dt;
-  // Before 1899-12-30 the time counts away from zero, as in EncodeDateTime.
-  const TDateTime time = TimeOf(dt);
-  return date >= 0 ? date + time : date - time;
+  return CombineDateTime(date, TimeOf(dt));
 }
 
 TDateTime UnixToDateTime(double unixSeconds) {

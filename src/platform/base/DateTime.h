@@ -26,6 +26,9 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
+// A date (midnight) plus a time of day. Before 1899-12-30 the time counts away
+// from zero: 1899-12-29 06:00 is -1.25.
+TDateTime CombineDateTime(TDateTime date, TDateTime time);
 
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 // Rounds to the nearest millisecond first, so 0.5 h comes back as 12:00:00.000.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/Exception.h"
+#include "platform/base/StringUtils.h"
 
 namespace {
 
@@ -58,11 +59,9 @@ class Formatter {
   int ReadNumber(size_t& pos) {
     if (pos < format_.size() && format_[pos] == '*') {
       ++pos;
-      const FormatArg& arg = TakeArg();
-      const auto* value = std::get_if<int64_t>(&arg.Value());
-      if (!value) Fail("'*' needs an integer argument");
-      if (*value < 0 || *value > kMaxField) Fail("'*' argument " + std::to_string(*value) + " out of range");
-      return static_cast<int>(*value);
+      const int64_t value = Take<int64_t>("an integer", '*');
+      if (value < 0 || value > kMaxField) Fail("'*' argument " + std::to_string(value) + " out of range");
+      return static_cast<int>(value);
     }
     if (pos >= format_.size() || format_[pos] < '0' || format_[pos] > '9') return -1;
     int value = 0;
@@ -74,9 +73,13 @@ class Formatter {
     return value;
   }
 
-  const FormatArg& TakeArg() {
+  // The next argument, which must hold a T (`what` names it for the error).
+  template <class T>
+  const T& Take(const char* what, char type) {
     if (next_ >= count_) Fail("missing argument " + std::to_string(next_));
-    return args_[next_++];
+    const FormatArg& arg = args_[next_++];
+    if (const auto* value = std::get_if<T>(&arg.Value())) return *value;
+    Fail("argument " + std::to_string(next_ - 1) + " is not " + what + " for '%" + type + "'");
   }
 
   void FormatOne(size_t& pos) {
@@ -91,10 +94,9 @@ class Formatter {
         pos = afterPercent;
     } else if (pos + 1 < format_.size() && format_[pos] == '*' && format_[pos + 1] == ':') {
       ++pos;
-      const FormatArg& arg = TakeArg();
-      const auto* value = std::get_if<int64_t>(&arg.Value());
-      if (!value || *value < 0) Fail("'*' index needs a non-negative integer argument");
-      next_ = static_cast<size_t>(*value);
+      const int64_t value = Take<int64_t>("an integer", '*');
+      if (value < 0) Fail("'*' index needs a non-negative argument");
+      next_ = static_cast<size_t>(value);
       ++pos;
     }
     if (pos < format_.size() && format_[pos] == '-') {
@@ -109,7 +111,7 @@ class Formatter {
     }
     if (pos >= format_.size()) Fail("incomplete specifier");
     const char type = format_[pos];
-    specifier.type = (type >= 'A' && type <= 'Z') ? static_cast<char>(type - 'A' + 'a') : type;
+    specifier.type = LowerCaseChar(type);
     ++pos;
 
     std::string text;
@@ -117,17 +119,17 @@ class Formatter {
       case 'd':
       case 'u':
       case 'x':
-        text = FormatInteger(specifier, Integer(specifier));
+        text = FormatInteger(specifier, Take<int64_t>("an integer", specifier.type));
         break;
       case 'e':
       case 'f':
       case 'g':
       case 'n':
       case 'm':
-        text = FormatFloat(specifier, Float(specifier));
+        text = FormatFloat(specifier, Take<double>("a floating-point number", specifier.type));
         break;
       case 's':
-        text = String(specifier);
+        text = String(specifier, Take<std::string>("a string", 's'));
         break;
       default:
         Fail(std::string("unknown specifier '%") + type + "'");
@@ -135,34 +137,17 @@ class Formatter {
     Pad(specifier, text);
   }
 
-  int64_t Integer(const Specifier& specifier) {
-    const FormatArg& arg = TakeArg();
-    if (const auto* v = std::get_if<int64_t>(&arg.Value())) return *v;
-    Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not an integer for '%" + specifier.type +
-         "'");
-  }
-
-  double Float(const Specifier& specifier) {
-    const FormatArg& arg = TakeArg();
-    if (const auto* v = std::get_if<double>(&arg.Value())) return *v;
-    Fail(std::string("argument ") + std::to_string(next_ - 1) + " is not a floating-point number for '%" +
-         specifier.type + "'");
-  }
-
-  std::string String(const Specifier& specifier) {
-    const FormatArg& arg = TakeArg();
-    const auto* v = std::get_if<std::string>(&arg.Value());
-    if (!v) Fail("argument " + std::to_string(next_ - 1) + " is not a string for '%s'");
-    if (specifier.precision < 0) return *v;
-    // The precision is a maximum length in characters; never cut a character in two.
+  // The precision is a maximum length in characters; never cut a character in two.
+  static std::string String(const Specifier& specifier, const std::string& value) {
+    if (specifier.precision < 0) return value;
     int chars = 0;
-    for (size_t i = 0; i < v->size(); ++i) {
-      if ((static_cast<unsigned char>((*v)[i]) & 0xC0) != 0x80) {
-        if (chars == specifier.precision) return v->substr(0, i);
+    for (size_t i = 0; i < value.size(); ++i) {
+      if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) {
+        if (chars == specifier.precision) return value.substr(0, i);
         ++chars;
       }
     }
-    return *v;
+    return value;
   }
 
   static std::string FormatInteger(const Specifier& specifier, int64_t value) {
@@ -180,9 +165,7 @@ class Formatter {
     char buf[32];
     const auto result = std::to_chars(buf, buf + sizeof(buf), magnitude, specifier.type == 'x' ? 16 : 10);
     std::string digits(buf, result.ptr);
-    if (specifier.type == 'x')
-      for (char& c : digits)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    if (specifier.type == 'x') digits = UpperCase(digits);
     if (specifier.precision > static_cast<int>(digits.size()))
       digits.insert(0, static_cast<size_t>(specifier.precision) - digits.size(), '0');
     return negative ? "-" + digits : digits;
@@ -271,66 +254,50 @@ class Formatter {
     return std::string("E") + (exponent < 0 ? "-" : (plusSign ? "+" : "")) + digits;
   }
 
+  // d.ddd...E+ddd from digits already rounded to `places`.
+  static std::string Scientific(const std::string& digits, int point, int places) {
+    std::string text = digits.substr(0, 1);
+    if (places > 1) text += "." + digits.substr(1);
+    return text + Exponent(AllZero(digits) ? 0 : point - 1, 3, true);
+  }
+
+  // The shorter of fixed and scientific, trailing zeros dropped.
+  static std::string General(std::string digits, int point, int places) {
+    const size_t last = digits.find_last_not_of('0');
+    if (last == std::string::npos) return "0";
+    digits.resize(last + 1);
+    if (point > places || point < -4) {
+      std::string text = digits.substr(0, 1);
+      if (digits.size() > 1) text += "." + digits.substr(1);
+      return text + Exponent(point - 1, 0, false);
+    }
+    if (point <= 0) return "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    if (point >= static_cast<int>(digits.size()))
+      return digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+    return digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+  }
+
   static std::string FormatFloat(const Specifier& specifier, double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    const bool negative = std::signbit(value);
     std::string text;
-    switch (specifier.type) {
-      case 'f':
-      case 'n':
-      case 'm': {
-        const int decimals = std::min(specifier.precision < 0 ? 2 : specifier.precision, kMaxFloatPrecision);
-        text = Fixed(value, decimals, specifier.type != 'f');
-        break;
-      }
-      case 'e': {
-        const int places =
-            std::clamp(specifier.precision < 0 ? 15 : specifier.precision, 1, kMaxFloatPrecision);
-        std::string digits;
-        int point;
-        Digits(value, digits, point);
-        RoundDigits(digits, point, places);
-        const int exponent = AllZero(digits) ? 0 : point - 1;
-        text = digits.substr(0, 1);
-        if (places > 1) text += "." + digits.substr(1);
-        text += Exponent(exponent, 3, true);
-        break;
-      }
-      default: {  // 'g': the shorter of fixed and scientific, trailing zeros dropped
-        const int places =
-            std::clamp(specifier.precision < 0 ? 15 : specifier.precision, 1, kMaxFloatPrecision);
-        std::string digits;
-        int point;
-        Digits(value, digits, point);
-        RoundDigits(digits, point, places);
-        const size_t last = digits.find_last_not_of('0');
-        digits.resize(last == std::string::npos ? 1 : last + 1);
-        if (AllZero(digits)) {
-          text = "0";
-        } else if (point <= places && point >= -4) {
-          if (point <= 0) {
-            text = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
-          } else if (point >= static_cast<int>(digits.size())) {
-            text = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
-          } else {
-            text = digits.substr(0, static_cast<size_t>(point)) + "." +
-                   digits.substr(static_cast<size_t>(point));
-          }
-        } else {
-          text = digits.substr(0, 1);
-          if (digits.size() > 1) text += "." + digits.substr(1);
-          text += Exponent(point - 1, 0, false);
-        }
-        break;
-      }
+    if (specifier.type == 'e' || specifier.type == 'g') {
+      const int places =
+          std::clamp(specifier.precision < 0 ? 15 : specifier.precision, 1, kMaxFloatPrecision);
+      std::string digits;
+      int point;
+      Digits(value, digits, point);
+      RoundDigits(digits, point, places);
+      text = specifier.type == 'e' ? Scientific(digits, point, places) : General(digits, point, places);
+    } else {  // 'f', 'n', 'm'
+      const int decimals = std::min(specifier.precision < 0 ? 2 : specifier.precision, kMaxFloatPrecision);
+      text = Fixed(value, decimals, specifier.type != 'f');
     }
     // A value that rounds to zero shows no sign.
-    const bool zero = text.find_first_of("123456789") == std::string::npos ||
-                      (specifier.type == 'e' &&
-                       text.substr(0, text.find('E')).find_first_of("123456789") == std::string::npos);
-    if (specifier.type == 'm') return negative && !zero ? "($" + text + ")" : "$" + text;
-    return negative && !zero ? "-" + text : text;
+    const std::string_view mantissa = std::string_view(text).substr(0, text.find('E'));
+    const bool sign = std::signbit(value) && mantissa.find_first_of("123456789") != std::string_view::npos;
+    if (specifier.type == 'm') return sign ? "($" + text + ")" : "$" + text;
+    return sign ? "-" + text : text;
   }
 
   void Pad(const Specifier& specifier, const std::string& text) {

@@ -27,8 +27,6 @@ struct TRect {
   int Height() const { return Bottom - Top; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
-  TPoint TopLeft() const { return {Left, Top}; }
-  TPoint BottomRight() const { return {Right, Bottom}; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
@@ -48,27 +46,11 @@ struct TFloatRect {
   friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
 };
 
-inline TPoint Point(int x, int y) {
-  return {x, y};
-}
 inline TRect Rect(int left, int top, int right, int bottom) {
   return {left, top, right, bottom};
 }
-inline TRect Bounds(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
-}
-inline TFloatPoint FloatPoint(double x, double y) {
-  return {x, y};
-}
 inline TFloatRect FloatRect(const TRect& r) {
   return {double(r.Left), double(r.Top), double(r.Right), double(r.Bottom)};
-}
-
-inline bool IsRectEmpty(const TRect& r) {
-  return r.IsEmpty();
-}
-inline bool PtInRect(const TRect& r, TPoint p) {
-  return r.Contains(p);
 }
 
 // The overlap of a and b; returns false (and an all-zero rectangle) when they do not overlap.
@@ -81,31 +63,4 @@ inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
   }
   dst = r;
   return true;
-}
-
-// The smallest rectangle holding both; an empty rectangle adds nothing.
-inline bool UnionRect(TRect& dst, const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) {
-    dst = b.IsEmpty() ? TRect{} : b;
-  } else if (b.IsEmpty()) {
-    dst = a;
-  } else {
-    dst = {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-           std::max(a.Bottom, b.Bottom)};
-  }
-  return !dst.IsEmpty();
-}
-
-inline void OffsetRect(TRect& r, int dx, int dy) {
-  r.Left += dx;
-  r.Right += dx;
-  r.Top += dy;
-  r.Bottom += dy;
-}
-
-inline void InflateRect(TRect& r, int dx, int dy) {
-  r.Left -= dx;
-  r.Right += dx;
-  r.Top -= dy;
-  r.Bottom += dy;
 }

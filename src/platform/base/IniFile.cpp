@@ -12,17 +12,10 @@
 #include <limits>
 
 #include "platform/base/Exception.h"
+#include "platform/base/Format.h"
 #include "platform/base/StringUtils.h"
 
 namespace {
-
-// Trims spaces and control characters, as the class library's Trim does.
-std::string_view Trim(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
 
 // A line break inside a written name or value would split it into lines of
 // their own on the next read, and could forge sections or keys; it becomes a space.
@@ -131,7 +124,7 @@ bool ParseDateTime(std::string_view text, TDateTime& out) {
     if (text[pos] != ' ' && text[pos] != 'T') return false;
     ++pos;
     if (!ParseTime(text, pos, time) || pos != text.size()) return false;
-    out = date >= 0 ? date + time : date - time;
+    out = CombineDateTime(date, time);
     return true;
   }
   pos = 0;
@@ -140,10 +133,6 @@ bool ParseDateTime(std::string_view text, TDateTime& out) {
     return true;
   }
   return ParseFloat(text, out);
-}
-
-std::string TwoDigits(int v) {
-  return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
 }
 
 std::string ErrnoText(const std::string& what, const std::string& path, int error) {
@@ -209,25 +198,25 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
   while (pos < text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
+    const std::string_view line = TrimView(std::string_view(text).substr(pos, end - pos));
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
 
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      const std::string_view name = TrimView(line.substr(1, line.size() - 2));
       current = FindSection(name);
       if (!current) current = &AddSection(name);
       continue;
     }
     const size_t equals = line.find('=');
     if (!current || equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view key = TrimView(line.substr(0, equals));
     if (key.empty()) continue;
     // The first of duplicate keys is the one that counts.
     if (current->index.count(LowerCase(key))) continue;
-    AddEntry(*current, key, Trim(line.substr(equals + 1)));
+    AddEntry(*current, key, TrimView(line.substr(equals + 1)));
   }
 }
 
@@ -282,11 +271,11 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  const std::string name = OneLine(Trim(section));
-  const std::string k = OneLine(Trim(key));
+  const std::string name = OneLine(TrimView(section));
+  const std::string k = OneLine(TrimView(key));
   if (k.empty()) return;  // a line "=value" has no key to read back
   // Values are trimmed when read, so store them the way they will come back.
-  const std::string v = OneLine(Trim(value));
+  const std::string v = OneLine(TrimView(value));
   Section* s = FindSection(name);
   if (!s) s = &AddSection(name);
   const auto it = s->index.find(LowerCase(k));
@@ -346,11 +335,7 @@ void TMemIniFile::WriteDateTime(std::string_view section, std::string_view key, 
     WriteString(section, key, FloatText(value));
     return;
   }
-  const std::string year = std::to_string(y + 10000).substr(1);  // y is 1..9999 here
-  const std::string ms3 = std::to_string(ms + 1000).substr(1);
-  WriteString(section, key,
-              year + "-" + TwoDigits(m) + "-" + TwoDigits(d) + " " + TwoDigits(h) + ":" + TwoDigits(n) + ":" +
-                  TwoDigits(s) + "." + ms3);
+  WriteString(section, key, Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d.%.3d", {y, m, d, h, n, s, ms}));
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const {

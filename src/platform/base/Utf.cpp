@@ -70,6 +70,13 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+void AppendWindows1252(std::string& out, uint8_t b) {
+  if (b < 0x80)
+    out.push_back(static_cast<char>(b));
+  else
+    AppendUtf8(out, b < 0xA0 ? kCp1252High[b - 0x80] : b);
+}
+
 // UTF-8 text in which a byte that does not belong to a well-formed sequence is
 // read as Windows-1252, so a stray byte in a UTF-8 file (or a whole Windows-1252
 // file) loses nothing and the valid text around it stays as it is.
@@ -87,7 +94,7 @@ std::string Utf8WithWindows1252Fallback(std::string_view text, bool& allValid) {
     } else {
       allValid = false;
       pos = start + 1;
-      out += Windows1252ToUtf8(text.substr(start, 1));
+      AppendWindows1252(out, static_cast<uint8_t>(text[start]));
     }
   }
   return out;
@@ -166,15 +173,7 @@ bool IsValidUtf8(std::string_view text) {
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (const char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x80)
-      out.push_back(c);
-    else if (b < 0xA0)
-      AppendUtf8(out, kCp1252High[b - 0x80]);
-    else
-      AppendUtf8(out, b);
-  }
+  for (const char c : bytes) AppendWindows1252(out, static_cast<uint8_t>(c));
   return out;
 }
 

@@ -17,6 +17,7 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // Text file bytes to UTF-8: a UTF-16 LE/BE or UTF-8 byte-order mark is honoured
 // and dropped. Otherwise, and after a UTF-8 mark, well-formed UTF-8 stays as it
 // is and each byte outside a well-formed sequence is read as Windows-1252, so
-// nothing is lost; the encoding is then reported as Windows1252.
+// nothing is lost; text without a mark that holds such a byte is reported as
+// Windows1252.
 enum class TextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
 std::string DecodeText(std::string_view bytes, TextEncoding* detected = nullptr);

@@ -9,16 +9,11 @@
 
 namespace {
 
+// The overlap of a and b; an all-zero rectangle when they do not overlap.
 TRect Intersect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-          std::min(a.Bottom, b.Bottom)};
-  if (r.IsEmpty()) return {};
+  TRect r;
+  IntersectRect(r, a, b);
   return r;
-}
-
-// Orders the corners and cuts the rectangle to `limit`.
-TRect NormalizedClip(int x1, int y1, int x2, int y2, const TRect& limit) {
-  return Intersect(TRect{x1, y1, x2, y2}, limit);
 }
 
 // Coordinates are kept within +-2^29 so that widths, sums and differences of
@@ -31,9 +26,7 @@ TRect ClampRect(const TRect& r) {
   return {ClampInt(r.Left), ClampInt(r.Top), ClampInt(r.Right), ClampInt(r.Bottom)};
 }
 
-inline TColor32 CombineByMode(TCombineMode mode, TColor32 f, TColor32 b, uint32_t m) {
-  return mode == cmMerge ? MergeRegEx(f, b, m) : BlendRegEx(f, b, m);
-}
+using gfx_detail::CombineByMode;
 
 }  // namespace
 
@@ -51,7 +44,6 @@ TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
   other.pixels_.clear();
   clip_ = std::exchange(other.clip_, TRect{});
   resampler_ = other.resampler_;
-  updateCount_ = other.updateCount_;
   return *this;
 }
 
@@ -93,9 +85,6 @@ TColor32 TBitmap32::Pixel(int x, int y) const {
 void TBitmap32::SetPixel(int x, int y, TColor32 color) {
   if (TColor32* p = PixelPtr(x, y)) *p = color;
 }
-TColor32 TBitmap32::PixelS(int x, int y) const {
-  return clip_.Contains({x, y}) ? Pixel(x, y) : 0;
-}
 void TBitmap32::SetPixelS(int x, int y, TColor32 color) {
   if (clip_.Contains({x, y})) SetPixel(x, y, color);
 }
@@ -127,27 +116,27 @@ void TBitmap32::ResetAlpha(uint8_t alpha) {
 }
 
 void TBitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 color) {
-  TRect r = NormalizedClip(x1, y1, x2, y2, BoundsRect());
+  TRect r = Intersect({x1, y1, x2, y2}, BoundsRect());
   for (int y = r.Top; y < r.Bottom; ++y) {
     TColor32* row = ScanLine(y);
     std::fill(row + r.Left, row + r.Right, color);
   }
 }
 void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 color) {
-  TRect r = NormalizedClip(x1, y1, x2, y2, clip_);
+  TRect r = Intersect({x1, y1, x2, y2}, clip_);
   FillRect(r.Left, r.Top, r.Right, r.Bottom, color);
 }
 void TBitmap32::FillRectT(int x1, int y1, int x2, int y2, TColor32 color) {
   if ((color >> 24) == 0) return;
   if ((color >> 24) == 255) return FillRect(x1, y1, x2, y2, color);
-  TRect r = NormalizedClip(x1, y1, x2, y2, BoundsRect());
+  TRect r = Intersect({x1, y1, x2, y2}, BoundsRect());
   for (int y = r.Top; y < r.Bottom; ++y) {
     TColor32* row = ScanLine(y);
     for (int x = r.Left; x < r.Right; ++x) row[x] = CombineByMode(CombineMode, color, row[x], 255);
   }
 }
 void TBitmap32::FillRectTS(int x1, int y1, int x2, int y2, TColor32 color) {
-  TRect r = NormalizedClip(x1, y1, x2, y2, clip_);
+  TRect r = Intersect({x1, y1, x2, y2}, clip_);
   FillRectT(r.Left, r.Top, r.Right, r.Bottom, color);
 }
 
@@ -180,21 +169,28 @@ void TBitmap32::FrameRectTS(int x1, int y1, int x2, int y2, TColor32 color) {
       [&](int x, int a, int b) { VertLineTS(x, a, b, color); });
 }
 
+namespace {
+
+// The one-pixel-wide rectangle of the run from (x1, y1) to (x2, y2), both ends
+// included, in either direction; the run is horizontal or vertical.
+TRect RunRect(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), ClampInt(int64_t(std::max(x1, x2)) + 1),
+          ClampInt(int64_t(std::max(y1, y2)) + 1)};
+}
+
+}  // namespace
+
 void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 color) {
-  if (x2 < x1) std::swap(x1, x2);
-  FillRectS(x1, y, ClampInt(int64_t(x2) + 1), ClampInt(int64_t(y) + 1), color);
+  FillRectS(RunRect(x1, y, x2, y), color);
 }
 void TBitmap32::HorzLineTS(int x1, int y, int x2, TColor32 color) {
-  if (x2 < x1) std::swap(x1, x2);
-  FillRectTS(x1, y, ClampInt(int64_t(x2) + 1), ClampInt(int64_t(y) + 1), color);
+  FillRectTS(RunRect(x1, y, x2, y), color);
 }
 void TBitmap32::VertLineS(int x, int y1, int y2, TColor32 color) {
-  if (y2 < y1) std::swap(y1, y2);
-  FillRectS(x, y1, ClampInt(int64_t(x) + 1), ClampInt(int64_t(y2) + 1), color);
+  FillRectS(RunRect(x, y1, x, y2), color);
 }
 void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 color) {
-  if (y2 < y1) std::swap(y1, y2);
-  FillRectTS(x, y1, ClampInt(int64_t(x) + 1), ClampInt(int64_t(y2) + 1), color);
+  FillRectTS(RunRect(x, y1, x, y2), color);
 }
 
 namespace {

@@ -63,7 +63,6 @@ class TBitmap32 {
   // New pixels are 0. Returns false when the size was refused (see above).
   // The clip rectangle is reset to the new bounds.
   bool SetSize(int width, int height);
-  bool SetSizeFrom(const TBitmap32& other) { return SetSize(other.Width(), other.Height()); }
   void Delete() { SetSize(0, 0); }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -84,7 +83,6 @@ class TBitmap32 {
   TColor32 Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor32 color);
   // Clipped to ClipRect.
-  TColor32 PixelS(int x, int y) const;
   void SetPixelS(int x, int y, TColor32 color);
   // Blended by CombineMode (colour alpha, MasterAlpha not applied); T = translucent.
   void SetPixelT(int x, int y, TColor32 color);
@@ -116,13 +114,6 @@ class TBitmap32 {
   int FrameCount = 1;
   bool IsSvgDrawn() const { return !SvgSource.empty(); }
 
-  // A nesting count for callers that build a frame in several steps.
-  void BeginUpdate() { ++updateCount_; }
-  void EndUpdate() {
-    if (updateCount_ > 0) --updateCount_;
-  }
-  int UpdateCount() const { return updateCount_; }
-
   // --- Fills and lines ------------------------------------------------------
   // Every pixel := color (ignores ClipRect).
   void Clear(TColor32 color = 0);
@@ -153,9 +144,6 @@ class TBitmap32 {
   void LineTS(int x1, int y1, int x2, int y2, TColor32 color, bool drawLast = false);
   // Anti-aliased one-pixel line between float points (Wu), blended, clipped.
   void LineFS(double x1, double y1, double x2, double y2, TColor32 color, bool drawLast = false);
-  void LineAS(int x1, int y1, int x2, int y2, TColor32 color, bool drawLast = false) {
-    LineFS(x1, y1, x2, y2, color, drawLast);
-  }
 
   // --- Drawing between bitmaps ----------------------------------------------
   // Draw src onto this bitmap; src's DrawMode, CombineMode, MasterAlpha,
@@ -192,5 +180,4 @@ class TBitmap32 {
   std::vector<TColor32> pixels_;
   TRect clip_;
   TResamplerKind resampler_ = TResamplerKind::Nearest;
-  int updateCount_ = 0;
 };

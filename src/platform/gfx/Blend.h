@@ -38,13 +38,6 @@ inline TColor32 BlendRegEx(TColor32 f, TColor32 b, uint32_t m) {
 inline TColor32 BlendReg(TColor32 f, TColor32 b) {
   return BlendRegEx(f, b, 255);
 }
-// *b := BlendReg(f, *b) and the master-alpha variant.
-inline void BlendMem(TColor32 f, TColor32& b) {
-  b = BlendReg(f, b);
-}
-inline void BlendMemEx(TColor32 f, TColor32& b, uint32_t m) {
-  b = BlendRegEx(f, b, m);
-}
 
 // cmMerge: Porter-Duff "F over B" for straight alpha, so two translucent
 // colours compose properly:
@@ -75,12 +68,6 @@ inline TColor32 MergeRegEx(TColor32 f, TColor32 b, uint32_t m) {
 inline TColor32 MergeReg(TColor32 f, TColor32 b) {
   return MergeRegEx(f, b, 255);
 }
-inline void MergeMem(TColor32 f, TColor32& b) {
-  b = MergeReg(f, b);
-}
-inline void MergeMemEx(TColor32 f, TColor32& b, uint32_t m) {
-  b = MergeRegEx(f, b, m);
-}
 
 // A linear mix of all four channels: X * W + Y * (255 - W), divided by 255.
 inline TColor32 CombineReg(TColor32 x, TColor32 y, uint32_t w) {
@@ -90,9 +77,6 @@ inline TColor32 CombineReg(TColor32 x, TColor32 y, uint32_t w) {
     out |= Div255(((x >> shift) & 0xFF) * w + ((y >> shift) & 0xFF) * iw) << shift;
   }
   return out;
-}
-inline void CombineMem(TColor32 x, TColor32& y, uint32_t w) {
-  y = CombineReg(x, y, w);
 }
 
 // Straight <-> premultiplied for one pixel live in platform/base/Color.h

@@ -21,6 +21,13 @@ std::string SizeText(uint64_t width, uint64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
+// Gives bmp the size and pixels of a fully decoded picture; bmp keeps its
+// drawing settings.
+void TakePixels(TBitmap32& bmp, const TBitmap32& decoded) {
+  bmp.SetSize(decoded.Width(), decoded.Height());
+  std::memcpy(bmp.Bits(), decoded.Bits(), size_t(decoded.Width()) * decoded.Height() * sizeof(TColor32));
+}
+
 // ---- PNG ------------------------------------------------------------------
 
 struct PngImage {
@@ -48,9 +55,9 @@ void JpegErrorExit(j_common_ptr info) {
 
 void JpegNoOutput(j_common_ptr) {}
 
-// Decodes into `out` (already empty); returns an error text, or nothing on success.
-// Everything with a destructor lives in the caller, so the long jump out of
-// libjpeg skips none.
+// Decodes into `out` (already empty); false with the reason in `error` when
+// the data is bad. Everything with a destructor lives in the caller, so the
+// long jump out of libjpeg skips none.
 bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::vector<uint8_t>& row, char* error) {
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof(info));
@@ -170,8 +177,7 @@ void LoadPngFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
   result.SetSize(int(png.image.width), int(png.image.height));
   if (!png_image_finish_read(&png.image, nullptr, result.Bits(), 0, nullptr))
     throw EGraphicError(std::string("Invalid PNG file: ") + png.image.message);
-  bmp.SetSize(result.Width(), result.Height());
-  std::memcpy(bmp.Bits(), result.Bits(), size_t(result.Width()) * result.Height() * sizeof(TColor32));
+  TakePixels(bmp, result);
 }
 
 std::vector<uint8_t> SavePngToMemory(const TBitmap32& bmp) {
@@ -198,8 +204,7 @@ void LoadJpegFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
   char error[JMSG_LENGTH_MAX] = {0};
   if (!DecodeJpeg(data, size, result, row, error))
     throw EGraphicError(std::string("Invalid JPEG file: ") + error);
-  bmp.SetSize(result.Width(), result.Height());
-  std::memcpy(bmp.Bits(), result.Bits(), size_t(result.Width()) * result.Height() * sizeof(TColor32));
+  TakePixels(bmp, result);
 }
 
 void LoadBmpFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
@@ -260,8 +265,7 @@ void LoadBmpFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
       }
     }
   }
-  bmp.SetSize(result.Width(), result.Height());
-  std::memcpy(bmp.Bits(), result.Bits(), size_t(result.Width()) * result.Height() * sizeof(TColor32));
+  TakePixels(bmp, result);
 }
 
 std::vector<uint8_t> SaveBmpToMemory(const TBitmap32& bmp, bool topDown) {

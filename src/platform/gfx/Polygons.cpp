@@ -7,6 +7,8 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/gfx/Sampling.h"
+
 namespace {
 
 // Cairo works in 24.8 fixed point; keep coordinates well inside that range.
@@ -20,13 +22,18 @@ bool Finite(const TFloatPoint& p) {
   return std::isfinite(p.X) && std::isfinite(p.Y);
 }
 
+// The bounding box of the finite points of some paths.
 struct PathBox {
   double left = kCoordLimit, top = kCoordLimit, right = -kCoordLimit, bottom = -kCoordLimit;
-  void Add(const TFloatPoint& p) {
-    left = std::min(left, Limit(p.X));
-    top = std::min(top, Limit(p.Y));
-    right = std::max(right, Limit(p.X));
-    bottom = std::max(bottom, Limit(p.Y));
+  explicit PathBox(const TArrayOfArrayOfFloatPoint& paths) {
+    for (const auto& path : paths)
+      for (const auto& p : path)
+        if (Finite(p)) {
+          left = std::min(left, Limit(p.X));
+          top = std::min(top, Limit(p.Y));
+          right = std::max(right, Limit(p.X));
+          bottom = std::max(bottom, Limit(p.Y));
+        }
   }
   // The pixel rectangle touched, grown by `pad`, cut to `limit`.
   TRect Pixels(double pad, const TRect& limit) const {
@@ -93,11 +100,7 @@ Coverage Render(const TRect& area, Paint paint) {
 }
 
 Coverage FillCoverage(const TRect& limit, const TArrayOfArrayOfFloatPoint& contours, TPolyFillMode mode) {
-  PathBox box;
-  for (const auto& c : contours)
-    for (const auto& p : c)
-      if (Finite(p)) box.Add(p);
-  return Render(box.Pixels(0, limit), [&](cairo_t* cr) {
+  return Render(PathBox(contours).Pixels(0, limit), [&](cairo_t* cr) {
     if (!AddPath(cr, contours, true, 3)) return;
     cairo_set_fill_rule(cr, mode == pfWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
@@ -109,13 +112,9 @@ Coverage StrokeCoverage(const TRect& limit, const TArrayOfArrayOfFloatPoint& lin
   if (!(width > 0) || !std::isfinite(width)) return {};
   width = std::min(width, kCoordLimit);
   if (!std::isfinite(miterLimit) || miterLimit < 1) miterLimit = 1;
-  PathBox box;
-  for (const auto& c : lines)
-    for (const auto& p : c)
-      if (Finite(p)) box.Add(p);
   // Miter tips reach at most miterLimit * width / 2 past a vertex.
   double pad = width / 2 * std::max(miterLimit, std::numbers::sqrt2) + 1;
-  return Render(box.Pixels(pad, limit), [&](cairo_t* cr) {
+  return Render(PathBox(lines).Pixels(pad, limit), [&](cairo_t* cr) {
     if (!AddPath(cr, lines, closed, closed ? 2 : 1)) return;
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, join == jsRound   ? CAIRO_LINE_JOIN_ROUND
@@ -135,14 +134,13 @@ void BlendCoverage(TBitmap32& bmp, const Coverage& cov, TColor32 color) {
   TRect area;
   if (!IntersectRect(area, cov.area, bmp.ClipRect())) return;
   const TColor32 rgb = color & 0x00FFFFFFu;
-  const bool merge = bmp.CombineMode == cmMerge;
   for (int y = area.Top; y < area.Bottom; ++y) {
     TColor32* row = bmp.ScanLine(y);
     const uint8_t* c = cov.alpha.data() + size_t(y - cov.area.Top) * cov.area.Width() - cov.area.Left;
     for (int x = area.Left; x < area.Right; ++x) {
       if (c[x] == 0) continue;
       TColor32 f = rgb | (MulDiv255(alpha, c[x]) << 24);
-      row[x] = merge ? MergeReg(f, row[x]) : BlendReg(f, row[x]);
+      row[x] = gfx_detail::CombineByMode(bmp.CombineMode, f, row[x], 255);
     }
   }
 }
@@ -169,12 +167,6 @@ TAlphaMask PolylineMask(int width, int height, const TArrayOfArrayOfFloatPoint& 
                         double strokeWidth, TJoinStyle join, TEndStyle end, double miterLimit) {
   return ToMask(width, height,
                 StrokeCoverage({0, 0, width, height}, lines, closed, strokeWidth, join, end, miterLimit));
-}
-
-void BlendMask(TBitmap32& bmp, const TAlphaMask& mask, TColor32 color) {
-  Coverage cov{{0, 0, mask.Width, mask.Height}, mask.Coverage};
-  if (cov.alpha.size() != size_t(std::max(0, mask.Width)) * size_t(std::max(0, mask.Height))) return;
-  BlendCoverage(bmp, cov, color);
 }
 
 void PolygonFS(TBitmap32& bmp, const TArrayOfFloatPoint& points, TColor32 color, TPolyFillMode mode) {

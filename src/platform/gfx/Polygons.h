@@ -38,10 +38,6 @@ TAlphaMask PolygonMask(int width, int height, const TArrayOfArrayOfFloatPoint& c
 TAlphaMask PolylineMask(int width, int height, const TArrayOfArrayOfFloatPoint& lines, bool closed,
                         double strokeWidth, TJoinStyle join, TEndStyle end, double miterLimit);
 
-// Blends color, weighted by mask coverage, into bmp (mask at bitmap origin),
-// by bmp's CombineMode inside its ClipRect.
-void BlendMask(TBitmap32& bmp, const TAlphaMask& mask, TColor32 color);
-
 void PolygonFS(TBitmap32& bmp, const TArrayOfFloatPoint& points, TColor32 color,
                TPolyFillMode mode = pfAlternate);
 void PolyPolygonFS(TBitmap32& bmp, const TArrayOfArrayOfFloatPoint& contours, TColor32 color,

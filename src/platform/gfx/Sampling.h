@@ -10,6 +10,11 @@
 
 namespace gfx_detail {
 
+// F combined onto B by `mode`, F's alpha scaled by the master alpha m first.
+inline TColor32 CombineByMode(TCombineMode mode, TColor32 f, TColor32 b, uint32_t m) {
+  return mode == cmMerge ? MergeRegEx(f, b, m) : BlendRegEx(f, b, m);
+}
+
 // Writes one source pixel onto a destination pixel by the source's settings.
 struct PixelWriter {
   TDrawMode mode;
@@ -26,7 +31,7 @@ struct PixelWriter {
         if (s != key) d = s;
         break;
       case dmBlend:
-        d = combine == cmMerge ? MergeRegEx(s, d, master) : BlendRegEx(s, d, master);
+        d = CombineByMode(combine, s, d, master);
         break;
     }
   }

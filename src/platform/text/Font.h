@@ -12,8 +12,6 @@ constexpr TFontStyles fsItalic = 2;
 constexpr TFontStyles fsUnderline = 4;
 constexpr TFontStyles fsStrikeOut = 8;
 
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
-
 constexpr uint8_t ANSI_CHARSET = 0;
 constexpr uint8_t DEFAULT_CHARSET = 1;
 
@@ -31,7 +29,6 @@ class TFont {
   TColor Color = clWindowText;
   TFontStyles Style = 0;
   uint8_t Charset = DEFAULT_CHARSET;
-  TFontPitch Pitch = fpDefault;
 
   // Points, from Height: -Height * 72 / PixelsPerInch, rounded. A positive
   // Height (cell height) reads as that many pixels in points.

@@ -9,11 +9,11 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <tuple>
 
+#include "platform/base/StringUtils.h"
 #include "platform/text/TextError.h"
 
 namespace {
@@ -38,11 +38,6 @@ const std::map<std::string, std::vector<std::string>>& WindowsFontFallbacks() {
       {"times new roman", {"Liberation Serif", "DejaVu Serif"}},
   };
   return fallbacks;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 struct TMatch {
@@ -74,7 +69,7 @@ TLibrary& Library() {
 }
 
 TMatch MatchFont(TLibrary& lib, const std::string& name, bool bold, bool italic) {
-  auto key = std::make_tuple(Lower(name), bold, italic);
+  auto key = std::make_tuple(LowerCase(name), bold, italic);
   if (auto it = lib.Matches.find(key); it != lib.Matches.end()) return it->second;
   if (!lib.FcReady) throw EFontError("fontconfig could not be initialised");
 
@@ -124,15 +119,24 @@ FT_Face OpenFace(TLibrary& lib, const TMatch& match) {
   return face;
 }
 
-// Units per em and the cell height in font units (win ascent + descent).
-std::pair<int, int> CellUnits(FT_Face face) {
-  const int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+int UnitsPerEm(FT_Face face) {
+  return face->units_per_EM > 0 ? face->units_per_EM : 2048;
+}
+
+// Ascent and descent in font units: the Windows metrics where the font has
+// them, else the typographic ones.
+std::pair<int, int> AscentDescentUnits(FT_Face face) {
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  int cell = 0;
-  if (os2 && os2->version != 0xFFFF) cell = os2->usWinAscent + os2->usWinDescent;
-  if (cell <= 0) cell = face->ascender - face->descender;
-  if (cell <= 0) cell = upem;
-  return {upem, cell};
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+    return {os2->usWinAscent, os2->usWinDescent};
+  return {face->ascender, -face->descender};
+}
+
+// Units per em and the cell height in font units (ascent + descent).
+std::pair<int, int> CellUnits(FT_Face face) {
+  const int upem = UnitsPerEm(face);
+  const auto [ascent, descent] = AscentDescentUnits(face);
+  return {upem, ascent + descent > 0 ? ascent + descent : upem};
 }
 
 int ScaleUnits(int units, int em, int upem) {
@@ -142,26 +146,21 @@ int ScaleUnits(int units, int em, int upem) {
 constexpr int kMaxEmPixels = 2000;  // a corrupt size never allocates a huge glyph
 constexpr size_t kRecentFaces = 32;
 
-}  // namespace
-
+// The em size in pixels a font asks for: -Height, or the default size for 0. A
+// positive Height (a cell height) is converted once the face is known.
 int RequestedEmPixels(const TFont& font) {
   if (font.Height < 0) return -font.Height;
   if (font.Height == 0) return -TFont::kDefaultHeight;
-  return font.Height;  // a cell height; FontFaceFor converts it
+  return font.Height;
 }
+
+}  // namespace
 
 TFontFace::TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic)
     : face_(face), synthBold_(synthBold), synthItalic_(synthItalic) {
   FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(emPixels));
-  const auto [upem, cell] = CellUnits(face_);
-  (void)cell;
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-  int ascentUnits = face_->ascender;
-  int descentUnits = -face_->descender;
-  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-    ascentUnits = os2->usWinAscent;
-    descentUnits = os2->usWinDescent;
-  }
+  const int upem = UnitsPerEm(face_);
+  const auto [ascentUnits, descentUnits] = AscentDescentUnits(face_);
   metrics_.EmPixels = emPixels;
   metrics_.Ascent = ScaleUnits(ascentUnits, emPixels, upem);
   metrics_.Descent = ScaleUnits(descentUnits, emPixels, upem);
@@ -172,6 +171,7 @@ TFontFace::TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synth
   metrics_.UnderlineThickness = std::max(1, ScaleUnits(ulSize, emPixels, upem));
   int soPos = upem * 3 / 10;
   int soSize = ulSize;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
     soPos = os2->yStrikeoutPosition;
     soSize = os2->yStrikeoutSize;
@@ -191,18 +191,20 @@ TFontFace::~TFontFace() {
   FT_Done_Face(face_);
 }
 
+void TFontFace::SynthesiseStyle(FT_Outline_* outline) const {
+  if (synthItalic_) {
+    FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // about 11 degrees, as a synthetic oblique
+    FT_Outline_Transform(outline, &shear);
+  }
+  if (synthBold_) FT_Outline_EmboldenXY(outline, 64 * BoldExtra(), 0);
+}
+
 const TGlyphImage& TFontFace::Glyph(uint32_t glyphIndex) {
   if (auto it = glyphs_.find(glyphIndex); it != glyphs_.end()) return it->second;
   TGlyphImage& image = glyphs_[glyphIndex];
   if (FT_Load_Glyph(face_, glyphIndex, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return image;
   FT_GlyphSlot slot = face_->glyph;
-  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (synthItalic_) {
-      FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // about 11 degrees, as a synthetic oblique
-      FT_Outline_Transform(&slot->outline, &shear);
-    }
-    if (synthBold_) FT_Outline_EmboldenXY(&slot->outline, 64 * BoldExtra(), 0);
-  }
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) SynthesiseStyle(&slot->outline);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return image;
   const FT_Bitmap& bm = slot->bitmap;
   if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return image;

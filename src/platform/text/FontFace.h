@@ -11,6 +11,7 @@
 #include "platform/text/Font.h"
 
 struct FT_FaceRec_;
+struct FT_Outline_;
 struct hb_font_t;
 
 // Vertical metrics of a sized face in whole pixels, as a text metric reports
@@ -48,11 +49,12 @@ class TFontFace {
   const TFontMetrics& Metrics() const { return metrics_; }
   hb_font_t* ShapingFont() const { return hbFont_; }
   FT_FaceRec_* Face() const { return face_; }
-  bool SyntheticBold() const { return synthBold_; }
-  bool SyntheticItalic() const { return synthItalic_; }
   // How much synthetic bold widens every glyph, in pixels: one pixel at
   // normal sizes, growing with the size.
   int BoldExtra() const { return synthBold_ ? std::max(1, metrics_.EmPixels / 12) : 0; }
+  // Slants or widens a glyph outline of this face where the font file has no
+  // italic or bold of its own.
+  void SynthesiseStyle(FT_Outline_* outline) const;
 
   // The rendered glyph; an empty image for glyphs that fail to load.
   const TGlyphImage& Glyph(uint32_t glyphIndex);
@@ -69,11 +71,7 @@ class TFontFace {
 };
 
 // The face for a font: matched by name and style through fontconfig (names
-// missing here fall back to a metric-close sans), sized by Height and
-// PixelsPerInch. Never null: with no usable font file at all it throws
-// EFontError. scale multiplies the pixel size (for supersampled outlines).
+// missing here fall back to a metric-close sans), sized by Height. Never
+// null: with no usable font file at all it throws EFontError. scale
+// multiplies the pixel size (for supersampled outlines).
 std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale = 1);
-
-// The em size in pixels a font asks for (before matching): -Height, or the
-// default size for 0. A positive Height is resolved against the face.
-int RequestedEmPixels(const TFont& font);

@@ -139,32 +139,25 @@ void Ellipsize(TFontFace& face, TLine& line, int width, bool rtl) {
   line.HasShape = false;
 }
 
-struct TClipBox {
-  int Left, Top, Right, Bottom;
-};
-
-void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color,
-                const TClipBox& clip) {
-  const int colorAlpha = AlphaComponent(color);
+// color is opaque: the coverage alone gives each pixel's alpha.
+void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color, const TRect& clip) {
   const int xFrom = std::max(x0, clip.Left), xTo = std::min(x0 + img.Width, clip.Right);
   const int yFrom = std::max(y0, clip.Top), yTo = std::min(y0 + img.Height, clip.Bottom);
   for (int y = yFrom; y < yTo; ++y) {
     TColor32* row = bmp.ScanLine(y);
     const uint8_t* cov = img.Coverage.data() + size_t(y - y0) * img.Width;
     for (int x = xFrom; x < xTo; ++x) {
-      const uint32_t c = cov[x - x0];
-      if (c == 0) continue;
-      const uint32_t a = colorAlpha == 255 ? c : MulDiv255(c, colorAlpha);
-      if (a == 255) {
+      const uint8_t c = cov[x - x0];
+      if (c == 255) {
         row[x] = color;
-      } else if (a != 0) {
-        row[x] = MergeReg(SetAlpha(color, static_cast<uint8_t>(a)), row[x]);
+      } else if (c != 0) {
+        row[x] = MergeReg(SetAlpha(color, c), row[x]);
       }
     }
   }
 }
 
-void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, const TClipBox& clip) {
+void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, const TRect& clip) {
   x1 = std::max(x1, clip.Left);
   y1 = std::max(y1, clip.Top);
   x2 = std::min(x2, clip.Right);
@@ -176,7 +169,7 @@ void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, co
 }
 
 void DrawLine(TBitmap32& bmp, TFontFace& face, const TFont& font, const TLine& line, int x, int baseline,
-              bool rtl, TColor32 color, const TClipBox& clip) {
+              bool rtl, TColor32 color, const TRect& clip) {
   TShapedLine own;
   const TShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));
   for (const TPlacedGlyph& g : shaped.Glyphs) {
@@ -221,18 +214,8 @@ TSize TextExtent(const TFont& font, std::string_view text) {
 std::vector<int> TextUnitExtents(const TFont& font, std::u16string_view text) {
   std::vector<int> extents(text.size(), 0);
   if (text.empty()) return extents;
-  std::u32string chars;
-  std::vector<size_t> firstUnit;  // per character
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t u = text[i];
-    firstUnit.push_back(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      chars.push_back(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-      ++i;
-    } else {
-      chars.push_back((u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
-    }
-  }
+  std::vector<size_t> firstUnit;
+  const std::u32string chars = DecodeUtf16(text, &firstUnit);
   auto face = FontFaceFor(font);
   std::lock_guard<std::mutex> guard(face->Lock);
   const std::vector<int> adv = CharAdvances(*face, chars, false);
@@ -255,9 +238,7 @@ int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_v
   const bool calc = flags & DT_CALCRECT;
   const int width = rect.Width();
 
-  std::u32string chars = DecodeUtf8(text);
-  if (flags & DT_PREFIXONLY) return 0;
-  TMarkedText marked = StripPrefixes(chars, flags);
+  TMarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
 
   // Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split
   // at CR LF, CR and LF.
@@ -327,22 +308,21 @@ int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_v
   if (!(flags & DT_NOCLIP)) IntersectRect(area, area, rect);
   IntersectRect(area, area, bmp->BoundsRect());
   if (area.IsEmpty()) return height;
-  const TClipBox box{area.Left, area.Top, area.Right, area.Bottom};
   if (font.Color == clNone) return height;
   const TColor32 color = Color32(font.Color);
 
   for (size_t i = 0; i < lines.size(); ++i) {
     const TLine& line = lines[i];
     const int lineTop = top + static_cast<int>(i) * lineHeight;
-    if (lineTop >= box.Bottom) break;
-    if (lineTop + lineHeight <= box.Top) continue;
+    if (lineTop >= area.Bottom) break;
+    if (lineTop + lineHeight <= area.Top) continue;
     int x = rect.Left;
     if (flags & DT_CENTER) {
       x = rect.Left + (width - line.Width) / 2;
     } else if (flags & DT_RIGHT) {
       x = rect.Right - line.Width;
     }
-    DrawLine(*bmp, *face, font, line, x, lineTop + m.Ascent, rtl, color, box);
+    DrawLine(*bmp, *face, font, line, x, lineTop + m.Ascent, rtl, color, area);
   }
   return height;
 }
@@ -428,11 +408,7 @@ TArrayOfArrayOfFloatPoint TextOutline(const TFont& font, std::string_view text, 
     if (FT_Load_Glyph(ft, g.Glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
     FT_GlyphSlot slot = ft->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
-    if (face->SyntheticItalic()) {
-      FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};
-      FT_Outline_Transform(&slot->outline, &shear);
-    }
-    if (face->SyntheticBold()) FT_Outline_EmboldenXY(&slot->outline, 64 * face->BoldExtra(), 0);
+    face->SynthesiseStyle(&slot->outline);
     sink.OriginX = x + double(scale) * g.X;
     sink.OriginY = baseline - double(scale) * g.Y;
     FT_Outline_Decompose(&slot->outline, &funcs, &sink);

@@ -19,17 +19,13 @@ constexpr unsigned DT_VCENTER = 0x4;
 constexpr unsigned DT_BOTTOM = 0x8;
 constexpr unsigned DT_WORDBREAK = 0x10;
 constexpr unsigned DT_SINGLELINE = 0x20;
-constexpr unsigned DT_EXPANDTABS = 0x40;
 constexpr unsigned DT_NOCLIP = 0x100;
 constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;
 constexpr unsigned DT_EDITCONTROL = 0x2000;
-constexpr unsigned DT_PATH_ELLIPSIS = 0x4000;
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 constexpr unsigned DT_RTLREADING = 0x20000;
-constexpr unsigned DT_WORD_ELLIPSIS = 0x40000;
 constexpr unsigned DT_HIDEPREFIX = 0x100000;
-constexpr unsigned DT_PREFIXONLY = 0x200000;
 
 // Metrics of the face a font resolves to.
 TFontMetrics FontMetrics(const TFont& font);

@@ -79,12 +79,13 @@ std::vector<TRun> VisualRuns(std::u32string_view chars, bool rtl) {
 
 }  // namespace
 
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u16string units = Utf8ToUtf16(text);
+std::u32string DecodeUtf16(std::u16string_view units, std::vector<size_t>* firstUnit) {
   std::u32string out;
   out.reserve(units.size());
+  if (firstUnit) firstUnit->clear();
   for (size_t i = 0; i < units.size(); ++i) {
-    char16_t u = units[i];
+    if (firstUnit) firstUnit->push_back(i);
+    const char16_t u = units[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
         units[i + 1] <= 0xDFFF) {
       out.push_back(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
@@ -96,6 +97,10 @@ std::u32string DecodeUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+  return DecodeUtf16(Utf8ToUtf16(text));
 }
 
 TShapedLine ShapeLine(TFontFace& face, std::u32string_view chars, bool rtl) {

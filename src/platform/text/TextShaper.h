@@ -37,3 +37,6 @@ std::vector<int> CharAdvances(TFontFace& face, std::u32string_view chars, bool r
 
 // UTF-8 to code points (bad sequences become U+FFFD).
 std::u32string DecodeUtf8(std::string_view text);
+// UTF-16 units to code points (a lone surrogate becomes U+FFFD); firstUnit, when
+// given, receives the index of each code point's first unit.
+std::u32string DecodeUtf16(std::u16string_view units, std::vector<size_t>* firstUnit = nullptr);

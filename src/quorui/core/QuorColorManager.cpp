@@ -11,30 +11,6 @@ void TQuorColorSet::SetColor(TColor& field, TColor value) {
   if (FOwner) FOwner->ColorChange(this);
 }
 
-void TQuorBaseColor::Assign(const TQuorBaseColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-}
-
-void TQuorBaseMenuColor::Assign(const TQuorBaseMenuColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-  FSelect = s.FSelect;
-}
-
-void TQuorBaseBtnColor::Assign(const TQuorBaseBtnColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-  FSelect = s.FSelect;
-  FFocus = s.FFocus;
-}
-
 TQuorBtnFontColor::TQuorBtnFontColor(TQuorColorManager* AOwner) : TQuorBaseBtnColor(AOwner) {
   FDisable = clGrayText;
 }
@@ -46,15 +22,6 @@ TQuorBtnColor::TQuorBtnColor(TQuorColorManager* AOwner) : TQuorBaseBtnColor(AOwn
   FDisable = 0xF3F3F3;
   FSelect = clHighlight;
   FFocus = 0xF8F8F8;
-}
-
-void TQuorBaseItemColor::Assign(const TQuorBaseItemColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-  FSelect = s.FSelect;
-  FFocus = s.FFocus;
 }
 
 TQuorItemFontColor::TQuorItemFontColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
@@ -84,42 +51,6 @@ TQuorBarColor::TQuorBarColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOw
   FFocus = clBlue;
 }
 
-void TQuorBaseBorderColor::Assign(const TQuorBaseBorderColor& s) {
-  FNormal = s.FNormal;
-  FActive = s.FActive;
-  FDisable = s.FDisable;
-}
-
-void TQuorCaptionColor::Assign(const TQuorCaptionColor& s) {
-  FNormal = s.FNormal;
-  FActive = s.FActive;
-}
-
-void TQuorCaptionFontColor::Assign(const TQuorCaptionFontColor& s) {
-  FNormal = s.FNormal;
-  FActive = s.FActive;
-}
-
-void TQuorStarColor::Assign(const TQuorStarColor& s) {
-  FBack = s.FBack;
-  FFront = s.FFront;
-}
-
-void TQuorTriangleColor::Assign(const TQuorTriangleColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-}
-
-void TQuorBaseCheckColor::Assign(const TQuorBaseCheckColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-  FSelect = s.FSelect;
-}
-
 TQuorCheckColor::TQuorCheckColor(TQuorColorManager* AOwner) : TQuorBaseCheckColor(AOwner) {
   FDisable = clGray;
   FSelect = clHighlight;
@@ -131,67 +62,6 @@ TQuorHeadColor::TQuorHeadColor(TQuorColorManager* AOwner) : TQuorBaseCheckColor(
   FDown = 0xF4DCBC;
   FDisable = 0xF3F3F3;
   FSelect = 0xFFE8CC;
-}
-
-void TQuorLineColor::Assign(const TQuorLineColor& s) {
-  FSplit = s.FSplit;
-  FInput = s.FInput;
-  FInputSelect = s.FInputSelect;
-  FMenuSplit = s.FMenuSplit;
-  FHeadSplit = s.FHeadSplit;
-  FExpand = s.FExpand;
-  FScrollCenter = s.FScrollCenter;
-}
-
-void TQuorEditFontColor::Assign(const TQuorEditFontColor& s) {
-  FPass = s.FPass;
-  FSelect = s.FSelect;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FDisable = s.FDisable;
-  FLink = s.FLink;
-}
-
-void TQuorMenuBarColor::Assign(const TQuorMenuBarColor& s) {
-  FSelect = s.FSelect;
-  FOver = s.FOver;
-  FDown = s.FDown;
-}
-
-void TQuorSelectColor::Assign(const TQuorSelectColor& s) {
-  FEdit = s.FEdit;
-  FListBox = s.FListBox;
-}
-
-void TQuorFormColor::Assign(const TQuorFormColor& s) {
-  FMsg = s.FMsg;
-  FMain = s.FMain;
-  FDrop = s.FDrop;
-  FMenu = s.FMenu;
-  FHint = s.FHint;
-}
-
-void TQuorProgressColor::Assign(const TQuorProgressColor& s) {
-  FBack = s.FBack;
-  FLoad = s.FLoad;
-  FFront = s.FFront;
-}
-
-void TQuorSwitchColor::Assign(const TQuorSwitchColor& s) {
-  FSwitchOff = s.FSwitchOff;
-  FSwitchOn = s.FSwitchOn;
-  FBtn = s.FBtn;
-  FBtnOver = s.FBtnOver;
-  FBtnDown = s.FBtnDown;
-  FBoard = s.FBoard;
-}
-
-void TQuorSliderColor::Assign(const TQuorSliderColor& s) {
-  FNormal = s.FNormal;
-  FOver = s.FOver;
-  FDown = s.FDown;
-  FSelect = s.FSelect;
-  FDisable = s.FDisable;
 }
 
 TQuorFontColor::TQuorFontColor(TQuorColorManager* AOwner)

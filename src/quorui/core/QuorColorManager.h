@@ -14,11 +14,12 @@ class TQuorColorSet {
   explicit TQuorColorSet(TQuorColorManager* AOwner) : FOwner(AOwner) {}
   virtual ~TQuorColorSet() = default;
   TQuorColorSet(const TQuorColorSet&) = delete;
-  TQuorColorSet& operator=(const TQuorColorSet&) = delete;
 
   TQuorColorManager* Owner() const { return FOwner; }
 
  protected:
+  // A set keeps the manager it was made for: assigning copies the colours only.
+  TQuorColorSet& operator=(const TQuorColorSet&) { return *this; }
   // Stores a different value and tells the manager; an equal value raises nothing.
   void SetColor(TColor& field, TColor value);
 
@@ -26,20 +27,28 @@ class TQuorColorSet {
   TQuorColorManager* FOwner;
 };
 
+// A colour set of class TSelf: Assign copies every colour field of another set
+// of the same class (hidden ones included) straight in, without change events.
+template <class TSelf>
+class TQuorColorSetOf : public TQuorColorSet {
+ public:
+  using TQuorColorSet::TQuorColorSet;
+  void Assign(const TSelf& source) { static_cast<TSelf&>(*this) = source; }
+};
+
 // One published colour: GetX/SetX over the field FX.
-#define QUOR_COLOR_PROPERTY(Name) \
- public:                          \
-  TColor Get##Name() const {      \
-    return F##Name;               \
-  }                               \
-  void Set##Name(TColor value) {  \
-    SetColor(F##Name, value);     \
+#define QUOR_COLOR_PROPERTY(Name)   \
+ public:                            \
+  TColor Get##Name() const {        \
+    return F##Name;                 \
+  }                                 \
+  void Set##Name(TColor value) {    \
+    this->SetColor(F##Name, value); \
   }
 
-class TQuorBaseColor : public TQuorColorSet {
+class TQuorBaseColor : public TQuorColorSetOf<TQuorBaseColor> {
  public:
-  explicit TQuorBaseColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorBaseColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)
@@ -48,10 +57,9 @@ class TQuorBaseColor : public TQuorColorSet {
   TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clGrayText;
 };
 
-class TQuorBaseMenuColor : public TQuorColorSet {
+class TQuorBaseMenuColor : public TQuorColorSetOf<TQuorBaseMenuColor> {
  public:
-  explicit TQuorBaseMenuColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorBaseMenuColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)
@@ -61,11 +69,12 @@ class TQuorBaseMenuColor : public TQuorColorSet {
   TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clHighlight;
 };
 
-// Six states; the descendants differ only in their values after construction.
-class TQuorBaseBtnColor : public TQuorColorSet {
+// The six states of the button and item sets, all black; their descendants
+// differ only in their values after construction.
+template <class TSelf>
+class TQuorSixStateColor : public TQuorColorSetOf<TSelf> {
  public:
-  explicit TQuorBaseBtnColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorBaseBtnColor& source);
+  using TQuorColorSetOf<TSelf>::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)
@@ -75,6 +84,11 @@ class TQuorBaseBtnColor : public TQuorColorSet {
  protected:
   TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack,
          FFocus = clBlack;
+};
+
+class TQuorBaseBtnColor : public TQuorSixStateColor<TQuorBaseBtnColor> {
+ public:
+  using TQuorSixStateColor::TQuorSixStateColor;
 };
 
 class TQuorBtnFontColor : public TQuorBaseBtnColor {
@@ -87,19 +101,9 @@ class TQuorBtnColor : public TQuorBaseBtnColor {
   explicit TQuorBtnColor(TQuorColorManager* AOwner);
 };
 
-class TQuorBaseItemColor : public TQuorColorSet {
+class TQuorBaseItemColor : public TQuorSixStateColor<TQuorBaseItemColor> {
  public:
-  explicit TQuorBaseItemColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorBaseItemColor& source);
-  QUOR_COLOR_PROPERTY(Normal)
-  QUOR_COLOR_PROPERTY(Over)
-  QUOR_COLOR_PROPERTY(Down)
-  QUOR_COLOR_PROPERTY(Disable)
-  QUOR_COLOR_PROPERTY(Select)
-  QUOR_COLOR_PROPERTY(Focus)
- protected:
-  TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack,
-         FFocus = clBlack;
+  using TQuorSixStateColor::TQuorSixStateColor;
 };
 
 class TQuorItemFontColor : public TQuorBaseItemColor {
@@ -117,10 +121,9 @@ class TQuorBarColor : public TQuorBaseItemColor {
   explicit TQuorBarColor(TQuorColorManager* AOwner);
 };
 
-class TQuorBaseBorderColor : public TQuorColorSet {
+class TQuorBaseBorderColor : public TQuorColorSetOf<TQuorBaseBorderColor> {
  public:
-  explicit TQuorBaseBorderColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorBaseBorderColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Active)
   QUOR_COLOR_PROPERTY(Disable)
@@ -128,40 +131,36 @@ class TQuorBaseBorderColor : public TQuorColorSet {
   TColor FNormal = 0xADADAD, FActive = 0xE8B383, FDisable = 0xBFBFBF;
 };
 
-class TQuorCaptionColor : public TQuorColorSet {
+class TQuorCaptionColor : public TQuorColorSetOf<TQuorCaptionColor> {
  public:
-  explicit TQuorCaptionColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorCaptionColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Active)
  private:
   TColor FNormal = clWhite, FActive = clWhite;
 };
 
-class TQuorCaptionFontColor : public TQuorColorSet {
+class TQuorCaptionFontColor : public TQuorColorSetOf<TQuorCaptionFontColor> {
  public:
-  explicit TQuorCaptionFontColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorCaptionFontColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Active)
  private:
   TColor FNormal = clBlack, FActive = clBlack;
 };
 
-class TQuorStarColor : public TQuorColorSet {
+class TQuorStarColor : public TQuorColorSetOf<TQuorStarColor> {
  public:
-  explicit TQuorStarColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorStarColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Back)
   QUOR_COLOR_PROPERTY(Front)
  private:
   TColor FBack = clSilver, FFront = 0x00BAFE;
 };
 
-class TQuorTriangleColor : public TQuorColorSet {
+class TQuorTriangleColor : public TQuorColorSetOf<TQuorTriangleColor> {
  public:
-  explicit TQuorTriangleColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorTriangleColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)
@@ -171,10 +170,9 @@ class TQuorTriangleColor : public TQuorColorSet {
 };
 
 // Four published states and a fifth, Select, that only the descendants' constructors set.
-class TQuorBaseCheckColor : public TQuorColorSet {
+class TQuorBaseCheckColor : public TQuorColorSetOf<TQuorBaseCheckColor> {
  public:
-  explicit TQuorBaseCheckColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorBaseCheckColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)
@@ -196,10 +194,9 @@ class TQuorHeadColor : public TQuorBaseCheckColor {
   explicit TQuorHeadColor(TQuorColorManager* AOwner);
 };
 
-class TQuorLineColor : public TQuorColorSet {
+class TQuorLineColor : public TQuorColorSetOf<TQuorLineColor> {
  public:
-  explicit TQuorLineColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorLineColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Split)
   QUOR_COLOR_PROPERTY(Input)
   QUOR_COLOR_PROPERTY(InputSelect)
@@ -212,10 +209,9 @@ class TQuorLineColor : public TQuorColorSet {
          FHeadSplit = clSilver, FExpand = clBlack, FScrollCenter = clWhite;
 };
 
-class TQuorEditFontColor : public TQuorColorSet {
+class TQuorEditFontColor : public TQuorColorSetOf<TQuorEditFontColor> {
  public:
-  explicit TQuorEditFontColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorEditFontColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Pass)
   QUOR_COLOR_PROPERTY(Select)
   QUOR_COLOR_PROPERTY(Over)
@@ -227,10 +223,9 @@ class TQuorEditFontColor : public TQuorColorSet {
          FLink = 0xF0CAA6;
 };
 
-class TQuorMenuBarColor : public TQuorColorSet {
+class TQuorMenuBarColor : public TQuorColorSetOf<TQuorMenuBarColor> {
  public:
-  explicit TQuorMenuBarColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorMenuBarColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Select)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)
@@ -238,20 +233,18 @@ class TQuorMenuBarColor : public TQuorColorSet {
   TColor FSelect = clHotLight, FOver = 0xF0CAA6, FDown = clHighlight;
 };
 
-class TQuorSelectColor : public TQuorColorSet {
+class TQuorSelectColor : public TQuorColorSetOf<TQuorSelectColor> {
  public:
-  explicit TQuorSelectColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorSelectColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Edit)
   QUOR_COLOR_PROPERTY(ListBox)
  private:
   TColor FEdit = clHighlight, FListBox = 0xF0CAA6;
 };
 
-class TQuorFormColor : public TQuorColorSet {
+class TQuorFormColor : public TQuorColorSetOf<TQuorFormColor> {
  public:
-  explicit TQuorFormColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorFormColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Msg)
   QUOR_COLOR_PROPERTY(Main)
   QUOR_COLOR_PROPERTY(Drop)
@@ -261,10 +254,9 @@ class TQuorFormColor : public TQuorColorSet {
   TColor FMsg = clWhite, FMain = clBtnFace, FDrop = clWhite, FMenu = clWhite, FHint = clWhite;
 };
 
-class TQuorProgressColor : public TQuorColorSet {
+class TQuorProgressColor : public TQuorColorSetOf<TQuorProgressColor> {
  public:
-  explicit TQuorProgressColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorProgressColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Back)
   QUOR_COLOR_PROPERTY(Load)
   QUOR_COLOR_PROPERTY(Front)
@@ -272,10 +264,9 @@ class TQuorProgressColor : public TQuorColorSet {
   TColor FBack = clSilver, FLoad = 0xF0CAA6, FFront = clHighlight;
 };
 
-class TQuorSwitchColor : public TQuorColorSet {
+class TQuorSwitchColor : public TQuorColorSetOf<TQuorSwitchColor> {
  public:
-  explicit TQuorSwitchColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorSwitchColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(SwitchOff)
   QUOR_COLOR_PROPERTY(SwitchOn)
   QUOR_COLOR_PROPERTY(Btn)
@@ -287,10 +278,9 @@ class TQuorSwitchColor : public TQuorColorSet {
          FBtnDown = 0xFDF0E6, FBoard = clSilver;
 };
 
-class TQuorSliderColor : public TQuorColorSet {
+class TQuorSliderColor : public TQuorColorSetOf<TQuorSliderColor> {
  public:
-  explicit TQuorSliderColor(TQuorColorManager* AOwner) : TQuorColorSet(AOwner) {}
-  void Assign(const TQuorSliderColor& source);
+  using TQuorColorSetOf::TQuorColorSetOf;
   QUOR_COLOR_PROPERTY(Normal)
   QUOR_COLOR_PROPERTY(Over)
   QUOR_COLOR_PROPERTY(Down)

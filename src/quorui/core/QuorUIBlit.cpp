@@ -208,7 +208,7 @@ bool RectHasValue(const TRect& R) {
 }
 
 bool UIRectHasValue(const TQuorUIRect& UIRect) {
-  return UIRect.Left > 0 || UIRect.Top > 0 || UIRect.Right > 0 || UIRect.Bottom > 0;
+  return RectHasValue(UIRect);
 }
 
 // --- State-strip frames -------------------------------------------------------

@@ -15,8 +15,7 @@
 // A TColor32 from the three low bytes of a TColor (red in the lowest byte) and
 // Alpha. System colours are not resolved: their index byte is taken as red.
 constexpr TColor32 Color32A(TColor Color, uint8_t Alpha) {
-  const uint32_t c = static_cast<uint32_t>(Color);
-  return (TColor32(Alpha) << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  return Color32(GetRValue(Color), GetGValue(Color), GetBValue(Color), Alpha);
 }
 
 // Entry [a][c] = a * c div 255: premultiplying is one look-up per channel.

@@ -33,7 +33,7 @@ class TQuorUIImgList {
   virtual void SetDfactor(double value) { FDfactor = value; }
   virtual void SetAlpha(uint8_t value) { FAlpha = value; }
   virtual TBitmap32* GetWorkBmp() { return nullptr; }
-  // Draw drew onto a device canvas; here every target is a bitmap.
+  // Each draws image `index` onto a bitmap.
   virtual void Draw(TBitmap32& /*ACanvas*/, int /*Left*/, int /*Top*/, int /*index*/, bool /*IsEnabled*/) {}
   virtual void DrawTo(TBitmap32& /*DstBmp*/, int /*Left*/, int /*Top*/, int /*index*/, bool /*IsEnabled*/) {}
   virtual void DrawStateTo(TBitmap32& /*DstBmp*/, TQuorUIBtnStatus /*State*/, int /*Left*/, int /*Top*/,

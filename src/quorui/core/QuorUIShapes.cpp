@@ -11,13 +11,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kMiterLimit = 4.0;
-// Enough points for any circle a screen can show; keeps absurd radii from
-// asking for millions of points.
-constexpr int kMaxCircleSteps = 4096;
-
-TFloatRect ToFloat(const TRect& r) {
-  return FloatRect(r);
-}
 
 // Sides and sums in 64 bits, so extreme rectangles cannot overflow.
 int64_t Width64(const TRect& r) {
@@ -31,17 +24,6 @@ int ClampToInt(int64_t v) {
       std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Trunc(pi / ArcCos(r / (r + 0.125))): the points a circle of radius r needs
-// for its polygon to stay within an eighth of a pixel of the true circle.
-int CircleSteps(double r) {
-  if (!(r > 0) || !std::isfinite(r)) return 0;
-  double a = std::acos(r / (r + 0.125));
-  if (!(a > 0)) return kMaxCircleSteps;
-  double n = kPi / a;
-  if (!(n < kMaxCircleSteps)) return kMaxCircleSteps;
-  return static_cast<int>(Trunc(n));
-}
-
 // Points of an elliptic arc from angle a0 to a1 (radians, y pointing down),
 // both ends included; a non-positive radius collapses the arc to its centre.
 void AddArc(TArrayOfFloatPoint& pts, double cx, double cy, double rx, double ry, double a0, double a1) {
@@ -49,7 +31,7 @@ void AddArc(TArrayOfFloatPoint& pts, double cx, double cy, double rx, double ry,
     pts.push_back({cx, cy});
     return;
   }
-  int full = CircleSteps(std::max(rx, ry));
+  int full = CircleStepCount(std::max(rx, ry));
   int steps = std::max(1, static_cast<int>(full * std::fabs(a1 - a0) / (2 * kPi)));
   for (int i = 0; i <= steps; ++i) {
     double a = a0 + (a1 - a0) * i / steps;
@@ -66,6 +48,20 @@ void Stroke(TBitmap32& bmp, const TArrayOfFloatPoint& pts, TColor32 c, bool clos
             TJoinStyle join = jsMiter, TEndStyle end = esButt) {
   if (bmp.Empty() || pts.size() < 2 || !(width > 0)) return;
   PolylineFS(bmp, pts, c, closed, width, join, end, kMiterLimit);
+}
+
+// A closed shape, filled or outlined with a mitred stroke of lineWidth.
+void FillOrStroke(TBitmap32& bmp, const TArrayOfFloatPoint& pts, TColor32 c, bool filled, double lineWidth) {
+  if (filled) {
+    Fill(bmp, pts, c);
+  } else {
+    Stroke(bmp, pts, c, true, lineWidth);
+  }
+}
+
+// The top-left corner of a size x size box centred in r.
+TFloatPoint CentredBox(const TRect& r, double size) {
+  return {r.Left + (double(Width64(r)) - size) / 2, r.Top + (double(Height64(r)) - size) / 2};
 }
 
 // Restores a bitmap's clip rectangle however the scope is left.
@@ -112,12 +108,7 @@ void DrawRect32(TBitmap32& Bmp, const TRect& Rect, TColor Color, bool Filled, ui
     }
     return;
   }
-  TArrayOfFloatPoint pts = FloatRectToPoly(ToFloat(Rect));
-  if (Filled) {
-    Fill(Bmp, pts, c);
-  } else {
-    Stroke(Bmp, pts, c, true, LineWidth);
-  }
+  FillOrStroke(Bmp, FloatRectToPoly(FloatRect(Rect)), c, Filled, LineWidth);
 }
 
 void DrawBorderSides32(TBitmap32& Bmp, const TRect& Rect, const TQuorUIRect& Widths, TColor Color) {
@@ -182,19 +173,14 @@ void DrawHLine32(TBitmap32& Bmp, int X1, int Y, int X2, TColor Color, uint8_t Al
 void DrawCross32(TBitmap32& Bmp, const TRect& Rect, TColor Color, uint8_t Alpha, double LineWidth) {
   if (Bmp.Empty()) return;
   TColor32 c = ShapeColor32(Color, Alpha);
-  TFloatRect r = ToFloat(Rect);
+  TFloatRect r = FloatRect(Rect);
   Stroke(Bmp, {{r.Left, r.Top}, {r.Right, r.Bottom}}, c, true, LineWidth, jsRound);
   Stroke(Bmp, {{r.Right, r.Top}, {r.Left, r.Bottom}}, c, true, LineWidth, jsRound);
 }
 
 void DrawPolygon32(TBitmap32& Bmp, const TArrayOfFloatPoint& Points, TColor Color, bool Filled, uint8_t Alpha,
                    double LineWidth) {
-  TColor32 c = ShapeColor32(Color, Alpha);
-  if (Filled) {
-    Fill(Bmp, Points, c);
-  } else {
-    Stroke(Bmp, Points, c, true, LineWidth);
-  }
+  FillOrStroke(Bmp, Points, ShapeColor32(Color, Alpha), Filled, LineWidth);
 }
 
 void DrawPolyline32(TBitmap32& Bmp, const TArrayOfFloatPoint& Points, TColor Color, bool Closed,
@@ -245,7 +231,7 @@ void DrawRoundRect32(TBitmap32& Bmp, const TRect& Rect, TColor BorderColor, doub
   if (Bmp.Empty()) return;
   const bool fill = FillColor != clNone;
   const bool border = BorderColor != clNone;
-  TFloatRect r = ToFloat(Rect);
+  TFloatRect r = FloatRect(Rect);
   auto shrunk = [&r](double d) { return TFloatRect{r.Left + d, r.Top + d, r.Right - d, r.Bottom - d}; };
   TArrayOfFloatPoint pts;
   if (fill) {
@@ -263,13 +249,8 @@ void DrawRoundRectEx32(TBitmap32& Bmp, const TRect& Rect, int CornerSet, double 
                        bool Filled, uint8_t Alpha, double LineWidth) {
   if (Bmp.Empty()) return;
   TArrayOfFloatPoint pts;
-  BuildCornerPoly(CornerSet, ToFloat(Rect), pts, Radius, Radius);
-  TColor32 c = ShapeColor32(Color, Alpha);
-  if (Filled) {
-    Fill(Bmp, pts, c);
-  } else {
-    Stroke(Bmp, pts, c, true, LineWidth);
-  }
+  BuildCornerPoly(CornerSet, FloatRect(Rect), pts, Radius, Radius);
+  FillOrStroke(Bmp, pts, ShapeColor32(Color, Alpha), Filled, LineWidth);
 }
 
 void RoundMask32(TBitmap32& Bmp, TColor Color, const TRect& Rect, double Radius) {
@@ -295,41 +276,29 @@ void RoundMask32(TBitmap32& Bmp, TColor Color, const TRect& Rect, double Radius)
 
 void DrawCircle32(TBitmap32& Bmp, const TRect& Rect, TColor Color, bool Filled, uint8_t Alpha,
                   double LineWidth) {
-  DrawCircleF32(Bmp, ToFloat(Rect), Color, Filled, Alpha, LineWidth);
+  DrawCircleF32(Bmp, FloatRect(Rect), Color, Filled, Alpha, LineWidth);
 }
 
 void DrawCircleF32(TBitmap32& Bmp, const TFloatRect& Rect, TColor Color, bool Filled, uint8_t Alpha,
                    double LineWidth) {
   if (Bmp.Empty()) return;
   const double r = std::min(Rect.Width() / 2, Rect.Height() / 2);
-  const int n = CircleSteps(r);
-  if (n < 3) return;
-  const double cx = (Rect.Left + Rect.Right) / 2, cy = (Rect.Top + Rect.Bottom) / 2;
-  TArrayOfFloatPoint pts(n);
-  for (int i = 0; i < n; ++i) {
-    double a = 2 * kPi * i / n;
-    pts[i] = {cx + r * std::cos(a), cy + r * std::sin(a)};
-  }
-  TColor32 c = ShapeColor32(Color, Alpha);
-  if (Filled) {
-    Fill(Bmp, pts, c);
-  } else {
-    Stroke(Bmp, pts, c, true, LineWidth);
-  }
+  const TArrayOfFloatPoint pts = Circle((Rect.Left + Rect.Right) / 2, (Rect.Top + Rect.Bottom) / 2, r);
+  FillOrStroke(Bmp, pts, ShapeColor32(Color, Alpha), Filled, LineWidth);
 }
 
 void DrawOpenArrow32(TBitmap32& Bmp, int Direction, double Size, const TRect& Rect, TColor Color,
                      uint8_t Alpha, double LineWidth) {
   if (Bmp.Empty()) return;
-  const double W = double(Width64(Rect)), H = double(Height64(Rect)), s = Size, h = Size / 2;
-  const double x0 = Rect.Left + (W - s) / 2, y0 = Rect.Top + (H - s) / 2;
+  const auto [x0, y0] = CentredBox(Rect, Size);
+  const double s = Size, h = Size / 2;
   TArrayOfFloatPoint pts;
   switch (Direction) {
     case 0:
       pts = {{x0 + h, y0 + s}, {x0, y0 + h}, {x0 + h, y0}};
       break;
     case 1: {
-      const double y1 = y0 + H / 4;
+      const double y1 = y0 + double(Height64(Rect)) / 4;
       pts = {{x0 + s, y1 + h}, {x0 + h, y1}, {x0, y1 + h}};
       break;
     }
@@ -348,8 +317,8 @@ void DrawOpenArrow32(TBitmap32& Bmp, int Direction, double Size, const TRect& Re
 void DrawArrowTriangle32(TBitmap32& Bmp, int Direction, const TRect& Rect, double Size, TColor Color,
                          bool Filled, uint8_t Alpha, double LineWidth) {
   if (Bmp.Empty()) return;
-  const double W = double(Width64(Rect)), H = double(Height64(Rect)), s = Size, h = Size / 2;
-  const double x0 = Rect.Left + (W - s) / 2, y0 = Rect.Top + (H - s) / 2;
+  const auto [x0, y0] = CentredBox(Rect, Size);
+  const double s = Size, h = Size / 2;
   TArrayOfFloatPoint pts;
   switch (Direction) {
     case 0:
@@ -373,7 +342,7 @@ void DrawArrowTriangle32(TBitmap32& Bmp, int Direction, const TRect& Rect, doubl
 void DrawRectTriangle32(TBitmap32& Bmp, int Direction, const TRect& Rect, TColor Color, bool Filled,
                         uint8_t Alpha, double LineWidth) {
   if (Bmp.Empty()) return;
-  const TFloatRect r = ToFloat(Rect);
+  const TFloatRect r = FloatRect(Rect);
   const double W = r.Width(), H = r.Height();
   TArrayOfFloatPoint pts;
   switch (Direction) {
@@ -397,7 +366,7 @@ void DrawRectTriangle32(TBitmap32& Bmp, int Direction, const TRect& Rect, TColor
 
 void DrawCheckMark32(TBitmap32& Bmp, const TRect& Rect, TColor Color, double Scale, uint8_t Alpha) {
   if (Bmp.Empty()) return;
-  const TFloatRect r = ToFloat(Rect);
+  const TFloatRect r = FloatRect(Rect);
   const double W = r.Width(), H = r.Height(), f = Scale;
   auto R = [](double v) { return static_cast<double>(Round(v)); };
   TArrayOfFloatPoint pts = {{r.Left + R(2 * f), r.Top + H / 2 + R(f)},
@@ -425,7 +394,7 @@ TArrayOfFloatPoint StarPoly(const TFloatRect& Rect) {
 void DrawStar32(TBitmap32& Bmp, const TRect& Rect, TColor Color, bool Filled, uint8_t Alpha,
                 double LineWidth) {
   if (Bmp.Empty()) return;
-  TArrayOfFloatPoint pts = StarPoly(ToFloat(Rect));
+  TArrayOfFloatPoint pts = StarPoly(FloatRect(Rect));
   TColor32 c = ShapeColor32(Color, Alpha);
   if (Filled) {
     Fill(Bmp, pts, c, pfWinding);
@@ -436,27 +405,20 @@ void DrawStar32(TBitmap32& Bmp, const TRect& Rect, TColor Color, bool Filled, ui
 
 void DrawHalfStar32(TBitmap32& Bmp, const TRect& Rect, TColor LeftColor, TColor RightColor, uint8_t Alpha) {
   if (Bmp.Empty()) return;
-  TArrayOfFloatPoint pts = StarPoly(ToFloat(Rect));
+  TArrayOfFloatPoint pts = StarPoly(FloatRect(Rect));
   if (pts.empty()) return;
   const int mid = ClampToInt(Rect.Left + Width64(Rect) / 2);
-  {
-    ClipGuard guard(Bmp);
-    TRect clip = guard.Saved();
-    clip.Right = std::min(clip.Right, mid);
-    if (!clip.IsEmpty()) {
-      Bmp.SetClipRect(clip);
-      Fill(Bmp, pts, ShapeColor32(LeftColor, Alpha), pfWinding);
-    }
-  }
-  {
-    ClipGuard guard(Bmp);
-    TRect clip = guard.Saved();
-    clip.Left = std::max(clip.Left, mid);
-    if (!clip.IsEmpty()) {
-      Bmp.SetClipRect(clip);
-      Fill(Bmp, pts, ShapeColor32(RightColor, Alpha), pfWinding);
-    }
-  }
+  // Each half is the whole star filled through a clip cut at mid.
+  ClipGuard guard(Bmp);
+  const TRect saved = guard.Saved();
+  auto fillPart = [&](int left, int right, TColor color) {
+    const TRect clip{left, saved.Top, right, saved.Bottom};
+    if (clip.IsEmpty()) return;
+    Bmp.SetClipRect(clip);
+    Fill(Bmp, pts, ShapeColor32(color, Alpha), pfWinding);
+  };
+  fillPart(saved.Left, std::min(saved.Right, mid), LeftColor);
+  fillPart(std::max(saved.Left, mid), saved.Right, RightColor);
 }
 
 void DrawStarRate32(TBitmap32& Bmp, const TRect& Rect, TQuorStarRate Rate, TColor FrontColor,

@@ -56,18 +56,6 @@ void TextExtent32(const TFont* Font, std::string_view Text, TSize& Size) {
   Size = TextExtent(FontOrDefault(Font), Text);
 }
 
-int TextWidth32(const TBitmap32&, std::string_view Text) {
-  return TextWidth32(nullptr, Text);
-}
-
-int TextHeight32(const TBitmap32&, std::string_view Text) {
-  return TextHeight32(nullptr, Text);
-}
-
-void TextExtent32(const TBitmap32&, std::string_view Text, TSize& Size) {
-  TextExtent32(nullptr, Text, Size);
-}
-
 void FontToLogFont(TLogFont& LogFont, const TFont& Font) {
   LogFont = TLogFont{};
   LogFont.lfHeight = Font.Height;

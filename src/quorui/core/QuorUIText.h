@@ -38,14 +38,11 @@ const TFont& DefaultBitmapFont();
 int DrawText32(TBitmap32& Bmp, const TFont* Font, TRect& Rect, std::string_view Text, unsigned Flags);
 int DrawTextGdi32(TBitmap32& Bmp, const TFont* Font, TRect& Rect, std::string_view Text, unsigned Flags);
 
-// One line of text as it stands, in Font (or the default font).
+// One line of text as it stands, in Font (nullptr: the default font). A
+// bitmap carries no font, so callers measure in the font they draw with.
 int TextWidth32(const TFont* Font, std::string_view Text);
 int TextHeight32(const TFont* Font, std::string_view Text);
 void TextExtent32(const TFont* Font, std::string_view Text, TSize& Size);
-// The same for a bitmap's text: a bitmap has no font, so these measure in the default font.
-int TextWidth32(const TBitmap32& Bmp, std::string_view Text);
-int TextHeight32(const TBitmap32& Bmp, std::string_view Text);
-void TextExtent32(const TBitmap32& Bmp, std::string_view Text, TSize& Size);
 
 // Fills a LOGFONT from a font: height, face name (cut to fit), weight 700 for
 // bold else 400, italic; the rest stays 0.

@@ -30,10 +30,9 @@ void TByteMap::Clear(uint8_t v) {
   std::fill(bits_.begin(), bits_.end(), v);
 }
 
-void TMaskFont::SetQuality(TQuorUITextQuality Value) {
+int TMaskFont::Scale() const {
   static constexpr int kScales[] = {5, 4, 3, 2, 1};
-  FQuality = Value;
-  FScale = (Value >= aqHighest && Value <= aqNone) ? kScales[Value] : 1;
+  return (FQuality >= aqHighest && FQuality <= aqNone) ? kScales[FQuality] : 1;
 }
 
 namespace {
@@ -60,15 +59,16 @@ void Average(const TAlphaMask& gray, int scale, TByteMap& mask) {
 
 void TMaskFont::DrawMask(int Left, int Top, int W, std::string_view Text) {
   const TSize size = TextExtent(AAFont, Text);
-  const int grayW = size.cx * FScale, grayH = size.cy * FScale;
+  const int scale = Scale();
+  const int grayW = size.cx * scale, grayH = size.cy * scale;
   FMaskBmp.SetSize(size.cx + Left, size.cy + Top);
   FMaskPathBmp.SetSize(size.cx + Left, size.cy + Top);
   if (size.cx <= 0 || size.cy <= 0) return;
 
-  const TArrayOfArrayOfFloatPoint contours = TextOutline(AAFont, Text, 0, 0, FScale);
-  Average(PolygonMask(grayW, grayH, contours, pfWinding), FScale, FMaskBmp);
+  const TArrayOfArrayOfFloatPoint contours = TextOutline(AAFont, Text, 0, 0, scale);
+  Average(PolygonMask(grayW, grayH, contours, pfWinding), scale, FMaskBmp);
   if (W > 0) {
-    Average(PolylineMask(grayW, grayH, contours, true, W, jsRound, esRound, 4.0), FScale, FMaskPathBmp);
+    Average(PolylineMask(grayW, grayH, contours, true, W, jsRound, esRound, 4.0), scale, FMaskPathBmp);
   }
 }
 

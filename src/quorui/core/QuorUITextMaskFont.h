@@ -42,9 +42,9 @@ class TMaskFont {
   explicit TMaskFont(const TFont& AOwner) : AAFont(AOwner) {}
 
   TQuorUITextQuality Quality() const { return FQuality; }
-  // aqHighest 5, aqHigh 4, aqNormal 3, aqLow 2, aqNone 1.
-  void SetQuality(TQuorUITextQuality Value);
-  int Scale() const { return FScale; }
+  void SetQuality(TQuorUITextQuality Value) { FQuality = Value; }
+  // The supersampling factor: aqHighest 5, aqHigh 4, aqNormal 3, aqLow 2, aqNone 1.
+  int Scale() const;
 
   // Renders Text into MaskBmp (fill) and MaskPathBmp (outline W supersampled
   // pixels wide), each the text's extent plus Left columns and Top rows; the
@@ -64,7 +64,6 @@ class TMaskFont {
  private:
   const TFont& AAFont;
   TQuorUITextQuality FQuality = aqNormal;
-  int FScale = 3;
   TByteMap FMaskBmp;
   TByteMap FMaskPathBmp;
 };

@@ -137,32 +137,18 @@ class TQuorVerSplit {
 // Four integers: as a nine-slice split they are positions inside one frame
 // (left column width, right column start, top row height, bottom row start);
 // as shadow margins and border widths they are band widths.
-class TQuorUIRect {
+class TQuorUIRect : public TRect {
  public:
-  // A stored form carries every side that differs from this (zeros included).
-  static constexpr int DefaultSide = -1;
-
   TQuorUIRect() = default;
-  TQuorUIRect(int left, int top, int right, int bottom)
-      : Left(left), Top(top), Right(right), Bottom(bottom) {}
+  TQuorUIRect(int left, int top, int right, int bottom) : TRect{left, top, right, bottom} {}
 
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool IsRectEmpty() const { return Width() <= 0 || Height() <= 0; }
+  bool IsRectEmpty() const { return IsEmpty(); }
   bool IsValid() const { return Width() > 0 || Height() > 0; }
-  TRect GetRect() const { return TRect{Left, Top, Right, Bottom}; }
+  TRect GetRect() const { return *this; }
   void SetRect(int aleft, int atop, int aright, int abottom) {
-    Left = aleft;
-    Top = atop;
-    Right = aright;
-    Bottom = abottom;
+    *this = TQuorUIRect(aleft, atop, aright, abottom);
   }
-  void Assign(const TQuorUIRect& source) { SetRect(source.Left, source.Top, source.Right, source.Bottom); }
+  void Assign(const TQuorUIRect& source) { *this = source; }
   void AssignTo(TQuorUIRect& dest) const { dest.Assign(*this); }
 
   friend bool operator==(const TQuorUIRect&, const TQuorUIRect&) = default;

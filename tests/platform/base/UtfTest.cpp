@@ -17,18 +17,19 @@ TEST(Utf, EachMalformedSequenceBecomesOneReplacementCharacter) {
   const struct {
     std::string in;
     std::u16string out;
+    bool valid = false;
   } cases[] = {
-      {"a\x80z", u"a\uFFFDz"},                            // stray continuation byte
-      {"a\xC3", u"a\uFFFD"},                              // cut short at the end
-      {"\xE2\x82z", u"\uFFFDz"},                          // cut short in the middle, one replacement
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong '/'
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
+      {"a\x80z", u"a\uFFFDz"},                                     // stray continuation byte
+      {"a\xC3", u"a\uFFFD"},                                       // cut short at the end
+      {"\xE2\x82z", u"\uFFFDz"},                                   // cut short in the middle, one replacement
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                               // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},                     // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},           // past U+10FFFF
+      {std::string("x\0y", 3), std::u16string(u"x\0y", 3), true},  // a NUL is text like any other
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToUtf16(c.in), c.out) << c.in;
-    EXPECT_FALSE(IsValidUtf8(c.in) && c.in.find('\0') == std::string::npos) << c.in;
+    EXPECT_EQ(IsValidUtf8(c.in), c.valid) << c.in;
   }
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone high surrogate
   EXPECT_EQ(Utf16ToUtf8(u"x\xDC00"), "x\xEF\xBF\xBD");  // lone low surrogate

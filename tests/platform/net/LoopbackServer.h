@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/StringUtils.h"
+#include "platform/system/info/EnvGuard.h"
+
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests: one connection at a time,
 // each answered by the handler and closed. Never reachable from outside.
 class LoopbackServer {
@@ -23,7 +26,7 @@ class LoopbackServer {
     std::string method, target, headers, body;
     // The value of a header (name without regard to case), empty when absent.
     std::string Header(const std::string& name) const {
-      std::string lowHeaders = Lower(headers), key = "\r\n" + Lower(name) + ":";
+      std::string lowHeaders = LowerCase(headers), key = "\r\n" + LowerCase(name) + ":";
       size_t p = lowHeaders.find(key);
       if (p == std::string::npos) return {};
       p += key.size();
@@ -39,7 +42,7 @@ class LoopbackServer {
   explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
     // The tests talk to 127.0.0.1 only: no proxy may stand in between.
     for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      unsetenv(v);
+      noProxy_.Set(v, nullptr);
     listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -93,12 +96,6 @@ class LoopbackServer {
   }
 
  private:
-  static std::string Lower(std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  }
-
   void Run() {
     while (!stop_) {
       pollfd p{listen_, POLLIN, 0};
@@ -134,7 +131,7 @@ class LoopbackServer {
     r.headers = lineEnd == std::string::npos ? "" : head.substr(lineEnd) + "\r\n";
     const std::string length = r.Header("Content-Length");
     const size_t want = length.empty() ? 0 : std::stoul(length);
-    if (Lower(r.Header("Expect")) == "100-continue") {
+    if (LowerCase(r.Header("Expect")) == "100-continue") {
       const std::string cont = "HTTP/1.1 100 Continue\r\n\r\n";
       send(c, cont.data(), cont.size(), MSG_NOSIGNAL);
     }
@@ -149,6 +146,7 @@ class LoopbackServer {
     send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
   }
 
+  EnvGuard noProxy_;
   Handler handler_;
   int listen_ = -1;
   int port_ = 0;

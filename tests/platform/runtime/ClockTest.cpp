@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <array>
 #include <cmath>
 #include <thread>
 
@@ -24,9 +24,7 @@ TEST(ClockTest, TestClockDrivesNowAndTickCountsAndUninstallsItself) {
     EXPECT_EQ(GetTickCount64(), beyond32Bits + 90'000);
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
-    EXPECT_EQ(y, 2025);
-    EXPECT_EQ(h * 60 + mi, 0 * 60 + 0);
-    EXPECT_EQ(s, 30);
+    EXPECT_EQ((std::array{y, mo, d, h, mi, s}), (std::array{2025, 1, 1, 0, 0, 30}));
   }
   EXPECT_FALSE(Clock::Current().IsManual());
   EXPECT_LT(std::fabs(Now() - SystemNow()), 5 * OneSecond);

@@ -94,10 +94,8 @@ TEST_F(EventLoopTest, RunOnMainDuringShutDownReturnsFalseWithoutRunning) {
   loop.ClearQuit();
 
   // Quit from a handler inside a modal loop ends it and releases the worker.
-  std::atomic<bool> started{false};
   WorkerThread worker;
   worker.Start([&](WorkerThread& self) {
-    started = true;
     while (!self.CancelRequested() && RunOnMain([] {})) {
     }
   });

@@ -27,6 +27,21 @@ TBitmap32 Lines(int w, int h, const TRect& rect, const std::vector<std::string>&
   return bmp;
 }
 
+// Text laid out in a rect width wide, and the lines it should give.
+struct LinesCase {
+  const char* text;
+  int width;
+  unsigned flags;
+  std::vector<std::string> lines;
+};
+
+// The case drawn at (2, 1) into a rect rectHeight high against its lines drawn
+// one by one: "" when they match, else the first differing pixel.
+std::string LinesDiffer(const LinesCase& c, int rectHeight) {
+  const TRect rect{2, 1, 2 + c.width, 1 + rectHeight};
+  return FirstDifference(Drawn(120, 60, rect, c.text, c.flags | DT_NOCLIP), Lines(120, 60, rect, c.lines));
+}
+
 }  // namespace
 
 TEST(TextLayoutTest, ExtentsAreExact) {
@@ -78,12 +93,7 @@ TEST(TextLayoutTest, CalcRectMeasuresLines) {
 }
 
 TEST(TextLayoutTest, WordBreaksTable) {
-  struct Case {
-    const char* text;
-    int width;
-    unsigned flags;
-    std::vector<std::string> lines;
-  } cases[] = {
+  const LinesCase cases[] = {
       {"aaa bbb ccc", 200, DT_WORDBREAK, {"aaa bbb ccc"}},
       {"aaa bbb ccc", 55, DT_WORDBREAK, {"aaa bbb", "ccc"}},
       {"aaa bbb ccc", 49, DT_WORDBREAK, {"aaa bbb", "ccc"}},
@@ -97,21 +107,11 @@ TEST(TextLayoutTest, WordBreaksTable) {
        DT_WORDBREAK,
        {"\xE4\xB8\x80\xE4\xBA\x8C", "\xE4\xB8\x89\xE5\x9B\x9B"}},
   };
-  for (const Case& c : cases) {
-    const TRect rect{2, 1, 2 + c.width, 200};
-    EXPECT_EQ(
-        FirstDifference(Drawn(120, 60, rect, c.text, c.flags | DT_NOCLIP), Lines(120, 60, rect, c.lines)), "")
-        << c.text << " in " << c.width;
-  }
+  for (const LinesCase& c : cases) EXPECT_EQ(LinesDiffer(c, 199), "") << c.text << " in " << c.width;
 }
 
 TEST(TextLayoutTest, EllipsisTable) {
-  struct Case {
-    const char* text;
-    int width;
-    unsigned flags;
-    std::vector<std::string> lines;
-  } cases[] = {
+  const LinesCase cases[] = {
       {"Hello world", 77, DT_SINGLELINE | DT_END_ELLIPSIS, {"Hello world"}},
       {"Hello world", 76, DT_SINGLELINE | DT_END_ELLIPSIS, {"Hello w..."}},
       {"Hello world", 49, DT_SINGLELINE | DT_END_ELLIPSIS, {"Hell..."}},
@@ -123,12 +123,8 @@ TEST(TextLayoutTest, EllipsisTable) {
       // An edit control ends its last whole line with the ellipsis when text remains.
       {"aaa bbb ccc ddd", 40, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS, {"aaa", "bb..."}},
   };
-  for (const Case& c : cases) {
-    const TRect rect{2, 1, 2 + c.width, 29};
-    EXPECT_EQ(
-        FirstDifference(Drawn(120, 40, rect, c.text, c.flags | DT_NOCLIP), Lines(120, 40, rect, c.lines)), "")
-        << c.text << " in " << c.width;
-  }
+  // Two whole lines fit.
+  for (const LinesCase& c : cases) EXPECT_EQ(LinesDiffer(c, 28), "") << c.text << " in " << c.width;
 }
 
 TEST(TextLayoutTest, EditControlDropsAPartlyVisibleLastLine) {
@@ -207,12 +203,12 @@ TEST(TextLayoutTest, CoverageGivesStraightAlphaOnAnyBackground) {
   }
   EXPECT_GT(full, 5);
   EXPECT_GT(partial, 5);
-  // A translucent colour scales the coverage.
-  TBitmap32 half(60, 14);
+  // clNone draws nothing.
+  TBitmap32 none(60, 14);
   r = rect;
   font.Color = clNone;
-  DrawTextLayout(&half, font, r, "Wag", 0, kAll);
-  EXPECT_FALSE(AnyInk(half, rect));
+  DrawTextLayout(&none, font, r, "Wag", 0, kAll);
+  EXPECT_FALSE(AnyInk(none, rect));
 }
 
 TEST(TextLayoutTest, NothingIsWrittenOutsideRectAndClip) {

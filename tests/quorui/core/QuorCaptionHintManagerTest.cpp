@@ -50,8 +50,4 @@ TEST(QuorCaptionHintManager, HintChangeEventOnlyOnRealChanges) {
   EXPECT_EQ(events, 3);
   EXPECT_EQ(m.FormBtnHintSet()->GetClose(), "Close");
   EXPECT_EQ(m.FormBtnHintSet()->GetMin(), "Minimize");
-  // The caption sets are plain texts.
-  m.BtnCaptionSet()->BtnOk = "OK";
-  m.EditCaptionSet()->Cut = "Cu&t";
-  EXPECT_EQ(events, 3);
 }

@@ -166,10 +166,18 @@ TEST(QuorColorManager, AssignCopiesEverythingWithoutEvents) {
   b.Line()->SetScrollCenter(clPurple);
   int events = 0;
   a.OnColorChange = [&](TQuorColorSet*) { ++events; };
+  int eventsOfB = 0;
+  b.OnColorChange = [&](TQuorColorSet*) { ++eventsOfB; };
   a.Assign(b);
   EXPECT_EQ(events, 0);
   for (const DefaultCase& c : Defaults()) EXPECT_EQ(c.get(a), c.get(b)) << c.name;
   EXPECT_EQ(a.Slider()->GetDisable(), clOlive);
+  // The copied sets still belong to their own manager.
+  a.Btn()->SetFocus(clLime);
+  a.Font()->Menu()->SetSelect(clLime);
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(eventsOfB, 0);
+  EXPECT_EQ(a.Btn()->Owner(), &a);
   // The hidden Select of the check sets travels with an assignment.
   TQuorCheckColor check(nullptr);
   check.Assign(*b.Head());

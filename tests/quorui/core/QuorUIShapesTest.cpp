@@ -362,7 +362,7 @@ TEST(QuorUIShapes, RoundRectColoursAndRadius) {
   // A radius above half the height makes the ends half-circles of the height.
   TBitmap32 pill = Canvas(40, 10);
   DrawRoundRect32(pill, Rect(0, 0, 40, 10), clNone, 50, clRed);
-  for (TPoint p : {Point(0, 0), Point(39, 0), Point(0, 9), Point(39, 9)})
+  for (TPoint p : {TPoint{0, 0}, TPoint{39, 0}, TPoint{0, 9}, TPoint{39, 9}})
     EXPECT_EQ(Coverage(pill, p.X, p.Y), 0);
   EXPECT_EQ(Coverage(pill, 20, 0), 255);
   EXPECT_EQ(Coverage(pill, 20, 9), 255);

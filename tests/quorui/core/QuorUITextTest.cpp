@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Blend.h"
+#include "platform/text/TextTestUtil.h"
 #include "quorui/core/QuorUIText.h"
 #include "quorui/core/QuorUITextEffect.h"
 
 namespace {
 
-// DejaVu Sans Mono at 12 pixels: 7-pixel advances, 14-pixel lines.
 TFont Mono(TColor color = 0x000000) {
-  TFont font;
-  font.Name = "DejaVu Sans Mono";
-  font.Height = -12;
+  TFont font = MonoFont();
   font.Color = color;
   return font;
 }
@@ -103,7 +101,7 @@ TEST(QuorUITextTest, CalcRectAndExtentsUseTheGivenOrDefaultFont) {
   EXPECT_EQ(TextWidth32(&font, "abc"), 21);
   EXPECT_EQ(TextHeight32(&font, "abc"), 14);
   // No font: the default one.
-  TextExtent32(bmp, "Hello", size);
+  TextExtent32(nullptr, "Hello", size);
   EXPECT_EQ(size, TextExtent(DefaultBitmapFont(), "Hello"));
   TBitmap32 a(60, 20), b(60, 20);
   TRect r1{0, 0, 60, 20}, r2 = r1;
@@ -154,9 +152,9 @@ TEST(QuorUITextTest, SelectBmpClipRectStaysInsideTheBitmap) {
 
 TEST(QuorUITextTest, GradientRows) {
   const TColor red = 0x0000FF, blue = 0xFF0000;
-  auto at = [](TQuorUIGradualStyle style, int w, int h, int x, int y) {
+  auto at = [&](TQuorUIGradualStyle style, int w, int h, int x, int y) {
     TBitmap32 bmp(w, h);
-    FillGradient32(bmp, style, 0x0000FF, 0xFF0000);
+    FillGradient32(bmp, style, red, blue);
     return bmp.Pixel(x, y);
   };
   // Four steps from red to blue: 255 - i * 255 div 4 and i * 255 div 4.
@@ -180,7 +178,6 @@ TEST(QuorUITextTest, GradientRows) {
   TBitmap32 one(1, 1);
   FillGradient32(one, gsLeftToRight, clWindow, blue);
   EXPECT_EQ(one.Pixel(0, 0), Color32(clWindow));
-  (void)red;
   TBitmap32 empty;
   FillGradient32(empty, gsCenterToTB, red, blue);
 }

@@ -76,7 +76,6 @@ TEST(QuorUIRect, EmptyAndValid) {
   b.Assign(r);
   EXPECT_EQ(a, r);
   EXPECT_EQ(b, r);
-  EXPECT_EQ(TQuorUIRect::DefaultSide, -1);
 }
 
 TEST(QuorVerSplit, StoresAndAssigns) {

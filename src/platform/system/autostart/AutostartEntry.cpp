@@ -1,6 +1,5 @@
 #include "platform/system/autostart/AutostartEntry.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,34 +10,12 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/system/info/XdgDirs.h"
+
 namespace {
 
-std::string DefaultFolder() {
-  const char* config = getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/autostart";
-  const char* home = getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.config/autostart";
-}
-
-// Creates the folder and its missing parents.
-bool MakeFolders(const std::string& folder, std::string& error) {
-  for (size_t pos = 1; pos <= folder.size(); ++pos) {
-    if (pos != folder.size() && folder[pos] != '/') continue;
-    std::string part = folder.substr(0, pos);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot create " + part + ": " + strerror(errno);
-      return false;
-    }
-  }
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    error = folder + " is not a folder";
-    return false;
-  }
-  return true;
-}
-
-// Desktop-entry string values escape backslash and control characters.
+// Desktop-entry string values double a backslash; control characters, the
+// other escaped ones, never get here (EntryText refuses them).
 std::string EscapeValue(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -126,7 +103,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-AutostartEntry::AutostartEntry() : AutostartEntry(DefaultFolder()) {}
+AutostartEntry::AutostartEntry() : AutostartEntry(ConfigHomeDir() + "/autostart") {}
 
 AutostartEntry::AutostartEntry(std::string folder)
     : folder_(std::move(folder)), filePath_(folder_ + "/" + kFileName) {}
@@ -198,7 +175,7 @@ bool AutostartEntry::Create(const std::string& exePath) {
     return false;
   }
   if (Find(exePath)) return true;
-  if (!MakeFolders(folder_, lastError_)) return false;
+  if (!ForceUserFolders(folder_, &lastError_)) return false;
 
   // Written beside and renamed over, so a failed write never leaves half an entry.
   std::string temp = folder_ + "/.slumbra.desktop.XXXXXX";

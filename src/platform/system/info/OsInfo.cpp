@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/StringUtils.h"
 #include "platform/system/info/TextLines.h"
 
 TKernelVersion ParseKernelRelease(std::string_view release) {
@@ -39,7 +40,7 @@ TKernelVersion ReadKernelVersion() {
 TOsRelease ParseOsRelease(std::string_view text) {
   TOsRelease out;
   ForEachLine(text, [&](std::string_view line) {
-    line = TrimBlanks(line);
+    line = TrimView(line);
     if (line.empty() || line[0] == '#') return;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos || eq == 0) return;

@@ -1,14 +1,10 @@
 #include "platform/system/info/TextLines.h"
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+#include "platform/base/StringUtils.h"
 
 bool UnquoteShellValue(std::string_view raw, std::string* out) {
   out->clear();
-  raw = TrimBlanks(raw);
+  raw = TrimView(raw);
   if (raw.empty()) return true;
   const char q = raw.front();
   if (q != '"' && q != '\'') {
@@ -29,6 +25,6 @@ bool UnquoteShellValue(std::string_view raw, std::string* out) {
     }
     *out += c;
   }
-  if (i >= raw.size()) return false;             // no closing quote
-  return TrimBlanks(raw.substr(i + 1)).empty();  // nothing may follow it
+  if (i >= raw.size()) return false;           // no closing quote
+  return TrimView(raw.substr(i + 1)).empty();  // nothing may follow it
 }

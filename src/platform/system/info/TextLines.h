@@ -19,8 +19,6 @@ void ForEachLine(std::string_view text, F&& f) {
   }
 }
 
-std::string_view TrimBlanks(std::string_view s);
-
 // A value as a shell assignment writes it: "double quoted" with \" \\ \$ \`
 // escapes, 'single quoted' as it stands, or bare. False for an unterminated
 // quote or text after the closing quote.

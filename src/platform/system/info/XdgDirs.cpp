@@ -1,12 +1,16 @@
 #include "platform/system/info/XdgDirs.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/StringUtils.h"
 #include "platform/system/info/TextLines.h"
 
 namespace {
@@ -53,14 +57,35 @@ std::string TempDir() {
   return EnvOr("TMPDIR", "/tmp");
 }
 
+bool ForceUserFolders(const std::string& folder, std::string* error) {
+  if (folder.empty()) {
+    if (error) *error = "no folder given";
+    return false;
+  }
+  for (size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos < folder.size() && folder[pos] != '/') continue;
+    const std::string part = folder.substr(0, pos);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (error) *error = "cannot create " + part + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (error) *error = folder + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
 std::map<std::string, std::string> ParseUserDirs(std::string_view text, const std::string& home) {
   std::map<std::string, std::string> out;
   ForEachLine(text, [&](std::string_view line) {
-    line = TrimBlanks(line);
+    line = TrimView(line);
     if (line.empty() || line[0] == '#') return;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) return;
-    const std::string_view key = TrimBlanks(line.substr(0, eq));
+    const std::string_view key = TrimView(line.substr(0, eq));
     if (key.size() <= 8 || key.substr(0, 4) != "XDG_" || key.substr(key.size() - 4) != "_DIR") return;
     std::string value;
     if (!UnquoteShellValue(line.substr(eq + 1), &value)) return;

@@ -14,6 +14,11 @@ std::string CacheHomeDir();   // $XDG_CACHE_HOME when absolute, else ~/.cache
 std::string StateHomeDir();   // $XDG_STATE_HOME when absolute, else ~/.local/state
 std::string TempDir();        // $TMPDIR when absolute, else /tmp
 
+// Creates folder and its missing parents, each readable by the user only as
+// the base-directory convention asks. True when folder is a folder
+// afterwards; false with error set otherwise.
+bool ForceUserFolders(const std::string& folder, std::string* error = nullptr);
+
 // The user's named folders from user-dirs.dirs text, keyed by the part between
 // "XDG_" and "_DIR" ("DESKTOP", "DOCUMENTS", "DOWNLOAD", "MUSIC", "PICTURES",
 // "PUBLICSHARE", "TEMPLATES", "VIDEOS"). Only "$HOME/..." and absolute

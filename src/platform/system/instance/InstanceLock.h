@@ -16,7 +16,6 @@ class InstanceLock {
 
   // Tries once, never waits. HeldElsewhere: another process holds it.
   State Acquire();
-  bool Held() const { return fd_ >= 0; }
   void Release();
   const std::string& LastError() const { return lastError_; }
 

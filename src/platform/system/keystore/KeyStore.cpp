@@ -1,9 +1,6 @@
 #include "platform/system/keystore/KeyStore.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include "platform/base/Exception.h"
 #include "platform/base/StringUtils.h"
@@ -65,13 +62,11 @@ bool ParseHexNumber(std::string_view text, size_t digits, uint64_t* out) {
   return true;
 }
 
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty()) return true;
-  struct stat st {};
-  if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  const size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+// v's low `digits` hex digits, upper-case, zero-padded.
+std::string HexDigits(uint64_t v, size_t digits) {
+  std::string out(digits, '0');
+  for (size_t i = 0; i < digits; ++i) out[digits - 1 - i] = kHex[(v >> (4 * i)) & 15];
+  return out;
 }
 
 }  // namespace
@@ -118,6 +113,32 @@ std::string TKeyValue::Text() const {
     units += u;
   }
   return Utf16ToUtf8(units);
+}
+
+uint64_t TKeyValue::Number(size_t bytes) const {
+  uint64_t v = 0;
+  for (size_t i = 0; i < bytes && i < 8 && i < data.size(); ++i)
+    v |= static_cast<uint64_t>(data[i]) << (8 * i);
+  return v;
+}
+
+std::string TKeyValue::HexList() const {
+  std::string out;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i) out += ',';
+    out += HexDigits(data[i], 2);
+  }
+  return out;
+}
+
+std::string TKeyValue::HexForm() const {
+  std::string typeText = LowerCase(HexDigits(type, 8));
+  typeText.erase(0, std::min(typeText.find_first_not_of('0'), size_t{7}));  // no leading zeros
+  return "hex(" + typeText + "):" + HexList();
+}
+
+std::string TKeyValue::DwordForm() const {
+  return "dword:" + HexDigits(Number(4), 8);
 }
 
 std::string TKeyStore::DefaultFileName() {
@@ -178,10 +199,8 @@ void TKeyStore::DeleteValue(std::string_view keyPath, std::string_view valueName
 bool TKeyStore::Save(std::string* error) const {
   const std::string& file = ini_.FileName();
   const size_t slash = file.find_last_of('/');
-  if (slash != std::string::npos && !MakeFolders(file.substr(0, slash))) {
-    if (error) *error = "cannot create the folder of " + file + ": " + std::strerror(errno);
+  if (slash != std::string::npos && slash > 0 && !ForceUserFolders(file.substr(0, slash), error))
     return false;
-  }
   try {
     ini_.UpdateFile();
   } catch (const std::exception& e) {
@@ -204,37 +223,15 @@ std::string TKeyStore::DecodeName(std::string_view stored) {
 }
 
 std::string TKeyStore::EncodeValue(const TKeyValue& value) {
-  auto number = [&](size_t bytes) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(value.data[i]) << (8 * i);
-    std::string digits(bytes * 2, '0');
-    for (size_t i = 0; i < digits.size(); ++i) digits[digits.size() - 1 - i] = kHex[(v >> (4 * i)) & 15];
-    return digits;
-  };
   if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && value.data.size() % 2 == 0 &&
       value.data.size() >= 2 && value.data[value.data.size() - 1] == 0 &&
       value.data[value.data.size() - 2] == 0 &&
       TKeyValue::String(value.Text(), value.type).data == value.data) {
     return (value.type == REG_SZ ? "sz:" : "expand_sz:") + Escape(value.Text(), "");
   }
-  if (value.type == REG_DWORD && value.data.size() == 4) return "dword:" + number(4);
-  if (value.type == REG_QWORD && value.data.size() == 8) return "qword:" + number(8);
-  std::string out = "hex(";
-  char typeText[16];
-  size_t n = 0;
-  uint32_t t = value.type;
-  do {
-    typeText[n++] = "0123456789abcdef"[t & 15];
-    t >>= 4;
-  } while (t);
-  while (n) out += typeText[--n];
-  out += "):";
-  for (size_t i = 0; i < value.data.size(); ++i) {
-    if (i) out += ',';
-    out += kHex[value.data[i] >> 4];
-    out += kHex[value.data[i] & 15];
-  }
-  return out;
+  if (value.type == REG_DWORD && value.data.size() == 4) return value.DwordForm();
+  if (value.type == REG_QWORD && value.data.size() == 8) return "qword:" + HexDigits(value.Number(8), 16);
+  return value.HexForm();
 }
 
 std::optional<TKeyValue> TKeyStore::DecodeValue(std::string_view text) {
@@ -259,21 +256,15 @@ std::optional<TKeyValue> TKeyStore::DecodeValue(std::string_view text) {
   }
   if (startsWith("hex(")) {
     const size_t close = text.find("):");
-    if (close == std::string_view::npos || close == 4 || close > 12) return std::nullopt;
+    if (close == std::string_view::npos || close == 4 || close > 12) return std::nullopt;  // 1 to 8 digits
     uint64_t type = 0;
-    for (char c : text.substr(4, close - 4)) {
-      const int d = HexDigit(c);
-      if (d < 0) return std::nullopt;
-      type = type * 16 + static_cast<uint64_t>(d);
-    }
-    if (type > 0xFFFFFFFFu) return std::nullopt;
+    if (!ParseHexNumber(text.substr(4, close - 4), close - 4, &type)) return std::nullopt;
     std::vector<uint8_t> bytes;
     std::string_view rest = text.substr(close + 2);
     while (!rest.empty()) {
-      if (rest.size() < 2) return std::nullopt;
-      const int hi = HexDigit(rest[0]), lo = HexDigit(rest[1]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+      uint64_t byte = 0;
+      if (!ParseHexNumber(rest.substr(0, 2), 2, &byte)) return std::nullopt;
+      bytes.push_back(static_cast<uint8_t>(byte));
       rest.remove_prefix(2);
       if (!rest.empty()) {
         if (rest[0] != ',' || rest.size() == 1) return std::nullopt;

@@ -34,6 +34,14 @@ struct TKeyValue {
   static TKeyValue Binary(std::vector<uint8_t> bytes, uint32_t type = REG_BINARY);
   // The text of a REG_SZ/REG_EXPAND_SZ value (up to its first zero), UTF-8.
   std::string Text() const;
+  // The first bytes (up to 8) as a little-endian number; missing bytes count as 0.
+  uint64_t Number(size_t bytes) const;
+  // The bytes as upper-case hex pairs joined by ",": "01,AB".
+  std::string HexList() const;
+  // "hex(" + the type in lower-case hex + "):" + HexList(), the form any value can take.
+  std::string HexForm() const;
+  // "dword:" + the first four bytes as a number in eight upper-case hex digits.
+  std::string DwordForm() const;
 };
 
 // The per-user key store that stands in for the registry: an INI file with

@@ -38,13 +38,3 @@ CloseResult LogPowerBackend::CloseProcess(pid_t pid, const std::string& imagePat
   if (!result.ended) result.error = lastError_;
   return result;
 }
-
-CloseResult LogPowerBackend::CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) {
-  CloseResult all;
-  all.ended = true;
-  for (pid_t pid : pids) {
-    CloseResult one = CloseProcess(pid, imagePath);
-    if (!one.ended && all.ended) all = one;
-  }
-  return all;
-}

@@ -23,9 +23,6 @@ class LogPowerBackend final : public PowerBackend {
   bool CanHibernate() override { return Succeed(); }
   bool IdleMilliseconds(uint64_t& ms) override;
   CloseResult CloseProcess(pid_t pid, const std::string& imagePath) override;
-  CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) override;
-
-  const std::string& Path() const { return path_; }
 
  private:
   bool Write(const std::string& line);

@@ -71,41 +71,42 @@ bool LogindPowerBackend::FailCall(const char* what, const char* errorName, const
   return Fail(text);
 }
 
-// Calls a Manager method that takes one argument, a string or a boolean.
-bool LogindPowerBackend::CallManager(const char* method, const char* signature, const char* text, int flag) {
+// Calls a Manager method that takes a session id or, without one, the
+// "interactive" flag. That is always false: nobody may be at the screen to
+// answer an authentication prompt.
+bool LogindPowerBackend::CallManager(const char* method, const char* sessionId) {
   if (!Connected()) return false;
   BusError error;
-  int r = signature[0] == 's' ? sd_bus_call_method(bus_, kService, kManagerPath, kManager, method,
-                                                   &error.value, nullptr, signature, text)
-                              : sd_bus_call_method(bus_, kService, kManagerPath, kManager, method,
-                                                   &error.value, nullptr, signature, flag);
+  int r = sessionId != nullptr ? sd_bus_call_method(bus_, kService, kManagerPath, kManager, method,
+                                                    &error.value, nullptr, "s", sessionId)
+                               : sd_bus_call_method(bus_, kService, kManagerPath, kManager, method,
+                                                    &error.value, nullptr, "b", 0);
   ScheduleProcess();
   if (r < 0) return FailCall(method, error.value.name, error.value.message);
   return Succeed();
 }
 
-// Never interactive: nobody may be at the screen to answer an authentication prompt.
 bool LogindPowerBackend::PowerOff() {
-  return CallManager("PowerOff", "b", nullptr, 0);
+  return CallManager("PowerOff");
 }
 bool LogindPowerBackend::Reboot() {
-  return CallManager("Reboot", "b", nullptr, 0);
+  return CallManager("Reboot");
 }
 bool LogindPowerBackend::Suspend() {
-  return CallManager("Suspend", "b", nullptr, 0);
+  return CallManager("Suspend");
 }
 bool LogindPowerBackend::Hibernate() {
-  return CallManager("Hibernate", "b", nullptr, 0);
+  return CallManager("Hibernate");
 }
 
 bool LogindPowerBackend::LogOff() {
   if (!FindSession()) return false;
-  return CallManager("TerminateSession", "s", sessionId_.c_str(), 0);
+  return CallManager("TerminateSession", sessionId_.c_str());
 }
 
 bool LogindPowerBackend::LockSession() {
   if (!FindSession()) return false;
-  return CallManager("LockSession", "s", sessionId_.c_str(), 0);
+  return CallManager("LockSession", sessionId_.c_str());
 }
 
 // The session this process runs in: the one the session manager named for us,
@@ -121,6 +122,7 @@ bool LogindPowerBackend::FindSession() {
                                    &reply.value, "s", id)
               : sd_bus_call_method(bus_, kService, kManagerPath, kManager, "GetSessionByPID", &error.value,
                                    &reply.value, "u", static_cast<uint32_t>(getpid()));
+  ScheduleProcess();
   if (r < 0) return FailCall("finding the session", error.value.name, error.value.message);
   const char* path = nullptr;
   if (sd_bus_message_read(reply.value, "o", &path) < 0 || path == nullptr) return Fail("bad session reply");
@@ -133,6 +135,7 @@ bool LogindPowerBackend::FindSession() {
     BusError propertyError;
     r = sd_bus_get_property_string(bus_, kService, sessionPath.c_str(), kSession, "Id", &propertyError.value,
                                    &value);
+    ScheduleProcess();
     if (r < 0)
       return FailCall("reading the session id", propertyError.value.name, propertyError.value.message);
     sessionId = value;
@@ -140,7 +143,6 @@ bool LogindPowerBackend::FindSession() {
   }
   sessionPath_ = sessionPath;
   sessionId_ = sessionId;
-  ScheduleProcess();
   return Succeed();
 }
 
@@ -193,19 +195,22 @@ bool LogindPowerBackend::IdleMilliseconds(uint64_t& ms) {
   if (x11_.IdleMilliseconds(ms)) return Succeed();
   if (!Connected()) return false;
   BusError error;
+  const char* property = "IdleHint";
   int idle = 0;
-  int r = sd_bus_get_property_trivial(bus_, kService, kManagerPath, kManager, "IdleHint", &error.value, 'b',
-                                      &idle);
-  if (r < 0) return FailCall("IdleHint", error.value.name, error.value.message);
+  uint64_t since = 0;
+  int r =
+      sd_bus_get_property_trivial(bus_, kService, kManagerPath, kManager, property, &error.value, 'b', &idle);
+  if (r >= 0 && idle) {
+    property = "IdleSinceHintMonotonic";
+    r = sd_bus_get_property_trivial(bus_, kService, kManagerPath, kManager, property, &error.value, 't',
+                                    &since);
+  }
+  ScheduleProcess();
+  if (r < 0) return FailCall(property, error.value.name, error.value.message);
   if (!idle) {
     ms = 0;
     return Succeed();
   }
-  uint64_t since = 0;
-  r = sd_bus_get_property_trivial(bus_, kService, kManagerPath, kManager, "IdleSinceHintMonotonic",
-                                  &error.value, 't', &since);
-  ScheduleProcess();
-  if (r < 0) return FailCall("IdleSinceHintMonotonic", error.value.name, error.value.message);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;

@@ -41,7 +41,7 @@ class LogindPowerBackend final : public PowerBackend {
 
  private:
   bool Connected();
-  bool CallManager(const char* method, const char* signature, const char* text, int flag);
+  bool CallManager(const char* method, const char* sessionId = nullptr);
   bool FindSession();
   void ScheduleProcess();
   bool FailCall(const char* what, const char* errorName, const char* errorMessage);

@@ -41,9 +41,11 @@ class PowerBackend {
 
   // Closes one process of the given image path (see CloseAndTerminateProcess).
   virtual CloseResult CloseProcess(pid_t pid, const std::string& imagePath) = 0;
-  // Closes every given process of one image path, all together (see
-  // CloseProcesses); ended is true when all of them ended.
-  virtual CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) = 0;
+  // Closes every given process of one image path; ended is true when all of
+  // them ended, else error is the first failure. A backend that waits for
+  // the processes closes them all together, with one grace period (as
+  // ::CloseProcesses does); this default closes them one after another.
+  virtual CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath);
 
   const std::string& LastError() const { return lastError_; }
 

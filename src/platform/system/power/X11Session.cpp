@@ -19,10 +19,6 @@ _XDisplay* X11Session::Open() {
   return display_;
 }
 
-bool X11Session::HasDisplay() {
-  return Open() != nullptr;
-}
-
 bool X11Session::IdleMilliseconds(uint64_t& ms) {
   Display* display = Open();
   int eventBase = 0, errorBase = 0;

@@ -13,7 +13,6 @@ class X11Session {
   X11Session(const X11Session&) = delete;
   X11Session& operator=(const X11Session&) = delete;
 
-  bool HasDisplay();
   // Milliseconds since the last input on the display.
   bool IdleMilliseconds(uint64_t& ms);
   // Switches the monitor off through DPMS.

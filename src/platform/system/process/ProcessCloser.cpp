@@ -1,6 +1,5 @@
 #include "platform/system/process/ProcessCloser.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/syscall.h>

@@ -1,33 +1,18 @@
 #include "platform/system/autostart/AutostartEntry.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "platform/system/TempFolderTest.h"
+#include "platform/system/info/EnvGuard.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class AutostartTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/slumbra-autostart-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
-};
+using AutostartTest = TempFolderTest;
 
 TEST_F(AutostartTest, EntryIsWrittenFoundUpdatedAndRemoved) {
   AutostartEntry entry(dir_ + "/config/autostart");  // folders are created as needed
@@ -37,7 +22,7 @@ TEST_F(AutostartTest, EntryIsWrittenFoundUpdatedAndRemoved) {
   EXPECT_TRUE(entry.Find());
   EXPECT_TRUE(entry.Find("/opt/slumbra/slumbra"));
   EXPECT_FALSE(entry.Find("/opt/other/slumbra"));
-  std::string text = ReadAll(entry.FilePath());
+  std::string text = TempFolder::Read(entry.FilePath());
   EXPECT_NE(text.find("Exec=\"/opt/slumbra/slumbra\" -a\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Path=/opt/slumbra\n"), std::string::npos);
   EXPECT_NE(text.find("Type=Application\n"), std::string::npos);
@@ -74,10 +59,10 @@ TEST_F(AutostartTest, UnwritableFolderFails) {
 }
 
 TEST_F(AutostartTest, DefaultFolderFollowsXdgConfigHome) {
-  setenv("XDG_CONFIG_HOME", (dir_ + "/xdg").c_str(), 1);
+  EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", (dir_ + "/xdg").c_str());
   AutostartEntry entry;
   EXPECT_EQ(entry.FilePath(), dir_ + "/xdg/autostart/slumbra.desktop");
-  unsetenv("XDG_CONFIG_HOME");
 }
 
 // Paths with characters that Exec quoting and string escaping must carry.
@@ -119,11 +104,12 @@ TEST(AutostartEntryText, EntriesThatStartNothing) {
 
 // Entries as desktops leave them after editing or disabling.
 TEST(AutostartEntryText, EntriesFromTheDesktop) {
-  auto edited =
-      AutostartEntry::ProgramOfEntry(ReadAll(SLUMBRA_FIXTURES "/autostart/edited-by-desktop.desktop"));
+  auto edited = AutostartEntry::ProgramOfEntry(
+      TempFolder::Read(SLUMBRA_FIXTURES "/autostart/edited-by-desktop.desktop"));
   ASSERT_TRUE(edited);
   EXPECT_EQ(*edited, "/home/user/Slumbra Apps/slumbra");
-  EXPECT_FALSE(AutostartEntry::ProgramOfEntry(ReadAll(SLUMBRA_FIXTURES "/autostart/disabled.desktop")));
+  EXPECT_FALSE(
+      AutostartEntry::ProgramOfEntry(TempFolder::Read(SLUMBRA_FIXTURES "/autostart/disabled.desktop")));
 }
 
 }  // namespace

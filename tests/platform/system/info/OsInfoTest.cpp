@@ -2,20 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(SLUMBRA_FIXTURES) + "/system/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
+#include "platform/system/info/SystemFixture.h"
 
 TEST(OsRelease, ParsesFixture) {
-  const TOsRelease r = ParseOsRelease(Fixture("os-release"));
+  const TOsRelease r = ParseOsRelease(ReadSystemFixture("os-release"));
   const TOsRelease expected = {
       {"PRETTY_NAME", "Debian GNU/Linux 12 (bookworm)"},
       {"NAME", "Debian GNU/Linux"},

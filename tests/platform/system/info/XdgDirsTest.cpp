@@ -1,50 +1,15 @@
 #include "platform/system/info/XdgDirs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
-namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(SLUMBRA_FIXTURES) + "/system/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-}  // namespace
+#include "platform/system/info/EnvGuard.h"
+#include "platform/system/info/SystemFixture.h"
+#include "platform/system/info/TempFolder.h"
 
 TEST(UserDirs, ParsesFixture) {
-  const auto dirs = ParseUserDirs(Fixture("user-dirs.dirs"), "/home/ann");
+  const auto dirs = ParseUserDirs(ReadSystemFixture("user-dirs.dirs"), "/home/ann");
   const std::map<std::string, std::string> expected = {
       {"DESKTOP", "/home/ann/Desktop"}, {"DOWNLOAD", "/home/ann/Downloads"},
       {"PUBLICSHARE", "/srv/public"},   {"DOCUMENTS", "/home/ann/My Documents"},
@@ -77,14 +42,31 @@ TEST(XdgDirs, EnvironmentRules) {
 
 TEST(XdgDirs, ReadUserDirsFromConfigHome) {
   EnvGuard env;
-  const std::string cfg = testing::TempDir() + "xdg-cfg-" + std::to_string(getpid());
-  std::filesystem::create_directories(cfg);
-  std::ofstream(cfg + "/user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
+  TempFolder cfg;
+  const std::string file = cfg.Write("user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n");
   env.Set("HOME", "/home/cy");
-  env.Set("XDG_CONFIG_HOME", cfg.c_str());
+  env.Set("XDG_CONFIG_HOME", cfg.Path().c_str());
   const auto dirs = ReadUserDirs();
   EXPECT_EQ(dirs.at("MUSIC"), "/home/cy/Tunes");
   EXPECT_EQ(dirs.at("DESKTOP"), "/home/cy/Desktop");  // the default when the file has none
-  std::filesystem::remove_all(cfg);
+  std::filesystem::remove(file);
   EXPECT_EQ(ReadUserDirs().size(), 1u);
+}
+
+TEST(XdgDirs, ForceUserFoldersMakesPrivateFolders) {
+  TempFolder temp;
+  const std::string deep = temp.Path() + "a/b/c";
+  ASSERT_TRUE(ForceUserFolders(deep));
+  EXPECT_TRUE(ForceUserFolders(deep + "/"));  // already there
+  for (const std::string& folder : {temp.Path() + "a", deep})
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << folder;
+
+  const std::string blocker = temp.Write("file", "x");
+  std::string error;
+  EXPECT_FALSE(ForceUserFolders(blocker + "/sub", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(ForceUserFolders(blocker, &error));  // exists, but is no folder
+  EXPECT_FALSE(ForceUserFolders(""));
 }

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/system/TempFolderTest.h"
+#include "platform/system/info/EnvGuard.h"
 #include "platform/system/instance/InstanceFolder.h"
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/instance/InstanceMessage.h"
@@ -25,18 +27,11 @@ namespace {
 
 constexpr uint32_t WM_ACTIVATE_INSTANCE = 0x4EA;
 
-class InstanceTest : public ::testing::Test {
+class InstanceTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/slumbra-instance-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    env_.Set("XDG_RUNTIME_DIR", dir_.c_str());
     EventLoop::Main();  // this thread runs the loop
-  }
-  void TearDown() override {
-    unsetenv("XDG_RUNTIME_DIR");
-    fs::remove_all(dir_);
   }
 
   // Runs the main loop until the future is ready (the sender works on another thread).
@@ -49,7 +44,7 @@ class InstanceTest : public ::testing::Test {
     return future.get();
   }
 
-  std::string dir_;
+  EnvGuard env_;
 };
 
 TEST_F(InstanceTest, SecondLockFailsWhileTheFirstHoldsIt) {

@@ -1,30 +1,18 @@
 #include "platform/system/keystore/KeyStore.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "platform/system/info/EnvGuard.h"
+#include "platform/system/info/TempFolder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class KeyStoreTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = testing::TempDir() + "keystore-" + std::to_string(getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string folder_;
+  TempFolder folder_;
+  const std::string dir_ = folder_.Path();  // with a trailing '/'
 };
 
 const char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Kelvo\\{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}";
@@ -32,7 +20,7 @@ const char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Kelvo\\{5E17A0C2-7B3D-4F19-9A6
 }  // namespace
 
 TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
-  const std::string file = folder_ + "/sub/keystore.ini";  // folders are created on save
+  const std::string file = dir_ + "sub/keystore.ini";  // folders are created on save
   const std::vector<std::pair<std::string, TKeyValue>> values = {
       {"guid", TKeyValue::String("{0D1E2F30-0000-4000-8000-00000000ABCD}")},
       {"", TKeyValue::String("the default value")},
@@ -68,7 +56,7 @@ TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
 }
 
 TEST_F(KeyStoreTest, KeysAndNamesIgnoreCaseAndExtraBackslashes) {
-  TKeyStore store(folder_ + "/k.ini");
+  TKeyStore store(dir_ + "k.ini");
   store.WriteValue("\\HKEY_CURRENT_USER\\Software\\\\Vendor\\", "Value", TKeyValue::Dword(5));
   EXPECT_TRUE(store.ReadValue("hkey_current_user\\SOFTWARE\\vendor", "VALUE"));
   EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER\\Software"));  // a parent of a stored key
@@ -82,8 +70,7 @@ TEST_F(KeyStoreTest, KeysAndNamesIgnoreCaseAndExtraBackslashes) {
 }
 
 TEST_F(KeyStoreTest, MalformedStoredValuesReadAsMissing) {
-  std::filesystem::create_directories(folder_);
-  const std::string file = folder_ + "/k.ini";
+  const std::string file = dir_ + "k.ini";
   std::ofstream(file) << "[HKEY_CURRENT_USER\\A]\n"
                          "good=dword:0000002A\n"
                          "short=dword:2A\n"
@@ -102,16 +89,15 @@ TEST_F(KeyStoreTest, MalformedStoredValuesReadAsMissing) {
 }
 
 TEST_F(KeyStoreTest, FailedSaveReportsAndKeepsOldFile) {
-  std::filesystem::create_directories(folder_);
   // A regular file where the store's folder should be: no one, not even root, can create it.
-  const std::string blocker = folder_ + "/blocker";
+  const std::string blocker = dir_ + "blocker";
   std::ofstream(blocker) << "not a folder";
   TKeyStore store(blocker + "/keystore.ini");
   store.WriteValue("HKEY_CURRENT_USER\\A", "v", TKeyValue::Dword(1));
   std::string error;
   EXPECT_FALSE(store.Save(&error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(ReadAll(blocker), "not a folder");
+  EXPECT_EQ(TempFolder::Read(blocker), "not a folder");
 }
 
 TEST(KeyValue, EncodedForms) {
@@ -136,12 +122,7 @@ TEST(KeyValue, EncodedForms) {
 }
 
 TEST(KeyStoreDefault, LivesUnderConfigHome) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", "/cfg/home", 1);
+  EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", "/cfg/home");
   EXPECT_EQ(TKeyStore::DefaultFileName(), "/cfg/home/Slumbra/keystore.ini");
-  if (old)
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
 }

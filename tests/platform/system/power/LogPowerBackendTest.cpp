@@ -3,42 +3,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "FakeLogind.h"
+#include "platform/system/TempFolderTest.h"
+#include "platform/system/info/EnvGuard.h"
 #include "platform/system/power/LogindPowerBackend.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class PowerBackendChoice : public ::testing::Test {
+class PowerBackendChoice : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/slumbra-power-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    unsetenv("DISPLAY");
-  }
-  void TearDown() override {
-    unsetenv("SLUMBRA_POWER_BACKEND");
-    fs::remove_all(dir_);
-  }
-  std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-  std::string dir_;
+  void SetUp() override { env_.Set("DISPLAY", nullptr); }
+  EnvGuard env_;
 };
 
 TEST_F(PowerBackendChoice, LogBackendWritesOneLinePerAction) {
   std::string log = dir_ + "/actions.log";
-  setenv("SLUMBRA_POWER_BACKEND", ("log:" + log).c_str(), 1);
+  env_.Set("SLUMBRA_POWER_BACKEND", ("log:" + log).c_str());
   std::unique_ptr<PowerBackend> backend = CreatePowerBackendFromEnvironment();
   ASSERT_NE(dynamic_cast<LogPowerBackend*>(backend.get()), nullptr);
 
@@ -55,7 +37,7 @@ TEST_F(PowerBackendChoice, LogBackendWritesOneLinePerAction) {
   EXPECT_TRUE(backend->CloseProcess(4242, "/usr/bin/gedit").ended);
   EXPECT_TRUE(backend->CloseProcesses({7, 9}, "/opt/app bin/app").ended);
   EXPECT_TRUE(backend->CanHibernate());
-  EXPECT_EQ(Read(log),
+  EXPECT_EQ(TempFolder::Read(log),
             "keep-awake on\npoweroff\nreboot\nlogoff\nkeep-awake off\nhibernate\nsuspend\nlock\nmonitor-off\n"
             "close 4242 /usr/bin/gedit\nclose 7 /opt/app bin/app\nclose 9 /opt/app bin/app\n");
   uint64_t ms = 0;
@@ -84,15 +66,13 @@ TEST_F(PowerBackendChoice, UnknownBackendIsAnError) {
 TEST_F(PowerBackendChoice, RealBackendTakesTheBusFromTheEnvironment) {
   PrivateBus bus;
   FakeLogind fake(bus.Address());
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
-  setenv("XDG_SESSION_ID", FakeLogind::kSessionId, 1);
+  env_.Set("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());
+  env_.Set("XDG_SESSION_ID", FakeLogind::kSessionId);
   for (const char* choice : {"", "logind"}) {
     std::unique_ptr<PowerBackend> backend = CreatePowerBackend(choice);
     ASSERT_NE(dynamic_cast<LogindPowerBackend*>(backend.get()), nullptr);
     EXPECT_TRUE(backend->Reboot()) << backend->LastError();
   }
-  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  unsetenv("XDG_SESSION_ID");
   auto calls = fake.Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Reboot(false)"), 2);
 }

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "FakeLogind.h"
 #include "platform/runtime/EventLoop.h"
@@ -129,11 +131,21 @@ TEST_F(LogindTest, ResumeAndUnlockReachTheHandlersThroughTheMainLoop) {
   fake_.EmitUnlock();
   EXPECT_TRUE(PumpUntil([&] { return unlocked == 1; }));
 
-  // A signal that a blocking call read off the socket still gets delivered.
-  fake_.EmitUnlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_TRUE(backend.CanHibernate());
-  EXPECT_TRUE(PumpUntil([&] { return unlocked == 2; }));
+  // A signal that a blocking call read off the socket still gets delivered,
+  // whichever way the call returns.
+  uint64_t ms = 0;
+  const std::pair<const char*, std::function<bool()>> blockingCalls[] = {
+      {"CanHibernate", [&] { return backend.CanHibernate(); }},
+      {"IdleMilliseconds", [&] { return backend.IdleMilliseconds(ms); }},
+  };
+  for (const auto& [name, call] : blockingCalls) {
+    SCOPED_TRACE(name);
+    const int before = unlocked;
+    fake_.EmitUnlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(call()) << backend.LastError();
+    EXPECT_TRUE(PumpUntil([&] { return unlocked == before + 1; }));
+  }
   EXPECT_EQ(resumed, 1);
 }
 

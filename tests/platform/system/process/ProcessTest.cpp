@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/system/TempFolderTest.h"
+#include "platform/system/info/EnvGuard.h"
 #include "platform/system/process/ProcessCloser.h"
 #include "platform/system/process/ProcessTable.h"
 
@@ -20,13 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A private copy of /bin/sleep, so the test's processes are the only ones of that path.
-class ProcessTest : public ::testing::Test {
+class ProcessTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");  // closing never asks the windows of the real session
-    char pattern[] = "/tmp/slumbra-process-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    env_.Set("DISPLAY", nullptr);  // closing never asks the windows of the real session
     sleepCopy_ = dir_ + "/napper";
     fs::copy_file("/bin/sleep", sleepCopy_);
     fs::permissions(sleepCopy_, fs::perms::owner_all);
@@ -36,7 +36,6 @@ class ProcessTest : public ::testing::Test {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    fs::remove_all(dir_);
   }
 
   // Starts the program; ignoreTerm makes the child ignore SIGTERM (inherited through exec).
@@ -72,7 +71,8 @@ class ProcessTest : public ::testing::Test {
     return waitpid(pid, &status, WNOHANG) == pid;
   }
 
-  std::string dir_, sleepCopy_;
+  EnvGuard env_;
+  std::string sleepCopy_;
   std::vector<pid_t> children_;
 };
 
@@ -111,26 +111,24 @@ TEST_F(ProcessTest, SnapshotSkipsWhatIsNotAReadableProcess) {
   EXPECT_TRUE(ProcessSnapshot::TakeFrom(dir_ + "/missing").Entries().empty());
 }
 
-TEST_F(ProcessTest, CloseEndsTheProcessWithSigterm) {
-  pid_t pid = Start(sleepCopy_, {"30"});
-  CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, {500, 5000, 2000});
-  EXPECT_TRUE(result.ended) << result.error;
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  children_.clear();
-}
-
-TEST_F(ProcessTest, ProcessIgnoringSigtermIsKilledAfterTheGrace) {
-  pid_t pid = Start(sleepCopy_, {"30"}, /*ignoreTerm=*/true);
-  CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, {100, 300, 2000});
-  EXPECT_TRUE(result.ended) << result.error;
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  children_.clear();
+// SIGTERM ends a process; one that ignores it is killed once the grace is over.
+TEST_F(ProcessTest, CloseEndsTheProcessWithSigtermElseSigkill) {
+  const struct {
+    bool ignoreTerm;
+    CloseTimings timings;
+    int signal;
+  } cases[] = {{false, {500, 5000, 2000}, SIGTERM}, {true, {100, 300, 2000}, SIGKILL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    pid_t pid = Start(sleepCopy_, {"30"}, c.ignoreTerm);
+    CloseResult result = CloseAndTerminateProcess(pid, sleepCopy_, c.timings);
+    EXPECT_TRUE(result.ended) << result.error;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    children_.clear();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+  }
 }
 
 TEST_F(ProcessTest, ClosingAPathEndsEveryProcessOfIt) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/system/info/EnvGuard.h"
+
 // Puts a fake xdg-open first on PATH for the life of the object; it writes
 // each argument it gets, one per line, to a log file instead of opening anything.
 class FakeOpener {
@@ -21,12 +23,10 @@ class FakeOpener {
                           << "'\n";
     chmod(script.c_str(), 0700);
     const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    setenv("PATH", (folder + ":" + oldPath_).c_str(), 1);
+    env_.Set("PATH", (folder + ":" + (path ? path : "")).c_str());
     std::remove(log_.c_str());
   }
   ~FakeOpener() {
-    setenv("PATH", oldPath_.c_str(), 1);
     std::remove(log_.c_str());
     std::remove((folder_ + "/xdg-open").c_str());
     rmdir(folder_.c_str());
@@ -44,5 +44,6 @@ class FakeOpener {
   }
 
  private:
-  std::string folder_, log_, oldPath_;
+  std::string folder_, log_;
+  EnvGuard env_;
 };

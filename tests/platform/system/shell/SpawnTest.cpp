@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "platform/system/info/EnvGuard.h"
 #include "platform/system/shell/FakeOpener.h"
 
 TEST(RunProgramAndWait, ReportsExitCode) {
@@ -69,11 +70,9 @@ TEST(OpenWithDesktop, PassesTargetAsOneArgument) {
 }
 
 TEST(OpenWithDesktop, MissingOpenerIsReported) {
-  const char* old = std::getenv("PATH");
-  const std::string saved = old ? old : "";
-  setenv("PATH", "/nonexistent", 1);
+  EnvGuard env;
+  env.Set("PATH", "/nonexistent");
   std::string error;
   EXPECT_FALSE(OpenWithDesktop("https://example.org/", &error));
   EXPECT_FALSE(error.empty());
-  setenv("PATH", saved.c_str(), 1);
 }
