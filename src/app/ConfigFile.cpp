@@ -125,9 +125,8 @@ void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask&
                   TimeLengthText(HourMinToTime(Controls.FromNowHourText(), Controls.FromNowMinuteText())));
   Ini.WriteString(SettingsSection, "IdleTime",
                   TimeLengthText(HourMinToTime(Controls.IdleHourText(), Controls.IdleMinuteText())));
-  const TDateTime date = DateOf(Controls.SpecialDate());
-  const TDateTime time = TimeOf(Controls.SpecialTime());
-  Ini.WriteDateTime(SettingsSection, "SpecialTime", date >= 0 ? date + time : date - time);
+  Ini.WriteDateTime(SettingsSection, "SpecialTime",
+                    CombineDateTime(DateOf(Controls.SpecialDate()), TimeOf(Controls.SpecialTime())));
   Ini.WriteBool(SettingsSection, "FiveRember", Controls.RemindChecked());
   Ini.WriteInteger(SettingsSection, "RemberTime", Config.RemberTime);
   Ini.WriteInteger(SettingsSection, "TimeCase", TaskInfo.IsAt);

@@ -15,8 +15,6 @@ class TTextUpDown final : public IUpDownPosition {
   std::string& text_;
 };
 
-constexpr int mrNo = 7;
-
 }  // namespace
 
 TLogLine StderrLog() {

@@ -8,10 +8,7 @@
 #include "app/Config.h"
 #include "app/LangTexts.h"
 #include "platform/base/IniFile.h"
-
-// Font charset ids, as language files name them in "DefaultCharSet".
-constexpr int ANSI_CHARSET = 0;
-constexpr int DEFAULT_CHARSET = 1;
+#include "platform/text/Font.h"  // the charset ids language files name
 
 // A charset identifier ("GB2312_CHARSET", any case) to its id; false when it
 // names none.

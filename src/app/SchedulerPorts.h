@@ -50,7 +50,7 @@ struct TWarningSetup {
   bool ShowPasswordControls = false;
 };
 
-enum : int { mrOk = 1, mrCancel = 2, mrYes = 6 };
+enum : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // How the user left the warning window.
 struct TWarningAnswer {

@@ -5,19 +5,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/base/Format.h"
 #include "platform/base/Rounding.h"
 #include "platform/base/StringUtils.h"
 
 namespace {
 
-std::string TwoDigits(int64_t v) {
-  std::string text = std::to_string(v);
-  return text.size() < 2 ? "0" + text : text;
-}
-
 std::string ClockText(int64_t totalSeconds) {
-  return TwoDigits(totalSeconds / 3600) + ":" + TwoDigits(totalSeconds / 60 % 60) + ":" +
-         TwoDigits(totalSeconds % 60);
+  return Format("%.2d:%.2d:%.2d", {totalSeconds / 3600, totalSeconds / 60 % 60, totalSeconds % 60});
 }
 
 bool IsDigit(char c) {
@@ -197,7 +192,7 @@ bool ParseSettingsDateTime(std::string_view Text, TDateOrder Order, TDateTime& V
     if (text[pos] != 'T' && !IsBlank(text[pos])) return false;
     TDateTime time = 0;
     if (!ParseClock(text.substr(pos + 1), 23, time)) return false;
-    Value = date >= 0 ? date + time : date - time;
+    Value = CombineDateTime(date, time);
     return true;
   }
   TDateTime time = 0;

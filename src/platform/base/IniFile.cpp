@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/base/Exception.h"
+#include "platform/base/FileIO.h"
 #include "platform/base/Format.h"
 #include "platform/base/StringUtils.h"
 
@@ -135,49 +136,11 @@ bool ParseDateTime(std::string_view text, TDateTime& out) {
   return ParseFloat(text, out);
 }
 
-std::string ErrnoText(const std::string& what, const std::string& path, int error) {
-  return what + " \"" + path + "\": " + std::strerror(error);
-}
-
 void AppendUtf16LE(std::string& out, std::string_view utf8) {
   for (const char16_t unit : Utf8ToUtf16(utf8)) {
     out.push_back(static_cast<char>(unit & 0xFF));
     out.push_back(static_cast<char>(unit >> 8));
   }
-}
-
-// Writes all of data, retrying short writes and interruptions.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The whole of a regular file; false when it is missing, not a file or unreadable.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  // Non-blocking, so a FIFO in the file's place cannot hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  char buf[65536];
-  while (ok) {
-    const ssize_t n = ::read(fd, buf, sizeof(buf));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -395,48 +358,5 @@ void TMemIniFile::UpdateFile() const {
     bytes += text;
   }
 
-  // Replace the file a link points to rather than the link itself.
-  std::string target = fileName_;
-  if (char* resolved = ::realpath(fileName_.c_str(), nullptr)) {
-    struct stat link {};
-    if (::lstat(fileName_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) target = resolved;
-    std::free(resolved);
-  }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-  std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw EFileError(ErrnoText("Cannot create a temporary file for", target, errno));
-
-  const auto fail = [&](const char* what, int error) {
-    ::unlink(temp.c_str());
-    throw EFileError(ErrnoText(what, target, error));
-  };
-  // Keep the permissions of the file being replaced; a new one stays private
-  // (it may hold a password).
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  if (!WriteAll(fd, bytes)) {
-    const int error = errno;
-    ::close(fd);
-    fail("Cannot write", error);
-  }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    fail("Cannot flush", error);
-  }
-  if (::close(fd) != 0) fail("Cannot write", errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot replace", errno);
-
-  // Make the rename itself durable.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) throw EFileError(ErrnoText("Cannot open the folder of", target, errno));
-  const int synced = ::fsync(dir);
-  const int error = errno;
-  ::close(dir);
-  if (synced != 0 && error != EINVAL)
-    throw EFileError(ErrnoText("Cannot flush the folder of", target, error));
+  WriteFileAtomically(fileName_, bytes);
 }

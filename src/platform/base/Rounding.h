@@ -12,6 +12,11 @@ inline int64_t SaturatedInt64(double whole) {
   return static_cast<int64_t>(whole);
 }
 
+// A 64-bit integer to int; values past the range saturate.
+inline int SaturatedInt(int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}
+
 // Round to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2).
 inline int64_t Round(double value) {
   return SaturatedInt64(std::nearbyint(value));

@@ -181,3 +181,18 @@ class TBitmap32 {
   TRect clip_;
   TResamplerKind resampler_ = TResamplerKind::Nearest;
 };
+
+// Puts a bitmap's ClipRect back as it was when the guard was made, however the
+// scope is left.
+class TClipRectGuard {
+ public:
+  explicit TClipRectGuard(TBitmap32& bmp) : bmp_(bmp), saved_(bmp.ClipRect()) {}
+  ~TClipRectGuard() { bmp_.SetClipRect(saved_); }
+  TClipRectGuard(const TClipRectGuard&) = delete;
+  TClipRectGuard& operator=(const TClipRectGuard&) = delete;
+  TRect Saved() const { return saved_; }
+
+ private:
+  TBitmap32& bmp_;
+  TRect saved_;
+};

@@ -1,6 +1,8 @@
 #include "platform/gfx/ImageFiles.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "platform/base/FileIO.h"
 
 namespace {
 
@@ -55,6 +59,12 @@ void JpegErrorExit(j_common_ptr info) {
 
 void JpegNoOutput(j_common_ptr) {}
 
+// libjpeg only warns when the data ends early and pads the rest of the picture
+// with grey; a cut-off file is an error here, not a picture.
+void JpegWarningIsFatalAtEnd(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(info);
+}
+
 // Decodes into `out` (already empty); false with the reason in `error` when
 // the data is bad. Everything with a destructor lives in the caller, so the
 // long jump out of libjpeg skips none.
@@ -65,6 +75,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::vector<ui
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegErrorExit;
   err.mgr.output_message = JpegNoOutput;
+  err.mgr.emit_message = JpegWarningIsFatalAtEnd;
   if (setjmp(err.jump)) {
     std::snprintf(error, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_decompress(&info);
@@ -306,19 +317,6 @@ void LoadImageFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
 
 namespace {
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  constexpr std::streamoff kMaxFile = std::streamoff(512) * 1024 * 1024;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw EFileError("Cannot open \"" + path + "\"");
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFile) throw EFileError("Cannot read \"" + path + "\": file too large");
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size))
-    throw EFileError("Cannot read \"" + path + "\"");
-  return data;
-}
-
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out || !out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size())) ||
@@ -329,8 +327,11 @@ void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
 }  // namespace
 
 void LoadImageFromFile(TBitmap32& bmp, const std::string& path) {
-  const std::vector<uint8_t> data = ReadWholeFile(path);
-  LoadImageFromMemory(bmp, data.data(), data.size());
+  constexpr size_t kMaxFile = size_t(512) * 1024 * 1024;
+  std::string data;
+  if (!ReadWholeFile(path, data, kMaxFile))
+    throw EFileError("Cannot read \"" + path + "\": missing, not a file, unreadable or too large");
+  LoadImageFromMemory(bmp, reinterpret_cast<const uint8_t*>(data.data()), data.size());
 }
 
 void SavePngToFile(const TBitmap32& bmp, const std::string& path) {

@@ -1,7 +1,6 @@
 #include "quorui/core/QuorUIBlit.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -16,10 +15,6 @@ namespace {
 // width the bitmap computes from them can overflow, whatever a skin or a
 // layout passes in. Such far edges lie outside any bitmap and are clipped.
 constexpr int64_t kEdgeLimit = (int64_t(1) << 30) - 1;
-
-int SaturateInt(int64_t v) {
-  return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
 
 int ClampEdge(int64_t v) {
   return int(std::clamp<int64_t>(v, -kEdgeLimit, kEdgeLimit));
@@ -182,10 +177,10 @@ bool CopyForMask(const TBitmap32& Src, const TRect& SrcRect, TBitmap32& out) {
 // --- Rectangles ---------------------------------------------------------------
 
 int RectWidth(const TRect& R) {
-  return SaturateInt(int64_t(R.Right) - R.Left);
+  return SaturatedInt(int64_t(R.Right) - R.Left);
 }
 int RectHeight(const TRect& R) {
-  return SaturateInt(int64_t(R.Bottom) - R.Top);
+  return SaturatedInt(int64_t(R.Bottom) - R.Top);
 }
 
 bool RectsIntersect(const TRect& R1, const TRect& R2) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "platform/base/Rounding.h"
@@ -18,10 +17,6 @@ int64_t Width64(const TRect& r) {
 }
 int64_t Height64(const TRect& r) {
   return int64_t(r.Bottom) - r.Top;
-}
-int ClampToInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Points of an elliptic arc from angle a0 to a1 (radians, y pointing down),
@@ -63,20 +58,6 @@ void FillOrStroke(TBitmap32& bmp, const TArrayOfFloatPoint& pts, TColor32 c, boo
 TFloatPoint CentredBox(const TRect& r, double size) {
   return {r.Left + (double(Width64(r)) - size) / 2, r.Top + (double(Height64(r)) - size) / 2};
 }
-
-// Restores a bitmap's clip rectangle however the scope is left.
-class ClipGuard {
- public:
-  explicit ClipGuard(TBitmap32& bmp) : FBmp(bmp), FSaved(bmp.ClipRect()) {}
-  ~ClipGuard() { FBmp.SetClipRect(FSaved); }
-  ClipGuard(const ClipGuard&) = delete;
-  ClipGuard& operator=(const ClipGuard&) = delete;
-  TRect Saved() const { return FSaved; }
-
- private:
-  TBitmap32& FBmp;
-  TRect FSaved;
-};
 
 }  // namespace
 
@@ -407,9 +388,9 @@ void DrawHalfStar32(TBitmap32& Bmp, const TRect& Rect, TColor LeftColor, TColor 
   if (Bmp.Empty()) return;
   TArrayOfFloatPoint pts = StarPoly(FloatRect(Rect));
   if (pts.empty()) return;
-  const int mid = ClampToInt(Rect.Left + Width64(Rect) / 2);
+  const int mid = SaturatedInt(Rect.Left + Width64(Rect) / 2);
   // Each half is the whole star filled through a clip cut at mid.
-  ClipGuard guard(Bmp);
+  TClipRectGuard guard(Bmp);
   const TRect saved = guard.Saved();
   auto fillPart = [&](int left, int right, TColor color) {
     const TRect clip{left, saved.Top, right, saved.Bottom};
@@ -430,7 +411,7 @@ void DrawStarRate32(TBitmap32& Bmp, const TRect& Rect, TQuorStarRate Rate, TColo
   const int rate = static_cast<int>(Rate);
   for (int i = 0; i < 5; ++i) {
     const int64_t left = Rect.Left + i * step;
-    const TRect box{ClampToInt(left), Rect.Top, ClampToInt(left + H), ClampToInt(Rect.Top + H)};
+    const TRect box{SaturatedInt(left), Rect.Top, SaturatedInt(left + H), SaturatedInt(Rect.Top + H)};
     if (rate == fsrEmpty) {
       DrawStar32(Bmp, box, BackColor, false, Alpha, 1);
       continue;

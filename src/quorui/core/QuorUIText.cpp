@@ -14,19 +14,6 @@ const TFont& FontOrDefault(const TFont* Font) {
   return Font ? *Font : DefaultBitmapFont();
 }
 
-// Puts the clip rectangle back however the drawing ends.
-class TClipRestore {
- public:
-  explicit TClipRestore(TBitmap32& Bmp) : bmp_(Bmp), old_(Bmp.ClipRect()) {}
-  ~TClipRestore() { bmp_.SetClipRect(old_); }
-  TClipRestore(const TClipRestore&) = delete;
-  TClipRestore& operator=(const TClipRestore&) = delete;
-
- private:
-  TBitmap32& bmp_;
-  TRect old_;
-};
-
 }  // namespace
 
 int DrawText32(TBitmap32& Bmp, const TFont* Font, TRect& Rect, std::string_view Text, unsigned Flags) {
@@ -39,7 +26,7 @@ int DrawTextGdi32(TBitmap32& Bmp, const TFont* Font, TRect& Rect, std::string_vi
   if (Rect.IsEmpty()) return 0;
   TRect R;
   if (!IntersectRect(R, Rect, Bmp.ClipRect())) return 0;
-  TClipRestore restore(Bmp);
+  TClipRectGuard restore(Bmp);
   if (!(R == Rect)) SelectBmpClipRect(Bmp, R);
   return DrawTextLayout(&Bmp, font, Rect, Text, Flags & ~DT_NOCLIP, Bmp.ClipRect());
 }

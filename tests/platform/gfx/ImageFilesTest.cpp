@@ -88,6 +88,10 @@ TEST(ImageFiles, BadFilesGiveAClearErrorAndKeepTheBitmap) {
   inputs.push_back({});
   inputs.push_back({'B', 'M'});
   inputs.push_back({0xFF, 0xD8, 0xFF, 0xE0, 0, 0});
+  // A good JPEG cut off inside its picture data: libjpeg itself would pad it.
+  auto cutJpeg = ReadFixture("solid_16x8.jpg");
+  cutJpeg.resize(cutJpeg.size() - 6);  // inside the scan data, which starts 10 bytes before the end
+  inputs.push_back(cutJpeg);
   inputs.push_back({'G', 'I', 'F', '8', '9', 'a'});
   // A BMP header whose width times height overflows 32 bits.
   auto overflow = SaveBmpToMemory(Sample());

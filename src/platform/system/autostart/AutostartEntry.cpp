@@ -1,15 +1,13 @@
 #include "platform/system/autostart/AutostartEntry.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
-#include <vector>
 
+#include "platform/base/Exception.h"
+#include "platform/base/FileIO.h"
 #include "platform/system/info/XdgDirs.h"
 
 namespace {
@@ -158,11 +156,10 @@ std::optional<std::string> AutostartEntry::EntryText(const std::string& exePath)
 }
 
 bool AutostartEntry::Find(const std::string& exePath) const {
-  std::ifstream file(filePath_, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::optional<std::string> program = ProgramOfEntry(text.str());
+  // A desktop entry is a few lines; anything far larger is not ours.
+  std::string text;
+  if (!ReadWholeFile(filePath_, text, 1 << 20)) return false;
+  std::optional<std::string> program = ProgramOfEntry(text);
   if (!program) return false;
   return exePath.empty() || *program == exePath;
 }
@@ -178,36 +175,13 @@ bool AutostartEntry::Create(const std::string& exePath) {
   if (!ForceUserFolders(folder_, &lastError_)) return false;
 
   // Written beside and renamed over, so a failed write never leaves half an entry.
-  std::string temp = folder_ + "/.slumbra.desktop.XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    lastError_ = "cannot write in " + folder_ + ": " + strerror(errno);
+  try {
+    WriteFileAtomically(filePath_, *text, 0644);
+  } catch (const EFileError& e) {
+    lastError_ = e.what();
     return false;
   }
-  bool ok = fchmod(fd, 0644) == 0;
-  size_t done = 0;
-  while (ok && done < text->size()) {
-    ssize_t n = write(fd, text->data() + done, text->size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  int savedErrno = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(name.data(), filePath_.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) {
-    unlink(name.data());
-    lastError_ = "cannot write " + filePath_ + ": " + strerror(savedErrno);
-  }
-  return ok;
+  return true;
 }
 
 bool AutostartEntry::Delete() {
