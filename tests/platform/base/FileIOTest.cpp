@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/base/Exception.h"
+#include "platform/system/info/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,13 +16,6 @@ namespace {
 
 class FileIOTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "slumbra-fileio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static unsigned ModeOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0);
@@ -33,7 +27,8 @@ class FileIOTest : public testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  fs::path dir_{folder_.Path()};
 };
 
 TEST_F(FileIOTest, AtomicWriteSetsKeepsOrProtectsTheMode) {
