@@ -74,6 +74,7 @@ std::optional<int> TSlumbraProgram::Start() {
   ports.Power = actions_.get();
   ports.LogonStart = logonStart_.get();
   ports.Lang = langs_;
+  ports.Log = env_.Log;
   scheduler_ = std::make_unique<TSlumbraScheduler>(Config, ports);
 
   if (std::optional<int> code = LoadSettings()) return code;

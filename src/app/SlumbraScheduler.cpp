@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/LangFiles.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/LocalZone.h"
 
 namespace {
 
@@ -20,10 +22,21 @@ int SecondsLeft(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
 }
 
-// Whole seconds between two moments, either way round. Counted in
-// milliseconds first so 07:59:57 to 08:00:00 is 3 s, not 2.999...
-int64_t SecondsBetween(TDateTime a, TDateTime b) {
-  return Round(std::fabs(a - b) * MSecsPerDay) / 1000;
+// Whole seconds still to wait, counting a started second as whole.
+int64_t WholeSecondsLeft(double seconds) {
+  return SaturatedInt64(std::ceil(seconds));
+}
+
+std::string MomentText(TDateTime moment) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(moment, y, mo, d, h, mi, s, ms);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+  return text;
+}
+
+bool RepeatsOften(const TShutDownTask& task, const TConfig& config) {
+  return task.IsAt == stRepeat || (task.IsAt == stOnidle && config.bRedo);
 }
 
 }  // namespace
@@ -37,6 +50,7 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& config, const TSchedulerPorts& por
   tmr1_.SetEnabled(false);
   tmr1_.SetInterval(1000);
   tmr1_.OnTimer = [this] { tmr1Timer(); };
+  utcOffset_ = Clock::Current().UtcOffsetSeconds();
   cbbweekly.OnChange = [this] { PostMessage(Handle(), WM_REBUILD_TASK, 0, 0); };
   wallClockListener_ = EventLoop::Main().AddWallClockListener([this] {
     TMessage message;
@@ -53,16 +67,51 @@ TSlumbraScheduler::~TSlumbraScheduler() {
 bool TSlumbraScheduler::BuildTask() {
   const TDateTime before = TaskInfo.at;
   const bool built = ::BuildTask(TaskInfo, *ports_.Controls, cbbweekly, *ports_.Lang, FLastError);
-  if (built && (TaskInfo.IsAt == stDaily || TaskInfo.IsAt == stWeekly || TaskInfo.IsAt == stMonthly))
-    scheduledAt_ = TaskInfo.at;
+  const bool calendar = TaskInfo.IsAt == stDaily || TaskInfo.IsAt == stWeekly || TaskInfo.IsAt == stMonthly;
+  if (built && calendar && running_) {
+    // Rebuilt while the task runs (resume, unlock, a time change): a run that
+    // fell due moments ago still comes, late; one already performed or
+    // skipped never comes again, whichever way the clock moved.
+    TDateTime from = Now() - MissedRunMarginSeconds * OneSecond;
+    if (lastRunAt_ > 0) from = std::max(from, lastRunAt_ + OneSecond);
+    TaskInfo.at = NextDailyWeeklyMonthlyRun(TaskInfo, from);
+  }
+  if (built && calendar) scheduledAt_ = TaskInfo.at;
   // A timed task whose moment moved is on a new run.
   if (IsTimedKind(TaskInfo.IsAt) && TaskInfo.at != before) ++runSerial_;
   return built;
 }
 
+TStartCheck TSlumbraScheduler::CheckStart() {
+  if (!BuildTask()) return TStartCheck::BuildRefused;
+  ILangTexts& lang = *ports_.Lang;
+  if (Config.enabPsw && Config.Psw.empty()) {
+    FLastError = lang.ReadLangText("Slumbra", "PswNotSet", "You have not set a password yet and cannot start the task");
+    return TStartCheck::NoPassword;
+  }
+  const TShutAction action = TaskInfo.Action;
+  const bool endsSession = action == csShutdown || action == csReboot || action == csLoginoff;
+  if (endsSession && TaskInfo.IntervalTime < 300 && RepeatsOften(TaskInfo, Config)) {
+    FLastError = lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
+    return TStartCheck::IntervalTooShort;
+  }
+  if (action == csKill && (!TaskInfo.closeProcess || TaskInfo.closeProcess->empty())) {
+    FLastError = lang.ReadLangText("Slumbra", "SelectProcess", "Please select a process.");
+    return TStartCheck::NoApplications;
+  }
+  if (action != csKill && TaskInfo.enableSkip && (!TaskInfo.skipProcess || TaskInfo.skipProcess->empty())) {
+    FLastError = lang.ReadLangText("Slumbra", "noskipproc", "Please select the programs to skip");
+    return TStartCheck::NoSkipPrograms;
+  }
+  return TStartCheck::Ok;
+}
+
 bool TSlumbraScheduler::ArmTask() {
+  running_ = false;  // a fresh start: the first run is the builder's
   if (!BuildTask()) return false;
-  TaskInfo.AfterTime = TaskInfo.IntervalTime;
+  running_ = true;
+  lastRunAt_ = 0;
+  SetCountdown(TaskInfo.IntervalTime);
   TaskInfo.HintMe = ports_.Controls->RemindChecked();
   Config.started = true;
   ++runSerial_;
@@ -74,7 +123,28 @@ bool TSlumbraScheduler::ArmTask() {
 }
 
 void TSlumbraScheduler::StartTimer() {
+  utcOffset_ = Clock::Current().UtcOffsetSeconds();
   tmr1_.SetEnabled(true);
+}
+
+void TSlumbraScheduler::SetCountdown(int64_t Seconds) {
+  TaskInfo.AfterTime = Seconds;
+  const int64_t ms = Seconds > INT64_MAX / 1000 ? INT64_MAX / 1000 : Seconds * 1000;
+  countdownDeadlineMs_ = GetTickCount64() + static_cast<uint64_t>(std::max<int64_t>(ms, 0));
+}
+
+void TSlumbraScheduler::ExtendCountdown(int64_t Seconds) {
+  TaskInfo.AfterTime += Seconds;
+  countdownDeadlineMs_ += static_cast<uint64_t>(Seconds * 1000);  // wraps back for a negative one
+}
+
+int64_t TSlumbraScheduler::CountdownLeft() const {
+  const int64_t leftMs = static_cast<int64_t>(countdownDeadlineMs_ - GetTickCount64());
+  return WholeSecondsLeft(static_cast<double>(leftMs) / 1000.0);
+}
+
+void TSlumbraScheduler::Log(const std::string& Line) {
+  if (ports_.Log) ports_.Log(Line);
 }
 
 void TSlumbraScheduler::StopTimer() {
@@ -110,19 +180,12 @@ uint64_t TSlumbraScheduler::IdleMilliseconds() {
 void TSlumbraScheduler::tmr1Timer() {
   // An action in progress may wait in a loop of its own; its ticks must not act again.
   if (performing_) return;
-  const int64_t warnSeconds = static_cast<int64_t>(Config.RemberTime) * 60;
+  NoticeZoneChange();
+  if (!tmr1_.Enabled()) return;  // the rebuild ended the task
   switch (TaskInfo.IsAt) {
     case stFromnow:
     case stRepeat:
-      RefreshSummary();
-      TaskInfo.AfterTime -= 1;
-      // A second warning waits until the open one has closed.
-      if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= TaskInfo.AfterTime && WarningAllowedByRules()) {
-        TaskInfo.HintMe = false;
-        if (!ShowWarning(SecondsLeft(TaskInfo.AfterTime))) return;
-      }
-      if (TaskInfo.AfterTime > 0) return;
-      PerformAction();
+      CountdownTick();
       return;
     case stOnidle:
       if (static_cast<int64_t>(IdleMilliseconds() / 1000) < TaskInfo.AfterTime) return;
@@ -131,22 +194,93 @@ void TSlumbraScheduler::tmr1Timer() {
     case stSpacial:
     case stDaily:
     case stWeekly:
-    case stMonthly: {
-      const int64_t s = SecondsBetween(TaskInfo.at, Now());
-      if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= s && WarningAllowedByRules()) {
-        TaskInfo.HintMe = false;
-        if (!ShowWarning(SecondsLeft(s))) return;
-      }
-      // Fires within 2 s either side of the moment; a moment missed by more
-      // waits for a rebuild.
-      if (s > 2) return;
-      if (ports_.Controls->RemindChecked()) TaskInfo.HintMe = true;
-      PerformAction();
+    case stMonthly:
+      TimedTick();
       return;
-    }
     default:
       return;
   }
+}
+
+void TSlumbraScheduler::NoticeZoneChange() {
+  // Daylight saving and a change of zone move the local time without setting
+  // the clock, so no clock-set notice comes; the tick looks for them itself.
+  RefreshLocalZone();
+  const int64_t offset = Clock::Current().UtcOffsetSeconds();
+  if (offset == utcOffset_) return;
+  utcOffset_ = offset;
+  TimeChanged();
+}
+
+void TSlumbraScheduler::CountdownTick() {
+  RefreshSummary();
+  TaskInfo.AfterTime = CountdownLeft();
+  const int64_t warnSeconds = static_cast<int64_t>(Config.RemberTime) * 60;
+  // A second warning waits until the open one has closed.
+  if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= TaskInfo.AfterTime && WarningAllowedByRules()) {
+    TaskInfo.HintMe = false;
+    if (!ShowWarning(SecondsLeft(TaskInfo.AfterTime))) return;
+  }
+  if (TaskInfo.AfterTime > 0) return;
+  PerformAction();
+}
+
+void TSlumbraScheduler::TimedTick() {
+  // How late the run is, by the moment and by the wall clock, taking the
+  // smaller: a wall time inside a daylight-saving gap is due when its moment
+  // comes (the clock jumped past the wall time), and one that occurs twice
+  // when the wall clock reaches it (a task armed in the repeated hour).
+  // Both counted in whole milliseconds, so a tick on the moment is on it.
+  const Clock& clock = Clock::Current();
+  const int64_t lateByMoment = Round((clock.UnixNow() - clock.LocalToUnix(TaskInfo.at)) * 1000);
+  const int64_t lateByWall = Round((Now() - TaskInfo.at) * MSecsPerDay);
+  const int64_t lateMs = std::min(lateByMoment, lateByWall);
+  const int64_t warnSeconds = static_cast<int64_t>(Config.RemberTime) * 60;
+  if (lateMs < 0) {
+    const int64_t left = (-lateMs + 999) / 1000;
+    if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= left && WarningAllowedByRules()) {
+      TaskInfo.HintMe = false;
+      ShowWarning(SecondsLeft(left));
+    }
+    return;
+  }
+  if (lateMs > MissedRunMarginSeconds * 1000) {
+    MissRun(lateMs / 1000);
+    return;
+  }
+  // Due: a warning not shown yet (the moment came sooner than the warning
+  // time) opens now, and the run follows when it is let through.
+  if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= 0 && WarningAllowedByRules()) {
+    TaskInfo.HintMe = false;
+    if (!ShowWarning(0)) return;
+  }
+  if (ports_.Controls->RemindChecked()) TaskInfo.HintMe = true;
+  PerformAction();
+}
+
+void TSlumbraScheduler::MissRun(int64_t lateSeconds) {
+  const std::string missed = "missed the run at " + MomentText(TaskInfo.at) + " by " +
+                             std::to_string(lateSeconds) + " s";
+  ++runSerial_;
+  lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
+  if (TaskInfo.IsAt == stSpacial) {
+    Log(missed + "; the one-time task ends without running");
+    CancelTask(true);
+    return;
+  }
+  TaskInfo.at = NextRunAfterThisOne();
+  scheduledAt_ = TaskInfo.at;
+  TaskInfo.HintMe = ports_.Controls->RemindChecked();
+  if (TaskInfo.at <= 0) {
+    Log(missed + "; no later run can come, the task ends");
+    EndTask(false);
+    return;
+  }
+  Log(missed + "; skipped it, the next run is at " + MomentText(TaskInfo.at));
+}
+
+void TSlumbraScheduler::TimeChanged() {
+  if (!BuildTask()) EndTask(false);
 }
 
 bool TSlumbraScheduler::ShowWarning(int Seconds) {
@@ -177,7 +311,7 @@ bool TSlumbraScheduler::ShowWarning(int Seconds) {
       return false;
     case mrYes:
       if (IsCountdownKind(TaskInfo.IsAt))
-        TaskInfo.AfterTime += static_cast<int64_t>(answer.laterTime) * 60;
+        ExtendCountdown(static_cast<int64_t>(answer.laterTime) * 60);
       else if (IsTimedKind(TaskInfo.IsAt))
         TaskInfo.at += answer.laterTime / MinsPerDay;
       TaskInfo.HintMe = true;
@@ -198,7 +332,7 @@ void TSlumbraScheduler::PostponeByRule(int Minutes) {
   switch (TaskInfo.IsAt) {
     case stFromnow:
     case stRepeat:
-      TaskInfo.AfterTime += static_cast<int64_t>(Minutes) * 60;
+      ExtendCountdown(static_cast<int64_t>(Minutes) * 60);
       break;
     case stOnidle:
       // The required idle time becomes the postponement, counted from now.
@@ -265,13 +399,14 @@ void TSlumbraScheduler::AfterAction() {
   switch (TaskInfo.IsAt) {
     case stRepeat:
       if (TaskInfo.Action == csKill)
-        TaskInfo.AfterTime = TaskInfo.IntervalTime;
+        SetCountdown(TaskInfo.IntervalTime);
       else
         StopTimer();  // counts again from the next unlock
       break;
     case stDaily:
     case stWeekly:
     case stMonthly:
+      lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
       TaskInfo.at = NextRunAfterThisOne();
       scheduledAt_ = TaskInfo.at;
       break;
@@ -299,13 +434,14 @@ void TSlumbraScheduler::CancelTask(bool All) {
       case stDaily:
       case stWeekly:
       case stMonthly:
+        lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
         TaskInfo.at = NextRunAfterThisOne();
         scheduledAt_ = TaskInfo.at;
         TaskInfo.HintMe = ports_.Controls->RemindChecked();
         ++runSerial_;
         return;
       case stRepeat:
-        TaskInfo.AfterTime = TaskInfo.IntervalTime;
+        SetCountdown(TaskInfo.IntervalTime);
         TaskInfo.HintMe = ports_.Controls->RemindChecked();
         ++runSerial_;
         return;
@@ -321,6 +457,7 @@ void TSlumbraScheduler::CancelTask(bool All) {
 
 void TSlumbraScheduler::EndTask(bool All) {
   ++runSerial_;
+  running_ = false;
   TaskInfo.at = 0;
   StopTimer();
   Config.started = false;
@@ -341,7 +478,8 @@ void TSlumbraScheduler::WndProc(TMessage& Message) {
       return;
     case WM_POWERBROADCAST:
       if (Message.WParam == PBT_APMRESUMEAUTOMATIC) {
-        // A timed task gets its next moment from now; a missed run is dropped.
+        // A timed task gets its next moment from now (a run due moments ago
+        // still comes); a run missed by longer is dropped.
         BuildTask();
         if (TaskInfo.IsAt == stOnidle) FIdleAnchorTick = GetTickCount64();
       }
@@ -351,15 +489,15 @@ void TSlumbraScheduler::WndProc(TMessage& Message) {
       if (Message.WParam != WTS_SESSION_UNLOCK) return;
       if (TaskInfo.IsAt == stOnidle) FIdleAnchorTick = GetTickCount64();
       if (!BuildTask()) EndTask(false);
-      if (Config.started && (TaskInfo.IsAt == stRepeat || (TaskInfo.IsAt == stOnidle && Config.bRedo))) {
-        TaskInfo.AfterTime = TaskInfo.IntervalTime;
+      if (Config.started && RepeatsOften(TaskInfo, Config)) {
+        SetCountdown(TaskInfo.IntervalTime);
         ++runSerial_;
         StartTimer();
         TaskInfo.HintMe = ports_.Controls->RemindChecked();
       }
       return;
     case WM_TIMECHANGE:
-      if (!BuildTask()) EndTask(false);
+      TimeChanged();
       return;
     default:
       TMessageTarget::WndProc(Message);

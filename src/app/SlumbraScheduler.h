@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/Config.h"
@@ -22,7 +23,23 @@ struct TSchedulerPorts {
   IPowerActions* Power = nullptr;
   ILogonStart* LogonStart = nullptr;
   ILangTexts* Lang = nullptr;
+  // Where the scheduler says what it did on its own (a missed run); optional.
+  std::function<void(const std::string& Line)> Log;
 };
+
+// Why Start (or the re-arm at logon) refuses a task, in the order the checks run.
+enum class TStartCheck {
+  Ok,
+  BuildRefused,      // the builder's own refusal
+  NoPassword,        // password protection on without a password
+  IntervalTooShort,  // shut down, restart or log off repeating more often than every 5 minutes
+  NoApplications,    // close applications without an application
+  NoSkipPrograms,    // exclusion rules on without a program
+};
+
+// A timed run found due later than this is not performed but skipped: the
+// computer was asleep, the program stopped or the clock was moved past it.
+constexpr int MissedRunMarginSeconds = 60;
 
 enum class TSchedulerState {
   Idle,              // no task runs
@@ -50,6 +67,9 @@ class TSlumbraScheduler : public TMessageTarget {
 
   // Builds TaskInfo from the controls; false (FLastError set) when refused.
   bool BuildTask();
+  // Builds the task and runs the checks Start makes before arming it. Anything
+  // but Ok leaves FLastError saying why.
+  TStartCheck CheckStart();
   // Builds and arms the task; false, with nothing changed, when refused.
   bool ArmTask();
   // The once-a-second evaluation.
@@ -73,6 +93,18 @@ class TSlumbraScheduler : public TMessageTarget {
  private:
   void AfterAction();
   void EndTask(bool All);
+  void TimedTick();
+  void CountdownTick();
+  // Skips a timed run that came too late; a one-time task ends.
+  void MissRun(int64_t lateSeconds);
+  void TimeChanged();
+  void NoticeZoneChange();
+  // The countdown of From now and Execute at set intervals, kept against the
+  // monotonic clock so late ticks do not stretch it.
+  void SetCountdown(int64_t Seconds);
+  void ExtendCountdown(int64_t Seconds);
+  int64_t CountdownLeft() const;
+  void Log(const std::string& Line);
   void RefreshSummary();
   bool WarningAllowedByRules();
   uint64_t IdleMilliseconds();
@@ -91,4 +123,11 @@ class TSlumbraScheduler : public TMessageTarget {
   bool performing_ = false;
   // The run's moment as scheduled, before any delay or postponement.
   TDateTime scheduledAt_ = 0;
+  // The latest timed run performed, skipped or missed (wall time); a rebuild
+  // never finds it again.
+  TDateTime lastRunAt_ = 0;
+  // Armed by this scheduler, so a rebuild may pick up a run just missed.
+  bool running_ = false;
+  uint64_t countdownDeadlineMs_ = 0;  // GetTickCount64() when the countdown reaches 0
+  int64_t utcOffset_ = 0;             // the local offset the tick last saw
 };

@@ -36,6 +36,27 @@ int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText)
   return static_cast<int64_t>(StrToIntDef(HourText, 0)) * 60 + StrToIntDef(MinuteText, 0);
 }
 
+// A countdown, interval or idle time of hours and minutes, in seconds; false
+// when it is no time at all or has a negative part, which would act at once
+// (and, repeating, again every second).
+bool ReadLength(const std::string& HourText, const std::string& MinuteText, ILangTexts& Lang, int64_t& Seconds,
+                std::string& LastError) {
+  const int hours = StrToIntDef(HourText, 0);
+  const int minutes = StrToIntDef(MinuteText, 0);
+  if (hours < 0 || minutes < 0 || minutes > 59 || WholeMinutes(HourText, MinuteText) <= 0) {
+    LastError = Lang.ReadLangText("Slumbra", "ErrorLength", "The time must be at least one minute.");
+    return false;
+  }
+  Seconds = WholeMinutes(HourText, MinuteText) * 60;
+  return true;
+}
+
+// The moment to the millisecond, so its date, week day and time of day all
+// come from one rounding (23:59:59.9996 is midnight of the next day for each).
+TDateTime ToMillisecond(TDateTime moment) {
+  return static_cast<double>(Round(moment * MSecsPerDay)) / MSecsPerDay;
+}
+
 TDateTime NextWeeklyRun(const TShutDownTask& Task, TDateTime From) {
   const TDateTime today = Trunc(From);
   const int w0 = DayOfWeek(From);
@@ -93,6 +114,7 @@ void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, T
 }
 
 TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From) {
+  From = ToMillisecond(From);
   switch (Task.IsAt) {
     case stDaily:
       return Trunc(From) + (LaterInTheDay(From, Task.dailyTime) ? 1 : 0) + Task.dailyTime;
@@ -128,12 +150,11 @@ bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList&
     case stFromnow:
     case stRepeat:
       Task.at = now;
-      Task.IntervalTime = WholeMinutes(Controls.FromNowHourText(), Controls.FromNowMinuteText()) * 60;
-      return true;
+      return ReadLength(Controls.FromNowHourText(), Controls.FromNowMinuteText(), Lang, Task.IntervalTime,
+                        LastError);
     case stOnidle:
       Task.at = now;
-      Task.IntervalTime = WholeMinutes(Controls.IdleHourText(), Controls.IdleMinuteText()) * 60;
-      return true;
+      return ReadLength(Controls.IdleHourText(), Controls.IdleMinuteText(), Lang, Task.IntervalTime, LastError);
     case stDaily:
     case stWeekly:
     case stMonthly:

@@ -291,7 +291,7 @@ TEST(PowerActions, RefusedShutDownKeepsADailyTaskForTomorrow) {
   FakeIdle idle;
   FakeLogonStart logon;
   TConfig config;
-  TSchedulerPorts ports{&controls, &summary, &warning, &processes, &idle, &actions, &logon, nullptr};
+  TSchedulerPorts ports{&controls, &summary, &warning, &processes, &idle, &actions, &logon, nullptr, {}};
   TSlumbraScheduler scheduler(config, ports);
   scheduler.TaskInfo.IsAt = stDaily;
   scheduler.TaskInfo.Action = csShutdown;

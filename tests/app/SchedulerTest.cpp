@@ -20,7 +20,7 @@ struct Harness {
       : clock(start, monotonicStart) {
     controls.dailyTime = 8 * OneHour;
     scheduler = std::make_unique<TSlumbraScheduler>(
-        config, TSchedulerPorts{&controls, &summary, &warning, &processes, &idle, &power, &logon, nullptr});
+        config, TSchedulerPorts{&controls, &summary, &warning, &processes, &idle, &power, &logon, nullptr, {}});
   }
 
   bool Arm(TShutTime kind, TShutAction action = csShutdown) {
@@ -129,14 +129,14 @@ TEST(Scheduler, WarningFollowsTheWarningTimeAndPasswordSettings) {
   }
 }
 
-TEST(Scheduler, ZeroLengthCountdownActsOnTheFirstTick) {
-  Harness h;
-  ASSERT_TRUE(h.Arm(stFromnow));
-  h.Seconds(1);
-  ASSERT_EQ(h.warning.shown.size(), 1u);
-  EXPECT_EQ(h.warning.shown[0].setup.Seconds, 0);
-  ASSERT_EQ(h.power.calls.size(), 1u);
-  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 0, 1)));
+TEST(Scheduler, ZeroLengthCountdownIsNeverArmed) {
+  for (TShutTime kind : {stFromnow, stRepeat}) {
+    Harness h;
+    EXPECT_FALSE(h.Arm(kind, csLock));
+    EXPECT_EQ(h.state(), TSchedulerState::Idle);
+    h.Seconds(5);
+    EXPECT_TRUE(h.power.calls.empty());
+  }
 }
 
 TEST(Scheduler, ActionDuringTheOpenWarningRunsOnce) {
@@ -258,7 +258,7 @@ TEST(Scheduler, DailyDelayedThirtyMinutesRunsAt0830AndWarnsAt0825) {
   EXPECT_EQ(Show(h.warning.shown[1].when), Show(At(2026, 4, 30, 8, 25)));
   EXPECT_EQ(h.warning.shown[1].setup.Seconds, 300);
   ASSERT_EQ(h.power.calls.size(), 1u);
-  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 8, 29, 58)));
+  EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 8, 30)));
   // The next run is tomorrow's, not the day after (the run was late, not the day).
   EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0)));
   EXPECT_TRUE(h.task().HintMe);
@@ -330,7 +330,7 @@ TEST(Scheduler, CancellingAnIdleTask) {
   }
 }
 
-TEST(Scheduler, TimedKindsFireOnTheFirstTickWithinTwoSeconds) {
+TEST(Scheduler, TimedKindsFireOnTheFirstTickAtOrAfterTheMoment) {
   const TDateTime moment = At(2026, 4, 30, 8, 0);
   for (TShutTime kind : {stSpacial, stDaily, stWeekly, stMonthly}) {
     for (int offsetMs : {0, 400}) {
@@ -340,9 +340,8 @@ TEST(Scheduler, TimedKindsFireOnTheFirstTickWithinTwoSeconds) {
       ASSERT_TRUE(h.Arm(kind, csLock)) << kind;
       h.RunUntil(At(2026, 4, 30, 8, 10));
       ASSERT_EQ(h.power.calls.size(), 1u) << kind;
-      // Ticks fall on whole seconds after arming; the first one less than 3 s
-      // before the moment acts.
-      const TDateTime expected = moment - (offsetMs == 0 ? 2 : 3) * OneSecond + offsetMs * OneMillisecond;
+      // Ticks fall on whole seconds after arming; never before the moment.
+      const TDateTime expected = moment + offsetMs * OneMillisecond;
       EXPECT_EQ(Show(h.power.calls[0].when), Show(expected)) << kind << " +" << offsetMs;
       EXPECT_EQ(h.state(), kind == stSpacial ? TSchedulerState::Idle : TSchedulerState::Armed) << kind;
     }
@@ -394,8 +393,9 @@ TEST(Scheduler, IntervalClosingApplicationsCountsAgainAtOnce) {
 TEST(Scheduler, ClosingApplicationsWithAnEmptyListDoesNothingAndStaysArmed) {
   Harness h;
   h.controls.remind = false;
+  h.controls.fromMinute = "1";
   ASSERT_TRUE(h.Arm(stFromnow, csKill));
-  h.Seconds(5);
+  h.Seconds(65);
   EXPECT_TRUE(h.power.calls.empty());
   EXPECT_EQ(h.state(), TSchedulerState::Armed);
 }

@@ -141,7 +141,9 @@ TEST_F(StartupTest, ARearmedDailyTaskActsOnceAtItsMoment) {
   EXPECT_EQ(Count("lock"), 0);
   // Nobody can answer the warning without a window: it is logged and the run goes on.
   EXPECT_TRUE(Logged("lock in "));
-  clock.Advance(2000);  // 07:59:59: within the tick's 2 seconds of the moment
+  clock.Advance(2000);  // 07:59:59: never before the moment
+  EXPECT_EQ(Count("lock"), 0);
+  clock.Advance(1000);
   EXPECT_EQ(Count("lock"), 1);
   clock.Advance(120000);
   EXPECT_EQ(Count("lock"), 1);

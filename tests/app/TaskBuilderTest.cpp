@@ -19,6 +19,8 @@ struct NextRunCase {
   TDateTime expected;  // 0: no run
 };
 
+const TDateTime kLastHalfMs = At(2026, 5, 2, 0, 0) - 0.4 * OneMillisecond;
+
 TEST(NextRun, Table) {
   const NextRunCase cases[] = {
       {"daily, before the time", stDaily, 0, At(2026, 4, 30, 7, 0), At(2026, 4, 30, 8, 0)},
@@ -45,6 +47,13 @@ TEST(NextRun, Table) {
       {"monthly, no day", stMonthly, 0, At(2026, 4, 30, 7, 0), 0},
       {"monthly, only the 'no day' bit", stMonthly, Day(0), At(2026, 4, 30, 7, 0), 0},
       {"other kinds have no calendar run", stSpacial, Day(Sat), At(2026, 4, 30, 7, 0), 0},
+      // The last half millisecond of Friday 1 May is Saturday 00:00 to the
+      // millisecond: date, week day and time of day must all agree on that.
+      {"weekly Saturday, from Friday's last half millisecond", stWeekly, Day(Sat), kLastHalfMs,
+       At(2026, 5, 2, 8, 0)},
+      {"monthly 2nd, from the 1st's last half millisecond", stMonthly, Day(2), kLastHalfMs,
+       At(2026, 5, 2, 8, 0)},
+      {"daily, from the last half millisecond", stDaily, 0, kLastHalfMs, At(2026, 5, 2, 8, 0)},
   };
   for (const NextRunCase& c : cases) {
     TShutDownTask task;
@@ -173,20 +182,25 @@ TEST_F(BuildTaskTest, RefusalTextsComeFromTheLanguageFile) {
 }
 
 TEST_F(BuildTaskTest, CountdownsAndIdleTakeTheirBoxes) {
+  // seconds 0: refused, as no time at all or a negative part would act at once.
   const struct {
     TShutTime kind;
     const char *hour, *minute;
     int64_t seconds;
-  } cases[] = {{stFromnow, "1", "30", 5400},
-               {stRepeat, "0", "0", 0},
-               {stFromnow, "x", "5", 300},
-               {stOnidle, "2", "", 7200}};
+  } cases[] = {{stFromnow, "1", "30", 5400}, {stFromnow, "x", "5", 300}, {stOnidle, "2", "", 7200},
+               {stFromnow, "0", "1", 60},    {stRepeat, "0", "0", 0},   {stOnidle, "0", "x", 0},
+               {stRepeat, "1", "-5", 0},     {stFromnow, "-1", "5", 0}, {stRepeat, "0", "60", 0}};
   for (const auto& c : cases) {
     task = {};
     task.IsAt = c.kind;
     (c.kind == stOnidle ? controls.idleHour : controls.fromHour) = c.hour;
     (c.kind == stOnidle ? controls.idleMinute : controls.fromMinute) = c.minute;
-    ASSERT_TRUE(Build());
+    error.clear();
+    EXPECT_EQ(Build(), c.seconds > 0) << c.hour << ":" << c.minute;
+    if (c.seconds == 0) {
+      EXPECT_EQ(error, "The time must be at least one minute.");
+      continue;
+    }
     EXPECT_EQ(task.IntervalTime, c.seconds);
     EXPECT_EQ(task.at, Now());
   }

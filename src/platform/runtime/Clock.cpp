@@ -3,8 +3,10 @@
 #include <time.h>
 
 #include <atomic>
+#include <cmath>
 
 #include "platform/runtime/EventLoopImpl.h"
+#include "platform/runtime/LocalZone.h"
 
 namespace {
 
@@ -27,6 +29,25 @@ uint64_t SystemClock::MonotonicMs() const {
 
 TDateTime SystemClock::WallNow() const {
   return SystemNow();
+}
+
+double Clock::UnixNow() const {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double Clock::LocalToUnix(TDateTime local) const {
+  return LocalTimeToUnix(local);
+}
+
+TDateTime Clock::UnixToLocal(double unixSeconds) const {
+  return UnixToLocalTime(unixSeconds);
+}
+
+int64_t Clock::UtcOffsetSeconds() const {
+  const double now = std::floor(UnixNow());
+  return static_cast<int64_t>(std::llround((UnixToLocal(now) - UnixToDateTime(now)) * SecsPerDay));
 }
 
 Clock& Clock::Current() {

@@ -15,6 +15,15 @@ class Clock {
   virtual TDateTime WallNow() const = 0;
   // True for a clock whose time only moves when told (tests).
   virtual bool IsManual() const { return false; }
+  // The moment as Unix seconds (UTC); unlike the wall time it never jumps with
+  // daylight saving or a change of zone.
+  virtual double UnixNow() const;
+  // Local wall time to a moment and back, in this clock's zone (the process's
+  // zone; see LocalZone.h for wall times that occur twice or never).
+  virtual double LocalToUnix(TDateTime local) const;
+  virtual TDateTime UnixToLocal(double unixSeconds) const;
+  // The local offset from UTC now, in seconds.
+  int64_t UtcOffsetSeconds() const;
 
   // The installed clock (the system clock when none is installed).
   static Clock& Current();

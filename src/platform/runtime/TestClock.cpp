@@ -1,13 +1,21 @@
 #include "platform/runtime/TestClock.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/EventLoopImpl.h"
+#include "platform/runtime/LocalZone.h"
 
 TestClock::TestClock(TDateTime wallStart, uint64_t monotonicStart)
     : monotonic_(monotonicStart), wallBaseMonotonic_(monotonicStart), wallBase_(wallStart) {
+  Clock::Install(this);
+}
+
+TestClock::TestClock(UnixMoment start, uint64_t monotonicStart)
+    : monotonic_(monotonicStart), wallBaseMonotonic_(monotonicStart), wallBase_(start.seconds), zoned_(true) {
   Clock::Install(this);
 }
 
@@ -15,9 +23,27 @@ TestClock::~TestClock() {
   if (&Clock::Current() == this) Clock::Install(nullptr);
 }
 
-TDateTime TestClock::WallNow() const {
+double TestClock::BaseNow() const {
   std::lock_guard lock(wallMutex_);
-  return wallBase_ + static_cast<double>(monotonic_.load() - wallBaseMonotonic_) * OneMillisecond;
+  const double elapsedMs = static_cast<double>(monotonic_.load() - wallBaseMonotonic_);
+  return wallBase_ + (zoned_ ? elapsedMs / 1000.0 : elapsedMs * OneMillisecond);
+}
+
+TDateTime TestClock::WallNow() const {
+  return zoned_ ? UnixToLocalTime(BaseNow()) : BaseNow();
+}
+
+double TestClock::UnixNow() const {
+  return zoned_ ? BaseNow() : DateTimeToUnix(BaseNow());
+}
+
+// An even clock has no zone: its wall time is UTC.
+double TestClock::LocalToUnix(TDateTime local) const {
+  return zoned_ ? LocalTimeToUnix(local) : DateTimeToUnix(local);
+}
+
+TDateTime TestClock::UnixToLocal(double unixSeconds) const {
+  return zoned_ ? UnixToLocalTime(unixSeconds) : UnixToDateTime(unixSeconds);
 }
 
 void TestClock::Advance(uint64_t ms) {
@@ -48,8 +74,17 @@ void TestClock::Advance(uint64_t ms) {
 void TestClock::SetWallTime(TDateTime wall) {
   {
     std::lock_guard lock(wallMutex_);
-    wallBase_ = wall;
+    wallBase_ = zoned_ ? LocalTimeToUnix(wall) : wall;
     wallBaseMonotonic_ = monotonic_;
   }
   EventLoop::Main().impl().NotifyWallClockChanged();
+}
+
+void TestClock::SetZone(const char* tz) {
+  if (!zoned_) throw std::logic_error("TestClock::SetZone needs a clock that follows the zone");
+  if (tz && *tz)
+    setenv("TZ", tz, 1);
+  else
+    unsetenv("TZ");
+  RefreshLocalZone();
 }
