@@ -71,8 +71,11 @@ bool TSlumbraScheduler::BuildTask() {
   if (built && calendar && running_) {
     // Rebuilt while the task runs (resume, unlock, a time change): a run that
     // fell due moments ago still comes, late; one already performed or
-    // skipped never comes again, whichever way the clock moved.
-    TDateTime from = Now() - MissedRunMarginSeconds * OneSecond;
+    // skipped never comes again, whichever way the clock moved. Counted by
+    // the moment, not the wall time, so a run inside a daylight-saving gap
+    // that the wall clock jumped over is still to come.
+    const Clock& clock = Clock::Current();
+    TDateTime from = clock.UnixToLocal(clock.UnixNow() - MissedRunMarginSeconds);
     if (lastRunAt_ > 0) from = std::max(from, lastRunAt_ + OneSecond);
     TaskInfo.at = NextDailyWeeklyMonthlyRun(TaskInfo, from);
   }

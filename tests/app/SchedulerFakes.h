@@ -59,14 +59,15 @@ struct FakeIdle : IIdleInput {
 struct FakePower : IPowerActions {
   struct TCall {
     TShutAction action;
-    TDateTime when;
+    TDateTime when;     // wall time
+    double unixWhen;    // the moment, which tells the two passes of a repeated hour apart
   };
   std::vector<TCall> calls;
   TActionOutcome outcome = TActionOutcome::Performed;
   // Runs inside the action, e.g. to let time pass as a real action's wait does.
   std::function<void()> during;
   TActionOutcome PerformAction(TShutAction Action, const TShutDownTask&) override {
-    calls.push_back({Action, Now()});
+    calls.push_back({Action, Now(), Clock::Current().UnixNow()});
     if (during) during();
     return outcome;
   }

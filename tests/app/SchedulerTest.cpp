@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/SchedulerFakes.h"
+#include "app/SchedulerHarness.h"
 #include "app/SchedulerMessages.h"
 #include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
@@ -11,68 +12,6 @@
 #include "platform/runtime/TestClock.h"
 
 namespace {
-
-const TDateTime kThursday7am = At(2026, 4, 30, 7, 0);  // 30 April 2026 is a Thursday
-
-// The scheduler with its fakes on a test clock.
-struct Harness {
-  explicit Harness(TDateTime start = kThursday7am, uint64_t monotonicStart = 1'000'000)
-      : clock(start, monotonicStart) {
-    controls.dailyTime = 8 * OneHour;
-    scheduler = std::make_unique<TSlumbraScheduler>(
-        config, TSchedulerPorts{&controls, &summary, &warning, &processes, &idle, &power, &logon, nullptr, {}});
-  }
-
-  bool Arm(TShutTime kind, TShutAction action = csShutdown) {
-    task().IsAt = kind;
-    task().Action = action;
-    return scheduler->ArmTask();
-  }
-  void Seconds(int64_t n) { clock.Advance(static_cast<uint64_t>(n) * 1000); }
-  // Lets n seconds pass; true when one action came, on the last of them.
-  bool ActsAfter(int64_t n) {
-    const size_t before = power.calls.size();
-    Seconds(n - 1);
-    if (power.calls.size() != before) return false;
-    Seconds(1);
-    return power.calls.size() == before + 1;
-  }
-  // Sets the controls of a calendar kind to run at 08:00 today, the 30th (the
-  // daily time is 08:00 already).
-  void RunAtEightToday(TShutTime kind) {
-    controls.specialDate = At(2026, 4, 30, 0, 0);
-    controls.specialTime = 8 * OneHour;
-    if (kind == stWeekly) scheduler->cbbweekly.FillWeekDayList(Day(5));
-    if (kind == stMonthly) scheduler->cbbweekly.FillMonthDayList(Day(30));
-  }
-  // Runs the clock up to a wall-clock moment.
-  void RunUntil(TDateTime moment) {
-    const int64_t ms = Round((moment - Now()) * MSecsPerDay);
-    if (ms > 0) clock.Advance(static_cast<uint64_t>(ms));
-  }
-  void Unlock() { SendMessage(scheduler->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0); }
-  TShutDownTask& task() { return scheduler->TaskInfo; }
-  TSchedulerState state() const { return scheduler->State(); }
-
-  TestClock clock;
-  TConfig config;
-  FakeControls controls;
-  FakeSummary summary;
-  FakeWarning warning;
-  FakeProcesses processes;
-  FakeIdle idle;
-  FakePower power;
-  FakeLogonStart logon;
-  std::unique_ptr<TSlumbraScheduler> scheduler;
-};
-
-TWarningAnswer Answer(int result, bool cancelDaily = false, int laterTime = 0) {
-  TWarningAnswer answer;
-  answer.ModalResult = result;
-  answer.CancelDaily = cancelDaily;
-  answer.laterTime = laterTime;
-  return answer;
-}
 
 TEST(Scheduler, FromNowTenMinutesWarnsOnceAtFiveAndActsOnceAtZero) {
   Harness h;
@@ -501,33 +440,17 @@ TEST(Scheduler, TimeChangeRebuildsAndEndsATaskItRefuses) {
 }
 
 TEST(Scheduler, NoticesRebuildTheTaskAndSomeEndItOnRefusal) {
-  enum TNotice { Rebuild, Resume, Unlock, TimeChange };
   const struct {
     const char* name;
-    TNotice notice;
+    Harness::TNotice notice;
     bool refusalEnds;
-  } cases[] = {{"rebuild", Rebuild, false},
-               {"resume", Resume, false},
-               {"unlock", Unlock, true},
-               {"time change", TimeChange, true}};
+  } cases[] = {{"rebuild", Harness::Rebuild, false},
+               {"resume", Harness::Resumed, false},
+               {"unlock", Harness::Unlocked, true},
+               {"time change", Harness::TimeChange, true}};
   for (const auto& c : cases) {
     Harness h;
-    const auto notify = [&] {
-      switch (c.notice) {
-        case Rebuild:
-          SendMessage(h.scheduler->Handle(), WM_REBUILD_TASK, 0, 0);
-          break;
-        case Resume:
-          SendMessage(h.scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-          break;
-        case Unlock:
-          h.Unlock();
-          break;
-        case TimeChange:
-          h.clock.SetWallTime(Now());
-          break;
-      }
-    };
+    const auto notify = [&] { h.Notify(c.notice); };
     h.scheduler->cbbweekly.FillWeekDayList(Day(5));  // Thursday
     ASSERT_TRUE(h.Arm(stWeekly));
     h.controls.dailyTime = 9 * OneHour;
@@ -555,7 +478,7 @@ TEST(Scheduler, ResumeRebuildsAndAnchorsIdleTime) {
   s.controls.specialDate = At(2026, 4, 30, 0, 0);
   s.controls.specialTime = 7 * OneHour + 30 * OneMinute;
   ASSERT_TRUE(s.Arm(stSpacial));
-  SendMessage(s.scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  s.Resume();
   EXPECT_EQ(Show(s.task().at), Show(At(2026, 4, 30, 7, 30)));
   EXPECT_EQ(s.state(), TSchedulerState::Armed);
 }

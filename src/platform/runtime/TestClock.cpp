@@ -71,6 +71,10 @@ void TestClock::Advance(uint64_t ms) {
   runPosted();
 }
 
+void TestClock::Stall(uint64_t ms) {
+  monotonic_ += ms;
+}
+
 void TestClock::SetWallTime(TDateTime wall) {
   {
     std::lock_guard lock(wallMutex_);

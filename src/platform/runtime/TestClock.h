@@ -36,6 +36,10 @@ class TestClock final : public Clock {
   // Moves both clocks forward by ms, firing due timers in order at their own
   // moment (ties: the timer created first). Main thread only.
   void Advance(uint64_t ms);
+  // Moves both clocks forward by ms without running anything, as when the
+  // process was stopped or the machine slept; overdue timers fire late, at the
+  // next Advance.
+  void Stall(uint64_t ms);
   // Sets the wall clock (the monotonic clock stays) and notifies the loop's
   // wall-clock-change listeners, as a user changing the system time would.
   void SetWallTime(TDateTime wall);
