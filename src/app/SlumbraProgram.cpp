@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/ConfigFile.h"
+#include "app/SavedTaskCheck.h"
 #include "app/SchedulerMessages.h"
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
@@ -155,16 +156,29 @@ void TSlumbraProgram::RestoreTask() {
 void TSlumbraProgram::RearmSavedTask() {
   TShutDownTask& task = scheduler_->TaskInfo;
   const bool recurs = IsRecurringKind(task.IsAt) || (task.IsAt == stOnidle && Config.bRedo);
-  if (Config.started && NeedHide && recurs) {
-    // The lists and the rule belong to the task that was saved running.
-    ReadTaskLists(TMemIniFile(Config.ConfigFile), task);
-    controls_.SetTaskControlsEnabled(false);
-    if (scheduler_->ArmTask()) {
-      Log(std::string("armed the saved task: ") + ActionName(task.Action));
-      return;
+  if (Config.started && NeedHide) {
+    const TMemIniFile ini(Config.ConfigFile);
+    std::string problem = SavedTaskProblem(ini);
+    if (problem.empty() && recurs) {
+      // The lists and the rule belong to the task that was saved running.
+      ReadTaskLists(ini, task);
+      // The checks Start makes, so the logon start arms nothing Start would refuse.
+      if (scheduler_->CheckStart() != TStartCheck::Ok) problem = scheduler_->FLastError;
     }
-    controls_.SetTaskControlsEnabled(true);
-    Log("the saved task cannot run any more: " + scheduler_->FLastError);
+    if (problem.empty() && recurs) {
+      controls_.SetTaskControlsEnabled(false);
+      if (scheduler_->ArmTask()) {
+        Log(std::string("armed the saved task: ") + ActionName(task.Action));
+        return;
+      }
+      controls_.SetTaskControlsEnabled(true);
+      problem = scheduler_->FLastError;
+    }
+    if (!problem.empty()) {
+      // What the user saved stays for them to see and mend.
+      keepConfigFile_ = true;
+      Log("the saved task is not armed again: " + problem + "; " + Config.ConfigFile + " is left as it is");
+    }
   }
   // A task saved as running is dropped.
   Config.started = false;
@@ -201,7 +215,10 @@ void TSlumbraProgram::EndAtOnce() {
 void TSlumbraProgram::Finish() {
   if (endedAtOnce_ || !scheduler_) return;
   const TShutDownTask& task = scheduler_->TaskInfo;
-  if (!SaveConfig(Config, task, controls_, [&task](TMemIniFile& ini) { WriteTaskLists(ini, task); }))
+  // After a refused saved task the file stays as the user left it; without
+  // windows nothing else can have changed.
+  if (!keepConfigFile_ &&
+      !SaveConfig(Config, task, controls_, [&task](TMemIniFile& ini) { WriteTaskLists(ini, task); }))
     Log("cannot save " + Config.ConfigFile);
   if (power_->KeepAwake()) power_->SetKeepAwake(false);
   if (FindClassWindow(CompanionWindowClass)) SendClassMessage(CompanionWindowClass, WM_TERMINATE_APP, 0, 0);

@@ -89,4 +89,6 @@ class TSlumbraProgram final : public TMessageTarget {
   InstanceLock instanceLock_{InstanceMutexName};
   WindowClassListener listener_;
   bool endedAtOnce_ = false;
+  // The saved task was refused at a logon start: the file is not rewritten.
+  bool keepConfigFile_ = false;
 };

@@ -105,7 +105,7 @@ TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
                  << "TimeCase " << c.timeCase << " redo " << c.redo << " -a " << c.minusA);
     WriteConfig("TimeCase=" + std::to_string(c.timeCase) + "\nbRedo=" + (c.redo ? "1" : "0") +
                 "\nAction=5\nstarted=1\nDialyTime=08:00:00\nSpecialTime=2026-03-02 09:00:00\n"
-                "FromTime=00:30:00\nPeriodW=4\nPeriodM=8\n");
+                "FromTime=00:30:00\nIdleTime=00:15:00\nPeriodW=4\nPeriodM=8\n");
     TSlumbraProgram& program = Make(c.minusA ? std::vector<std::string>{"-a"} : std::vector<std::string>{});
     ASSERT_EQ(program.Start(), std::nullopt);
     EXPECT_EQ(program.NeedHide, c.minusA);
@@ -129,6 +129,61 @@ TEST_F(StartupTest, SavedActionAndTriggerOutsideTheirRangeFallBack) {
     ASSERT_EQ(program.Start(), std::nullopt);
     EXPECT_EQ(program.TaskInfo().Action, wantAction);
     EXPECT_EQ(program.TaskInfo().IsAt, wantTrigger);
+  }
+}
+
+TEST_F(StartupTest, ALogonStartRefusesASavedTaskStartWouldRefuseAndKeepsTheFile) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  // The first of two equal keys counts, so each row names each key once.
+  const std::string timed = "started=1\nDialyTime=08:00:00\n";
+  const std::string daily = timed + "TimeCase=3\n";
+  const std::string interval = "started=1\nTimeCase=7\n";
+  const struct {
+    const char* name;
+    std::string settings;
+    const char* why;  // part of the logged reason
+  } cases[] = {
+      {"0-minute interval with shut down", interval + "Action=0\nFromTime=00:00:00\n", "at least one minute"},
+      {"20-second interval rounds to 0 minutes", interval + "Action=5\nFromTime=00:00:20\n",
+       "at least one minute"},
+      {"4-minute interval with shut down", interval + "Action=0\nFromTime=00:04:00\n",
+       "greater than 5 minutes"},
+      {"negative interval", interval + "Action=5\nFromTime=-00:05:00\n", "\"FromTime\" is not a time"},
+      {"negative warning minutes", daily + "Action=5\nRemberTime=-5\n", "\"RemberTime\" is -5"},
+      {"negative postponement", daily + "Action=5\nenableSkip=1\nskipAct=1\nskipTime=-10\n",
+       "\"skipTime\" is -10"},
+      {"unknown action", daily + "Action=9\n", "\"Action\" is 9"},
+      {"action that is no number", daily + "Action=halt\n", "\"Action\" is not a whole number"},
+      {"no action", daily, "\"Action\" is missing"},
+      {"unknown trigger", "started=1\nTimeCase=9\nAction=5\n", "\"TimeCase\" is 9"},
+      {"bad time", "started=1\nTimeCase=3\nAction=5\nDialyTime=25:00:00\n", "\"DialyTime\" is not a time"},
+      {"weekly without a day", timed + "Action=5\nTimeCase=5\nPeriodW=0\n", "\"PeriodW\" is not a set"},
+      {"weekly with the no-day bit only", timed + "Action=5\nTimeCase=5\nPeriodW=1\n",
+       "\"PeriodW\" is not a set"},
+      {"weekly with day 8", timed + "Action=5\nTimeCase=5\nPeriodW=256\n", "\"PeriodW\" is not a set"},
+      {"monthly day set that is no number", timed + "Action=5\nTimeCase=6\nPeriodM=x\n",
+       "\"PeriodM\" is not a whole number"},
+      {"close applications without one", interval + "Action=6\nFromTime=00:10:00\n", "Please select a process."},
+      {"exclusion rules without a program", daily + "Action=5\nenableSkip=1\n",
+       "Please select the programs to skip"},
+      {"password ticked without text", daily + "Action=5\nenabPsw=1\nPsw=\n", "not set a password"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    WriteConfig(c.settings);
+    const std::string saved = TempFolder::Read(ConfigFile().string());
+    TSlumbraProgram& program = Make({"-a"});
+    ASSERT_EQ(program.Start(), std::nullopt);
+    EXPECT_EQ(program.Scheduler().State(), TSchedulerState::Idle);
+    EXPECT_FALSE(program.Config.started);
+    EXPECT_TRUE(program.Controls().controlsEnabled);
+    EXPECT_TRUE(Logged("the saved task is not armed again: "));
+    EXPECT_TRUE(Logged(c.why));
+    clock.Advance(2 * 3600 * 1000);
+    EXPECT_TRUE(power_->calls.empty());
+    program.Finish();
+    EXPECT_EQ(TempFolder::Read(ConfigFile().string()), saved);
   }
 }
 
