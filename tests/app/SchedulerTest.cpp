@@ -573,4 +573,48 @@ TEST(Scheduler, DayListChangeRebuildsTheTask) {
   EXPECT_GT(h.summary.refreshes, refreshes);
 }
 
+TEST(Scheduler, StartChecksRefuseInTheirOrder) {
+  // The checks Start makes after building, shared with the logon start.
+  const struct {
+    const char* name;
+    TShutTime kind;
+    TShutAction action;
+    const char* minutes;  // From now / interval or idle minutes
+    bool redo, password, rules, apps;
+    TStartCheck expected;
+  } cases[] = {
+      {"shut down every 4 minutes", stRepeat, csShutdown, "4", false, false, false, false,
+       TStartCheck::IntervalTooShort},
+      {"log off every 4 minutes", stRepeat, csLoginoff, "4", false, false, false, false,
+       TStartCheck::IntervalTooShort},
+      {"lock every 4 minutes", stRepeat, csLock, "4", false, false, false, false, TStartCheck::Ok},
+      {"restart after 4 idle minutes, repeating", stOnidle, csReboot, "4", true, false, false, false,
+       TStartCheck::IntervalTooShort},
+      {"shut down after 4 idle minutes, once", stOnidle, csShutdown, "4", false, false, false, false,
+       TStartCheck::Ok},
+      {"password ticked without text", stRepeat, csShutdown, "4", false, true, false, false,
+       TStartCheck::NoPassword},
+      {"close applications without one, rules on", stFromnow, csKill, "4", false, false, true, false,
+       TStartCheck::NoApplications},
+      {"close applications with one", stFromnow, csKill, "4", false, false, true, true, TStartCheck::Ok},
+      {"rules without a program", stFromnow, csLock, "4", false, false, true, false,
+       TStartCheck::NoSkipPrograms},
+      {"no time at all", stFromnow, csLock, "0", false, true, false, false, TStartCheck::BuildRefused},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.task().IsAt = c.kind;
+    h.task().Action = c.action;
+    h.controls.fromMinute = h.controls.idleMinute = c.minutes;
+    h.controls.idleHour = "0";
+    h.config.bRedo = c.redo;
+    h.config.enabPsw = c.password;
+    h.task().enableSkip = c.rules;
+    if (c.apps) h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
+    EXPECT_EQ(h.scheduler->CheckStart(), c.expected) << c.name;
+    EXPECT_EQ(h.scheduler->FLastError.empty(), c.expected == TStartCheck::Ok) << c.name;
+    EXPECT_EQ(h.state(), TSchedulerState::Idle) << c.name << ": checking arms nothing";
+  }
+}
+
 }  // namespace
