@@ -251,6 +251,9 @@ void TSlumbraScheduler::TimedTick() {
     MissRun(lateMs / 1000);
     return;
   }
+  // Ticks come a second apart, so more than two seconds means they stopped.
+  if (lateMs >= 2000)
+    Log("the run at " + MomentText(TaskInfo.at) + " comes " + std::to_string(lateMs / 1000) + " s late");
   // Due: a warning not shown yet (the moment came sooner than the warning
   // time) opens now, and the run follows when it is let through.
   if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= 0 && WarningAllowedByRules()) {

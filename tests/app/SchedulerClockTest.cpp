@@ -164,6 +164,7 @@ TEST(SchedulerClock, MissedMomentsMoveOnOrEnd) {
       EXPECT_EQ(Show(h.task().at), Show(c.next)) << c.name;
     }
     EXPECT_EQ(h.Logged("missed the run at 2026-04-30 08:00:00"), c.stalledSeconds > 60) << c.name;
+    EXPECT_EQ(h.Logged("the run at 2026-04-30 08:00:00 comes 30 s late"), c.stalledSeconds <= 60) << c.name;
   }
 }
 
