@@ -19,7 +19,7 @@ namespace {
 
 // Peers that never finish their request must not pile up descriptors: past
 // this many, the oldest waiting one is dropped.
-constexpr size_t kMaxConnections = 64;
+constexpr size_t kMaxConnections = 128;
 
 bool ValidClassName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
