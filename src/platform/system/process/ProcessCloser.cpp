@@ -90,6 +90,8 @@ std::string RefusalFor(pid_t pid) {
   if (pid == 1) return "process 1 is never closed";
   if (pid == getpid()) return "Slumbra does not close itself";
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  // Gone already: the pidfd cannot reach anyone else, so nothing to refuse.
+  if (!status.is_open() && (errno == ENOENT || errno == ESRCH)) return {};
   std::string line;
   while (std::getline(status, line)) {
     if (line.compare(0, 4, "Uid:") != 0) continue;
