@@ -1,12 +1,13 @@
 # The two set-up commands: `make run` and `make test`. Both work on a fresh machine.
 BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
+TSAN_DIR  ?= build-tsan
 FUZZ_DIR  ?= build-fuzz
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS ?=
 
-.PHONY: all deps configure build test run sanitize bench fuzz format clean
+.PHONY: all deps configure build test run sanitize tsan bench fuzz fuzz-run format clean
 
 all: build
 
@@ -33,15 +34,32 @@ sanitize: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# The whole suite built with ThreadSanitizer; any report fails the test that made it.
+tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DSLUMBRA_TSAN=ON -DSLUMBRA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS)
+	@TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 $(TSAN_OPTIONS)" \
+		ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
+
 # Google Benchmark programs under bench/.
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# The libFuzzer targets under fuzz/, built with clang; run one as $(FUZZ_DIR)/fuzz/fuzz_<name> <corpus dir>.
+# The libFuzzer targets under fuzz/, built with clang. Run one seeded from
+# tests/fixtures (fuzz/seeds.txt says which files seed which target) with
+#   make fuzz-run FUZZ_TARGET=ini_file FUZZ_SECONDS=300
+# Its corpus grows in $(FUZZ_DIR)/corpus/<name>; crashes land in $(FUZZ_DIR)/crashes/<name>.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DSLUMBRA_FUZZ=ON -DSLUMBRA_SANITIZE=ON -DSLUMBRA_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@echo "fuzzers built in $(FUZZ_DIR)/fuzz; run one seeded from tests/fixtures with:"
+	@echo "  make fuzz-run FUZZ_TARGET=<name> FUZZ_SECONDS=300   (names: $$(ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp$$//' | tr '\n' ' '))"
+
+FUZZ_TARGET ?=
+FUZZ_SECONDS ?= 60
+fuzz-run:
+	@scripts/fuzz-run $(FUZZ_DIR) "$(FUZZ_TARGET)" $(FUZZ_SECONDS)
 
 # clang-format over every source file.
 format:
@@ -49,4 +67,4 @@ format:
 	@find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)

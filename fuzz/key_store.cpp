@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,15 +16,33 @@
 
 namespace {
 
-std::string StoreFile() {
-  static const std::string file = "/tmp/slumbra-fuzz-keystore-" + std::to_string(getpid()) + ".ini";
-  return file;
+// One private file in $TMPDIR per run, removed when the run ends.
+std::string& StoreName() {
+  static std::string name;
+  return name;
+}
+
+void RemoveStoreFile() {
+  if (!StoreName().empty()) unlink(StoreName().c_str());
+}
+
+const std::string& StoreFile() {
+  if (StoreName().empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/slumbra-fuzz-keystore-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    StoreName() = pattern;
+    std::atexit(RemoveStoreFile);
+  }
+  return StoreName();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string file = StoreFile();
+  const std::string& file = StoreFile();
   if (FILE* f = std::fopen(file.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);

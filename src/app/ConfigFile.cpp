@@ -1,10 +1,5 @@
 #include "app/ConfigFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <exception>
 
@@ -12,6 +7,7 @@
 #include "app/SchedulerPorts.h"
 #include "app/SettingsTime.h"
 #include "app/TaskBuilder.h"
+#include "platform/base/FileIO.h"
 #include "platform/system/info/XdgDirs.h"
 #include "public/FileHelpers.h"
 
@@ -102,7 +98,20 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
 }
 
 TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TConfigLoadOptions& Options) {
-  const TMemIniFile ini(Config.ConfigFile);
+  const auto report = [&](const std::string& text) {
+    if (Options.Report) Options.Report(text);
+  };
+  if (const int removed = RemoveStaleTemporaries(Config.ConfigFile))
+    report("removed " + std::to_string(removed) + " temporary file(s) an interrupted save left beside " +
+           Config.ConfigFile);
+  const TMemIniFile ini(Config.ConfigFile, MaxConfigFileBytes);
+  if (ini.LoadState() == TMemIniFile::TLoadState::Unreadable)
+    report("cannot read " + Config.ConfigFile + " (" + ini.LoadError() +
+           "): the defaults are used and the file is left as it is");
+  else if (ini.DroppedLines() > 0)
+    report(Config.ConfigFile + " has " + std::to_string(ini.DroppedLines()) +
+           " line(s) that cannot be read: the file is kept as " + Config.ConfigFile + BadConfigSuffix +
+           " when the settings are saved");
   const TLoadConfigResult result = ReadSettings(ini, Config, TaskInfo, Options);
   if (result != TLoadConfigResult::Loaded) return result;
   ReportInstall(Config, Options.Install);
@@ -143,27 +152,26 @@ void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask&
 }
 
 bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskControls& Controls,
-                const std::function<void(TMemIniFile&)>& WriteMore) {
+                const std::function<void(TMemIniFile&)>& WriteMore, std::string* Error) {
+  const auto fail = [&](const std::string& why) {
+    if (Error) *Error = why;
+    return false;
+  };
   try {
-    if (Config.ConfigFile.empty()) return false;
+    if (Config.ConfigFile.empty()) return fail("no settings file");
     // An existing file that cannot be read must not be replaced by one holding
     // only this section: its other sections would be lost.
-    const int fd = open(Config.ConfigFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      struct stat st {};
-      const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-      close(fd);
-      if (!regular) return false;
-    } else if (errno != ENOENT) {
-      return false;
-    }
-    TMemIniFile ini(Config.ConfigFile);
+    std::string bytes, error;
+    if (ReadWholeFileChecked(Config.ConfigFile, bytes, MaxConfigFileBytes, &error) == ReadFileResult::Failed)
+      return fail("cannot read it (" + error + "), so it is left as it is");
+    TMemIniFile ini(Config.ConfigFile, bytes);
+    if (ini.DroppedLines() > 0) WriteFileAtomically(Config.ConfigFile + BadConfigSuffix, bytes, 0600);
     WriteSettings(ini, Config, TaskInfo, Controls);
     if (WriteMore) WriteMore(ini);
     ini.UpdateFile();
     return true;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& e) {
+    return fail(e.what());
   }
 }
 

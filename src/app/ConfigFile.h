@@ -17,6 +17,12 @@ class TLangFiles;
 
 constexpr const char* ConfigFileName = "config.ini";
 constexpr const char* SettingsSection = "Settings";
+// Settings files are a few kilobytes; a larger one is not read (nor replaced),
+// so a damaged or hostile file cannot eat the memory.
+constexpr size_t MaxConfigFileBytes = 1 << 20;
+// Beside "config.ini": a copy of a file with lines that could not be read,
+// kept before a save would drop them.
+constexpr const char* BadConfigSuffix = ".bad";
 // The product key the install id is kept under, and the product id of the
 // install record.
 constexpr const char* InstallProductKey = "{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}";
@@ -46,6 +52,9 @@ struct TConfigLoadOptions {
   // The order of day and month in dates that older files hold in a locale
   // form; none: the user's time locale.
   std::optional<TDateOrder> DateOrder;
+  // Told what went wrong with the file: it could not be read, it holds lines
+  // that cannot be read, temporaries of an interrupted save were removed.
+  std::function<void(const std::string&)> Report;
 };
 
 enum class TLoadConfigResult {
@@ -57,6 +66,7 @@ enum class TLoadConfigResult {
 
 // Reads Config.ConfigFile (a missing or unreadable file gives the defaults),
 // TaskInfo's "PeriodW" and "PeriodM" included, then runs the install report.
+// First removes the temporaries an interrupted save left beside the file.
 TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TConfigLoadOptions& Options);
 // The reading alone, from a file already in memory; no install report.
 TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDownTask& TaskInfo,
@@ -65,10 +75,13 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
 // Rewrites section "Settings" of Config.ConfigFile from Config, the task and
 // the controls, keeping the file's other sections, and replaces the file in
 // one step. WriteMore adds further keys before that step, so they land in the
-// same replacement. False when it could not be written (the old file is then
-// left as it was); callers carry on either way.
+// same replacement. False when it could not be written, with the reason in
+// Error (the old file is then left as it was); callers carry on either way.
+// A file that cannot be read (too large, no regular file, no permission) is
+// never replaced; one with lines that cannot be read is first copied to
+// ConfigFile + BadConfigSuffix, since the save drops those lines.
 bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskControls& Controls,
-                const std::function<void(TMemIniFile&)>& WriteMore = {});
+                const std::function<void(TMemIniFile&)>& WriteMore = {}, std::string* Error = nullptr);
 // The section's writing alone, into a file in memory.
 void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask& TaskInfo,
                    ITaskControls& Controls);

@@ -1,5 +1,7 @@
 #include "app/PowerActions.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -17,6 +19,15 @@ bool IsHiddenProcessPath(const std::string& ImagePath) {
   return ImagePath.find("svchost.exe") != std::string::npos;
 }
 
+namespace {
+
+// Slumbra itself and the init process are never offered nor closed.
+bool IsUntouchablePid(pid_t Pid) {
+  return Pid <= 1 || Pid == getpid();
+}
+
+}  // namespace
+
 TSystemProcessTable::TSystemProcessTable(TProcessLister Lister) : lister_(std::move(Lister)) {}
 
 TProcessTable TSystemProcessTable::GetProcessTable() {
@@ -27,7 +38,8 @@ TProcessTable TSystemProcessTable::GetProcessTable() {
   std::sort(entries.begin(), entries.end(),
             [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
   for (const ProcessEntry& entry : entries) {
-    if (entry.imagePath.empty() || IsHiddenProcessPath(entry.imagePath)) continue;
+    if (entry.imagePath.empty() || IsHiddenProcessPath(entry.imagePath) || IsUntouchablePid(entry.pid))
+      continue;
     if (table.count(entry.imagePath) != 0) continue;
     table[entry.imagePath] = TProcessName{static_cast<uint32_t>(entry.pid), entry.displayName};
   }
@@ -109,7 +121,7 @@ bool TPowerActions::CloseApplications(const std::vector<std::string>& Paths, std
     if (path.empty() || IsHiddenProcessPath(path) || !seen.insert(path).second) continue;
     std::vector<pid_t> pids;
     for (const ProcessEntry& entry : entries)
-      if (entry.imagePath == path) pids.push_back(entry.pid);
+      if (entry.imagePath == path && !IsUntouchablePid(entry.pid)) pids.push_back(entry.pid);
     if (!pids.empty()) targets.emplace_back(path, std::move(pids));
   }
   if (targets.empty()) return true;

@@ -108,8 +108,14 @@ std::optional<int> TSlumbraProgram::ClaimSingleInstance() {
       return 0;
     }
     case InstanceLock::State::Failed:
-      // Without the lock a second instance cannot be told apart; running
-      // anyway beats not running at all.
+      // Without the lock a second instance cannot be told apart. A plain start
+      // runs anyway, since running beats not running at all; a logon start
+      // would arm the saved task a second time, so it does not.
+      if (!env_.Args.empty() && env_.Args[0] == "-a") {
+        Log("not started: no single-instance lock (" + instanceLock_.LastError() +
+            "), and another copy may already run the saved task");
+        return 1;
+      }
       Log("no single-instance lock: " + instanceLock_.LastError());
       break;
     case InstanceLock::State::Acquired:
@@ -134,10 +140,12 @@ std::optional<int> TSlumbraProgram::LoadSettings() {
 
   TConfigLoadOptions options;
   options.Langs = langs_;
+  options.Report = [this](const std::string& line) { Log(line); };
   if (LoadConfig(Config, scheduler_->TaskInfo, options) == TLoadConfigResult::NoLanguageFile) {
-    Log(NoLanguageFileMessage);
+    Log(std::string(NoLanguageFileMessage) + " (looked in " + langs_->LanguagesFolder() + ")");
     return 1;
   }
+  Log("running; settings in " + Config.ConfigFile);
   return std::nullopt;
 }
 
@@ -216,10 +224,23 @@ void TSlumbraProgram::Finish() {
   if (endedAtOnce_ || !scheduler_) return;
   const TShutDownTask& task = scheduler_->TaskInfo;
   // After a refused saved task the file stays as the user left it; without
-  // windows nothing else can have changed.
-  if (!keepConfigFile_ &&
-      !SaveConfig(Config, task, controls_, [&task](TMemIniFile& ini) { WriteTaskLists(ini, task); }))
-    Log("cannot save " + Config.ConfigFile);
+  // windows nothing else can have changed. The lists and the rule belong to a
+  // running task; without one the saved ones stay as they are, since this run
+  // may never have read them.
+  if (!keepConfigFile_) {
+    const TMemIniFile before(Config.ConfigFile, MaxConfigFileBytes);
+    std::string error;
+    if (!SaveConfig(
+            Config, task, controls_,
+            [&](TMemIniFile& ini) {
+              if (Config.started)
+                WriteTaskLists(ini, task);
+              else
+                CopyTaskLists(before, ini);
+            },
+            &error))
+      Log("cannot save " + Config.ConfigFile + ": " + error);
+  }
   if (power_->KeepAwake()) power_->SetKeepAwake(false);
   if (FindClassWindow(CompanionWindowClass)) SendClassMessage(CompanionWindowClass, WM_TERMINATE_APP, 0, 0);
   listener_.Stop();

@@ -67,3 +67,22 @@ void WriteTaskLists(TMemIniFile& Ini, const TShutDownTask& TaskInfo) {
   WritePaths(Ini, "SkipProcess", TaskInfo.skipProcess);
   WritePaths(Ini, "CloseProcess", TaskInfo.closeProcess);
 }
+
+void CopyTaskLists(const TMemIniFile& From, TMemIniFile& To) {
+  const auto copy = [&](const std::string& key) {
+    if (From.ValueExists(SettingsSection, key))
+      To.WriteString(SettingsSection, key, From.ReadString(SettingsSection, key, ""));
+    else
+      To.DeleteKey(SettingsSection, key);
+  };
+  for (const char* key : {"enableSkip", "skipAct", "skipTime"}) copy(key);
+  for (const std::string name : {"SkipProcess", "CloseProcess"}) {
+    const std::string countKey = name + "Count";
+    // Every numbered key a count up to the cap can reach, present or not.
+    long long count = std::max<long long>(From.ReadInteger(SettingsSection, countKey, 0),
+                                          To.ReadInteger(SettingsSection, countKey, 0));
+    count = std::clamp<long long>(count, 0, MaxSavedProcessPaths);
+    copy(countKey);
+    for (long long i = 1; i <= count; ++i) copy(name + std::to_string(i));
+  }
+}

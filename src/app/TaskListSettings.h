@@ -15,3 +15,6 @@ constexpr int MaxSavedProcessPaths = 256;
 void ReadTaskLists(const TMemIniFile& Ini, TShutDownTask& TaskInfo);
 // Replaces the keys above. A path that cannot stand on one line is left out.
 void WriteTaskLists(TMemIniFile& Ini, const TShutDownTask& TaskInfo);
+// Puts the keys above into To exactly as From holds them (those From lacks
+// stay absent), for a save that must keep lists it never loaded.
+void CopyTaskLists(const TMemIniFile& From, TMemIniFile& To);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/LangFiles.h"
 #include "app/SchedulerFakes.h"
@@ -244,6 +247,79 @@ TEST_F(ConfigFileTest, SavingWhereItCannotFailsQuietly) {
   config.ConfigFile = folder.Path() + "plain/config.ini";
   EXPECT_FALSE(SaveConfig(config, task, controls));
   EXPECT_EQ(TempFolder::Read(folder.Path() + "plain"), "x");
+}
+
+// A file that cannot be read is reported at load and never replaced by a save;
+// the save says why.
+TEST_F(ConfigFileTest, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
+  std::vector<std::string> reports;
+  options.Report = [&](const std::string& line) { reports.push_back(line); };
+  const std::string big = "[Settings]\nLanguage=English\n;" + std::string(MaxConfigFileBytes, 'x') + "\n";
+  const std::string oversize = folder.Write("big/config.ini", big);
+  const std::string fifo = folder.Path() + "fifo/config.ini";
+  std::filesystem::create_directories(folder.Path() + "fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {{oversize, "larger than"}, {fifo, "not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    reports.clear();
+    const TConfig loaded = Load(c.file);
+    EXPECT_EQ(loaded.Language, "English");  // the defaults: detected, not read
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("cannot read " + c.file), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(c.reason), std::string::npos) << reports[0];
+
+    TShutDownTask task;
+    FakeControls controls;
+    std::string error;
+    EXPECT_FALSE(SaveConfig(loaded, task, controls, {}, &error));  // the FIFO must not block here
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  EXPECT_EQ(TempFolder::Read(oversize), big);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Lines the save would drop are kept, with the rest of the original, in
+// config.ini.bad; the file itself is then written afresh.
+TEST_F(ConfigFileTest, LinesThatCannotBeReadAreKeptBesideTheFile) {
+  std::vector<std::string> reports;
+  options.Report = [&](const std::string& line) { reports.push_back(line); };
+  static const char raw[] = "\x01\x02 not ini\n[Settings]\nLanguage=Espanol\n\x7f\xfe\xff\x00junk\n";
+  const std::string garbage(raw, sizeof raw - 1);
+  const std::string file = folder.Write("config.ini", garbage);
+  const TConfig loaded = Load(file);
+  EXPECT_EQ(loaded.Language, "Espanol");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("2 line(s)"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find(file + ".bad"), std::string::npos) << reports[0];
+
+  TShutDownTask task;
+  FakeControls controls;
+  ASSERT_TRUE(SaveConfig(loaded, task, controls));
+  EXPECT_EQ(TempFolder::Read(file + ".bad"), garbage);
+  const TMemIniFile written(file);
+  EXPECT_EQ(written.DroppedLines(), 0u);
+  EXPECT_EQ(written.ReadString("Settings", "Language", ""), "Espanol");
+
+  // A clean file leaves no copy behind.
+  std::filesystem::remove(file + ".bad");
+  ASSERT_TRUE(SaveConfig(loaded, task, controls));
+  EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
+}
+
+TEST_F(ConfigFileTest, LoadingRemovesTemporariesOfAnInterruptedSave) {
+  std::vector<std::string> reports;
+  options.Report = [&](const std::string& line) { reports.push_back(line); };
+  const std::string file = folder.Write("config.ini", "[Settings]\nLanguage=English\n");
+  const std::string stale = folder.Write(".config.ini.a1B2c3", "[Settings]\nLanguage=Espanol\n");
+  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  EXPECT_EQ(Load(file).Language, "English");
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("removed 1 temporary"), std::string::npos) << reports[0];
 }
 
 TEST_F(ConfigFileTest, OldLocaleFormTimesReadBack) {

@@ -214,6 +214,28 @@ TEST(PowerActions, ClosingApplicationsClosesEveryProcessOfEachChosenPath) {
   EXPECT_TRUE(idle.calls.empty());
 }
 
+// Slumbra's own process and pid 1 are neither offered nor closed, even when
+// they run a chosen program.
+TEST(PowerActions, OwnProcessAndInitAreNeverOfferedNorClosed) {
+  EventLoop::Main();
+  const pid_t self = getpid();
+  const TProcessLister lister = [self] {
+    return std::vector<ProcessEntry>{{1, "/sbin/init", "init"},
+                                     {self, "/usr/bin/slumbra", "slumbra"},
+                                     {self + 1, "/usr/bin/slumbra", "slumbra"}};
+  };
+  TSystemProcessTable processes(lister);
+  const TProcessTable table = processes.GetProcessTable();
+  EXPECT_EQ(table.count("/sbin/init"), 0u);
+  ASSERT_EQ(table.count("/usr/bin/slumbra"), 1u);
+  EXPECT_EQ(table.at("/usr/bin/slumbra").id, static_cast<uint32_t>(self + 1));  // another copy may be closed
+
+  FakePowerBackend backend;
+  TPowerActions actions(backend, lister);
+  EXPECT_TRUE(actions.CloseApplications({"/sbin/init", "/usr/bin/slumbra"}));
+  EXPECT_EQ(backend.calls, (std::vector<std::string>{"close " + std::to_string(self + 1) + " /usr/bin/slumbra"}));
+}
+
 // The real closing against real children: two copies of one program, both end.
 struct ClosingBackend : FakePowerBackend {
   CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) override {

@@ -276,6 +276,64 @@ TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
   EXPECT_EQ(refused.Scheduler().State(), TSchedulerState::Armed);
 }
 
+// A start that arms nothing never read the saved lists and rule, so its end
+// must not write them over: every one of their lines comes back as it was.
+TEST_F(StartupTest, APlainStartAndEndKeepEverySavedListAndRule) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  const std::string lists =
+      "enableSkip=1\nskipAct=0\nskipTime=25\nSkipProcessCount=2\nSkipProcess1=/opt/player\n"
+      "SkipProcess2=/opt/My Games/game.bin\nCloseProcessCount=3\nCloseProcess1=/usr/bin/editor\n"
+      "CloseProcess2=/usr/lib/firefox/firefox\nCloseProcess3=/opt/app\n";
+  const auto listLines = [this] {
+    std::vector<std::string> lines;
+    std::ifstream in(ConfigFile());
+    for (std::string line; std::getline(in, line);)
+      for (const char* key : {"enableSkip=", "skipAct=", "skipTime=", "SkipProcess", "CloseProcess"})
+        if (line.rfind(key, 0) == 0) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  // A plain start of a running daily task, and a logon start of a task that
+  // is not armed again (a one-time moment).
+  const std::pair<std::vector<std::string>, std::string> starts[] = {
+      {{}, "TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\n"},
+      {{"-a"}, "TimeCase=1\nAction=5\nstarted=1\nSpecialTime=2026-03-02 09:00:00\n"},
+  };
+  for (const auto& [args, task] : starts) {
+    SCOPED_TRACE(task);
+    WriteConfig(task + lists);
+    const std::vector<std::string> before = listLines();
+    ASSERT_EQ(before.size(), 10u);
+    TSlumbraProgram& program = Make(args);
+    ASSERT_EQ(program.Start(), std::nullopt);
+    EXPECT_EQ(program.Scheduler().State(), TSchedulerState::Idle);
+    program.Finish();
+    EXPECT_FALSE(TMemIniFile(ConfigFile().string()).ReadBool("Settings", "started", true));
+    EXPECT_EQ(listLines(), before);
+  }
+  EXPECT_TRUE(Logged("running; settings in " + ConfigFile().string()));
+}
+
+// Without the single-instance lock a logon start could arm the saved task a
+// second time beside a running copy: it refuses, and says why. A plain start
+// runs, with a warning.
+TEST_F(StartupTest, WithoutTheInstanceLockOnlyAPlainStartRuns) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  std::ofstream(root_ / "run" / "slumbra") << "not a folder";
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\n");
+  const std::string before = TempFolder::Read(ConfigFile());
+  EXPECT_EQ(Make({"-a"}).Start(), 1);
+  EXPECT_TRUE(Logged("not started: no single-instance lock"));
+  EXPECT_EQ(Count("lock"), 0);
+  EXPECT_EQ(TempFolder::Read(ConfigFile()), before);
+
+  log_.clear();
+  TSlumbraProgram& plain = Make({});
+  EXPECT_EQ(plain.Start(), std::nullopt);
+  EXPECT_TRUE(Logged("no single-instance lock"));
+  EXPECT_EQ(plain.Scheduler().State(), TSchedulerState::Idle);
+}
+
 // logind's signals, from a fake on a private bus, reach the evaluation through
 // the main loop: an unlock restarts a repeating task's count, a resume
 // restarts the idle count.
@@ -323,6 +381,7 @@ TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) 
   fs::remove(root_ / "bin" / "Languages" / "English.ini");
   EXPECT_EQ(Make({}).Start(), 1);
   EXPECT_TRUE(Logged(NoLanguageFileMessage));
+  EXPECT_TRUE(Logged("(looked in " + (root_ / "bin" / "Languages").string() + "/)"));
 
   std::ofstream(root_ / "bin" / "Languages" / "English.ini") << "[Translation]\n";
   program_.reset();  // it holds the instance lock

@@ -10,10 +10,23 @@
 // file (a FIFO in its place never blocks), unreadable or larger than maxSize.
 bool ReadWholeFile(const std::string& path, std::string& out, size_t maxSize = SIZE_MAX);
 
-// Replaces the file at path (or the file a link there points to) with bytes: a
+enum class ReadFileResult { Read, Missing, Failed };
+// The same, telling a missing file (nothing there, or a link to nothing) from
+// one that is there but cannot be read; error says why for Failed.
+ReadFileResult ReadWholeFileChecked(const std::string& path, std::string& out, size_t maxSize,
+                                    std::string* error = nullptr);
+
+// Replaces the file at path (or the file a link there points to, also one that
+// does not exist yet) with bytes: a
 // temporary file in the same folder is written, flushed and renamed over it, so
 // a crash leaves the old file or the new one, never half of one. mode: the new
 // file's permissions; none keeps those of the file replaced, and a new file stays
 // private to its owner. Raises EFileError; the old file is then untouched.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::optional<unsigned> mode = std::nullopt);
+
+// Removes the temporary files WriteFileAtomically leaves beside path when a
+// process dies in the middle of a save (".<name>.XXXXXX"): regular files of
+// ours not changed for olderThanSeconds, so a save under way is not touched.
+// Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds = 60);

@@ -147,13 +147,29 @@ void AppendUtf16LE(std::string& out, std::string_view utf8) {
 
 TMemIniFile::TMemIniFile() = default;
 
-TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TMemIniFile::TMemIniFile(std::string fileName, size_t maxSize) : fileName_(std::move(fileName)) {
   std::string bytes;
-  if (ReadWholeFile(fileName_, bytes)) LoadFromBytes(bytes);
+  switch (ReadWholeFileChecked(fileName_, bytes, maxSize, &loadError_)) {
+    case ReadFileResult::Read:
+      LoadFromBytes(bytes);
+      break;
+    case ReadFileResult::Missing:
+      break;
+    case ReadFileResult::Failed:
+      loadState_ = TLoadState::Unreadable;
+      break;
+  }
+}
+
+TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes) : fileName_(std::move(fileName)) {
+  LoadFromBytes(bytes);
 }
 
 void TMemIniFile::LoadFromBytes(std::string_view bytes) {
   Clear();
+  loadState_ = TLoadState::Loaded;
+  loadError_.clear();
+  droppedLines_ = 0;
   const std::string text = DecodeText(bytes, &encoding_);
   crlf_ = text.find("\r\n") != std::string::npos;
   Section* current = nullptr;
@@ -174,11 +190,12 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
       continue;
     }
     const size_t equals = line.find('=');
-    if (!current || equals == std::string_view::npos) continue;
-    const std::string_view key = TrimView(line.substr(0, equals));
-    if (key.empty()) continue;
+    const std::string_view key = equals == std::string_view::npos ? std::string_view() : TrimView(line.substr(0, equals));
     // The first of duplicate keys is the one that counts.
-    if (current->index.count(LowerCase(key))) continue;
+    if (!current || key.empty() || current->index.count(LowerCase(key))) {
+      ++droppedLines_;
+      continue;
+    }
     AddEntry(*current, key, TrimView(line.substr(equals + 1)));
   }
 }

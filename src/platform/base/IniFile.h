@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,9 +17,21 @@
 // UpdateFile, which replaces the file atomically.
 class TMemIniFile {
  public:
-  // Loads the file when it exists; a missing or unreadable file gives an empty one.
-  explicit TMemIniFile(std::string fileName);
+  // Loads the file when it exists; a missing or unreadable file (also one
+  // larger than maxSize) gives an empty one, and LoadState says which.
+  explicit TMemIniFile(std::string fileName, size_t maxSize = SIZE_MAX);
+  // Bound to fileName, holding bytes parsed as that file's contents.
+  TMemIniFile(std::string fileName, std::string_view bytes);
   TMemIniFile();  // not bound to a file; UpdateFile then fails
+
+  enum class TLoadState { Missing, Loaded, Unreadable };
+  TLoadState LoadState() const { return loadState_; }
+  // Why an Unreadable file could not be read.
+  const std::string& LoadError() const { return loadError_; }
+  // Lines of the loaded text that hold nothing this class keeps (not blank,
+  // no comment, no section header, no key=value line inside a section, or a
+  // key repeated in its section): writing the file back drops them.
+  size_t DroppedLines() const { return droppedLines_; }
 
   // Replaces the contents with text parsed from raw file bytes (any supported encoding).
   void LoadFromBytes(std::string_view bytes);
@@ -82,6 +96,9 @@ class TMemIniFile {
   std::string fileName_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   bool crlf_ = false;  // the file ended its lines with CR LF
+  TLoadState loadState_ = TLoadState::Missing;
+  std::string loadError_;
+  size_t droppedLines_ = 0;
   std::vector<Section> sections_;
   std::unordered_map<std::string, size_t> sectionIndex_;  // lower-case name -> sections_ position
 };

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,10 +27,16 @@ std::string SizeText(uint64_t width, uint64_t height) {
 }
 
 // Gives bmp the size and pixels of a fully decoded picture; bmp keeps its
-// drawing settings.
-void TakePixels(TBitmap32& bmp, const TBitmap32& decoded) {
-  bmp.SetSize(decoded.Width(), decoded.Height());
-  std::memcpy(bmp.Bits(), decoded.Bits(), size_t(decoded.Width()) * decoded.Height() * sizeof(TColor32));
+// drawing settings. The pixels move, so a large picture is never held twice.
+void TakePixels(TBitmap32& bmp, TBitmap32&& decoded) {
+  decoded.DrawMode = bmp.DrawMode;
+  decoded.CombineMode = bmp.CombineMode;
+  decoded.MasterAlpha = bmp.MasterAlpha;
+  decoded.OuterColor = bmp.OuterColor;
+  decoded.SetResampler(bmp.Resampler());
+  decoded.SvgSource = std::move(bmp.SvgSource);
+  decoded.FrameCount = bmp.FrameCount;
+  bmp = std::move(decoded);
 }
 
 // ---- PNG ------------------------------------------------------------------
@@ -59,10 +66,23 @@ void JpegErrorExit(j_common_ptr info) {
 
 void JpegNoOutput(j_common_ptr) {}
 
-// libjpeg only warns when the data ends early and pads the rest of the picture
-// with grey; a cut-off file is an error here, not a picture.
-void JpegWarningIsFatalAtEnd(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(info);
+// libjpeg only warns about damaged entropy-coded data (a cut-off file, one
+// with an end marker glued on, bad codes) and fills what it could not decode
+// with grey; such a file is an error here, not a picture. Warnings about
+// harmless oddities of the headers stay warnings.
+void JpegCorruptDataIsFatal(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+      JpegErrorExit(info);
+      break;
+    default:
+      break;
+  }
 }
 
 // Decodes into `out` (already empty); false with the reason in `error` when
@@ -75,7 +95,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::vector<ui
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegErrorExit;
   err.mgr.output_message = JpegNoOutput;
-  err.mgr.emit_message = JpegWarningIsFatalAtEnd;
+  err.mgr.emit_message = JpegCorruptDataIsFatal;
   if (setjmp(err.jump)) {
     std::snprintf(error, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_decompress(&info);
@@ -188,7 +208,7 @@ void LoadPngFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
   result.SetSize(int(png.image.width), int(png.image.height));
   if (!png_image_finish_read(&png.image, nullptr, result.Bits(), 0, nullptr))
     throw EGraphicError(std::string("Invalid PNG file: ") + png.image.message);
-  TakePixels(bmp, result);
+  TakePixels(bmp, std::move(result));
 }
 
 std::vector<uint8_t> SavePngToMemory(const TBitmap32& bmp) {
@@ -215,7 +235,7 @@ void LoadJpegFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
   char error[JMSG_LENGTH_MAX] = {0};
   if (!DecodeJpeg(data, size, result, row, error))
     throw EGraphicError(std::string("Invalid JPEG file: ") + error);
-  TakePixels(bmp, result);
+  TakePixels(bmp, std::move(result));
 }
 
 void LoadBmpFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
@@ -276,7 +296,7 @@ void LoadBmpFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
       }
     }
   }
-  TakePixels(bmp, result);
+  TakePixels(bmp, std::move(result));
 }
 
 std::vector<uint8_t> SaveBmpToMemory(const TBitmap32& bmp, bool topDown) {

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -56,6 +60,46 @@ TEST_F(FileIOTest, AtomicWriteReplacesTheTargetOfALink) {
   EXPECT_EQ(Read(target), "through the link");
 }
 
+// A link to a file not made yet keeps pointing there: the file is made, the
+// link stays, through a relative link too.
+TEST_F(FileIOTest, AtomicWriteThroughALinkToNothingMakesItsTarget) {
+  fs::create_directories(dir_ / "real");
+  fs::create_symlink("real/settings.ini", dir_ / "link.ini");
+  fs::create_symlink(dir_ / "link.ini", dir_ / "chain.ini");
+  WriteFileAtomically(dir_ / "chain.ini", "first");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "chain.ini"));
+  EXPECT_EQ(Read(dir_ / "real" / "settings.ini"), "first");
+}
+
+// Only our own pattern, only old enough, only regular files.
+TEST_F(FileIOTest, StaleTemporariesOfAnInterruptedSaveAreRemoved) {
+  const fs::path file = dir_ / "config.ini";
+  WriteFileAtomically(file, "kept");
+  const auto make = [&](const std::string& name, bool old) {
+    std::ofstream(dir_ / name) << "partial";
+    if (old) {
+      const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+      utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0);
+    }
+  };
+  make(".config.ini.Ab12Cd", true);
+  make(".config.ini.zzzzzz", true);
+  make(".config.ini.Xy98Zw", false);  // a save under way
+  make(".config.ini.short", true);
+  make(".other.ini.Ab12Cd", true);
+  fs::create_directory(dir_ / ".config.ini.Dir123");
+  fs::last_write_time(dir_ / ".config.ini.Dir123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+  EXPECT_EQ(RemoveStaleTemporaries(file.string()), 2);
+  EXPECT_FALSE(fs::exists(dir_ / ".config.ini.Ab12Cd"));
+  EXPECT_FALSE(fs::exists(dir_ / ".config.ini.zzzzzz"));
+  for (const char* name : {".config.ini.Xy98Zw", ".config.ini.short", ".other.ini.Ab12Cd", ".config.ini.Dir123"})
+    EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  EXPECT_EQ(Read(file), "kept");
+  EXPECT_EQ(RemoveStaleTemporaries((dir_ / "missing" / "config.ini").string()), 0);
+}
+
 TEST_F(FileIOTest, AtomicWriteIntoAMissingFolderRaisesAndNamesTheFile) {
   const fs::path file = dir_ / "missing" / "a.txt";
   try {
@@ -76,6 +120,16 @@ TEST_F(FileIOTest, ReadRefusesWhatIsNotAWholeRegularFile) {
   EXPECT_FALSE(ReadWholeFile(dir_, out));              // a folder
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   EXPECT_FALSE(ReadWholeFile(dir_ / "fifo", out));  // a FIFO, without blocking
+
+  // The checked read tells missing from unreadable, and says why.
+  std::string error;
+  EXPECT_EQ(ReadWholeFileChecked((dir_ / "missing").string(), out, SIZE_MAX, &error), ReadFileResult::Missing);
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  EXPECT_EQ(ReadWholeFileChecked((dir_ / "dangling").string(), out, SIZE_MAX, &error), ReadFileResult::Missing);
+  EXPECT_EQ(ReadWholeFileChecked(file.string(), out, 9, &error), ReadFileResult::Failed);
+  EXPECT_NE(error.find("larger than 9 bytes"), std::string::npos) << error;
+  EXPECT_EQ(ReadWholeFileChecked((dir_ / "fifo").string(), out, SIZE_MAX, &error), ReadFileResult::Failed);
+  EXPECT_EQ(error, "not a regular file");
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ TEST_F(IniFileTest, ParsesTheLooseFormatOfHandWrittenFiles) {
   EXPECT_EQ(ini.ReadString("Settings", "; a comment", "?"), "?");
   EXPECT_EQ(ini.ReadString("Settings", "orphan", "?"), "?");
   EXPECT_FALSE(ini.ValueExists("Settings", "no equals sign here"));
+  // The orphan, the line without "=" and the repeated key: a save drops them.
+  EXPECT_EQ(ini.DroppedLines(), 3u);
 
   // Writing keeps the first spelling and the order.
   ini.WriteString("SETTINGS", "language", "Deutsch");
@@ -315,10 +317,26 @@ TEST_F(IniFileTest, SavesThroughALinkAndKeepsPermissions) {
 TEST_F(IniFileTest, SomethingOtherThanAFileReadsAsEmpty) {
   const fs::path fifo = dir_ / "config.ini";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  TMemIniFile ini(fifo.string());  // must not wait for a writer
-  EXPECT_TRUE(ini.ReadSections().empty());
-  TMemIniFile folder(dir_.string());
-  EXPECT_TRUE(folder.ReadSections().empty());
+  WriteBytes(dir_ / "big.ini", "[S]\nk=" + std::string(100, 'x') + "\n");
+  WriteBytes(dir_ / "small.ini", "[S]\nk=1\n");
+  const struct {
+    fs::path path;
+    size_t maxSize;
+    TMemIniFile::TLoadState state;
+  } cases[] = {
+      {fifo, SIZE_MAX, TMemIniFile::TLoadState::Unreadable},  // must not wait for a writer
+      {dir_, SIZE_MAX, TMemIniFile::TLoadState::Unreadable},
+      {dir_ / "big.ini", 64, TMemIniFile::TLoadState::Unreadable},
+      {dir_ / "missing.ini", SIZE_MAX, TMemIniFile::TLoadState::Missing},
+      {dir_ / "small.ini", 64, TMemIniFile::TLoadState::Loaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const TMemIniFile ini(c.path.string(), c.maxSize);
+    EXPECT_EQ(ini.LoadState(), c.state);
+    EXPECT_EQ(ini.LoadError().empty(), c.state != TMemIniFile::TLoadState::Unreadable) << ini.LoadError();
+    EXPECT_EQ(ini.ReadSections().empty(), c.state != TMemIniFile::TLoadState::Loaded);
+  }
 }
 
 // Inputs the fuzz target once choked on: they load, and the text written back reads back the same.

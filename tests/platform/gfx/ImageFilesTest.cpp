@@ -73,6 +73,17 @@ TEST(ImageFiles, RoundTrips) {
     LoadBmpFromMemory(back, bmpFile.data(), bmpFile.size());
     EXPECT_EQ(Pixels(back), Pixels(src)) << topDown;
   }
+  // Loading gives the picture, not the drawing settings, of the file.
+  TBitmap32 styled;
+  styled.DrawMode = dmBlend;
+  styled.MasterAlpha = 100;
+  styled.SetResampler(TResamplerKind::Draft);
+  LoadPngFromMemory(styled, png.data(), png.size());
+  EXPECT_EQ(Pixels(styled), Pixels(src));
+  EXPECT_EQ(styled.DrawMode, dmBlend);
+  EXPECT_EQ(styled.MasterAlpha, 100);
+  EXPECT_EQ(styled.Resampler(), TResamplerKind::Draft);
+  EXPECT_EQ(styled.ClipRect(), styled.BoundsRect());
   const std::string path = std::string(SLUMBRA_BINARY_DIR) + "/gfx_roundtrip.png";
   SavePngToFile(src, path);
   LoadImageFromFile(back, path);
@@ -91,6 +102,9 @@ TEST(ImageFiles, BadFilesGiveAClearErrorAndKeepTheBitmap) {
   // A good JPEG cut off inside its picture data: libjpeg itself would pad it.
   auto cutJpeg = ReadFixture("solid_16x8.jpg");
   cutJpeg.resize(cutJpeg.size() - 6);  // inside the scan data, which starts 10 bytes before the end
+  inputs.push_back(cutJpeg);
+  // The same with an end marker glued on: libjpeg warns of corrupt data and greys the rest.
+  cutJpeg.insert(cutJpeg.end(), {0xFF, 0xD9});
   inputs.push_back(cutJpeg);
   inputs.push_back({'G', 'I', 'F', '8', '9', 'a'});
   // A BMP header whose width times height overflows 32 bits.

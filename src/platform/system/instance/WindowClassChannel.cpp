@@ -19,7 +19,7 @@ namespace {
 
 // Peers that never finish their request must not pile up descriptors: past
 // this many, the oldest waiting one is dropped.
-constexpr size_t kMaxConnections = 8;
+constexpr size_t kMaxConnections = 128;
 
 bool ValidClassName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
@@ -117,7 +117,7 @@ bool WindowClassListener::Listen(const std::string& className, Handler handler) 
     return false;
   }
   sockaddr_un address = AddressOf(*path);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, SOMAXCONN) != 0) {
     lastError_ = "cannot listen on " + *path + ": " + strerror(errno);
     close(fd);
     return false;

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/system/process/ProcessTable.h"
@@ -80,6 +82,28 @@ int AskWindowsToClose(const std::vector<pid_t>& pids) {
   return asked;
 }
 
+// Why the process must not be signalled by us; empty when it may be. pid 1
+// and this process are never closed, nor a process whose real or effective
+// user is not ours (root included: closing applications is the user's own
+// business, not the whole machine's).
+std::string RefusalFor(pid_t pid) {
+  if (pid == 1) return "process 1 is never closed";
+  if (pid == getpid()) return "Slumbra does not close itself";
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  // Gone already: the pidfd cannot reach anyone else, so nothing to refuse.
+  if (!status.is_open() && (errno == ENOENT || errno == ESRCH)) return {};
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 4, "Uid:") != 0) continue;
+    unsigned long real = 0, effective = 0;
+    if (std::sscanf(line.c_str() + 4, "%lu %lu", &real, &effective) != 2) break;
+    if (real != getuid() || effective != getuid())
+      return "process " + std::to_string(pid) + " belongs to another user";
+    return {};
+  }
+  return "cannot tell whose process " + std::to_string(pid) + " is";
+}
+
 // Waits until every open pidfd in the list reported an exit, or the time is up.
 // Ended processes get their fd closed and set to -1.
 void WaitForAll(std::vector<int>& pidFds, int timeoutMs) {
@@ -135,6 +159,11 @@ CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& ex
       continue;  // ESRCH: gone already
     }
     // Checked after opening the pidfd: from here on the pid cannot be reused under us.
+    if (const std::string refusal = RefusalFor(pid); !refusal.empty()) {
+      close(fd);
+      if (result.error.empty()) result.error = refusal;
+      continue;
+    }
     if (!expectedImagePath.empty() && ProcessImagePath(pid) != expectedImagePath) {
       close(fd);
       continue;

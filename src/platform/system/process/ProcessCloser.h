@@ -20,6 +20,8 @@ struct CloseResult {
 
 // Ends one process: asks its top-level windows to close (_NET_CLOSE_WINDOW,
 // when there is a display), then SIGTERM, a bounded grace, then SIGKILL.
+// Pid 1, the calling process and processes of another user are refused:
+// left alone, with ended false and the reason in error.
 // expectedImagePath, when not empty, guards against a reused pid: a pid now
 // running another program is left alone and counts as ended.
 // Blocks for at most the sum of the timings; safe to call from any thread.

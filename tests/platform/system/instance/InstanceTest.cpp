@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -69,15 +71,64 @@ TEST_F(InstanceTest, SecondLockFailsWhileTheFirstHoldsIt) {
 }
 
 TEST_F(InstanceTest, UnsafeFolderIsRefused) {
-  fs::create_directories(dir_ + "/slumbra");
-  chmod((dir_ + "/slumbra").c_str(), 0777);
-  std::string error;
-  EXPECT_FALSE(InstanceFolder(&error));
-  EXPECT_FALSE(error.empty());
+  const std::string folder = dir_ + "/slumbra";
+  fs::create_directories(dir_ + "/elsewhere");
+  chmod((dir_ + "/elsewhere").c_str(), 0700);
+  // Each spoils the folder; the lock then fails and says why.
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    bool needsRoot;
+  } cases[] = {
+      {"open to others", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0777); }, false},
+      {"a link to a private folder", [&] { fs::create_directory_symlink(dir_ + "/elsewhere", folder); }, false},
+      {"a file", [&] { std::ofstream(folder) << "x"; }, false},
+      {"another user's", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0700), (void)!chown(folder.c_str(), 65534, 65534); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) continue;
+    fs::remove_all(folder);
+    c.spoil();
+    std::string error;
+    EXPECT_FALSE(InstanceFolder(&error));
+    EXPECT_FALSE(error.empty());
+    InstanceLock lock("SlumbraMutex2012");
+    EXPECT_EQ(lock.Acquire(), InstanceLock::State::Failed);
+    EXPECT_FALSE(lock.LastError().empty());
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/elsewhere/SlumbraMutex2012.lock"));
+  fs::remove_all(folder);
   InstanceLock lock("SlumbraMutex2012");
-  EXPECT_EQ(lock.Acquire(), InstanceLock::State::Failed);
-  chmod((dir_ + "/slumbra").c_str(), 0700);
   EXPECT_EQ(lock.Acquire(), InstanceLock::State::Acquired);
+}
+
+// Many second starts at once (each looks for the window, then sends): every
+// one is delivered, none is dropped for want of room.
+TEST_F(InstanceTest, SimultaneousSecondStartsAreAllDelivered) {
+  WindowClassListener listener;
+  int handled = 0;
+  ASSERT_TRUE(listener.Listen("TFrmSlumbraMain", [&](uint32_t, WPARAM, LPARAM) -> LRESULT {
+    ++handled;
+    return 1;
+  })) << listener.LastError();
+  constexpr int kStarts = 40;
+  std::atomic<int> ready{0};
+  auto all = std::async(std::launch::async, [&] {
+    std::vector<std::future<bool>> starts;
+    for (int i = 0; i < kStarts; ++i)
+      starts.push_back(std::async(std::launch::async, [&] {
+        ++ready;
+        while (ready < kStarts) std::this_thread::yield();
+        return FindClassWindow("TFrmSlumbraMain") &&
+               SendClassMessage("TFrmSlumbraMain", WM_ACTIVATE_INSTANCE, 0, 0, 5000).delivered;
+      }));
+    int delivered = 0;
+    for (auto& start : starts) delivered += start.get() ? 1 : 0;
+    return delivered;
+  });
+  EXPECT_EQ(PumpUntil(all), kStarts);
+  EXPECT_EQ(handled, kStarts);
 }
 
 TEST_F(InstanceTest, MessageReachesTheHandlerAndTheResultComesBack) {

@@ -168,6 +168,36 @@ TEST_F(ProcessTest, AProcessThatCannotBeSignalledIsAFailure) {
   EXPECT_EQ(kill(victim, 0), 0);
 }
 
+// Pid 1, the closer's own process and another user's process are refused
+// before any signal: each call ends not ended, with a reason. (A wrong image
+// path is passed where the refusal is what stands between the call and the
+// signal, so a missing refusal shows as "ended" instead of harm.)
+TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
+  for (const pid_t pid : {pid_t(1), getpid()}) {
+    SCOPED_TRACE(pid);
+    const CloseResult result = CloseAndTerminateProcess(pid, dir_ + "/not-this-one", {100, 100, 100});
+    EXPECT_FALSE(result.ended);
+    EXPECT_FALSE(result.error.empty());
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
+  const pid_t other = fork();
+  if (other == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(other, 0);
+  children_.push_back(other);
+  for (int i = 0; i < 200 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep";
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const CloseResult result = CloseAndTerminateProcess(other, {}, {100, 100, 100});
+  EXPECT_FALSE(result.ended);
+  EXPECT_NE(result.error.find("another user"), std::string::npos) << result.error;
+  EXPECT_FALSE(Reaped(other));
+  EXPECT_EQ(kill(other, 0), 0);
+}
+
 TEST_F(ProcessTest, GoneAndInvalidProcesses) {
   pid_t pid = Start(sleepCopy_, {"0"});
   waitpid(pid, nullptr, 0);
