@@ -2,6 +2,7 @@
 BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
 FUZZ_DIR  ?= build-fuzz
+BENCH_DIR ?= build-bench
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS ?=
@@ -33,10 +34,12 @@ sanitize: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
-# Google Benchmark programs under bench/.
-bench: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+# Google Benchmark programs under bench/, built as Release in their own tree;
+# each ends with a table of our times beside its references' over ten runs.
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
+	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; $$b $(ARGS); done
 
 # The libFuzzer targets under fuzz/, built with clang; run one as $(FUZZ_DIR)/fuzz/fuzz_<name> <corpus dir>.
 fuzz: deps
@@ -49,4 +52,4 @@ format:
 	@find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -39,12 +39,12 @@ struct TGlyphImage {
 // A font file opened at one pixel size, with its shaping font and a cache of
 // rendered glyphs. Shared by every TFont that resolves to the same file, size
 // and synthetic style; used from one thread at a time (the lock guards it).
-class TFontFace {
+class FontFace {
  public:
-  TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic);
-  ~TFontFace();
-  TFontFace(const TFontFace&) = delete;
-  TFontFace& operator=(const TFontFace&) = delete;
+  FontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
 
   const TFontMetrics& Metrics() const { return metrics_; }
   hb_font_t* ShapingFont() const { return hbFont_; }
@@ -74,4 +74,4 @@ class TFontFace {
 // missing here fall back to a metric-close sans), sized by Height. Never
 // null: with no usable font file at all it throws EFontError. scale
 // multiplies the pixel size (for supersampled outlines).
-std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale = 1);
+std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale = 1);

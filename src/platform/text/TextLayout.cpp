@@ -74,7 +74,7 @@ TMarkedText Slice(const TMarkedText& text, size_t from, size_t to) {
 // Splits a paragraph into lines no wider than width, breaking after spaces and
 // around ideographs. A word wider than width stands on a line of its own, or
 // is broken anywhere when breakWords.
-void WrapParagraph(TFontFace& face, const TMarkedText& para, int width, bool breakWords, bool rtl,
+void WrapParagraph(FontFace& face, const TMarkedText& para, int width, bool breakWords, bool rtl,
                    std::vector<TLine>& lines) {
   const std::vector<int> adv = CharAdvances(face, para.Chars, rtl);
   const size_t n = para.Chars.size();
@@ -126,7 +126,7 @@ void WrapParagraph(TFontFace& face, const TMarkedText& para, int width, bool bre
 }
 
 // line cut so that it and "..." fit in width.
-void Ellipsize(TFontFace& face, TLine& line, int width, bool rtl) {
+void Ellipsize(FontFace& face, TLine& line, int width, bool rtl) {
   const std::vector<int> adv = CharAdvances(face, line.Text.Chars, rtl);
   const std::vector<int> ellAdv = CharAdvances(face, kEllipsis, false);
   const int ellWidth = std::accumulate(ellAdv.begin(), ellAdv.end(), 0);
@@ -168,7 +168,7 @@ void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, co
   }
 }
 
-void DrawLine(TBitmap32& bmp, TFontFace& face, const TFont& font, const TLine& line, int x, int baseline,
+void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const TLine& line, int x, int baseline,
               bool rtl, TColor32 color, const TRect& clip) {
   TShapedLine own;
   const TShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));

@@ -103,7 +103,7 @@ std::u32string DecodeUtf8(std::string_view text) {
   return DecodeUtf16(Utf8ToUtf16(text));
 }
 
-TShapedLine ShapeLine(TFontFace& face, std::u32string_view chars, bool rtl) {
+TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
   TShapedLine line;
   if (chars.empty()) return line;
   const int boldExtra = face.BoldExtra();
@@ -139,7 +139,7 @@ TShapedLine ShapeLine(TFontFace& face, std::u32string_view chars, bool rtl) {
   return line;
 }
 
-std::vector<int> CharAdvances(TFontFace& face, std::u32string_view chars, bool rtl) {
+std::vector<int> CharAdvances(FontFace& face, std::u32string_view chars, bool rtl) {
   const size_t n = chars.size();
   std::vector<int> advances(n, 0);
   if (n == 0) return advances;

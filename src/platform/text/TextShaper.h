@@ -29,11 +29,11 @@ struct TShapedLine {
 // left-to-right and only right-to-left characters form right-to-left runs.
 // Advances are rounded to whole pixels per glyph, as GDI spaces text. The
 // caller holds face.Lock.
-TShapedLine ShapeLine(TFontFace& face, std::u32string_view chars, bool rtl);
+TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl);
 
 // The advance of every character in logical order: a glyph cluster's advance
 // is shared evenly by the characters it covers. Their sum is the line width.
-std::vector<int> CharAdvances(TFontFace& face, std::u32string_view chars, bool rtl);
+std::vector<int> CharAdvances(FontFace& face, std::u32string_view chars, bool rtl);
 
 // UTF-8 to code points (bad sequences become U+FFFD).
 std::u32string DecodeUtf8(std::string_view text);
