@@ -1,0 +1,88 @@
+// Every vector path of the drawing loops against the scalar one, on random
+// pictures: narrow edge widths (1, 3, 7, 17 pixels), rows that start off any
+// vector boundary, runs of transparent and opaque pixels (the skips) and
+// every alpha in between.
+#include "platform/gfx/SimdPath.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Blur.h"
+
+#include "GfxTestUtil.h"
+
+namespace {
+
+class SimdPathTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetSimdPath(BestSimdPath()); }
+
+  // The pixels `draw` leaves with the scalar path, then with every other path
+  // this machine runs; any difference fails with the path, the case and the
+  // first differing pixel.
+  static void ExpectPathsAgree(const std::string& what, const std::function<TBitmap32()>& draw) {
+    SetSimdPath(SimdPath::Scalar);
+    const std::vector<TColor32> want = Pixels(draw());
+    for (SimdPath path : AvailableSimdPaths()) {
+      if (path == SimdPath::Scalar) continue;
+      SetSimdPath(path);
+      const std::vector<TColor32> got = Pixels(draw());
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(Hex(got[i]), Hex(want[i])) << SimdPathName(path) << ", " << what << ", pixel " << i;
+    }
+    SetSimdPath(BestSimdPath());
+  }
+};
+
+// Random pixels whose alpha comes in runs: a run of 0, of 255, or random
+// values, so whole vector groups of each kind occur as well as mixed ones.
+TBitmap32 RandomPicture(int w, int h, uint32_t seed) {
+  std::mt19937 rng(seed);
+  TBitmap32 bmp(w, h);
+  uint32_t kind = 0;
+  for (int i = 0; i < w * h; ++i) {
+    if (rng() % 9 == 0) kind = rng() % 3;
+    const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+    bmp.Bits()[i] = (a << 24) | (rng() & 0x00FFFFFFu);
+  }
+  return bmp;
+}
+
+const int kWidths[] = {1, 3, 7, 17, 77};
+
+TEST_F(SimdPathTest, ReportsThePathsItRuns) {
+  const auto paths = AvailableSimdPaths();
+  ASSERT_FALSE(paths.empty());
+  EXPECT_EQ(paths.front(), SimdPath::Scalar);
+  EXPECT_EQ(paths.back(), BestSimdPath());
+  SetSimdPath(SimdPath::Avx2);  // wider than some machines: taken as the best
+  EXPECT_EQ(ActiveSimdPath(), BestSimdPath());
+  SetSimdPath(SimdPath::Scalar);
+  EXPECT_EQ(ActiveSimdPath(), SimdPath::Scalar);
+}
+
+TEST_F(SimdPathTest, BlendAndMergeMatchScalar) {
+  for (int w : kWidths)
+    for (TCombineMode mode : {cmBlend, cmMerge})
+      for (uint32_t master : {255u, 254u, 128u, 1u}) {
+        TBitmap32 src = RandomPicture(w, 9, uint32_t(w) * 7 + master);
+        src.DrawMode = dmBlend;
+        src.CombineMode = mode;
+        src.MasterAlpha = uint8_t(master);
+        const TBitmap32 dst = RandomPicture(w + 5, 11, uint32_t(w) * 13 + master);
+        // Drawn one pixel in, so no row starts on a vector boundary.
+        ExpectPathsAgree("width " + std::to_string(w) + (mode == cmMerge ? " merge" : " blend") + " master " +
+                             std::to_string(master),
+                         [&] {
+                           TBitmap32 out = dst;
+                           out.Draw(1, 1, src);
+                           return out;
+                         });
+      }
+}
+
+}  // namespace
