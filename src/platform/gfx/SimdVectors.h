@@ -56,8 +56,18 @@ struct V128 {
   static bool None(I mask) { return _mm_movemask_epi8(mask) == 0; }
   static I Select(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 
+  // 16-bit lanes widened to 32 bits and packed back (values up to 65535).
+  static I Widen16Lo(I a) { return _mm_unpacklo_epi16(a, _mm_setzero_si128()); }
+  static I Widen16Hi(I a) { return _mm_unpackhi_epi16(a, _mm_setzero_si128()); }
+  static I Pack32(I lo, I hi) {
+    const I bias = _mm_set1_epi32(32768);
+    return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(lo, bias), _mm_sub_epi32(hi, bias)),
+                         _mm_set1_epi16(short(0x8000)));
+  }
+
   static F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
   static I Truncate(F a) { return _mm_cvttps_epi32(a); }
+  static F FSet(float v) { return _mm_set1_ps(v); }
   static F FAdd(F a, F b) { return _mm_add_ps(a, b); }
   static F FMul(F a, F b) { return _mm_mul_ps(a, b); }
   static F FDiv(F a, F b) { return _mm_div_ps(a, b); }
@@ -104,8 +114,13 @@ struct V256 {
   static bool None(I mask) { return _mm256_movemask_epi8(mask) == 0; }
   static I Select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }
 
+  static I Widen16Lo(I a) { return _mm256_unpacklo_epi16(a, _mm256_setzero_si256()); }
+  static I Widen16Hi(I a) { return _mm256_unpackhi_epi16(a, _mm256_setzero_si256()); }
+  static I Pack32(I lo, I hi) { return _mm256_packus_epi32(lo, hi); }
+
   static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   static I Truncate(F a) { return _mm256_cvttps_epi32(a); }
+  static F FSet(float v) { return _mm256_set1_ps(v); }
   static F FAdd(F a, F b) { return _mm256_add_ps(a, b); }
   static F FMul(F a, F b) { return _mm256_mul_ps(a, b); }
   static F FDiv(F a, F b) { return _mm256_div_ps(a, b); }

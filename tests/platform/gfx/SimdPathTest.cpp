@@ -85,4 +85,34 @@ TEST_F(SimdPathTest, BlendAndMergeMatchScalar) {
       }
 }
 
+TEST_F(SimdPathTest, BlurConvertsEveryColourAndAlphaAlike) {
+  TBitmap32 all(256, 256);  // column: the channel value, row: the alpha
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) all.SetPixel(x, y, Color32(uint8_t(x), uint8_t(255 - x), uint8_t(x), uint8_t(y)));
+  ExpectPathsAgree("every channel and alpha", [&] {
+    TBitmap32 out = all;
+    FastBlur(out, 1);
+    return out;
+  });
+}
+
+TEST_F(SimdPathTest, BlurMatchesScalar) {
+  // Radius 700 makes boxes too wide for the vector division: the scalar
+  // fallback inside a vector path must agree too.
+  for (int w : kWidths)
+    for (double radius : {1.0, 4.0, 8.0, 23.0, 700.0}) {
+      const TBitmap32 picture = RandomPicture(w, 19, uint32_t(w * 31 + radius));
+      ExpectPathsAgree("width " + std::to_string(w) + " radius " + std::to_string(radius), [&] {
+        TBitmap32 out = picture;
+        FastBlur(out, radius);
+        return out;
+      });
+      ExpectPathsAgree("polygon, width " + std::to_string(w) + " radius " + std::to_string(radius), [&] {
+        TBitmap32 out = picture;
+        FastBlur(out, radius, {{0.5, 2}, {w - 0.5, 4}, {w * 0.6, 17}});
+        return out;
+      });
+    }
+}
+
 }  // namespace
