@@ -229,19 +229,11 @@ std::vector<int> TextUnitExtents(const TFont& font, std::u16string_view text) {
   return extents;
 }
 
-int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_view text, unsigned flags,
-                   const TRect& clip) {
-  auto face = FontFaceFor(font);
-  std::lock_guard<std::mutex> guard(face->Lock);
-  const TFontMetrics& m = face->Metrics();
-  const bool rtl = flags & DT_RTLREADING;
-  const bool calc = flags & DT_CALCRECT;
-  const int width = rect.Width();
+namespace {
 
-  TMarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
-
-  // Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split
-  // at CR LF, CR and LF.
+// Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split at
+// CR LF, CR and LF.
+std::vector<TMarkedText> SplitParagraphs(const TMarkedText& marked, unsigned flags) {
   std::vector<TMarkedText> paragraphs(1);
   for (size_t i = 0; i < marked.Chars.size(); ++i) {
     const char32_t c = marked.Chars[i];
@@ -253,77 +245,106 @@ int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_v
     }
     paragraphs.back().Push(c, marked.Marked[i]);
   }
+  return paragraphs;
+}
 
+// Every paragraph as one line, or wrapped at width with DT_WORDBREAK; the
+// last line holds the end of the text.
+std::vector<TLine> BreakLines(FontFace& face, const std::vector<TMarkedText>& paragraphs, int width,
+                              unsigned flags, bool rtl) {
   std::vector<TLine> lines;
   const bool wrap = (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE);
   for (const TMarkedText& para : paragraphs) {
     if (wrap) {
-      WrapParagraph(*face, para, width, flags & DT_EDITCONTROL, rtl, lines);
+      WrapParagraph(face, para, width, flags & DT_EDITCONTROL, rtl, lines);
     } else {
-      TLine line{para, 0, false, ShapeLine(*face, para.Chars, rtl), true};
+      TLine line{para, 0, false, ShapeLine(face, para.Chars, rtl), true};
       line.Width = line.Shaped.Width;
       lines.push_back(std::move(line));
     }
   }
   lines.back().EndsText = true;
+  return lines;
+}
 
-  const int lineHeight = m.Height;
-  if (calc) {
-    int widest = 0;
-    for (const TLine& line : lines) widest = std::max(widest, line.Width);
-    rect.Right = rect.Left + widest;
-    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
-    return rect.Bottom - rect.Top;
-  }
-
-  // An edit control shows whole lines only.
+// An edit control shows whole lines only (the last one shown ends in the
+// ellipsis when text remains); with DT_END_ELLIPSIS a last line too wide for
+// width ends in one.
+void FitLines(FontFace& face, std::vector<TLine>& lines, const TRect& rect, int lineHeight, unsigned flags,
+              bool rtl) {
+  const int width = rect.Width();
   if ((flags & DT_EDITCONTROL) && lines.size() > 1 && lineHeight > 0) {
     const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::max(0, rect.Height()) / lineHeight));
     if (fit < lines.size()) {
       lines.resize(fit);
       if (flags & DT_END_ELLIPSIS) {
         lines.back().EndsText = true;
-        Ellipsize(*face, lines.back(), width, rtl);
+        Ellipsize(face, lines.back(), width, rtl);
       }
     }
   }
   if (flags & DT_END_ELLIPSIS) {
     for (TLine& line : lines) {
-      if (line.EndsText && line.Width > width) Ellipsize(*face, line, width, rtl);
+      if (line.EndsText && line.Width > width) Ellipsize(face, line, width, rtl);
     }
   }
+}
 
-  int top = rect.Top;
-  if (flags & DT_SINGLELINE) {
-    if (flags & DT_VCENTER) {
-      top = rect.Top + (rect.Height() - lineHeight) / 2;
-    } else if (flags & DT_BOTTOM) {
-      top = rect.Bottom - lineHeight;
+// The top of the first line: single lines may be centred or bottom-aligned.
+int FirstLineTop(const TRect& rect, int lineHeight, unsigned flags) {
+  if (!(flags & DT_SINGLELINE)) return rect.Top;
+  if (flags & DT_VCENTER) return rect.Top + (rect.Height() - lineHeight) / 2;
+  if (flags & DT_BOTTOM) return rect.Bottom - lineHeight;
+  return rect.Top;
+}
+
+// Draws the lines that reach into area, each placed by the alignment flags.
+void DrawLines(TBitmap32& bmp, FontFace& face, const TFont& font, const std::vector<TLine>& lines,
+               const TRect& rect, int top, unsigned flags, const TRect& area) {
+  const TFontMetrics& m = face.Metrics();
+  const TColor32 color = Color32(font.Color);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLine& line = lines[i];
+    const int lineTop = top + static_cast<int>(i) * m.Height;
+    if (lineTop >= area.Bottom) break;
+    if (lineTop + m.Height <= area.Top) continue;
+    int x = rect.Left;
+    if (flags & DT_CENTER) {
+      x = rect.Left + (rect.Width() - line.Width) / 2;
+    } else if (flags & DT_RIGHT) {
+      x = rect.Right - line.Width;
     }
+    DrawLine(bmp, face, font, line, x, lineTop + m.Ascent, flags & DT_RTLREADING, color, area);
   }
+}
+
+}  // namespace
+
+int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_view text, unsigned flags,
+                   const TRect& clip) {
+  auto face = FontFaceFor(font);
+  std::lock_guard<std::mutex> guard(face->Lock);
+  const int lineHeight = face->Metrics().Height;
+  const bool rtl = flags & DT_RTLREADING;
+
+  const TMarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
+  std::vector<TLine> lines = BreakLines(*face, SplitParagraphs(marked, flags), rect.Width(), flags, rtl);
+  if (flags & DT_CALCRECT) {
+    int widest = 0;
+    for (const TLine& line : lines) widest = std::max(widest, line.Width);
+    rect.Right = rect.Left + widest;
+    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
+    return rect.Bottom - rect.Top;
+  }
+  FitLines(*face, lines, rect, lineHeight, flags, rtl);
+
   const int height = lineHeight * static_cast<int>(lines.size());
-  if (!bmp || bmp->Empty()) return height;
-
+  if (!bmp || bmp->Empty() || font.Color == clNone) return height;
   TRect area = clip;
   if (!(flags & DT_NOCLIP)) IntersectRect(area, area, rect);
   IntersectRect(area, area, bmp->BoundsRect());
   if (area.IsEmpty()) return height;
-  if (font.Color == clNone) return height;
-  const TColor32 color = Color32(font.Color);
-
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TLine& line = lines[i];
-    const int lineTop = top + static_cast<int>(i) * lineHeight;
-    if (lineTop >= area.Bottom) break;
-    if (lineTop + lineHeight <= area.Top) continue;
-    int x = rect.Left;
-    if (flags & DT_CENTER) {
-      x = rect.Left + (width - line.Width) / 2;
-    } else if (flags & DT_RIGHT) {
-      x = rect.Right - line.Width;
-    }
-    DrawLine(*bmp, *face, font, line, x, lineTop + m.Ascent, rtl, color, area);
-  }
+  DrawLines(*bmp, *face, font, lines, rect, FirstLineTop(rect, lineHeight, flags), flags, area);
   return height;
 }
 
