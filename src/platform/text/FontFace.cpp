@@ -220,6 +220,19 @@ const TGlyphImage& FontFace::Glyph(uint32_t glyphIndex) {
   return image;
 }
 
+const TShapedLine* FontFace::FindShaped(std::u32string_view chars, bool rtl) const {
+  const auto& cache = shaped_[rtl ? 1 : 0];
+  auto it = cache.find(std::u32string(chars));
+  return it == cache.end() ? nullptr : &it->second;
+}
+
+void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line) {
+  constexpr size_t kShapedLines = 512;
+  auto& cache = shaped_[rtl ? 1 : 0];
+  if (cache.size() >= kShapedLines) cache.clear();
+  cache.emplace(std::u32string(chars), line);
+}
+
 std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {
   TLibrary& lib = Library();
   // Declared before the lock: a face dropped from the recent list is closed

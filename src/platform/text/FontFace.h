@@ -5,10 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/text/Font.h"
+#include "platform/text/ShapedLine.h"
 
 struct FT_FaceRec_;
 struct FT_Outline_;
@@ -59,6 +61,11 @@ class FontFace {
   // The rendered glyph; an empty image for glyphs that fail to load.
   const TGlyphImage& Glyph(uint32_t glyphIndex);
 
+  // A line shaped before in this face, or null; and keeping one. The cache
+  // is emptied when it grows past a few hundred lines.
+  const TShapedLine* FindShaped(std::u32string_view chars, bool rtl) const;
+  void KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line);
+
   std::mutex Lock;
 
  private:
@@ -68,6 +75,7 @@ class FontFace {
   bool synthItalic_ = false;
   TFontMetrics metrics_;
   std::unordered_map<uint32_t, TGlyphImage> glyphs_;
+  std::unordered_map<std::u32string, TShapedLine> shaped_[2];  // left-to-right, right-to-left
 };
 
 // The face for a font: matched by name and style through fontconfig (names

@@ -106,6 +106,7 @@ std::u32string DecodeUtf8(std::string_view text) {
 TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
   TShapedLine line;
   if (chars.empty()) return line;
+  if (const TShapedLine* known = face.FindShaped(chars, rtl)) return *known;
   const int boldExtra = face.BoldExtra();
   // One buffer per thread, reused: creating one per line costs more than shaping short text.
   thread_local struct TBuffer {
@@ -136,6 +137,7 @@ TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
       line.Glyphs.push_back(g);
     }
   }
+  face.KeepShaped(chars, rtl, line);
   return line;
 }
 
