@@ -3,6 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
 TSAN_DIR  ?= build-tsan
 FUZZ_DIR  ?= build-fuzz
+BENCH_DIR ?= build-bench
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS ?=
@@ -41,10 +42,12 @@ tsan: deps
 	@TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 $(TSAN_OPTIONS)" \
 		ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
 
-# Google Benchmark programs under bench/.
-bench: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+# Google Benchmark programs under bench/, built as Release in their own tree;
+# each ends with a table of our times beside its references' over ten runs.
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
+	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; $$b $(ARGS); done
 
 # The libFuzzer targets under fuzz/, built with clang. Run one seeded from
 # tests/fixtures (fuzz/seeds.txt says which files seed which target) with
@@ -67,4 +70,4 @@ format:
 	@find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(BENCH_DIR)

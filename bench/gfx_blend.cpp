@@ -1,31 +1,35 @@
-// Blending, blur and polygon fill of the graphics layer, with pixman's OVER of
-// the same pictures beside them as the reference point.
+// Blending, blur and polygon fill of the graphics layer, each beside its
+// reference in the same run: pixman's OVER of the same pictures for the
+// blends, three memcpy passes over the same buffer for the blur.
 #include <benchmark/benchmark.h>
 
+#include <pixman.h>
+
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
+
+#include "bench/common/RatioReport.h"
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Blur.h"
 #include "platform/gfx/Polygons.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define GFX_BENCH_PIXMAN 1
-#endif
-
 namespace {
 
 constexpr int kW = 800, kH = 600;
 
-// A picture with every alpha from 0 to 255 and varied colours.
+// A picture with every alpha from 0 to 255 and varied colours; pictures of
+// different seeds differ in every channel, so a blend that dropped either
+// side would not go unseen.
 TBitmap32 Picture(int w, int h, uint32_t seed) {
   TBitmap32 bmp(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint32_t v = uint32_t(x * 31 + y * 17) * 2654435761u ^ seed;
-      bmp.SetPixel(x, y, Color32(uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), uint8_t(x + y)));
+      uint32_t v = (uint32_t(x * 31 + y * 17) + seed * 0x9E3779B9u) * 2654435761u;
+      v ^= v >> 15;
+      bmp.SetPixel(x, y, Color32(uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), uint8_t(x + y + seed * 85)));
     }
   return bmp;
 }
@@ -81,7 +85,19 @@ void BM_PolygonFillStar(benchmark::State& state) {
 }
 BENCHMARK(BM_PolygonFillStar)->Unit(benchmark::kMicrosecond);
 
-#ifdef GFX_BENCH_PIXMAN
+// The blur's reference: three copies of the same buffer, about the least a
+// three-pass filter can cost.
+void BM_ThreeMemcpy1000x700(benchmark::State& state) {
+  std::vector<uint32_t> a(1000 * 700, 0x80402010u), b(a.size());
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    std::memcpy(a.data(), b.data(), a.size() * 4);
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+  }
+}
+BENCHMARK(BM_ThreeMemcpy1000x700)->Unit(benchmark::kMillisecond);
+
 void BM_PixmanOver800x600(benchmark::State& state) {
   // pixman wants premultiplied a8r8g8b8: converted once, outside the loop.
   TBitmap32 src = Picture(kW, kH, 1), dst = Picture(kW, kH, 2);
@@ -102,6 +118,10 @@ void BM_PixmanOver800x600(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 BENCHMARK(BM_PixmanOver800x600)->Unit(benchmark::kMicrosecond);
-#endif
+
+BENCH_RATIO(BM_Blend800x600/0, BM_PixmanOver800x600, "cmBlend 800x600 / pixman OVER");
+BENCH_RATIO(BM_Blend800x600/1, BM_PixmanOver800x600, "cmMerge opaque / pixman OVER");
+BENCH_RATIO(BM_Blend800x600/2, BM_PixmanOver800x600, "cmMerge translucent / pixman OVER");
+BENCH_RATIO(BM_FastBlur1000x700Radius8, BM_ThreeMemcpy1000x700, "blur 1000x700 r8 / 3 memcpy");
 
 }  // namespace

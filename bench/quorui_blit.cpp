@@ -2,6 +2,7 @@
 // onto an 800x600 bitmap, as the form components and pop-up menus draw it.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/RatioReport.h"
 #include "quorui/core/QuorUIBlit.h"
 
 namespace {
@@ -39,6 +40,7 @@ void BM_NineSplitScaled800x600(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "TDraftResampler" : "TNearestResampler");
 }
 BENCHMARK(BM_NineSplitScaled800x600)->Arg(0)->Arg(1);
+BENCH_RATIO(BM_NineSplitScaled800x600/1, BM_NineSplitScaled800x600/0, "nine-slice Draft / Nearest");
 
 // The plain position-split nine-slice at factor 1.
 void BM_NineSplit800x600(benchmark::State& state) {

@@ -1,6 +1,8 @@
 #include "platform/gfx/Bitmap32.h"
 
+#include "platform/gfx/BilinearAvx2.h"
 #include "platform/gfx/BlendLine.h"
+#include "platform/gfx/SimdPath.h"
 #include "platform/gfx/Sampling.h"
 
 #include <algorithm>
@@ -437,19 +439,35 @@ void TBitmap32::Draw(const TRect& dstRectIn, const TRect& srcRectIn, const TBitm
   while (first < last && cols[first].i0 < 0) ++first;
   while (last > first && cols[last - 1].i0 < 0) --last;
   if (first == last) return;
-  std::vector<TColor32> line(last - first);
+  const int count = int(last - first);
+  std::vector<TColor32> line(static_cast<size_t>(count));
+  // The vector sampler takes the columns' taps as separate arrays.
+  const bool vector = linear && ActiveSimdPath() == SimdPath::Avx2;
+  std::vector<int32_t> x0, x1;
+  std::vector<uint32_t> fx;
+  if (vector) {
+    for (size_t i = first; i < last; ++i) {
+      x0.push_back(cols[i].i0);
+      x1.push_back(cols[i].i1);
+      fx.push_back(cols[i].frac);
+    }
+  }
   const PixelWriter w = WriterOf(src);
   for (int y = c.Top; y < c.Bottom; ++y) {
     const Tap& ry = rows[size_t(y - c.Top)];
     if (ry.i0 < 0) continue;
     const TColor32* s0 = src.ScanLine(ry.i0);
     const TColor32* s1 = src.ScanLine(ry.i1);
-    for (size_t i = first; i < last; ++i) {
-      const Tap& rx = cols[i];
-      line[i - first] =
+    int done = 0;
+#if defined(__x86_64__)
+    if (vector) done = BilinearRowAvx2(s0, s1, x0.data(), x1.data(), fx.data(), ry.frac, line.data(), count);
+#endif
+    for (int k = done; k < count; ++k) {
+      const Tap& rx = cols[first + size_t(k)];
+      line[size_t(k)] =
           linear ? Bilinear(s0[rx.i0], s0[rx.i1], s1[rx.i0], s1[rx.i1], rx.frac, ry.frac) : s0[rx.i0];
     }
-    WriteRow(w, line.data(), ScanLine(y) + c.Left + int(first), int(last - first));
+    WriteRow(w, line.data(), ScanLine(y) + c.Left + int(first), count);
   }
 }
 

@@ -51,6 +51,9 @@ inline TColor32 MergeRegEx(TColor32 f, TColor32 b, uint32_t m) {
   if (fa == 255) return f | 0xFF000000u;
   uint32_t ba = b >> 24;
   if (ba == 0) return (f & 0x00FFFFFFu) | (fa << 24);
+  // Over an opaque pixel the weights below are 255 * Fa and 255 * (255 - Fa):
+  // the colour is exactly the blend's, and the alpha stays 255.
+  if (ba == 255) return BlendRegEx((f & 0x00FFFFFFu) | (fa << 24), b, 255);
   // Both weights carry a factor 255, so the quotients below round exactly;
   // one reciprocal replaces three integer divisions (the tiny bias keeps
   // exact quotients from landing just below their integer).

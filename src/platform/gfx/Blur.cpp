@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/BlurAvx2.h"
+#include "platform/gfx/BlurKernels.h"
+#include "platform/gfx/SimdPath.h"
+
 namespace {
 
 // Premultiplied pixels with 8 fraction bits: channel * alpha * 256 / 255 and
@@ -17,10 +21,14 @@ struct Wide {
 // Working buffers, kept between calls: blurring a window-sized bitmap every
 // frame should not allocate (and fault in) tens of megabytes each time.
 std::vector<Wide>& Scratch(int which, size_t size) {
-  thread_local std::vector<Wide> buffers[2];
+  thread_local std::vector<Wide> buffers[3];
   std::vector<Wide>& v = buffers[which];
   if (v.size() < size) v.resize(size);
   return v;
+}
+
+uint16_t* Lanes(Wide* p) {
+  return reinterpret_cast<uint16_t*>(p);
 }
 
 // The box radii of the three passes: they add up to the blur radius.
@@ -38,90 +46,161 @@ struct Divider {
   uint16_t operator()(uint32_t sum) const { return uint16_t((uint64_t(sum + half) * mul) >> 32); }
 };
 
-// One horizontal box pass over each row; edge pixels repeat past the ends, so
-// any width (even 1) is safe.
-void BoxRows(Wide* px, Wide* tmp, int w, int h, int r) {
-  if (r <= 0) return;
-  const Divider div(uint32_t(2 * r + 1));
-  for (int y = 0; y < h; ++y) {
-    Wide* in = px + size_t(y) * w;
-    uint32_t sum[4] = {0, 0, 0, 0};
-    for (int i = -r; i <= r; ++i) {
-      const Wide& p = in[std::clamp(i, 0, w - 1)];
-      for (int k = 0; k < 4; ++k) sum[k] += p.c[k];
-    }
-    for (int x = 0; x < w; ++x) {
-      for (int k = 0; k < 4; ++k) tmp[x].c[k] = div(sum[k]);
-      const Wide& add = in[std::min(x + r + 1, w - 1)];
-      const Wide& sub = in[std::max(x - r, 0)];
-      for (int k = 0; k < 4; ++k) sum[k] += uint32_t(add.c[k]) - sub.c[k];
-    }
-    std::copy_n(tmp, w, in);
+// Straight pixels to the working format: channel * alpha * 256 / 255 rounded.
+void ToWide(const TColor32* in, Wide* out, int n) {
+  for (int x = 0; x < n; ++x) {
+    const uint32_t al = in[x] >> 24;
+    auto pm = [&](uint32_t c) { return uint16_t((c * al * 256 + 127) / 255); };
+    out[x] = {{pm(in[x] & 0xFF), pm((in[x] >> 8) & 0xFF), pm((in[x] >> 16) & 0xFF), uint16_t(al << 8)}};
   }
 }
 
-// One vertical box pass from px into out, row by row with a running sum per column.
-void BoxColumns(const Wide* px, Wide* out, int w, int h, int r, std::vector<uint32_t>& sum) {
+// And back: channel = (c * a) / a with the same 256 / 255 scale, rounded half
+// up and at most 255; alpha rounded to 8 bits.
+void FromWide(const Wide* in, TColor32* out, int n) {
+  for (int x = 0; x < n; ++x) {
+    const uint32_t al256 = in[x].c[3];
+    if (al256 == 0) {
+      out[x] = 0;
+      continue;
+    }
+    auto ch = [&](uint32_t v) { return std::min<uint32_t>(255, (v * 510 + al256) / (2 * al256)); };
+    const uint32_t alpha = (al256 + 128) >> 8;
+    out[x] = (alpha << 24) | (ch(in[x].c[2]) << 16) | (ch(in[x].c[1]) << 8) | ch(in[x].c[0]);
+  }
+}
+
+// One horizontal box pass over a row, from in into out; edge pixels repeat
+// past the ends, so any width (even 1) is safe.
+void BoxRow(const Wide* in, Wide* out, int w, int r) {
   const Divider div(uint32_t(2 * r + 1));
-  sum.assign(size_t(w) * 4, 0);
-  auto row = [&](int y) { return px + size_t(std::clamp(y, 0, h - 1)) * w; };
+  uint32_t sum[4] = {0, 0, 0, 0};
   for (int i = -r; i <= r; ++i) {
-    const Wide* in = row(i);
-    for (int x = 0; x < w; ++x)
-      for (int k = 0; k < 4; ++k) sum[size_t(x) * 4 + k] += in[x].c[k];
+    const Wide& p = in[std::clamp(i, 0, w - 1)];
+    for (int k = 0; k < 4; ++k) sum[k] += p.c[k];
+  }
+  for (int x = 0; x < w; ++x) {
+    for (int k = 0; k < 4; ++k) out[x].c[k] = div(sum[k]);
+    const Wide& add = in[std::min(x + r + 1, w - 1)];
+    const Wide& sub = in[std::max(x - r, 0)];
+    for (int k = 0; k < 4; ++k) sum[k] += uint32_t(add.c[k]) - sub.c[k];
+  }
+}
+
+// One vertical box pass over lanes [from, to) of every row (four lanes a
+// pixel, `stride` lanes a row), from src into dst, with a running sum per lane.
+void BoxColumnLanesScalar(const uint16_t* src, uint16_t* dst, size_t stride, int from, int to, int h, int r) {
+  const Divider div(uint32_t(2 * r + 1));
+  thread_local std::vector<uint32_t> sum;
+  sum.assign(size_t(to - from), 0);
+  auto row = [&](int y) { return src + size_t(std::clamp(y, 0, h - 1)) * stride; };
+  for (int i = -r; i <= r; ++i) {
+    const uint16_t* in = row(i);
+    for (int j = from; j < to; ++j) sum[size_t(j - from)] += in[j];
   }
   for (int y = 0; y < h; ++y) {
-    Wide* o = out + size_t(y) * w;
-    const Wide* add = row(y + r + 1);
-    const Wide* sub = row(y - r);
-    for (int x = 0; x < w; ++x) {
-      uint32_t* s = &sum[size_t(x) * 4];
-      for (int k = 0; k < 4; ++k) {
-        o[x].c[k] = div(s[k]);
-        s[k] += uint32_t(add[x].c[k]) - sub[x].c[k];
-      }
+    uint16_t* o = dst + size_t(y) * stride;
+    const uint16_t* add = row(y + r + 1);
+    const uint16_t* sub = row(y - r);
+    for (int j = from; j < to; ++j) {
+      uint32_t& s = sum[size_t(j - from)];
+      o[j] = div(s);
+      s += uint32_t(add[j]) - sub[j];
     }
   }
+}
+
+// One vertical pass over lanes [from, to): the vector loop of the active
+// path where the box is narrow enough for it, the scalar loop for the rest.
+void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int from, int to, int h, int r,
+                    SimdPath path) {
+#if defined(__SSE2__)
+  if (2 * r + 1 <= kMaxVectorBox) {
+    if (path == SimdPath::Avx2) {
+      const int lanes = (to - from) / 16 * 16;
+      BoxColumnLanesAvx2(src + from, dst + from, stride, lanes, h, r);
+      from += lanes;
+    }
+    if (path >= SimdPath::Sse2) {
+      struct alignas(16) Block {
+        uint8_t Bytes[16];
+      };
+      thread_local std::vector<Block> sums;
+      const int lanes = (to - from) / 8 * 8;
+      if (sums.size() < size_t(lanes) / 4) sums.resize(size_t(lanes) / 4);
+      BoxColumnLanes<V128>(src + from, dst + from, stride, lanes, h, r, reinterpret_cast<__m128i*>(sums.data()));
+      from += lanes;
+    }
+  }
+#endif
+  if (from < to) BoxColumnLanesScalar(src, dst, stride, from, to, h, r);
+}
+
+// The three horizontal passes of one row, while it is in cache; the result
+// ends in row.
+void BoxRowPasses(Wide* row, Wide* tmp, int w, const int radii[3], SimdPath path) {
+  Wide *in = row, *out = tmp;
+  for (int i = 0; i < 3; ++i) {
+    const int r = radii[i];
+    if (r <= 0) continue;
+#if defined(__SSE2__)
+    if (path >= SimdPath::Sse2 && 2 * r + 1 <= kMaxVectorBox)
+      BoxRowSse2(Lanes(in), Lanes(out), w, r);
+    else
+#endif
+      BoxRow(in, out, w, r);
+    std::swap(in, out);
+  }
+  if (in != row) std::copy_n(in, w, row);
 }
 
 // Blurs `area` of bmp and hands each finished row (straight pixels) to `emit`.
 template <typename Emit>
 void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit emit) {
+  const SimdPath path = ActiveSimdPath();
   const int w = area.Width(), h = area.Height();
   const size_t n = size_t(w) * h;
   Wide* a = Scratch(0, n).data();
-  Wide* b = Scratch(1, std::max(n, size_t(w))).data();
+  Wide* b = Scratch(1, n).data();
+  Wide* tmp = Scratch(2, size_t(w)).data();
   for (int y = 0; y < h; ++y) {
     const TColor32* in = bmp.ScanLine(area.Top + y) + area.Left;
     Wide* o = a + size_t(y) * w;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t al = in[x] >> 24;
-      auto pm = [&](uint32_t c) { return uint16_t((c * al * 256 + 127) / 255); };
-      o[x] = {{pm(in[x] & 0xFF), pm((in[x] >> 8) & 0xFF), pm((in[x] >> 16) & 0xFF), uint16_t(al << 8)}};
+    int done = 0;
+#if defined(__SSE2__)
+    if (path >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(o), w);
+#endif
+    ToWide(in + done, o + done, w - done);
+    BoxRowPasses(o, tmp, w, radii, path);
+  }
+  // The vertical passes in strips of columns small enough that both buffers
+  // of a strip stay in cache through all three passes.
+  const size_t stride = size_t(w) * 4;
+  const int stripLanes = std::max(16, int((size_t(1) << 19) / (4 * size_t(h))) / 16 * 16);
+  int passes = 0;
+  for (int from = 0; from < int(stride); from += stripLanes) {
+    const int to = std::min<int>(int(stride), from + stripLanes);
+    Wide *in = a, *out = b;
+    passes = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (radii[i] <= 0) continue;
+      BoxColumnLanes(Lanes(in), Lanes(out), stride, from, to, h, radii[i], path);
+      std::swap(in, out);
+      ++passes;
     }
   }
-  for (int i = 0; i < 3; ++i) BoxRows(a, b, w, h, radii[i]);
-  std::vector<uint32_t> sums;
-  for (int i = 0; i < 3; ++i) {
-    if (radii[i] <= 0) continue;
-    BoxColumns(a, b, w, h, radii[i], sums);
-    std::swap(a, b);
-  }
+  const Wide* result = passes % 2 ? b : a;
   std::vector<TColor32> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
-    const Wide* p = a + size_t(y) * w;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t al256 = p[x].c[3];
-      if (al256 == 0) {
-        row[size_t(x)] = 0;
-        continue;
-      }
-      // channel = (c * a) / a, both with the same 256 / 255 scale.
-      const double scale = 255.0 / al256;
-      auto ch = [&](uint32_t v) { return std::min<uint32_t>(255, uint32_t(v * scale + 0.5)); };
-      const uint32_t alpha = (al256 + 128) >> 8;
-      row[size_t(x)] = (alpha << 24) | (ch(p[x].c[2]) << 16) | (ch(p[x].c[1]) << 8) | ch(p[x].c[0]);
+    const Wide* p = result + size_t(y) * w;
+#if defined(__SSE2__)
+    if (path >= SimdPath::Sse2) {
+      FromWideSse2(reinterpret_cast<const uint16_t*>(p), row.data(), w);
+      emit(y, row.data());
+      continue;
     }
+#endif
+    FromWide(p, row.data(), w);
     emit(y, row.data());
   }
 }

@@ -54,8 +54,8 @@ struct TLibrary {
   std::map<std::tuple<std::string, bool, bool>, TMatch> Matches;
   // Units per em and the cell (win ascent + descent) per font file, for positive heights.
   std::map<std::pair<std::string, int>, std::pair<int, int>> CellUnits;
-  std::map<std::string, std::weak_ptr<TFontFace>> Faces;
-  std::vector<std::shared_ptr<TFontFace>> Recent;  // keeps the last faces alive
+  std::map<std::string, std::weak_ptr<FontFace>> Faces;
+  std::vector<std::shared_ptr<FontFace>> Recent;  // keeps the last faces alive
 };
 
 TLibrary& Library() {
@@ -156,7 +156,7 @@ int RequestedEmPixels(const TFont& font) {
 
 }  // namespace
 
-TFontFace::TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic)
+FontFace::FontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic)
     : face_(face), synthBold_(synthBold), synthItalic_(synthItalic) {
   FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(emPixels));
   const int upem = UnitsPerEm(face_);
@@ -185,13 +185,13 @@ TFontFace::TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synth
   hb_font_set_scale(hbFont_, emPixels * 64, emPixels * 64);
 }
 
-TFontFace::~TFontFace() {
+FontFace::~FontFace() {
   hb_font_destroy(hbFont_);
   std::lock_guard<std::mutex> guard(Library().Lock);
   FT_Done_Face(face_);
 }
 
-void TFontFace::SynthesiseStyle(FT_Outline_* outline) const {
+void FontFace::SynthesiseStyle(FT_Outline_* outline) const {
   if (synthItalic_) {
     FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};  // about 11 degrees, as a synthetic oblique
     FT_Outline_Transform(outline, &shear);
@@ -199,7 +199,7 @@ void TFontFace::SynthesiseStyle(FT_Outline_* outline) const {
   if (synthBold_) FT_Outline_EmboldenXY(outline, 64 * BoldExtra(), 0);
 }
 
-const TGlyphImage& TFontFace::Glyph(uint32_t glyphIndex) {
+const TGlyphImage& FontFace::Glyph(uint32_t glyphIndex) {
   if (auto it = glyphs_.find(glyphIndex); it != glyphs_.end()) return it->second;
   TGlyphImage& image = glyphs_[glyphIndex];
   if (FT_Load_Glyph(face_, glyphIndex, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return image;
@@ -220,11 +220,24 @@ const TGlyphImage& TFontFace::Glyph(uint32_t glyphIndex) {
   return image;
 }
 
-std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale) {
+const TShapedLine* FontFace::FindShaped(std::u32string_view chars, bool rtl) const {
+  const auto& cache = shaped_[rtl ? 1 : 0];
+  auto it = cache.find(std::u32string(chars));
+  return it == cache.end() ? nullptr : &it->second;
+}
+
+void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line) {
+  constexpr size_t kShapedLines = 512;
+  auto& cache = shaped_[rtl ? 1 : 0];
+  if (cache.size() >= kShapedLines) cache.clear();
+  cache.emplace(std::u32string(chars), line);
+}
+
+std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {
   TLibrary& lib = Library();
   // Declared before the lock: a face dropped from the recent list is closed
   // after the lock is released (its destructor takes the lock itself).
-  std::shared_ptr<TFontFace> evicted;
+  std::shared_ptr<FontFace> evicted;
   std::lock_guard<std::mutex> guard(lib.Lock);
   TMatch match = MatchFont(lib, font.Name, font.Bold(), font.Italic());
 
@@ -247,7 +260,7 @@ std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale) {
     if (auto face = it->second.lock()) return face;
   }
   FT_Face ft = OpenFace(lib, match);
-  auto face = std::make_shared<TFontFace>(ft, em, match.SynthBold, match.SynthItalic);
+  auto face = std::make_shared<FontFace>(ft, em, match.SynthBold, match.SynthItalic);
   lib.Faces[key] = face;
   lib.Recent.push_back(face);
   if (lib.Recent.size() > kRecentFaces) {

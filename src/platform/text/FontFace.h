@@ -5,10 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/text/Font.h"
+#include "platform/text/ShapedLine.h"
 
 struct FT_FaceRec_;
 struct FT_Outline_;
@@ -39,12 +41,12 @@ struct TGlyphImage {
 // A font file opened at one pixel size, with its shaping font and a cache of
 // rendered glyphs. Shared by every TFont that resolves to the same file, size
 // and synthetic style; used from one thread at a time (the lock guards it).
-class TFontFace {
+class FontFace {
  public:
-  TFontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic);
-  ~TFontFace();
-  TFontFace(const TFontFace&) = delete;
-  TFontFace& operator=(const TFontFace&) = delete;
+  FontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
 
   const TFontMetrics& Metrics() const { return metrics_; }
   hb_font_t* ShapingFont() const { return hbFont_; }
@@ -59,6 +61,11 @@ class TFontFace {
   // The rendered glyph; an empty image for glyphs that fail to load.
   const TGlyphImage& Glyph(uint32_t glyphIndex);
 
+  // A line shaped before in this face, or null; and keeping one. The cache
+  // is emptied when it grows past a few hundred lines.
+  const TShapedLine* FindShaped(std::u32string_view chars, bool rtl) const;
+  void KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line);
+
   std::mutex Lock;
 
  private:
@@ -68,10 +75,11 @@ class TFontFace {
   bool synthItalic_ = false;
   TFontMetrics metrics_;
   std::unordered_map<uint32_t, TGlyphImage> glyphs_;
+  std::unordered_map<std::u32string, TShapedLine> shaped_[2];  // left-to-right, right-to-left
 };
 
 // The face for a font: matched by name and style through fontconfig (names
 // missing here fall back to a metric-close sans), sized by Height. Never
 // null: with no usable font file at all it throws EFontError. scale
 // multiplies the pixel size (for supersampled outlines).
-std::shared_ptr<TFontFace> FontFaceFor(const TFont& font, int scale = 1);
+std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale = 1);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/gfx/Blend.h"
+#include "platform/gfx/BlendLine.h"
 #include "platform/text/TextShaper.h"
 
 namespace {
@@ -74,7 +74,7 @@ TMarkedText Slice(const TMarkedText& text, size_t from, size_t to) {
 // Splits a paragraph into lines no wider than width, breaking after spaces and
 // around ideographs. A word wider than width stands on a line of its own, or
 // is broken anywhere when breakWords.
-void WrapParagraph(TFontFace& face, const TMarkedText& para, int width, bool breakWords, bool rtl,
+void WrapParagraph(FontFace& face, const TMarkedText& para, int width, bool breakWords, bool rtl,
                    std::vector<TLine>& lines) {
   const std::vector<int> adv = CharAdvances(face, para.Chars, rtl);
   const size_t n = para.Chars.size();
@@ -126,7 +126,7 @@ void WrapParagraph(TFontFace& face, const TMarkedText& para, int width, bool bre
 }
 
 // line cut so that it and "..." fit in width.
-void Ellipsize(TFontFace& face, TLine& line, int width, bool rtl) {
+void Ellipsize(FontFace& face, TLine& line, int width, bool rtl) {
   const std::vector<int> adv = CharAdvances(face, line.Text.Chars, rtl);
   const std::vector<int> ellAdv = CharAdvances(face, kEllipsis, false);
   const int ellWidth = std::accumulate(ellAdv.begin(), ellAdv.end(), 0);
@@ -139,21 +139,27 @@ void Ellipsize(TFontFace& face, TLine& line, int width, bool rtl) {
   line.HasShape = false;
 }
 
+// Merges a row of coverage in colour (opaque) onto dst: each pixel's alpha is
+// its coverage. The vector merge does the row in pieces.
+void MergeCoverageRow(const uint8_t* coverage, TColor32* dst, int count, TColor32 color) {
+  constexpr int kPiece = 64;
+  TColor32 piece[kPiece];
+  const TColor32 rgb = color & 0x00FFFFFFu;
+  for (int from = 0; from < count; from += kPiece) {
+    const int n = std::min(kPiece, count - from);
+    for (int i = 0; i < n; ++i) piece[i] = rgb | (TColor32(coverage[from + i]) << 24);
+    MergeLineEx(piece, dst + from, n, 255);
+  }
+}
+
 // color is opaque: the coverage alone gives each pixel's alpha.
 void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color, const TRect& clip) {
   const int xFrom = std::max(x0, clip.Left), xTo = std::min(x0 + img.Width, clip.Right);
   const int yFrom = std::max(y0, clip.Top), yTo = std::min(y0 + img.Height, clip.Bottom);
+  if (xFrom >= xTo) return;
   for (int y = yFrom; y < yTo; ++y) {
-    TColor32* row = bmp.ScanLine(y);
-    const uint8_t* cov = img.Coverage.data() + size_t(y - y0) * img.Width;
-    for (int x = xFrom; x < xTo; ++x) {
-      const uint8_t c = cov[x - x0];
-      if (c == 255) {
-        row[x] = color;
-      } else if (c != 0) {
-        row[x] = MergeReg(SetAlpha(color, c), row[x]);
-      }
-    }
+    const uint8_t* cov = img.Coverage.data() + size_t(y - y0) * img.Width + (xFrom - x0);
+    MergeCoverageRow(cov, bmp.ScanLine(y) + xFrom, xTo - xFrom, color);
   }
 }
 
@@ -162,13 +168,12 @@ void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, co
   y1 = std::max(y1, clip.Top);
   x2 = std::min(x2, clip.Right);
   y2 = std::min(y2, clip.Bottom);
-  for (int y = y1; y < y2; ++y) {
-    TColor32* row = bmp.ScanLine(y);
-    for (int x = x1; x < x2; ++x) row[x] = MergeReg(color, row[x]);
-  }
+  if (x1 >= x2) return;
+  const std::vector<uint8_t> full(size_t(x2 - x1), 255);
+  for (int y = y1; y < y2; ++y) MergeCoverageRow(full.data(), bmp.ScanLine(y) + x1, x2 - x1, color);
 }
 
-void DrawLine(TBitmap32& bmp, TFontFace& face, const TFont& font, const TLine& line, int x, int baseline,
+void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const TLine& line, int x, int baseline,
               bool rtl, TColor32 color, const TRect& clip) {
   TShapedLine own;
   const TShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));
@@ -229,19 +234,11 @@ std::vector<int> TextUnitExtents(const TFont& font, std::u16string_view text) {
   return extents;
 }
 
-int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_view text, unsigned flags,
-                   const TRect& clip) {
-  auto face = FontFaceFor(font);
-  std::lock_guard<std::mutex> guard(face->Lock);
-  const TFontMetrics& m = face->Metrics();
-  const bool rtl = flags & DT_RTLREADING;
-  const bool calc = flags & DT_CALCRECT;
-  const int width = rect.Width();
+namespace {
 
-  TMarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
-
-  // Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split
-  // at CR LF, CR and LF.
+// Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split at
+// CR LF, CR and LF.
+std::vector<TMarkedText> SplitParagraphs(const TMarkedText& marked, unsigned flags) {
   std::vector<TMarkedText> paragraphs(1);
   for (size_t i = 0; i < marked.Chars.size(); ++i) {
     const char32_t c = marked.Chars[i];
@@ -253,77 +250,106 @@ int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_v
     }
     paragraphs.back().Push(c, marked.Marked[i]);
   }
+  return paragraphs;
+}
 
+// Every paragraph as one line, or wrapped at width with DT_WORDBREAK; the
+// last line holds the end of the text.
+std::vector<TLine> BreakLines(FontFace& face, const std::vector<TMarkedText>& paragraphs, int width,
+                              unsigned flags, bool rtl) {
   std::vector<TLine> lines;
   const bool wrap = (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE);
   for (const TMarkedText& para : paragraphs) {
     if (wrap) {
-      WrapParagraph(*face, para, width, flags & DT_EDITCONTROL, rtl, lines);
+      WrapParagraph(face, para, width, flags & DT_EDITCONTROL, rtl, lines);
     } else {
-      TLine line{para, 0, false, ShapeLine(*face, para.Chars, rtl), true};
+      TLine line{para, 0, false, ShapeLine(face, para.Chars, rtl), true};
       line.Width = line.Shaped.Width;
       lines.push_back(std::move(line));
     }
   }
   lines.back().EndsText = true;
+  return lines;
+}
 
-  const int lineHeight = m.Height;
-  if (calc) {
-    int widest = 0;
-    for (const TLine& line : lines) widest = std::max(widest, line.Width);
-    rect.Right = rect.Left + widest;
-    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
-    return rect.Bottom - rect.Top;
-  }
-
-  // An edit control shows whole lines only.
+// An edit control shows whole lines only (the last one shown ends in the
+// ellipsis when text remains); with DT_END_ELLIPSIS a last line too wide for
+// width ends in one.
+void FitLines(FontFace& face, std::vector<TLine>& lines, const TRect& rect, int lineHeight, unsigned flags,
+              bool rtl) {
+  const int width = rect.Width();
   if ((flags & DT_EDITCONTROL) && lines.size() > 1 && lineHeight > 0) {
     const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::max(0, rect.Height()) / lineHeight));
     if (fit < lines.size()) {
       lines.resize(fit);
       if (flags & DT_END_ELLIPSIS) {
         lines.back().EndsText = true;
-        Ellipsize(*face, lines.back(), width, rtl);
+        Ellipsize(face, lines.back(), width, rtl);
       }
     }
   }
   if (flags & DT_END_ELLIPSIS) {
     for (TLine& line : lines) {
-      if (line.EndsText && line.Width > width) Ellipsize(*face, line, width, rtl);
+      if (line.EndsText && line.Width > width) Ellipsize(face, line, width, rtl);
     }
   }
+}
 
-  int top = rect.Top;
-  if (flags & DT_SINGLELINE) {
-    if (flags & DT_VCENTER) {
-      top = rect.Top + (rect.Height() - lineHeight) / 2;
-    } else if (flags & DT_BOTTOM) {
-      top = rect.Bottom - lineHeight;
+// The top of the first line: single lines may be centred or bottom-aligned.
+int FirstLineTop(const TRect& rect, int lineHeight, unsigned flags) {
+  if (!(flags & DT_SINGLELINE)) return rect.Top;
+  if (flags & DT_VCENTER) return rect.Top + (rect.Height() - lineHeight) / 2;
+  if (flags & DT_BOTTOM) return rect.Bottom - lineHeight;
+  return rect.Top;
+}
+
+// Draws the lines that reach into area, each placed by the alignment flags.
+void DrawLines(TBitmap32& bmp, FontFace& face, const TFont& font, const std::vector<TLine>& lines,
+               const TRect& rect, int top, unsigned flags, const TRect& area) {
+  const TFontMetrics& m = face.Metrics();
+  const TColor32 color = Color32(font.Color);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLine& line = lines[i];
+    const int lineTop = top + static_cast<int>(i) * m.Height;
+    if (lineTop >= area.Bottom) break;
+    if (lineTop + m.Height <= area.Top) continue;
+    int x = rect.Left;
+    if (flags & DT_CENTER) {
+      x = rect.Left + (rect.Width() - line.Width) / 2;
+    } else if (flags & DT_RIGHT) {
+      x = rect.Right - line.Width;
     }
+    DrawLine(bmp, face, font, line, x, lineTop + m.Ascent, flags & DT_RTLREADING, color, area);
   }
+}
+
+}  // namespace
+
+int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_view text, unsigned flags,
+                   const TRect& clip) {
+  auto face = FontFaceFor(font);
+  std::lock_guard<std::mutex> guard(face->Lock);
+  const int lineHeight = face->Metrics().Height;
+  const bool rtl = flags & DT_RTLREADING;
+
+  const TMarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
+  std::vector<TLine> lines = BreakLines(*face, SplitParagraphs(marked, flags), rect.Width(), flags, rtl);
+  if (flags & DT_CALCRECT) {
+    int widest = 0;
+    for (const TLine& line : lines) widest = std::max(widest, line.Width);
+    rect.Right = rect.Left + widest;
+    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
+    return rect.Bottom - rect.Top;
+  }
+  FitLines(*face, lines, rect, lineHeight, flags, rtl);
+
   const int height = lineHeight * static_cast<int>(lines.size());
-  if (!bmp || bmp->Empty()) return height;
-
+  if (!bmp || bmp->Empty() || font.Color == clNone) return height;
   TRect area = clip;
   if (!(flags & DT_NOCLIP)) IntersectRect(area, area, rect);
   IntersectRect(area, area, bmp->BoundsRect());
   if (area.IsEmpty()) return height;
-  if (font.Color == clNone) return height;
-  const TColor32 color = Color32(font.Color);
-
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TLine& line = lines[i];
-    const int lineTop = top + static_cast<int>(i) * lineHeight;
-    if (lineTop >= area.Bottom) break;
-    if (lineTop + lineHeight <= area.Top) continue;
-    int x = rect.Left;
-    if (flags & DT_CENTER) {
-      x = rect.Left + (width - line.Width) / 2;
-    } else if (flags & DT_RIGHT) {
-      x = rect.Right - line.Width;
-    }
-    DrawLine(*bmp, *face, font, line, x, lineTop + m.Ascent, rtl, color, area);
-  }
+  DrawLines(*bmp, *face, font, lines, rect, FirstLineTop(rect, lineHeight, flags), flags, area);
   return height;
 }
 

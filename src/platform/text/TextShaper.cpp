@@ -103,9 +103,10 @@ std::u32string DecodeUtf8(std::string_view text) {
   return DecodeUtf16(Utf8ToUtf16(text));
 }
 
-TShapedLine ShapeLine(TFontFace& face, std::u32string_view chars, bool rtl) {
+TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
   TShapedLine line;
   if (chars.empty()) return line;
+  if (const TShapedLine* known = face.FindShaped(chars, rtl)) return *known;
   const int boldExtra = face.BoldExtra();
   // One buffer per thread, reused: creating one per line costs more than shaping short text.
   thread_local struct TBuffer {
@@ -136,10 +137,11 @@ TShapedLine ShapeLine(TFontFace& face, std::u32string_view chars, bool rtl) {
       line.Glyphs.push_back(g);
     }
   }
+  face.KeepShaped(chars, rtl, line);
   return line;
 }
 
-std::vector<int> CharAdvances(TFontFace& face, std::u32string_view chars, bool rtl) {
+std::vector<int> CharAdvances(FontFace& face, std::u32string_view chars, bool rtl) {
   const size_t n = chars.size();
   std::vector<int> advances(n, 0);
   if (n == 0) return advances;

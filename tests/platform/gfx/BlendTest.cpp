@@ -58,7 +58,7 @@ TEST(Blend, Table) {
 TEST(Blend, MergeRoundsLikeExactArithmetic) {
   const uint32_t channels[] = {0, 1, 2, 77, 127, 128, 200, 254, 255};
   for (uint32_t fa = 1; fa < 255; ++fa)
-    for (uint32_t ba = 1; ba < 256; ba += 3)
+    for (uint32_t ba = 1; ba < 256; ba += ba < 253 ? 3 : 2)  // 1, 4, ..., 253 and opaque
       for (uint32_t fc : channels)
         for (uint32_t bc : channels) {
           const uint32_t wf = fa * 255, wb = ba * (255 - fa), total = wf + wb;

@@ -1,0 +1,97 @@
+// The main of every benchmark program: Google Benchmark with ten repetitions
+// unless the command line asks otherwise, then a table of each registered pair
+// (ours beside its reference) with min / median / max over the repetitions.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/common/RatioReport.h"
+
+namespace bench_ratio {
+namespace {
+
+std::vector<Pair>& Pairs() {
+  static std::vector<Pair> pairs;
+  return pairs;
+}
+
+// Forwards everything to the console and keeps each repetition's time per
+// iteration (in microseconds) by benchmark name.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, std::vector<double>> Times;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+        Times[name].push_back(run.real_accumulated_time / double(run.iterations) * 1e6);
+      } else {
+        shown.push_back(run);
+      }
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+  }
+};
+
+struct Spread {
+  double Min = 0, Median = 0, Max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return {v.front(), median, v.back()};
+}
+
+void PrintTable(const Collector& collector) {
+  bool header = false;
+  for (const Pair& pair : Pairs()) {
+    auto ours = collector.Times.find(pair.Ours), ref = collector.Times.find(pair.Reference);
+    if (ours == collector.Times.end() || ref == collector.Times.end()) continue;
+    if (!header) {
+      std::printf("\n%-34s %28s %28s %22s  %s\n", "compared", "ours us (min/median/max)",
+                  "reference us (min/med/max)", "ratio (min/med/max)", "runs");
+      header = true;
+    }
+    const Spread o = SpreadOf(ours->second), r = SpreadOf(ref->second);
+    // The ratio's spread pairs our fastest with the reference's slowest and back.
+    std::printf("%-34s %9.1f/%8.1f/%9.1f %9.1f/%8.1f/%9.1f %6.2f/%6.2f/%6.2fx  %zu\n", pair.Label, o.Min,
+                o.Median, o.Max, r.Min, r.Median, r.Max, o.Min / r.Max, o.Median / r.Median,
+                o.Max / r.Min, ours->second.size());
+  }
+}
+
+}  // namespace
+
+int Register(const Pair& pair) {
+  Pairs().push_back(pair);
+  return int(Pairs().size());
+}
+
+}  // namespace bench_ratio
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsGiven = true;
+  static char tenRepetitions[] = "--benchmark_repetitions=10";
+  if (!repetitionsGiven) args.push_back(tenRepetitions);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  bench_ratio::Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  bench_ratio::PrintTable(collector);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// The vector loops behind BlendLineEx and MergeLineEx, written once for both
+// vector widths of SimdVectors.h. Each handles whole groups of V::kPixels
+// pixels and returns how many it did; the caller finishes the rest. Internal
+// to the drawing loops (internal linkage, see SimdVectors.h).
+
+#include "platform/gfx/SimdVectors.h"
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The colour channels of the pixels in one half (widened to 16 bits),
+// blended by the foreground alpha; the alpha lanes come out as junk.
+template <typename V, bool kScaled>
+typename V::I BlendHalf(typename V::I f, typename V::I b, typename V::I master) {
+  typename V::I fa = V::SpreadAlpha16(f);
+  if constexpr (kScaled) fa = Div255x16<V>(V::Mul16(fa, master));
+  const typename V::I ia = V::Sub16(V::Set16(255), fa);
+  return Div255x16<V>(V::Add16(V::Mul16(f, fa), V::Mul16(b, ia)));
+}
+
+// cmBlend of one group: the colours mixed, the background's alpha kept.
+// Groups drawn fully transparent or fully opaque skip the arithmetic.
+template <typename V, bool kScaled>
+typename V::I BlendGroup(typename V::I f, typename V::I b, typename V::I master) {
+  const typename V::I alpha = V::Set32(0xFF000000u);
+  if constexpr (!kScaled) {
+    const typename V::I fa = V::And(f, alpha);
+    if (V::All(V::Eq32(fa, V::Zero()))) return b;
+    if (V::All(V::Eq32(fa, alpha))) return V::Or(V::AndNot(alpha, f), V::And(alpha, b));
+  }
+  const typename V::I lo = BlendHalf<V, kScaled>(V::WidenLo(f), V::WidenLo(b), master);
+  const typename V::I hi = BlendHalf<V, kScaled>(V::WidenHi(f), V::WidenHi(b), master);
+  return V::Or(V::AndNot(alpha, V::Pack16(lo, hi)), V::And(alpha, b));
+}
+
+template <typename V, bool kScaled>
+int BlendRunOf(const uint32_t* src, uint32_t* dst, int count, uint32_t master) {
+  const typename V::I m = V::Set16(master);
+  int i = 0;
+  for (; i + V::kPixels <= count; i += V::kPixels)
+    V::Store(dst + i, BlendGroup<V, kScaled>(V::Load(src + i), V::Load(dst + i), m));
+  return i;
+}
+
+template <typename V>
+int BlendRun(const uint32_t* src, uint32_t* dst, int count, uint32_t master) {
+  // An unscaled alpha is its own Div255(Fa * 255): the multiply is skipped.
+  return master == 255 ? BlendRunOf<V, false>(src, dst, count, master)
+                       : BlendRunOf<V, true>(src, dst, count, master);
+}
+
+// One colour channel of the merge: (Fc * wf + Bc * wb + half) div total. All
+// terms are whole numbers below 2^24, so the floats hold them exactly, and a
+// quotient that is not whole lies at least 1 / total (above 2^-16) below the
+// next whole number, more than the division's rounding can cross.
+template <typename V, int kShift>
+typename V::I MergeChannel(typename V::I f, typename V::I b, typename V::F wf, typename V::F wb,
+                           typename V::F half, typename V::F total) {
+  const typename V::I byte = V::Set32(0xFF);
+  const typename V::F fc = V::ToFloat(V::And(V::template Shr32<kShift>(f), byte));
+  const typename V::F bc = V::ToFloat(V::And(V::template Shr32<kShift>(b), byte));
+  const typename V::F sum = V::FAdd(V::FAdd(V::FMul(fc, wf), V::FMul(bc, wb)), half);
+  return V::template Shl32<kShift>(V::Truncate(V::FDiv(sum, total)));
+}
+
+// cmMerge of one group, every case by the one formula of MergeRegEx:
+// wf = Fa * 255, wb = Ba * (255 - Fa), result alpha Div255(wf + wb). Where the
+// scaled foreground alpha is 0 the background stays as it was.
+template <typename V>
+typename V::I MergeGroup(typename V::I f, typename V::I b, uint32_t master) {
+  const typename V::I zero = V::Zero();
+  typename V::I fa = V::template Shr32<24>(f);
+  if (master != 255) fa = Div255x32<V>(V::Mul16(fa, V::Set32(master)));
+  const typename V::I none = V::Eq32(fa, zero);
+  if (V::All(none)) return b;
+  const typename V::I ba = V::template Shr32<24>(b);
+  // Products below 65536 in the low half of each 32-bit lane.
+  const typename V::I wf = V::Mul16(fa, V::Set32(255));
+  const typename V::I wb = V::Mul16(ba, V::Sub32(V::Set32(255), fa));
+  const typename V::I total = V::Add32(wf, wb);
+  // total is 0 only where Fa is 0, whose result is discarded: divide by 1.
+  const typename V::I divisor = V::Or(total, V::And(V::Eq32(total, zero), V::Set32(1)));
+  const typename V::F fwf = V::ToFloat(wf), fwb = V::ToFloat(wb), ftotal = V::ToFloat(divisor);
+  const typename V::F half = V::ToFloat(V::template Shr32<1>(total));
+  typename V::I out = V::template Shl32<24>(Div255x32<V>(total));
+  out = V::Or(out, MergeChannel<V, 16>(f, b, fwf, fwb, half, ftotal));
+  out = V::Or(out, MergeChannel<V, 8>(f, b, fwf, fwb, half, ftotal));
+  out = V::Or(out, MergeChannel<V, 0>(f, b, fwf, fwb, half, ftotal));
+  return V::Select(none, b, out);
+}
+
+template <typename V>
+int MergeRun(const uint32_t* src, uint32_t* dst, int count, uint32_t master) {
+  const typename V::I alpha = V::Set32(0xFF000000u);
+  const typename V::I m = V::Set16(master);
+  int i = 0;
+  for (; i + V::kPixels <= count; i += V::kPixels) {
+    const typename V::I f = V::Load(src + i), b = V::Load(dst + i);
+    // Over opaque pixels the merge's colour is exactly the blend's and the
+    // alpha stays 255: the cheaper arithmetic does.
+    if (V::All(V::Eq32(V::And(b, alpha), alpha))) {
+      V::Store(dst + i, master == 255 ? BlendGroup<V, false>(f, b, m) : BlendGroup<V, true>(f, b, m));
+    } else {
+      V::Store(dst + i, MergeGroup<V>(f, b, master));
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+#endif

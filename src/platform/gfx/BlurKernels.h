@@ -1,0 +1,145 @@
+#pragma once
+
+// The vector loops of the fast blur (see Blur.cpp for the working format:
+// four 16-bit lanes per pixel, b g r a, premultiplied with 8 fraction bits).
+// Internal to the drawing loops (internal linkage, see SimdVectors.h).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gfx/SimdVectors.h"
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The widest box (2r + 1) the float division below is exact for: every sum
+// stays below 2^24, and a quotient that is not whole lies at least 1 / w below
+// the next whole number, more than half a float step at 65536.
+constexpr int kMaxVectorBox = 257;
+
+// Boxes up to this wide divide by multiplying with the reciprocal: the
+// product is within 2^-23 (relative, so below 0.008) of the quotient, and a
+// bias of 0.01 lifts exact quotients above their whole number while a quotient
+// that is not whole stays at least 1 / w > 0.018 below the next.
+constexpr int kMaxMultiplyBox = 51;
+constexpr float kReciprocalBias = 0.01f;
+
+// (sum + w / 2) div w in 32-bit lanes, w <= kMaxVectorBox.
+template <typename V>
+struct BoxDivisor {
+  typename V::F W, Half, Inverse, Bias;
+  bool Multiply;
+  explicit BoxDivisor(int r)
+      : W(V::FSet(float(2 * r + 1))),
+        Half(V::FSet(float(r))),
+        Inverse(V::FSet(1.0f / float(2 * r + 1))),
+        Bias(V::FSet(kReciprocalBias)),
+        Multiply(2 * r + 1 <= kMaxMultiplyBox) {}
+  typename V::I operator()(typename V::I sum) const {
+    const typename V::F x = V::FAdd(V::ToFloat(sum), Half);
+    return V::Truncate(Multiply ? V::FAdd(V::FMul(x, Inverse), Bias) : V::FDiv(x, W));
+  }
+};
+
+// One vertical box pass over `lanes` 16-bit lanes of each row (a multiple of
+// the vector's lanes), rows `stride` lanes apart, from src into dst; rows past
+// the ends repeat the edge rows. sum holds the running sums (lanes of them).
+template <typename V>
+void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int lanes, int h, int r,
+                    typename V::I* sum) {
+  constexpr int kLanes = int(sizeof(typename V::I) / 2);
+  const int groups = lanes / kLanes;
+  const BoxDivisor<V> average(r);
+  auto row = [&](int y) { return src + size_t(y < 0 ? 0 : y >= h ? h - 1 : y) * stride; };
+  for (int g = 0; g < groups; ++g) sum[2 * g] = sum[2 * g + 1] = V::Zero();
+  for (int i = -r; i <= r; ++i) {
+    const uint16_t* in = row(i);
+    for (int g = 0; g < groups; ++g) {
+      const typename V::I v = V::Load(in + g * kLanes);
+      sum[2 * g] = V::Add32(sum[2 * g], V::Widen16Lo(v));
+      sum[2 * g + 1] = V::Add32(sum[2 * g + 1], V::Widen16Hi(v));
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    uint16_t* out = dst + size_t(y) * stride;
+    const uint16_t* add = row(y + r + 1);
+    const uint16_t* sub = row(y - r);
+    for (int g = 0; g < groups; ++g) {
+      typename V::I lo = sum[2 * g], hi = sum[2 * g + 1];
+      V::Store(out + g * kLanes, V::Pack32(average(lo), average(hi)));
+      const typename V::I a = V::Load(add + g * kLanes), s = V::Load(sub + g * kLanes);
+      sum[2 * g] = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
+      sum[2 * g + 1] = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
+    }
+  }
+}
+
+// One pixel's four lanes, widened to 32 bits.
+inline __m128i LoadPixel(const uint16_t* p) {
+  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// One horizontal box pass over a row of w pixels, from in into out (not the
+// same row); pixels past the ends repeat the edge pixels. The four channels of
+// a pixel share one vector, so the running sum is one add and one subtract.
+inline void BoxRowSse2(const uint16_t* in, uint16_t* out, int w, int r) {
+  const BoxDivisor<V128> average(r);
+  __m128i sum = _mm_setzero_si128();
+  for (int i = -r; i <= r; ++i) sum = _mm_add_epi32(sum, LoadPixel(in + 4 * (i < 0 ? 0 : i >= w ? w - 1 : i)));
+  for (int x = 0; x < w; ++x) {
+    const __m128i avg = average(sum);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), V128::Pack32(avg, avg));
+    const int add = x + r + 1 < w ? x + r + 1 : w - 1, sub = x - r > 0 ? x - r : 0;
+    sum = _mm_sub_epi32(_mm_add_epi32(sum, LoadPixel(in + 4 * add)), LoadPixel(in + 4 * sub));
+  }
+}
+
+// Straight pixels to the working format, four at a time: channel c becomes
+// c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255, and
+// alpha a * 256 (the same with c = 255). Returns how many pixels it did.
+inline int ToWideSse2(const uint32_t* in, uint16_t* out, int n) {
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i lane255 = _mm_and_si128(alphaLane, _mm_set1_epi16(255));
+  auto half = [&](__m128i px) {
+    const __m128i a = V128::SpreadAlpha16(px);
+    const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, px), lane255);
+    const __m128i v = _mm_mullo_epi16(c, a);
+    // (v + 127) div 255 = (v + 127) * 0x8081 >> 23, exact below 65536.
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(127)),
+                                                     _mm_set1_epi16(short(0x8081))), 7);
+    return _mm_add_epi16(v, q);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = V128::Load(in + i);
+    V128::Store(out + 4 * i, half(V128::WidenLo(px)));
+    V128::Store(out + 4 * i + 8, half(V128::WidenHi(px)));
+  }
+  return i;
+}
+
+// The working format back to straight pixels, one pixel per step: channel
+// v * 255 / a rounded half up (at most 255), alpha (a + 128) >> 8, and 0
+// where a is 0. v * 255 is below 2^24, so the float quotient is exact enough
+// to round the same way as whole numbers (see FromWide in Blur.cpp).
+inline void FromWideSse2(const uint16_t* in, uint32_t* out, int n) {
+  const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    const __m128i px = LoadPixel(in + 4 * i);
+    const __m128 f = _mm_cvtepi32_ps(px);
+    const __m128 a = _mm_shuffle_ps(f, f, 0xFF);
+    const __m128 q = _mm_add_ps(_mm_div_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), a), _mm_set1_ps(0.5f));
+    __m128i v = _mm_cvttps_epi32(q);
+    const __m128i alpha = _mm_srli_epi32(_mm_add_epi32(px, _mm_set1_epi32(128)), 8);
+    v = _mm_or_si128(_mm_andnot_si128(alphaLane, v), _mm_and_si128(alphaLane, alpha));
+    // Saturating packs clamp the colour at 255.
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
+    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(packed));
+    out[i] = in[4 * i + 3] == 0 ? 0 : pixel;
+  }
+}
+
+}  // namespace
+
+#endif
