@@ -80,9 +80,12 @@ class TQuorUIGif::Reader {
           pending_.push_back(ReadExtension());
         else
           throw EInvalidGraphicOperation(gifUnknownOperationCode);
-      } catch (const EInvalidGraphicOperation&) {
+      } catch (const EInvalidGraphicOperation& e) {
         if (gif_.images_.empty()) throw;
-        break;  // a damaged tail: keep the images read so far
+        // A damaged tail: keep the images read so far, and say why the read ended.
+        gif_.lastErrorCode_ = e.Code();
+        gif_.lastErrorText_ = e.Text();
+        break;
       }
     }
     if (gif_.images_.empty()) throw EInvalidGraphicOperation(gifNoImageDescription);

@@ -149,7 +149,8 @@ class TQuorUIGif {
     LoadFromStream(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   }
 
-  // The error of the last read or composition (0 and "no error" after success).
+  // The error of this reader's last read, composition or look-up: 0 and "no
+  // error" after a clean read; after a damaged tail, the error that ended it.
   int LastErrorCode() const { return lastErrorCode_; }
   const std::string& LastErrorText() const { return lastErrorText_; }
 

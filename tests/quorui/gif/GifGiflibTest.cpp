@@ -146,7 +146,9 @@ TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
         ASSERT_EQ(strip.Pixel(sx, y), expected[k].Pixel(x, y));
         const bool clear = (expected[k].Pixel(x, y) >> 24) == 0;
         anyTransparent |= clear;
-        if (!mask.Empty()) ASSERT_EQ(mask.Pixel(sx, y), clear ? 0xFFFFFFFFu : 0xFF000000u);
+        if (!mask.Empty()) {
+          ASSERT_EQ(mask.Pixel(sx, y), clear ? 0xFFFFFFFFu : 0xFF000000u);
+        }
       }
   EXPECT_EQ(mask.Empty(), !anyTransparent);
 }
