@@ -56,6 +56,20 @@ std::string_view GifErrorText(int code) {
   return code >= 0 && code < kGifErrorCount ? kErrorTexts[code] : std::string_view();
 }
 
+bool HasTransparentPixel(const TBitmap32& bmp) {
+  const TColor32* p = bmp.Bits();
+  return std::any_of(p, p + size_t(bmp.Width()) * bmp.Height(), [](TColor32 c) { return (c >> 24) == 0; });
+}
+
+TBitmap32 TransparencyMask(const TBitmap32& bmp) {
+  TBitmap32 mask(bmp.Width(), bmp.Height());
+  const TColor32* p = bmp.Bits();
+  TColor32* m = mask.Bits();
+  for (size_t i = 0, n = size_t(bmp.Width()) * bmp.Height(); i < n; ++i)
+    m[i] = (p[i] >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+  return mask;
+}
+
 EInvalidGraphicOperation::EInvalidGraphicOperation(int code)
     : EInvalidGraphicOperation(code, std::string(GifErrorText(code))) {}
 
@@ -377,15 +391,6 @@ void TQuorUIGif::GetStripBitmap(TBitmap32& Strip, TBitmap32* Mask) {
   for (size_t k = 0; k < frames.size(); ++k)
     strip.CopyRect(static_cast<int>(k) * W, 0, frames[k], frames[k].BoundsRect());
   strip.FrameCount = static_cast<int>(frames.size());
-  if (Mask) {
-    Mask->Delete();
-    const TColor32* p = strip.Bits();
-    const size_t count = size_t(strip.Width()) * strip.Height();
-    if (std::any_of(p, p + count, [](TColor32 c) { return (c >> 24) == 0; })) {
-      Mask->SetSize(strip.Width(), strip.Height());
-      TColor32* m = Mask->Bits();
-      for (size_t i = 0; i < count; ++i) m[i] = (p[i] >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
-    }
-  }
+  if (Mask) *Mask = HasTransparentPixel(strip) ? TransparencyMask(strip) : TBitmap32();
   Strip = std::move(strip);
 }

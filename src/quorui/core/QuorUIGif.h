@@ -128,6 +128,11 @@ struct TGifImageDescriptor {
   int rPixelCount = 0;
 };
 
+// True when any pixel of bmp has alpha 0.
+bool HasTransparentPixel(const TBitmap32& bmp);
+// A bitmap of bmp's size: white where bmp has alpha 0, black elsewhere.
+TBitmap32 TransparencyMask(const TBitmap32& bmp);
+
 class TQuorUIGif {
  public:
   // The colour the original format's users key transparency with.

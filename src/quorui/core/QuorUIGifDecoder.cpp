@@ -20,11 +20,7 @@ TQuorUIGifDecoder::TQuorUIGifDecoder(TQuorUIGif& Gif) {
   FNumIterations = loops < 0 ? 1 : loops == 0 ? 0 : loops + 1;
   FTransparentColor = Gif.TransparentColor();
   FIsTransparent = Gif.Transparent();
-  for (const TBitmap32& frame : FStrip) {
-    const TColor32* p = frame.Bits();
-    if (std::any_of(p, p + size_t(frame.Width()) * frame.Height(), [](TColor32 c) { return (c >> 24) == 0; }))
-      FIsTransparent = true;
-  }
+  for (const TBitmap32& frame : FStrip) FIsTransparent = FIsTransparent || HasTransparentPixel(frame);
   for (int i = 0; i < Gif.ImageCount(); ++i) {
     TgfFrame f;
     f.frDisposalMethod = static_cast<TDisposalType>(Gif.GetImageDisposal(i));
@@ -82,13 +78,7 @@ const TBitmap32& TQuorUIGifDecoder::MaskedBitmap() {
       const TBitmap32& first = FStrip.front();
       *FMaskedBitmap = first;
       FMaskedBitmap->ResetAlpha(255);
-      if (FIsTransparent) {
-        FMask = std::make_unique<TBitmap32>(first.Width(), first.Height());
-        const TColor32* p = first.Bits();
-        TColor32* m = FMask->Bits();
-        for (size_t i = 0, n = size_t(first.Width()) * first.Height(); i < n; ++i)
-          m[i] = (p[i] >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
-      }
+      if (FIsTransparent) FMask = std::make_unique<TBitmap32>(TransparencyMask(first));
     }
   }
   return *FMaskedBitmap;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/base/FileIO.h"
 #include "quorui/core/QuorUIGif.h"
 #include "quorui/gif/GifFiles.h"
 
@@ -110,16 +111,7 @@ std::vector<CorpusCase> Corpus() {
   return c;
 }
 
-class GifGiflibTest : public testing::TestWithParam<CorpusCase> {};
-
-TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
-  const std::string data = EncodeGif(GetParam().spec);
-  const std::vector<TBitmap32> expected = GiflibFrames(data);
-  ASSERT_EQ(expected.size(), GetParam().spec.frames.size());
-
-  TQuorUIGif gif;
-  gif.LoadFromStream(data);
-  const std::vector<TBitmap32> frames = gif.ComposeFrames();
+void ExpectSameFrames(const std::vector<TBitmap32>& frames, const std::vector<TBitmap32>& expected) {
   ASSERT_EQ(frames.size(), expected.size());
   for (size_t k = 0; k < frames.size(); ++k) {
     ASSERT_EQ(frames[k].Width(), expected[k].Width());
@@ -133,6 +125,20 @@ TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
         }
     EXPECT_EQ(wrong, 0) << "frame " << k;
   }
+}
+
+class GifGiflibTest : public testing::TestWithParam<CorpusCase> {};
+
+TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
+  const std::string data = EncodeGif(GetParam().spec);
+  const std::vector<TBitmap32> expected = GiflibFrames(data);
+  ASSERT_EQ(expected.size(), GetParam().spec.frames.size());
+
+  TQuorUIGif gif;
+  gif.LoadFromStream(data);
+  const std::vector<TBitmap32> frames = gif.ComposeFrames();
+  ExpectSameFrames(frames, expected);
+  ASSERT_EQ(frames.size(), expected.size());
 
   // The strip holds the same frames side by side, with a mask where they are transparent.
   TBitmap32 strip, mask;
@@ -151,6 +157,18 @@ TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
         }
       }
   EXPECT_EQ(mask.Empty(), !anyTransparent);
+}
+
+// The fixtures come from another encoder (plain codes, a clear code every few).
+TEST(GifGiflibFixtureTest, FixturesMatchGiflib) {
+  for (const char* name : {"animated_transparent.gif", "interlaced_3x9.gif", "unknown_extension.gif"}) {
+    SCOPED_TRACE(name);
+    std::string data;
+    ASSERT_TRUE(ReadWholeFile(std::string(SLUMBRA_FIXTURES "/gfx/gif/") + name, data));
+    TQuorUIGif gif;
+    gif.LoadFromStream(data);
+    ExpectSameFrames(gif.ComposeFrames(), GiflibFrames(data));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, GifGiflibTest, testing::ValuesIn(Corpus()),
