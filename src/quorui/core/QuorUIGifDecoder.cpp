@@ -13,6 +13,7 @@ const TgfFrame& TgfFrameList::GetFrame(int I) const {
 }
 
 TQuorUIGifDecoder::TQuorUIGifDecoder(TQuorUIGif& Gif) {
+  if (Gif.ImageCount() == 0) throw EInvalidGraphicOperation(gifNoImageDescription);
   FStrip = Gif.ComposeFrames();
   FWidth = Gif.Width();
   FHeight = Gif.Height();

@@ -39,8 +39,8 @@ class TgfFrameList {
 // one frame at a time.
 class TQuorUIGifDecoder {
  public:
-  // The frames of a GIF read by Gif (which must hold at least one image).
-  // Raises EInvalidGraphicOperation when the frames are too large.
+  // The frames of the GIF Gif has read. Raises EInvalidGraphicOperation when
+  // it holds no image (code 18) or its frames are too large (code 25).
   explicit TQuorUIGifDecoder(TQuorUIGif& Gif);
   TQuorUIGifDecoder(const TQuorUIGifDecoder&) = delete;
   TQuorUIGifDecoder& operator=(const TQuorUIGifDecoder&) = delete;

@@ -136,7 +136,6 @@ void TGifZip::Decode(const uint8_t* data, size_t size, int minCodeSize, int widt
       continue;
     }
     if (code < nextSlot) {
-      if (code >= clearCode && code <= endCode) throw EInvalidGraphicOperation(gifInvalidLzwData);
       uint8_t first = emit(code);
       if (previous >= 0) addEntry(previous, first);
     } else if (code == nextSlot && previous >= 0) {
