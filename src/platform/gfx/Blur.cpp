@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/Blend.h"
+
 namespace {
 
 // Premultiplied pixels with 8 fraction bits: channel * alpha * 256 / 255 and

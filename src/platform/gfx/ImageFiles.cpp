@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/FileIO.h"
+#include "platform/gfx/Blend.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Blend.h"
+
 namespace {
 
 // A source whose every pixel names itself: pixel (x, y) is opaque with its
