@@ -153,7 +153,8 @@ THttpResult HttpClient::Perform(Method method, const std::string& url, const std
   return result;
 }
 
-void HttpClient::SetTransferOptions(CURL* handle, const std::string& url, bool https, char* errorBuffer) const {
+void HttpClient::SetTransferOptions(CURL* handle, const std::string& url, bool https,
+                                    char* errorBuffer) const {
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on worker threads

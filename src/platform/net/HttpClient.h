@@ -55,7 +55,7 @@ class HttpClient {
  private:
   enum class Method { Get, PostForm, PostMultipart };
   THttpResult Perform(Method method, const std::string& url, const std::string& formBody,
-                     const std::vector<THttpPart>* parts) const;
+                      const std::vector<THttpPart>* parts) const;
   // Address, protocols, TLS checks, redirects, time-outs and agent of one request.
   void SetTransferOptions(void* handle, const std::string& url, bool https, char* errorBuffer) const;
   // Why a finished transfer failed (code is the transfer library's result); empty when it did not.

@@ -11,57 +11,42 @@ void TQuorColorSet::SetColor(TColor& field, TColor value) {
   if (FOwner) FOwner->ColorChange(this);
 }
 
+namespace {
+
+// The starting colours of the sets that differ from their base class's.
+// clang-format off
+//                                               Normal    Over         Down         Disable     Select       Focus
+constexpr std::array<TColor, 6> kBtnFontColors  {clBlack,  clBlack,     clBlack,     clGrayText, clBlack,     clBlack};
+constexpr std::array<TColor, 6> kBtnColors      {0xF8F8F8, 0xFDF0E6,    0xFDF0E6,    0xF3F3F3,   clHighlight, 0xF8F8F8};
+constexpr std::array<TColor, 6> kItemFontColors {clBlack,  clWhite,     clWhite,     clGrayText, clWhite,     clWhite};
+constexpr std::array<TColor, 6> kItemColors     {clNone,   0xF0CAA6,    0xF0CAA6,    clSilver,   clHighlight, clHotLight};
+constexpr std::array<TColor, 6> kBarColors      {0xF0CAA6, clHighlight, clHighlight, clGray,     clHotLight,  clBlue};
+constexpr std::array<TColor, 5> kCheckColors    {clBlack,  clBlack,     clBlack,     clGray,     clHighlight};
+constexpr std::array<TColor, 5> kHeadColors     {clWhite,  0xF9EBD9,    0xF4DCBC,    0xF3F3F3,   0xFFE8CC};
+// clang-format on
+
+}  // namespace
+
 TQuorBtnFontColor::TQuorBtnFontColor(TQuorColorManager* AOwner) : TQuorBaseBtnColor(AOwner) {
-  FDisable = clGrayText;
+  SetDefaults(kBtnFontColors);
 }
-
 TQuorBtnColor::TQuorBtnColor(TQuorColorManager* AOwner) : TQuorBaseBtnColor(AOwner) {
-  FNormal = 0xF8F8F8;
-  FOver = 0xFDF0E6;
-  FDown = 0xFDF0E6;
-  FDisable = 0xF3F3F3;
-  FSelect = clHighlight;
-  FFocus = 0xF8F8F8;
+  SetDefaults(kBtnColors);
 }
-
 TQuorItemFontColor::TQuorItemFontColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
-  FNormal = clBlack;
-  FOver = clWhite;
-  FDown = clWhite;
-  FDisable = clGrayText;
-  FSelect = clWhite;
-  FFocus = clWhite;
+  SetDefaults(kItemFontColors);
 }
-
 TQuorItemColor::TQuorItemColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
-  FNormal = clNone;
-  FOver = 0xF0CAA6;
-  FDown = 0xF0CAA6;
-  FDisable = clSilver;
-  FSelect = clHighlight;
-  FFocus = clHotLight;
+  SetDefaults(kItemColors);
 }
-
 TQuorBarColor::TQuorBarColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
-  FNormal = 0xF0CAA6;
-  FOver = clHighlight;
-  FDown = clHighlight;
-  FDisable = clGray;
-  FSelect = clHotLight;
-  FFocus = clBlue;
+  SetDefaults(kBarColors);
 }
-
 TQuorCheckColor::TQuorCheckColor(TQuorColorManager* AOwner) : TQuorBaseCheckColor(AOwner) {
-  FDisable = clGray;
-  FSelect = clHighlight;
+  SetDefaults(kCheckColors);
 }
-
 TQuorHeadColor::TQuorHeadColor(TQuorColorManager* AOwner) : TQuorBaseCheckColor(AOwner) {
-  FNormal = clWhite;
-  FOver = 0xF9EBD9;
-  FDown = 0xF4DCBC;
-  FDisable = 0xF3F3F3;
-  FSelect = 0xFFE8CC;
+  SetDefaults(kHeadColors);
 }
 
 TQuorFontColor::TQuorFontColor(TQuorColorManager* AOwner)
