@@ -57,13 +57,13 @@ TQuorFontColor::TQuorFontColor(TQuorColorManager* AOwner)
       FItem(std::make_unique<TQuorItemFontColor>(AOwner)),
       FMenu(std::make_unique<TQuorBaseMenuColor>(AOwner)) {}
 
-void TQuorFontColor::Assign(const TQuorFontColor& s) {
-  FCaption->Assign(*s.FCaption);
-  FCommon->Assign(*s.FCommon);
-  FBtn->Assign(*s.FBtn);
-  FEdit->Assign(*s.FEdit);
-  FItem->Assign(*s.FItem);
-  FMenu->Assign(*s.FMenu);
+void TQuorFontColor::Assign(const TQuorFontColor& source) {
+  FCaption->Assign(*source.FCaption);
+  FCommon->Assign(*source.FCommon);
+  FBtn->Assign(*source.FBtn);
+  FEdit->Assign(*source.FEdit);
+  FItem->Assign(*source.FItem);
+  FMenu->Assign(*source.FMenu);
 }
 
 TQuorColorManager::TQuorColorManager()
@@ -99,22 +99,22 @@ void TQuorColorManager::ColorChange(TQuorColorSet* Aitem) {
   if (OnColorChange) OnColorChange(Aitem);
 }
 
-void TQuorColorManager::Assign(const TQuorColorManager& s) {
-  FFont->Assign(*s.FFont);
-  FBorder->Assign(*s.FBorder);
-  FBtn->Assign(*s.FBtn);
-  FCaption->Assign(*s.FCaption);
-  FItem->Assign(*s.FItem);
-  FTriangle->Assign(*s.FTriangle);
-  FCheck->Assign(*s.FCheck);
-  FLine->Assign(*s.FLine);
-  FSelect->Assign(*s.FSelect);
-  FForm->Assign(*s.FForm);
-  FProgress->Assign(*s.FProgress);
-  FSwitch->Assign(*s.FSwitch);
-  FSlider->Assign(*s.FSlider);
-  FBar->Assign(*s.FBar);
-  FHead->Assign(*s.FHead);
-  FMenuBar->Assign(*s.FMenuBar);
-  FStar->Assign(*s.FStar);
+void TQuorColorManager::Assign(const TQuorColorManager& source) {
+  FFont->Assign(*source.FFont);
+  FBorder->Assign(*source.FBorder);
+  FBtn->Assign(*source.FBtn);
+  FCaption->Assign(*source.FCaption);
+  FItem->Assign(*source.FItem);
+  FTriangle->Assign(*source.FTriangle);
+  FCheck->Assign(*source.FCheck);
+  FLine->Assign(*source.FLine);
+  FSelect->Assign(*source.FSelect);
+  FForm->Assign(*source.FForm);
+  FProgress->Assign(*source.FProgress);
+  FSwitch->Assign(*source.FSwitch);
+  FSlider->Assign(*source.FSlider);
+  FBar->Assign(*source.FBar);
+  FHead->Assign(*source.FHead);
+  FMenuBar->Assign(*source.FMenuBar);
+  FStar->Assign(*source.FStar);
 }
