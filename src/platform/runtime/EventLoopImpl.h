@@ -18,7 +18,6 @@
 
 #include "platform/runtime/EventLoop.h"
 
-class EventLoop::Impl;
 // The main thread's loop internals (creates the loop on first use, like EventLoop::Main).
 EventLoop::Impl& MainLoopImpl();
 

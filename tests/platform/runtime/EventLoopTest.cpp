@@ -194,8 +194,10 @@ TEST_F(EventLoopTest, PostedCallsKeepTheirOrderAcrossANestedLoop) {
   });
   PostToMain([&] { order.push_back("B"); });
   PostToMain([&] { order.push_back("C"); });
+  EXPECT_TRUE(loop.HasPosted());
   EXPECT_TRUE(RunUntil([&] { return order.size() == 4; }));
   EXPECT_EQ(order, (std::vector<std::string>{"A starts", "B", "C", "A ends"}));
+  EXPECT_FALSE(loop.HasPosted());
 }
 
 TEST_F(EventLoopTest, PostsFromManyThreadsAllArrive) {
