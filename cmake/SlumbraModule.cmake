@@ -1,17 +1,59 @@
+# The layers, lowest first. A layer's code includes its own headers and those of
+# the layers below it, never those above (tests/LayerIncludes checks the sources).
+set(SLUMBRA_LAYERS platform quorui public app)
+
+# The include roots a module of <layer> sees: one per layer up to its own. Each
+# root is a build folder holding a single link, <layer> -> src/<layer>, so an
+# include keeps its "platform/base/..." spelling while a header of a higher
+# layer is simply not found.
+#   slumbra_layer_roots(<layer> <out-var>)
+function(slumbra_layer_roots layer out)
+  if(NOT layer IN_LIST SLUMBRA_LAYERS)
+    message(FATAL_ERROR "'${layer}' is not a layer (${SLUMBRA_LAYERS})")
+  endif()
+  set(_roots)
+  foreach(_layer IN LISTS SLUMBRA_LAYERS)
+    set(_root ${PROJECT_BINARY_DIR}/include/${_layer})
+    set(_target)
+    if(IS_SYMLINK ${_root}/${_layer})
+      file(READ_SYMLINK ${_root}/${_layer} _target)
+    endif()
+    if(NOT _target STREQUAL ${PROJECT_SOURCE_DIR}/src/${_layer})
+      file(MAKE_DIRECTORY ${_root})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${_layer} ${_root}/${_layer} SYMBOLIC)
+    endif()
+    list(APPEND _roots ${_root})
+    if(_layer STREQUAL layer)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${_roots} PARENT_SCOPE)
+endfunction()
+
+# The layer of the calling folder: the first folder below src/.
+function(slumbra_current_layer out)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" _layer "${_rel}")
+  set(${out} ${_layer} PARENT_SCOPE)
+endfunction()
+
 # One static library per module folder, so a module builds and tests on its own.
 #   slumbra_module(<target> [DEPS <targets/libs>...])
-# compiles every .cpp file in the calling folder.
+# compiles every .cpp file in the calling folder, which sees the include roots
+# of its own layer and the layers below (slumbra_layer_roots).
 function(slumbra_module target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  slumbra_current_layer(_layer)
+  slumbra_layer_roots(${_layer} _roots)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
     add_library(${target} STATIC ${_srcs})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} PUBLIC ${_roots})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     # Headers only, so far.
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} INTERFACE ${_roots})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
@@ -23,7 +65,8 @@ function(slumbra_test name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The shared leak-checker suppressions (fontconfig's own start-up) go into every test program.
   add_executable(${name} ${_srcs} ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  # The layer roots come with the libraries under test; tests/ holds the shared test helpers.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     SLUMBRA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"

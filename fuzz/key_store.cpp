@@ -51,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   TMemIniFile ini(file);
-  const TKeyStore store(file);
+  const KeyStore store(file);
   TBrennRegistry reg(file);
   const std::string root = "HKEY_CURRENT_USER\\";
   for (const std::string& section : ini.ReadSections()) {
     for (const std::string& name : store.ValueNames(section)) {
       const auto value = store.ReadValue(section, name);
       if (value) {
-        const auto again = TKeyStore::DecodeValue(TKeyStore::EncodeValue(*value));
+        const auto again = KeyStore::DecodeValue(KeyStore::EncodeValue(*value));
         if (!again || again->type != value->type || again->data != value->data) __builtin_trap();
       }
     }

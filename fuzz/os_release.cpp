@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ParseKernelRelease(text);
 
   // A value that decodes must encode to a form that decodes to the same bytes.
-  if (auto value = TKeyStore::DecodeValue(text)) {
-    auto again = TKeyStore::DecodeValue(TKeyStore::EncodeValue(*value));
+  if (auto value = KeyStore::DecodeValue(text)) {
+    auto again = KeyStore::DecodeValue(KeyStore::EncodeValue(*value));
     if (!again || again->type != value->type || again->data != value->data) __builtin_trap();
   }
   return 0;

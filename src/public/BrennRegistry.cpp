@@ -55,7 +55,7 @@ bool TBrennRegistry::OpenKeyReadOnly(std::string_view Key) {
     return false;
   }
   // The root key itself always opens; any other key must be in the store.
-  const bool exists = TKeyStore::NormalizeKeyPath(path).empty() || store_.KeyExists(StorePath(path));
+  const bool exists = KeyStore::NormalizeKeyPath(path).empty() || store_.KeyExists(StorePath(path));
   if (!exists) {
     FLastError = ERROR_FILE_NOT_FOUND;
     return false;

@@ -38,7 +38,7 @@ struct TRegDataInfoEx {
 class TBrennRegistry {
  public:
   // Reads the key store at storeFile (the user's own by default).
-  explicit TBrennRegistry(std::string storeFile = TKeyStore::DefaultFileName());
+  explicit TBrennRegistry(std::string storeFile = KeyStore::DefaultFileName());
   ~TBrennRegistry();
 
   void CloseKey();
@@ -75,7 +75,7 @@ class TBrennRegistry {
   const TKeyValue* Find(std::string_view name);
   std::string StorePath(std::string_view keyPath) const;
 
-  TKeyStore store_;
+  KeyStore store_;
   bool open_ = false;
   HKEY FRootKey = HKEY_CURRENT_USER;
   bool FLazyWrite = true;

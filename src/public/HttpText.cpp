@@ -7,10 +7,10 @@
 
 namespace {
 
-std::atomic<long> timeoutMs{THttpClient::DefaultTimeoutMs};
+std::atomic<long> timeoutMs{HttpClient::DefaultTimeoutMs};
 
-THttpClient MakeClient() {
-  THttpClient client;
+HttpClient MakeClient() {
+  HttpClient client;
   client.SetTimeoutMs(timeoutMs.load());
   return client;
 }

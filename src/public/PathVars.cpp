@@ -49,26 +49,33 @@ void TEnvironmentStrings::Add(std::string_view name, const std::string& path) {
   PathList.emplace(LowerCase(name), path);  // keeps the first value of a name
 }
 
-TEnvironmentStrings::TEnvironmentStrings(const TPathSources& s) {
+TEnvironmentStrings::TEnvironmentStrings(const TPathSources& sources) {
+  // The first value of a name wins, so the order of these steps matters.
+  AddKnownFolders(sources);
+  AddEnvironment(sources);
+  AddHomeAndTemp(sources);
+}
+
+void TEnvironmentStrings::AddKnownFolders(const TPathSources& sources) {
   auto user = [&](const char* key) {
-    auto it = s.userDirs.find(key);
-    return it == s.userDirs.end() ? std::string() : it->second;
+    auto it = sources.userDirs.find(key);
+    return it == sources.userDirs.end() ? std::string() : it->second;
   };
   // The known folders that have a counterpart here, in the program's order.
   const std::pair<const char*, std::string> known[] = {
       {"DESKTOP", user("DESKTOP")},
       {"DOCUMENTS", user("DOCUMENTS")},
-      {"STARTUP", s.configHome.empty() ? "" : s.configHome + "/autostart"},
+      {"STARTUP", sources.configHome.empty() ? "" : sources.configHome + "/autostart"},
       {"MUSIC", user("MUSIC")},
       {"VIDEOS", user("VIDEOS")},
-      {"FONTS", s.dataHome.empty() ? "" : s.dataHome + "/fonts"},
+      {"FONTS", sources.dataHome.empty() ? "" : sources.dataHome + "/fonts"},
       {"TEMPLATES", user("TEMPLATES")},
-      {"ROAMINGAPPDATA", s.configHome},
-      {"LOCALAPPDATA", s.dataHome},
-      {"INTERNETCACHE", s.cacheHome},
+      {"ROAMINGAPPDATA", sources.configHome},
+      {"LOCALAPPDATA", sources.dataHome},
+      {"INTERNETCACHE", sources.cacheHome},
       {"PICTURES", user("PICTURES")},
-      {"PROFILE", s.home},
-      {"LOCALAPPDATALOW", s.stateHome},
+      {"PROFILE", sources.home},
+      {"LOCALAPPDATALOW", sources.stateHome},
       {"PUBLIC", user("PUBLICSHARE")},
       {"DOWNLOADS", user("DOWNLOAD")},
       // The shell-folder names of the same places.
@@ -77,45 +84,35 @@ TEnvironmentStrings::TEnvironmentStrings(const TPathSources& s) {
       {"MYMUSIC", user("MUSIC")},
       {"MYVIDEO", user("VIDEOS")},
       {"DESKTOPDIRECTORY", user("DESKTOP")},
-      {"APPDATA", s.configHome},
-      {"LOCAL_APPDATA", s.dataHome},
-      {"INTERNET_CACHE", s.cacheHome},
+      {"APPDATA", sources.configHome},
+      {"LOCAL_APPDATA", sources.dataHome},
+      {"INTERNET_CACHE", sources.cacheHome},
       {"MYPICTURES", user("PICTURES")},
-      {"LOCAL_APPDATA_LOW", s.stateHome},
+      {"LOCAL_APPDATA_LOW", sources.stateHome},
   };
   for (const auto& [name, path] : known) Add(name, path);
+}
 
-  // Environment variables, each when set; then the same names from the
-  // folders above where the environment does not set them.
-  if (s.getEnv) {
-    for (const char* name : {"ALLUSERSPROFILE",
-                             "HOMEDRIVE",
-                             "HOMEPATH",
-                             "LOCALAPPDATA",
-                             "ProgramData",
-                             "PUBLIC",
-                             "SystemDrive",
-                             "SystemRoot",
-                             "TEMP",
-                             "TMP",
-                             "USERPROFILE",
-                             "windir",
-                             "ProgramW6432",
-                             "CommonProgramW6432",
-                             "HOME",
-                             "TMPDIR",
-                             "XDG_CONFIG_HOME",
-                             "XDG_DATA_HOME",
-                             "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"}) {
-      if (const char* v = s.getEnv(name); v && *v) Add(name, v);
-    }
+void TEnvironmentStrings::AddEnvironment(const TPathSources& sources) {
+  if (!sources.getEnv) return;
+  // clang-format off
+  static constexpr const char* kNames[] = {
+      "ALLUSERSPROFILE", "HOMEDRIVE", "HOMEPATH", "LOCALAPPDATA", "ProgramData", "PUBLIC", "SystemDrive",
+      "SystemRoot", "TEMP", "TMP", "USERPROFILE", "windir", "ProgramW6432", "CommonProgramW6432",
+      "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+      "XDG_RUNTIME_DIR"};
+  // clang-format on
+  for (const char* name : kNames) {
+    if (const char* v = sources.getEnv(name); v && *v) Add(name, v);
   }
-  Add("USERPROFILE", s.home);
-  Add("HOME", s.home);
-  Add("TEMP", s.tempDir);
-  Add("TMP", s.tempDir);
+}
+
+void TEnvironmentStrings::AddHomeAndTemp(const TPathSources& sources) {
+  // The same names from the folders where the environment does not set them.
+  Add("USERPROFILE", sources.home);
+  Add("HOME", sources.home);
+  Add("TEMP", sources.tempDir);
+  Add("TMP", sources.tempDir);
 }
 
 std::string TEnvironmentStrings::Lookup(std::string_view name) const {

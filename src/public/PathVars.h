@@ -31,6 +31,12 @@ class TEnvironmentStrings {
   std::string Lookup(std::string_view name) const;
 
  private:
+  // The folders under the program's names, from the XDG folders.
+  void AddKnownFolders(const TPathSources& sources);
+  // The environment variables the program's texts name, each when set.
+  void AddEnvironment(const TPathSources& sources);
+  // Home and temporary folders under the variable names the environment left unset.
+  void AddHomeAndTemp(const TPathSources& sources);
   void Add(std::string_view name, const std::string& path);
 
   std::map<std::string, std::string> PathList;  // lower-case name -> folder; first value wins

@@ -3,12 +3,12 @@
 #include "platform/net/Regex.h"
 
 bool RegExprMatches(std::string_view Pattern, std::string_view Text) {
-  TRegex re;
+  Regex re;
   return re.Compile(Pattern) && re.Find(Text).has_value();
 }
 
 std::string RegExprGetMatch(std::string_view Pattern, std::string_view Text) {
-  TRegex re;
+  Regex re;
   if (!re.Compile(Pattern)) return {};
   const auto m = re.Find(Text);
   if (!m || m->groups.size() < 2 || !m->groups[1]) return {};

@@ -13,7 +13,7 @@ class BrennRegistryTest : public testing::Test {
  protected:
   void SetUp() override {
     env_.Set("XDG_CONFIG_HOME", config_.Path().c_str());
-    TKeyStore store;
+    KeyStore store;
     const std::string key = std::string("HKEY_CURRENT_USER\\") + kProductKey;
     store.WriteValue(key, "guid", TKeyValue::String("{11111111-2222-3333-4444-555555555555}"));
     store.WriteValue(key, "sz", TKeyValue::String("plain text"));

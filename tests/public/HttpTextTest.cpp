@@ -23,7 +23,7 @@ std::string Route(const LoopbackServer::Request& r, LoopbackServer& s) {
 class HttpText : public testing::Test {
  protected:
   void SetUp() override { SetHttpTimeoutMs(300); }
-  void TearDown() override { SetHttpTimeoutMs(THttpClient::DefaultTimeoutMs); }
+  void TearDown() override { SetHttpTimeoutMs(HttpClient::DefaultTimeoutMs); }
   LoopbackServer server{Route};
 };
 

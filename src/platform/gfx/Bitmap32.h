@@ -9,7 +9,6 @@
 #include "platform/base/Color.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Geometry.h"
-#include "platform/gfx/Blend.h"
 
 // How a bitmap is drawn onto another (the source's setting applies):
 //   dmOpaque      pixels are copied as they are (master alpha ignored);

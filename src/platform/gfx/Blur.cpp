@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/Blend.h"
 #include "platform/gfx/BlurAvx2.h"
 #include "platform/gfx/BlurKernels.h"
 #include "platform/gfx/SimdPath.h"

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/base/FileIO.h"
+#include "platform/gfx/Blend.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Blend.h"
 
 namespace gfx_detail {
 

@@ -37,6 +37,33 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The request headers: the client's own first, so one given by the caller replaces it.
+curl_slist* HeaderList(const std::vector<std::string>& headers) {
+  curl_slist* list = curl_slist_append(nullptr, "Accept-Charset: utf-8");
+  for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+  return list;
+}
+
+// The multipart/form-data body of parts; null, with error set, when a file part cannot be read.
+curl_mime* MultipartBody(CURL* c, const std::vector<THttpPart>& parts, std::string& error) {
+  std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
+  for (const auto& p : parts) {
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_name(part, p.name.c_str());
+    if (!p.filePath.empty()) {
+      if (curl_mime_filedata(part, p.filePath.c_str()) != CURLE_OK) {
+        error = "cannot read " + p.filePath;
+        return nullptr;
+      }
+      if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
+    } else {
+      curl_mime_data(part, p.value.data(), p.value.size());
+    }
+    if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
+  }
+  return mime.release();
+}
+
 }  // namespace
 
 std::string EncodeFormComponent(std::string_view text) {
@@ -69,24 +96,24 @@ std::string EncodeFormFields(const THttpFields& fields) {
   return out;
 }
 
-THttpClient::THttpClient() {
+HttpClient::HttpClient() {
   InitCurlOnce();
 }
 
-THttpResult THttpClient::Get(const std::string& url) const {
+THttpResult HttpClient::Get(const std::string& url) const {
   return Perform(Method::Get, url, {}, nullptr);
 }
 
-THttpResult THttpClient::PostForm(const std::string& url, const THttpFields& fields) const {
+THttpResult HttpClient::PostForm(const std::string& url, const THttpFields& fields) const {
   return Perform(Method::PostForm, url, EncodeFormFields(fields), nullptr);
 }
 
-THttpResult THttpClient::PostMultipart(const std::string& url, const std::vector<THttpPart>& parts) const {
+THttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<THttpPart>& parts) const {
   return Perform(Method::PostMultipart, url, {}, &parts);
 }
 
-THttpResult THttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
-                                 const std::vector<THttpPart>* parts) const {
+THttpResult HttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
+                                const std::vector<THttpPart>* parts) const {
   THttpResult result;
   const bool https = StartsText("https://", url);
   if (!https && !StartsText("http://", url)) {
@@ -103,66 +130,54 @@ THttpResult THttpClient::Perform(Method method, const std::string& url, const st
   char errorBuffer[CURL_ERROR_SIZE] = {};
   BodySink sink{&result.body, maxBodyBytes_};
 
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on worker threads
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  // A redirect may upgrade http to https, never downgrade https.
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs_);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_ > 0 ? connectTimeoutMs_ : timeoutMs_);
+  SetTransferOptions(c, url, https, errorBuffer);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
-  if (!userAgent_.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent_.c_str());
-
-  curl_slist* list = curl_slist_append(nullptr, "Accept-Charset: utf-8");
-  for (const auto& h : headers_) list = curl_slist_append(list, h.c_str());
-  std::unique_ptr<curl_slist, CurlDeleter> headerList(list);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+  std::unique_ptr<curl_slist, CurlDeleter> headerList(HeaderList(headers_));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
 
   std::unique_ptr<curl_mime, CurlDeleter> mime;
   if (method == Method::PostForm) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, formBody.c_str());
   } else if (method == Method::PostMultipart) {
-    mime.reset(curl_mime_init(c));
-    for (const auto& p : *parts) {
-      curl_mimepart* part = curl_mime_addpart(mime.get());
-      curl_mime_name(part, p.name.c_str());
-      if (!p.filePath.empty()) {
-        if (curl_mime_filedata(part, p.filePath.c_str()) != CURLE_OK) {
-          result.error = "cannot read " + p.filePath;
-          return result;
-        }
-        if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
-      } else {
-        curl_mime_data(part, p.value.data(), p.value.size());
-      }
-      if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
-    }
+    mime.reset(MultipartBody(c, *parts, result.error));
+    if (!mime) return result;
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
   }
 
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
-  if (code != CURLE_OK) {
-    if (sink.overflow) {
-      result.error = "the reply is larger than " + std::to_string(maxBodyBytes_) + " bytes";
-    } else {
-      result.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
-    }
-    return result;
-  }
-  if (result.status >= 400) {
-    result.error = "HTTP status " + std::to_string(result.status);
-    return result;
-  }
-  result.ok = true;
+  result.error = TransferError(code, result.status, sink.overflow, errorBuffer);
+  result.ok = result.error.empty();
   return result;
+}
+
+void HttpClient::SetTransferOptions(CURL* handle, const std::string& url, bool https,
+                                    char* errorBuffer) const {
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on worker threads
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  // A redirect may upgrade http to https, never downgrade https.
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs_);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_ > 0 ? connectTimeoutMs_ : timeoutMs_);
+  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
+  if (!userAgent_.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent_.c_str());
+}
+
+std::string HttpClient::TransferError(int code, long status, bool overflow, const char* errorBuffer) const {
+  if (code != CURLE_OK) {
+    if (overflow) return "the reply is larger than " + std::to_string(maxBodyBytes_) + " bytes";
+    return errorBuffer[0] ? std::string(errorBuffer)
+                          : std::string(curl_easy_strerror(static_cast<CURLcode>(code)));
+  }
+  if (status >= 400) return "HTTP status " + std::to_string(status);
+  return {};
 }

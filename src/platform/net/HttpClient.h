@@ -31,12 +31,12 @@ struct THttpPart {
 // TLS 1.2 or later with certificate and host checks; redirects are followed
 // but never from https to anything but https. Each request uses its own
 // handle, so clients on different threads run at the same time.
-class THttpClient {
+class HttpClient {
  public:
   static constexpr long DefaultTimeoutMs = 30000;
   static constexpr size_t DefaultMaxBodyBytes = 32u * 1024 * 1024;
 
-  THttpClient();
+  HttpClient();
 
   void SetTimeoutMs(long ms) { timeoutMs_ = ms; }
   long TimeoutMs() const { return timeoutMs_; }
@@ -56,6 +56,10 @@ class THttpClient {
   enum class Method { Get, PostForm, PostMultipart };
   THttpResult Perform(Method method, const std::string& url, const std::string& formBody,
                       const std::vector<THttpPart>* parts) const;
+  // Address, protocols, TLS checks, redirects, time-outs and agent of one request.
+  void SetTransferOptions(void* handle, const std::string& url, bool https, char* errorBuffer) const;
+  // Why a finished transfer failed (code is the transfer library's result); empty when it did not.
+  std::string TransferError(int code, long status, bool overflow, const char* errorBuffer) const;
 
   long timeoutMs_ = DefaultTimeoutMs;
   long connectTimeoutMs_ = 0;

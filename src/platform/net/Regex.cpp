@@ -3,7 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-struct TRegex::Code {
+struct Regex::Code {
   pcre2_code* code = nullptr;
   ~Code() { pcre2_code_free(code); }
 };
@@ -24,12 +24,12 @@ struct MatchData {
 
 }  // namespace
 
-TRegex::TRegex() = default;
-TRegex::~TRegex() = default;
-TRegex::TRegex(TRegex&&) noexcept = default;
-TRegex& TRegex::operator=(TRegex&&) noexcept = default;
+Regex::Regex() = default;
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
 
-bool TRegex::Compile(std::string_view pattern, Options options) {
+bool Regex::Compile(std::string_view pattern, Options options) {
   code_.reset();
   error_.clear();
   uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
@@ -50,7 +50,7 @@ bool TRegex::Compile(std::string_view pattern, Options options) {
   return true;
 }
 
-std::optional<TRegex::Match> TRegex::Find(std::string_view text, size_t from) const {
+std::optional<Regex::Match> Regex::Find(std::string_view text, size_t from) const {
   error_.clear();
   if (!code_) {
     error_ = "no pattern compiled";

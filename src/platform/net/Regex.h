@@ -9,7 +9,7 @@
 // A compiled regular expression on PCRE2 in UTF-8 mode. The defaults are
 // those the program's texts are written for: case-insensitive, quantifiers
 // lazy unless followed by "?", and "." also matching line breaks.
-class TRegex {
+class Regex {
  public:
   struct Options {
     bool caseInsensitive = true;
@@ -25,10 +25,10 @@ class TRegex {
     size_t end = 0;
   };
 
-  TRegex();
-  ~TRegex();
-  TRegex(TRegex&&) noexcept;
-  TRegex& operator=(TRegex&&) noexcept;
+  Regex();
+  ~Regex();
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
 
   // False with ErrorText() set when the pattern is not valid.
   bool Compile(std::string_view pattern, Options options);

@@ -130,14 +130,30 @@ void EventLoop::Impl::HandleWallClockFd() {
 }
 
 void EventLoop::Impl::ProcessEvents(int timeoutMs) {
-  const Clock& clock = Clock::Current();
-  const bool manual = clock.IsManual();
+  const int timeout = ArmForNextTimer(timeoutMs);
 
+  std::vector<pollfd> polled;
+  std::vector<std::shared_ptr<FdSource>> sources;
+  CollectPollSet(polled, sources);
+
+  const int ready = poll(polled.data(), polled.size(), timeout);
+  if (ready < 0 && errno != EINTR) std::fprintf(stderr, "slumbra: poll failed: %s\n", std::strerror(errno));
+  if (ready > 0) {
+    DrainLoopFds(polled);
+    DispatchFdSources(polled, sources);
+  }
+
+  if (!Clock::Current().IsManual()) FireDueTimers();
+  RunPosted();
+}
+
+int EventLoop::Impl::ArmForNextTimer(int timeoutMs) {
+  const Clock& clock = Clock::Current();
   int timeout = timeoutMs < 0 ? -1 : timeoutMs;
   if (HasPosted()) timeout = 0;
   int timerId = 0;
   uint64_t due = 0;
-  if (!manual && EarliestTimer(timerId, due)) {
+  if (!clock.IsManual() && EarliestTimer(timerId, due)) {
     const uint64_t now = clock.MonotonicMs();
     if (due <= now) {
       timeout = 0;
@@ -148,10 +164,12 @@ void EventLoop::Impl::ProcessEvents(int timeoutMs) {
   } else {
     ArmTimerFd(0);
   }
+  return timeout;
+}
 
-  std::vector<pollfd> polled;
-  std::vector<std::shared_ptr<FdSource>> sources;
-  polled.reserve(3 + fds_.size());
+void EventLoop::Impl::CollectPollSet(std::vector<pollfd>& polled,
+                                     std::vector<std::shared_ptr<FdSource>>& sources) const {
+  polled.reserve(kOwnFds + fds_.size());
   polled.push_back({wakeFd_, POLLIN, 0});
   polled.push_back({timerFd_, POLLIN, 0});
   polled.push_back({wallFd_, POLLIN, 0});  // a negative fd is skipped by poll
@@ -159,39 +177,37 @@ void EventLoop::Impl::ProcessEvents(int timeoutMs) {
     polled.push_back({source->fd, source->events, 0});
     sources.push_back(source);
   }
+}
 
-  const int ready = poll(polled.data(), polled.size(), timeout);
-  if (ready < 0 && errno != EINTR) std::fprintf(stderr, "slumbra: poll failed: %s\n", std::strerror(errno));
+void EventLoop::Impl::DrainLoopFds(const std::vector<pollfd>& polled) {
+  uint64_t value = 0;
+  if (polled[0].revents & POLLIN) {
+    [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
+  }
+  if (polled[1].revents & POLLIN) {
+    [[maybe_unused]] ssize_t n = read(timerFd_, &value, sizeof value);
+    armedDelay_ = 0;
+  }
+  if (polled[2].revents & POLLIN) HandleWallClockFd();
+}
 
-  if (ready > 0) {
-    uint64_t value = 0;
-    if (polled[0].revents & POLLIN) {
-      [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
-    }
-    if (polled[1].revents & POLLIN) {
-      [[maybe_unused]] ssize_t n = read(timerFd_, &value, sizeof value);
-      armedDelay_ = 0;
-    }
-    if (polled[2].revents & POLLIN) HandleWallClockFd();
-    for (size_t i = 0; i < sources.size(); ++i) {
-      const short revents = polled[i + 3].revents;
-      auto& source = sources[i];
-      if (revents == 0 || source->removed) continue;
-      Guarded("a file descriptor handler", [&] { source->handler(revents); });
-      if ((revents & POLLNVAL) && !source->removed) {
-        // A closed fd that was never removed would make every poll return at once.
-        std::fprintf(stderr, "slumbra: fd %d was closed while watched; no longer watching it\n", source->fd);
-        for (auto it = fds_.begin(); it != fds_.end(); ++it)
-          if (it->second == source) {
-            RemoveFd(it->first);
-            break;
-          }
-      }
+void EventLoop::Impl::DispatchFdSources(const std::vector<pollfd>& polled,
+                                        const std::vector<std::shared_ptr<FdSource>>& sources) {
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const short revents = polled[i + kOwnFds].revents;
+    const auto& source = sources[i];
+    if (revents == 0 || source->removed) continue;
+    Guarded("a file descriptor handler", [&] { source->handler(revents); });
+    if ((revents & POLLNVAL) && !source->removed) {
+      // A closed fd that was never removed would make every poll return at once.
+      std::fprintf(stderr, "slumbra: fd %d was closed while watched; no longer watching it\n", source->fd);
+      for (auto it = fds_.begin(); it != fds_.end(); ++it)
+        if (it->second == source) {
+          RemoveFd(it->first);
+          break;
+        }
     }
   }
-
-  if (!Clock::Current().IsManual()) FireDueTimers();
-  RunPosted();
 }
 
 void EventLoop::Impl::Quit(int exitCode) {
@@ -470,6 +486,14 @@ void EventLoop::Post(std::function<void()> fn) {
   impl_->Post(std::move(fn));
 }
 
+bool EventLoop::HasPosted() const {
+  return impl_->HasPosted();
+}
+
+EventLoop::Impl& MainLoopImpl() {
+  return *EventLoop::Main().impl_;
+}
+
 int EventLoop::AddWallClockListener(std::function<void()> listener) {
   return impl_->AddWallClockListener(std::move(listener));
 }
@@ -479,7 +503,7 @@ void EventLoop::RemoveWallClockListener(int id) {
 }
 
 bool IsMainThread() {
-  return std::this_thread::get_id() == EventLoop::Main().impl().MainThread();
+  return std::this_thread::get_id() == MainLoopImpl().MainThread();
 }
 
 void PostToMain(std::function<void()> fn) {
@@ -487,7 +511,7 @@ void PostToMain(std::function<void()> fn) {
 }
 
 bool RunOnMain(const std::function<void()>& fn) {
-  EventLoop::Impl& impl = EventLoop::Main().impl();
+  EventLoop::Impl& impl = MainLoopImpl();
   if (std::this_thread::get_id() == impl.MainThread()) {
     fn();
     return true;

@@ -36,14 +36,17 @@ class EventLoop {
 
   // Runs fn on the main thread soon; safe from any thread.
   void Post(std::function<void()> fn);
+  // Whether posted calls wait to run; safe from any thread.
+  bool HasPosted() const;
 
   // Called on the main thread after the wall clock was set (timerfd
   // TFD_TIMER_CANCEL_ON_SET, or the test clock). Returns an id for removal.
   int AddWallClockListener(std::function<void()> listener);
   void RemoveWallClockListener(int id);
 
+  // The loop's internals: EventLoopImpl.h, for the runtime module's own files.
   class Impl;
-  Impl& impl() { return *impl_; }
+  friend Impl& MainLoopImpl();
 
  private:
   EventLoop();

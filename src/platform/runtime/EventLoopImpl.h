@@ -3,6 +3,8 @@
 // The loop's internals, shared by the runtime module's own files (timers, the
 // clocks, messages, workers). Other layers use EventLoop.h only.
 
+#include <poll.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "platform/runtime/EventLoop.h"
+
+// The main thread's loop internals (creates the loop on first use, like EventLoop::Main).
+EventLoop::Impl& MainLoopImpl();
 
 // Logs the exception being handled (call only inside a catch block).
 void LogEscapedException(const char* where);
@@ -90,7 +95,19 @@ class EventLoop::Impl {
   };
   struct CallState;
 
+  // The loop's own fds lead every poll set: wake, timer, wall clock.
+  static constexpr size_t kOwnFds = 3;
+
   void Wake();
+  // Arms the timer fd for the timer due first; returns the poll time-out to use.
+  int ArmForNextTimer(int timeoutMs);
+  // The loop's own fds, then every watched source (kept alive while polled).
+  void CollectPollSet(std::vector<pollfd>& polled, std::vector<std::shared_ptr<FdSource>>& sources) const;
+  // Empties the wake and timer fds and handles a wall-clock change.
+  void DrainLoopFds(const std::vector<pollfd>& polled);
+  // Calls the handler of each ready source; drops one whose fd was closed.
+  void DispatchFdSources(const std::vector<pollfd>& polled,
+                         const std::vector<std::shared_ptr<FdSource>>& sources);
   void ArmTimerFd(uint64_t delayMs);
   void ArmWallClockFd();
   void HandleWallClockFd();

@@ -48,7 +48,7 @@ TDateTime TestClock::UnixToLocal(double unixSeconds) const {
 
 void TestClock::Advance(uint64_t ms) {
   if (!IsMainThread()) throw std::logic_error("TestClock::Advance must run on the main thread");
-  EventLoop::Impl& loop = EventLoop::Main().impl();
+  EventLoop::Impl& loop = MainLoopImpl();
   // Posted calls and main-thread calls of workers that a timer's handler (or
   // another call) queues run before the next timer, as in the real loop. A call
   // that keeps re-posting itself does not stall Advance.
@@ -81,7 +81,7 @@ void TestClock::SetWallTime(TDateTime wall) {
     wallBase_ = zoned_ ? LocalTimeToUnix(wall) : wall;
     wallBaseMonotonic_ = monotonic_;
   }
-  EventLoop::Main().impl().NotifyWallClockChanged();
+  MainLoopImpl().NotifyWallClockChanged();
 }
 
 void TestClock::SetZone(const char* tz) {

@@ -4,7 +4,7 @@
 #include "platform/runtime/EventLoopImpl.h"
 
 TTimer::TTimer() {
-  id_ = EventLoop::Main().impl().CreateTimer([this] {
+  id_ = MainLoopImpl().CreateTimer([this] {
     // A copy, so the handler may destroy this timer (and OnTimer with it).
     std::function<void()> handler = OnTimer;
     if (handler) handler();
@@ -13,7 +13,7 @@ TTimer::TTimer() {
 }
 
 TTimer::~TTimer() {
-  EventLoop::Main().impl().DestroyTimer(id_);
+  MainLoopImpl().DestroyTimer(id_);
 }
 
 void TTimer::SetInterval(uint32_t ms) {
@@ -29,7 +29,7 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::Reschedule() {
-  EventLoop::Impl& loop = EventLoop::Main().impl();
+  EventLoop::Impl& loop = MainLoopImpl();
   if (enabled_ && interval_ > 0)
     loop.StartTimer(id_, interval_);
   else

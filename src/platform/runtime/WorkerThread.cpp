@@ -52,7 +52,7 @@ void WorkerThread::Join() {
   if (fromMain) {
     // The worker may be waiting in RunOnMain for this (now blocked) thread.
     state_->mainJoining = true;
-    EventLoop::Main().impl().WakeWaiters();
+    MainLoopImpl().WakeWaiters();
   }
   thread_.join();
   state_->mainJoining = false;

@@ -11,57 +11,42 @@ void TQuorColorSet::SetColor(TColor& field, TColor value) {
   if (FOwner) FOwner->ColorChange(this);
 }
 
+namespace {
+
+// The starting colours of the sets that differ from their base class's.
+// clang-format off
+//                                               Normal    Over         Down         Disable     Select       Focus
+constexpr std::array<TColor, 6> kBtnFontColors  {clBlack,  clBlack,     clBlack,     clGrayText, clBlack,     clBlack};
+constexpr std::array<TColor, 6> kBtnColors      {0xF8F8F8, 0xFDF0E6,    0xFDF0E6,    0xF3F3F3,   clHighlight, 0xF8F8F8};
+constexpr std::array<TColor, 6> kItemFontColors {clBlack,  clWhite,     clWhite,     clGrayText, clWhite,     clWhite};
+constexpr std::array<TColor, 6> kItemColors     {clNone,   0xF0CAA6,    0xF0CAA6,    clSilver,   clHighlight, clHotLight};
+constexpr std::array<TColor, 6> kBarColors      {0xF0CAA6, clHighlight, clHighlight, clGray,     clHotLight,  clBlue};
+constexpr std::array<TColor, 5> kCheckColors    {clBlack,  clBlack,     clBlack,     clGray,     clHighlight};
+constexpr std::array<TColor, 5> kHeadColors     {clWhite,  0xF9EBD9,    0xF4DCBC,    0xF3F3F3,   0xFFE8CC};
+// clang-format on
+
+}  // namespace
+
 TQuorBtnFontColor::TQuorBtnFontColor(TQuorColorManager* AOwner) : TQuorBaseBtnColor(AOwner) {
-  FDisable = clGrayText;
+  SetDefaults(kBtnFontColors);
 }
-
 TQuorBtnColor::TQuorBtnColor(TQuorColorManager* AOwner) : TQuorBaseBtnColor(AOwner) {
-  FNormal = 0xF8F8F8;
-  FOver = 0xFDF0E6;
-  FDown = 0xFDF0E6;
-  FDisable = 0xF3F3F3;
-  FSelect = clHighlight;
-  FFocus = 0xF8F8F8;
+  SetDefaults(kBtnColors);
 }
-
 TQuorItemFontColor::TQuorItemFontColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
-  FNormal = clBlack;
-  FOver = clWhite;
-  FDown = clWhite;
-  FDisable = clGrayText;
-  FSelect = clWhite;
-  FFocus = clWhite;
+  SetDefaults(kItemFontColors);
 }
-
 TQuorItemColor::TQuorItemColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
-  FNormal = clNone;
-  FOver = 0xF0CAA6;
-  FDown = 0xF0CAA6;
-  FDisable = clSilver;
-  FSelect = clHighlight;
-  FFocus = clHotLight;
+  SetDefaults(kItemColors);
 }
-
 TQuorBarColor::TQuorBarColor(TQuorColorManager* AOwner) : TQuorBaseItemColor(AOwner) {
-  FNormal = 0xF0CAA6;
-  FOver = clHighlight;
-  FDown = clHighlight;
-  FDisable = clGray;
-  FSelect = clHotLight;
-  FFocus = clBlue;
+  SetDefaults(kBarColors);
 }
-
 TQuorCheckColor::TQuorCheckColor(TQuorColorManager* AOwner) : TQuorBaseCheckColor(AOwner) {
-  FDisable = clGray;
-  FSelect = clHighlight;
+  SetDefaults(kCheckColors);
 }
-
 TQuorHeadColor::TQuorHeadColor(TQuorColorManager* AOwner) : TQuorBaseCheckColor(AOwner) {
-  FNormal = clWhite;
-  FOver = 0xF9EBD9;
-  FDown = 0xF4DCBC;
-  FDisable = 0xF3F3F3;
-  FSelect = 0xFFE8CC;
+  SetDefaults(kHeadColors);
 }
 
 TQuorFontColor::TQuorFontColor(TQuorColorManager* AOwner)
@@ -72,13 +57,13 @@ TQuorFontColor::TQuorFontColor(TQuorColorManager* AOwner)
       FItem(std::make_unique<TQuorItemFontColor>(AOwner)),
       FMenu(std::make_unique<TQuorBaseMenuColor>(AOwner)) {}
 
-void TQuorFontColor::Assign(const TQuorFontColor& s) {
-  FCaption->Assign(*s.FCaption);
-  FCommon->Assign(*s.FCommon);
-  FBtn->Assign(*s.FBtn);
-  FEdit->Assign(*s.FEdit);
-  FItem->Assign(*s.FItem);
-  FMenu->Assign(*s.FMenu);
+void TQuorFontColor::Assign(const TQuorFontColor& source) {
+  FCaption->Assign(*source.FCaption);
+  FCommon->Assign(*source.FCommon);
+  FBtn->Assign(*source.FBtn);
+  FEdit->Assign(*source.FEdit);
+  FItem->Assign(*source.FItem);
+  FMenu->Assign(*source.FMenu);
 }
 
 TQuorColorManager::TQuorColorManager()
@@ -114,22 +99,22 @@ void TQuorColorManager::ColorChange(TQuorColorSet* Aitem) {
   if (OnColorChange) OnColorChange(Aitem);
 }
 
-void TQuorColorManager::Assign(const TQuorColorManager& s) {
-  FFont->Assign(*s.FFont);
-  FBorder->Assign(*s.FBorder);
-  FBtn->Assign(*s.FBtn);
-  FCaption->Assign(*s.FCaption);
-  FItem->Assign(*s.FItem);
-  FTriangle->Assign(*s.FTriangle);
-  FCheck->Assign(*s.FCheck);
-  FLine->Assign(*s.FLine);
-  FSelect->Assign(*s.FSelect);
-  FForm->Assign(*s.FForm);
-  FProgress->Assign(*s.FProgress);
-  FSwitch->Assign(*s.FSwitch);
-  FSlider->Assign(*s.FSlider);
-  FBar->Assign(*s.FBar);
-  FHead->Assign(*s.FHead);
-  FMenuBar->Assign(*s.FMenuBar);
-  FStar->Assign(*s.FStar);
+void TQuorColorManager::Assign(const TQuorColorManager& source) {
+  FFont->Assign(*source.FFont);
+  FBorder->Assign(*source.FBorder);
+  FBtn->Assign(*source.FBtn);
+  FCaption->Assign(*source.FCaption);
+  FItem->Assign(*source.FItem);
+  FTriangle->Assign(*source.FTriangle);
+  FCheck->Assign(*source.FCheck);
+  FLine->Assign(*source.FLine);
+  FSelect->Assign(*source.FSelect);
+  FForm->Assign(*source.FForm);
+  FProgress->Assign(*source.FProgress);
+  FSwitch->Assign(*source.FSwitch);
+  FSlider->Assign(*source.FSlider);
+  FBar->Assign(*source.FBar);
+  FHead->Assign(*source.FHead);
+  FMenuBar->Assign(*source.FMenuBar);
+  FStar->Assign(*source.FStar);
 }

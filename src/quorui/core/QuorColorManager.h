@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,10 @@ class TQuorSixStateColor : public TQuorColorSetOf<TSelf> {
   QUOR_COLOR_PROPERTY(Select)
   QUOR_COLOR_PROPERTY(Focus)
  protected:
+  // Normal, Over, Down, Disable, Select, Focus: a descendant's starting colours.
+  void SetDefaults(const std::array<TColor, 6>& c) {
+    FNormal = c[0], FOver = c[1], FDown = c[2], FDisable = c[3], FSelect = c[4], FFocus = c[5];
+  }
   TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack,
          FFocus = clBlack;
 };
@@ -181,6 +186,10 @@ class TQuorBaseCheckColor : public TQuorColorSetOf<TQuorBaseCheckColor> {
   TColor GetSelect() const { return FSelect; }
 
  protected:
+  // Normal, Over, Down, Disable, Select: a descendant's starting colours.
+  void SetDefaults(const std::array<TColor, 5>& c) {
+    FNormal = c[0], FOver = c[1], FDown = c[2], FDisable = c[3], FSelect = c[4];
+  }
   TColor FNormal = clBlack, FOver = clBlack, FDown = clBlack, FDisable = clBlack, FSelect = clBlack;
 };
 

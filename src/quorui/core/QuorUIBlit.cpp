@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/base/Rounding.h"
+#include "platform/gfx/Blend.h"
 #include "quorui/core/QuorUIShapes.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/base/Rounding.h"
+#include "platform/gfx/Blend.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ std::string Route(const LoopbackServer::Request& r, LoopbackServer& s) {
 
 TEST(HttpClient, GetReturnsBodyAndSendsAcceptCharset) {
   LoopbackServer server(Route);
-  THttpClient client;
+  HttpClient client;
   const THttpResult r = client.Get(server.Url("/text"));
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.status, 200);
@@ -41,7 +41,7 @@ TEST(HttpClient, GetReturnsBodyAndSendsAcceptCharset) {
 
 TEST(HttpClient, FailuresAreReportedNotThrown) {
   LoopbackServer server(Route);
-  THttpClient client;
+  HttpClient client;
   client.SetTimeoutMs(300);
   struct Case {
     std::string url;
@@ -68,7 +68,7 @@ TEST(HttpClient, FailuresAreReportedNotThrown) {
 
 TEST(HttpClient, ErrorStatusKeepsBody) {
   LoopbackServer server(Route);
-  const THttpResult r = THttpClient().Get(server.Url("/missing"));
+  const THttpResult r = HttpClient().Get(server.Url("/missing"));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.body, "not here");
   EXPECT_EQ(r.error, "HTTP status 404");
@@ -76,14 +76,14 @@ TEST(HttpClient, ErrorStatusKeepsBody) {
 
 TEST(HttpClient, FollowsRedirectOnSameScheme) {
   LoopbackServer server(Route);
-  const THttpResult r = THttpClient().Get(server.Url("/moved"));
+  const THttpResult r = HttpClient().Get(server.Url("/moved"));
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, "plain reply");
 }
 
 TEST(HttpClient, ReplyLargerThanLimitFails) {
   LoopbackServer server(Route);
-  THttpClient client;
+  HttpClient client;
   client.SetMaxBodyBytes(100);
   const THttpResult r = client.Get(server.Url("/big"));
   EXPECT_FALSE(r.ok);
@@ -110,7 +110,7 @@ TEST(HttpClient, FormEncoding) {
 
 TEST(HttpClient, PostFormSendsEncodedFields) {
   LoopbackServer server(Route);
-  const THttpResult r = THttpClient().PostForm(server.Url("/echo"), {{"mail", "a@b.c"}, {"text", "x y"}});
+  const THttpResult r = HttpClient().PostForm(server.Url("/echo"), {{"mail", "a@b.c"}, {"text", "x y"}});
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, "mail=a%40b.c&text=x+y");
   ASSERT_EQ(server.Requests().size(), 1u);
@@ -120,7 +120,7 @@ TEST(HttpClient, PostFormSendsEncodedFields) {
 
 TEST(HttpClient, HeaderGivenByCallerReplacesOwn) {
   LoopbackServer server(Route);
-  THttpClient client;
+  HttpClient client;
   client.AddHeader("Content-Type: application/x-www-form-urlencoded ");
   client.SetUserAgent("TestAgent/1");
   ASSERT_TRUE(client.PostForm(server.Url("/echo"), {{"a", "1"}}).ok);
@@ -133,7 +133,7 @@ TEST(HttpClient, PostMultipartSendsFieldsAndFile) {
   LoopbackServer server(Route);
   const std::string path = testing::TempDir() + "upload-" + std::to_string(getpid()) + ".txt";
   std::ofstream(path) << "file body 123";
-  const THttpResult r = THttpClient().PostMultipart(
+  const THttpResult r = HttpClient().PostMultipart(
       server.Url("/echo"), {{"field", "value 1", "", "", ""}, {"file", "", path, "shot.png", "image/png"}});
   std::remove(path.c_str());
   ASSERT_TRUE(r.ok) << r.error;
@@ -146,14 +146,14 @@ TEST(HttpClient, PostMultipartSendsFieldsAndFile) {
       << body;
 
   const THttpResult missing =
-      THttpClient().PostMultipart(server.Url("/echo"), {{"f", "", "/no/such/file", "", ""}});
+      HttpClient().PostMultipart(server.Url("/echo"), {{"f", "", "/no/such/file", "", ""}});
   EXPECT_FALSE(missing.ok);
 }
 
 TEST(HttpClient, HttpsToPlainServerFailsCleanly) {
   // A TLS handshake against a plain HTTP listener must fail, not fall back.
   LoopbackServer server(Route);
-  THttpClient client;
+  HttpClient client;
   client.SetTimeoutMs(500);
   const THttpResult r = client.Get("https://127.0.0.1:" + std::to_string(server.Port()) + "/text");
   EXPECT_FALSE(r.ok);

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 TEST(Regex, BadPatternReportsError) {
-  TRegex re;
+  Regex re;
   EXPECT_FALSE(re.Compile("(unclosed"));
   EXPECT_FALSE(re.ErrorText().empty());
   EXPECT_FALSE(re.Find("unclosed").has_value());
 }
 
 TEST(Regex, DefaultsAreCaselessLazyAndDotAll) {
-  TRegex re;
+  Regex re;
   ASSERT_TRUE(re.Compile("a(.+)c"));
   auto m = re.Find("xxABBCBC");
   ASSERT_TRUE(m);
@@ -23,7 +23,7 @@ TEST(Regex, DefaultsAreCaselessLazyAndDotAll) {
 }
 
 TEST(Regex, UnsetGroupsAndOffsets) {
-  TRegex re;
+  Regex re;
   ASSERT_TRUE(re.Compile("(x)|(y)"));
   auto m = re.Find("--y");
   ASSERT_TRUE(m);
@@ -35,7 +35,7 @@ TEST(Regex, UnsetGroupsAndOffsets) {
 }
 
 TEST(Regex, Utf8TextAndMalformedBytes) {
-  TRegex re;
+  Regex re;
   ASSERT_TRUE(re.Compile("r(ü+)ß"));
   EXPECT_EQ(*re.Find("GRÜÜSSE grÜÜße")->groups[1], "ÜÜ");  // caseless beyond ASCII
   ASSERT_TRUE(re.Compile("(ü)"));

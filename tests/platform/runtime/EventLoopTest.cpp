@@ -79,7 +79,7 @@ TEST_F(EventLoopTest, RunOnMainDuringShutDownReturnsFalseWithoutRunning) {
   std::atomic<bool> ran{false};
   std::atomic<int> result{-1};
   std::thread waiter([&] { result = RunOnMain([&] { ran = true; }) ? 1 : 0; });
-  while (!loop.impl().HasPosted()) std::this_thread::yield();
+  while (!loop.HasPosted()) std::this_thread::yield();
   loop.Quit(0);
   waiter.join();
   EXPECT_EQ(result, 0);
@@ -110,7 +110,7 @@ TEST_F(EventLoopTest, JoiningFromMainReleasesAWorkerWaitingOnMain) {
   std::atomic<int> result{-1};
   WorkerThread worker;
   worker.Start([&](WorkerThread&) { result = RunOnMain([] {}) ? 1 : 0; });
-  while (!loop.impl().HasPosted()) std::this_thread::yield();
+  while (!loop.HasPosted()) std::this_thread::yield();
   worker.Join();  // the main thread is not serving calls here
   EXPECT_EQ(result, 0);
 }
@@ -194,8 +194,10 @@ TEST_F(EventLoopTest, PostedCallsKeepTheirOrderAcrossANestedLoop) {
   });
   PostToMain([&] { order.push_back("B"); });
   PostToMain([&] { order.push_back("C"); });
+  EXPECT_TRUE(loop.HasPosted());
   EXPECT_TRUE(RunUntil([&] { return order.size() == 4; }));
   EXPECT_EQ(order, (std::vector<std::string>{"A starts", "B", "C", "A ends"}));
+  EXPECT_FALSE(loop.HasPosted());
 }
 
 TEST_F(EventLoopTest, PostsFromManyThreadsAllArrive) {

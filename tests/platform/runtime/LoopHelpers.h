@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/EventLoopImpl.h"
 
 // Runs the main loop until cond() holds or a generous deadline passes; true
 // when cond() held. Tests never assert on exact timings.
@@ -19,5 +18,5 @@ inline bool RunUntil(const std::function<bool()>& cond,
 inline void ResetLoop() {
   EventLoop& loop = EventLoop::Main();
   loop.ClearQuit();
-  for (int i = 0; i < 100 && loop.impl().HasPosted(); ++i) loop.ProcessEvents(0);
+  for (int i = 0; i < 100 && loop.HasPosted(); ++i) loop.ProcessEvents(0);
 }

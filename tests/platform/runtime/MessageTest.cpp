@@ -103,7 +103,7 @@ TEST_F(MessageTest, PostsFromWorkersToATargetDestroyedMeanwhileAreDropped) {
   target.reset();  // while posts may still be coming and queued
   for (auto& p : posters) p.join();
   for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(0);
-  EXPECT_FALSE(EventLoop::Main().impl().HasPosted());
+  EXPECT_FALSE(EventLoop::Main().HasPosted());
 }
 
 }  // namespace

@@ -2,33 +2,38 @@
 
 #include <gtest/gtest.h>
 
-TEST(QuorCaptionHintManager, DefaultTexts) {
+// Every hint has a field of its own: each setter's text comes back from its
+// own getter only, and each real change is one event.
+TEST(QuorCaptionHintManager, EachHintKeepsItsOwnText) {
+  using Setter = void (TFormBtnHint::*)(const std::string&);
+  using Getter = const std::string& (TFormBtnHint::*)() const;
+  struct Hint {
+    const char* text;
+    Setter set;
+    Getter get;
+  };
+  // clang-format off
+  const Hint hints[] = {
+      {"Minimize", &TFormBtnHint::SetMin,     &TFormBtnHint::GetMin},
+      {"Maximize", &TFormBtnHint::SetMax,     &TFormBtnHint::GetMax},
+      {"Skin",     &TFormBtnHint::SetSkin,    &TFormBtnHint::GetSkin},
+      {"Restore",  &TFormBtnHint::SetRestore, &TFormBtnHint::GetRestore},
+      {"Close",    &TFormBtnHint::SetClose,   &TFormBtnHint::GetClose},
+      {"Menu",     &TFormBtnHint::SetMenu,    &TFormBtnHint::GetMenu},
+  };
+  // clang-format on
   TQuorCaptionHintManager m;
-  const TFormBtnHint& h = *m.FormBtnHintSet();
-  for (const std::string* s :
-       {&h.GetMin(), &h.GetMax(), &h.GetSkin(), &h.GetRestore(), &h.GetClose(), &h.GetMenu()})
-    EXPECT_EQ(*s, "");
-  const TQuorEditMenuCaptionSet& e = *m.EditCaptionSet();
-  EXPECT_EQ(e.Undo, "Undo");
-  EXPECT_EQ(e.Cut, "Cut");
-  EXPECT_EQ(e.Copy, "Copy");
-  EXPECT_EQ(e.Paste, "Paste");
-  EXPECT_EQ(e.Delete, "Delete");
-  EXPECT_EQ(e.SelAll, "Select All");
-  const TQuorBtnCaptionSet& b = *m.BtnCaptionSet();
-  const std::pair<const std::string*, const char*> btns[] = {{&b.BtnOk, "Ok"},
-                                                             {&b.BtnCancel, "Cancel"},
-                                                             {&b.BtnAbort, "Abort"},
-                                                             {&b.BtnRetry, "Retry"},
-                                                             {&b.BtnYes, "Yes"},
-                                                             {&b.BtnNo, "No"},
-                                                             {&b.BtnIgnore, "Ignore"},
-                                                             {&b.BtnClose, "Close"},
-                                                             {&b.BtnAll, "All"},
-                                                             {&b.BtnHelp, "Help"},
-                                                             {&b.BtnYesToAll, "Yes to All"},
-                                                             {&b.BtnNoToAll, "No to All"}};
-  for (const auto& [text, expected] : btns) EXPECT_EQ(*text, expected);
+  int events = 0;
+  m.OnFormBtnHintChange = [&](TQuorCaptionHintManager*) { ++events; };
+  TFormBtnHint& h = *m.FormBtnHintSet();
+  for (const Hint& hint : hints) (h.*hint.set)(hint.text);
+  EXPECT_EQ(events, 6);
+  for (const Hint& hint : hints) EXPECT_EQ((h.*hint.get)(), hint.text);
+
+  // A hint set without a manager stores its texts and reports to nobody.
+  TFormBtnHint alone(nullptr);
+  alone.SetClose("Close");
+  EXPECT_EQ(alone.GetClose(), "Close");
 }
 
 TEST(QuorCaptionHintManager, HintChangeEventOnlyOnRealChanges) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Blend.h"
+
 namespace {
 
 // A source whose every pixel names itself: pixel (x, y) is opaque with its
@@ -51,8 +53,8 @@ struct BlitCase {
   const char* name;
   int srcW, srcH;
   int dstW, dstH;
-  std::function<void(TBitmap32& dst, const TBitmap32& src)> draw;
   Rows expected;
+  std::function<void(TBitmap32& dst, const TBitmap32& src)> draw;
 };
 
 void RunCases(const std::vector<BlitCase>& cases) {
@@ -75,38 +77,20 @@ TQuorVerSplit VerSplit(int y1, int y2) {
 }  // namespace
 
 TEST(QuorUIBlit, StateFramesPickTheirColumns) {
+  // clang-format off
   RunCases({
-      {"frame 1 of a strip of three",
-       6,
-       1,
-       2,
-       1,
-       [](TBitmap32& d, const TBitmap32& s) { DrawStateFrame32(d, s, 2, Rect(0, 0, 2, 1), 1); },
-       {"cd"}},
-      {"last frame stretched to twice its width",
-       6,
-       1,
-       4,
-       1,
-       [](TBitmap32& d, const TBitmap32& s) { DrawStateFrame32(d, s, 2, Rect(0, 0, 4, 1), 2); },
-       {"eeff"}},
-      {"frame of a strip lying in a source rectangle",
-       8,
-       2,
-       2,
-       2,
+      {"frame 1 of a strip of three", 6, 1, 2, 1, {"cd"},
+       [](TBitmap32& d, const TBitmap32& s) { DrawStateFrame32(d, s, 2, Rect(0, 0, 2, 1), 1); }},
+      {"last frame stretched to twice its width", 6, 1, 4, 1, {"eeff"},
+       [](TBitmap32& d, const TBitmap32& s) { DrawStateFrame32(d, s, 2, Rect(0, 0, 4, 1), 2); }},
+      {"frame of a strip lying in a source rectangle", 8, 2, 2, 2, {"ef", "mn"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateFrameRect32(d, s, 2, Rect(0, 0, 2, 2), Rect(2, 0, 8, 2), 1);
-       },
-       {"ef", "mn"}},
-      {"a frame beyond the strip draws nothing",
-       6,
-       1,
-       2,
-       1,
-       [](TBitmap32& d, const TBitmap32& s) { DrawStateFrame32(d, s, 2, Rect(0, 0, 2, 1), 3); },
-       {".."}},
+       }},
+      {"a frame beyond the strip draws nothing", 6, 1, 2, 1, {".."},
+       [](TBitmap32& d, const TBitmap32& s) { DrawStateFrame32(d, s, 2, Rect(0, 0, 2, 1), 3); }},
   });
+  // clang-format on
 }
 
 TEST(QuorUIBlit, StateFrameRectCountsFramesFromTheRectangle) {
@@ -120,137 +104,71 @@ TEST(QuorUIBlit, StateFrameRectCountsFramesFromTheRectangle) {
 }
 
 TEST(QuorUIBlit, HorizontalThreeSlices) {
+  // clang-format off
   RunCases({
-      {"ends keep their width, the middle stretches",
-       4,
-       1,
-       8,
-       1,
+      {"ends keep their width, the middle stretches", 4, 1, 8, 1, {"abbbcccd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawHSplit32(d, s, Rect(1, 0, 3, 0), Rect(0, 0, 8, 1), Rect(0, 0, 4, 1));
-       },
-       {"abbbcccd"}},
-      {"height is always stretched",
-       4,
-       1,
-       8,
-       2,
+       }},
+      {"height is always stretched", 4, 1, 8, 2, {"abbbcccd", "abbbcccd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawHSplit32(d, s, Rect(1, 0, 3, 0), Rect(0, 0, 8, 2), Rect(0, 0, 4, 1));
-       },
-       {"abbbcccd", "abbbcccd"}},
-      {"Left = Right stretches the whole source rectangle",
-       4,
-       1,
-       8,
-       1,
+       }},
+      {"Left = Right stretches the whole source rectangle", 4, 1, 8, 1, {"aabbccdd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawHSplit32(d, s, Rect(2, 0, 2, 0), Rect(0, 0, 8, 1), Rect(0, 0, 4, 1));
-       },
-       {"aabbccdd"}},
-      {"split offsets count from the source rectangle",
-       6,
-       1,
-       8,
-       1,
+       }},
+      {"split offsets count from the source rectangle", 6, 1, 8, 1, {"bcccddde"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawHSplit32(d, s, Rect(1, 0, 3, 0), Rect(0, 0, 8, 1), Rect(1, 0, 5, 1));
-       },
-       {"bcccddde"}},
-      {"inside a destination rectangle",
-       4,
-       1,
-       10,
-       1,
+       }},
+      {"inside a destination rectangle", 4, 1, 10, 1, {".abbbcccd."},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawHSplit32(d, s, Rect(1, 0, 3, 0), Rect(1, 0, 9, 1), Rect(0, 0, 4, 1));
-       },
-       {".abbbcccd."}},
-      {"state variant: frame 1 of two, TQuorUIRect split",
-       8,
-       1,
-       8,
-       1,
+       }},
+      {"state variant: frame 1 of two, TQuorUIRect split", 8, 1, 8, 1, {"efffgggh"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateHSplit32(d, s, 4, TQuorUIRect(1, 0, 3, 0), Rect(0, 0, 8, 1), Rect(0, 0, 8, 1), 1);
-       },
-       {"efffgggh"}},
-      {"state variant: degenerate split stretches the frame",
-       8,
-       1,
-       8,
-       1,
+       }},
+      {"state variant: degenerate split stretches the frame", 8, 1, 8, 1, {"aabbccdd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateHSplit32(d, s, 4, TQuorUIRect(3, 0, 1, 0), Rect(0, 0, 8, 1), Rect(0, 0, 8, 1), 0);
-       },
-       {"aabbccdd"}},
-      {"state TRect variant in a source rectangle",
-       10,
-       1,
-       8,
-       1,
+       }},
+      {"state TRect variant in a source rectangle", 10, 1, 8, 1, {"ghhhiiij"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateHSplitRect32(d, s, 4, Rect(1, 0, 3, 0), Rect(0, 0, 8, 1), Rect(2, 0, 10, 1), 1);
-       },
-       {"ghhhiiij"}},
-      {"state TRect variant with an empty source rectangle draws nothing",
-       10,
-       1,
-       8,
-       1,
+       }},
+      {"state TRect variant with an empty source rectangle draws nothing", 10, 1, 8, 1, {"........"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateHSplitRect32(d, s, 4, Rect(1, 0, 3, 0), Rect(0, 0, 8, 1), Rect(2, 0, 2, 1), 0);
-       },
-       {"........"}},
+       }},
   });
+  // clang-format on
 }
 
 TEST(QuorUIBlit, VerticalThreeSlices) {
+  // clang-format off
   RunCases({
-      {"Y1/Y2 over the whole source",
-       1,
-       4,
-       2,
-       8,
-       [](TBitmap32& d, const TBitmap32& s) { DrawVSplit32(d, s, VerSplit(1, 3), Rect(0, 0, 2, 8)); },
-       {"aa", "bb", "bb", "bb", "cc", "cc", "cc", "dd"}},
-      {"split over a source rectangle",
-       2,
-       5,
-       1,
-       8,
+      {"Y1/Y2 over the whole source", 1, 4, 2, 8, {"aa", "bb", "bb", "bb", "cc", "cc", "cc", "dd"},
+       [](TBitmap32& d, const TBitmap32& s) { DrawVSplit32(d, s, VerSplit(1, 3), Rect(0, 0, 2, 8)); }},
+      {"split over a source rectangle", 2, 5, 1, 8, {"d", "f", "f", "f", "h", "h", "h", "j"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawVSplitRect32(d, s, Rect(0, 1, 0, 3), Rect(0, 0, 1, 8), Rect(1, 1, 2, 5));
-       },
-       {"d", "f", "f", "f", "h", "h", "h", "j"}},
-      {"state frame lower than the destination: three slices",
-       4,
-       4,
-       1,
-       8,
+       }},
+      {"state frame lower than the destination: three slices", 4, 4, 1, 8, {"d", "h", "h", "h", "l", "l", "l", "p"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateVSplit32(d, s, 2, TQuorUIRect(0, 1, 0, 3), Rect(0, 0, 1, 8), Rect(0, 0, 4, 4), 1);
-       },
-       {"d", "h", "h", "h", "l", "l", "l", "p"}},
-      {"state frame with Top >= Bottom is stretched",
-       2,
-       2,
-       2,
-       4,
+       }},
+      {"state frame with Top >= Bottom is stretched", 2, 2, 2, 4, {"bb", "bb", "dd", "dd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateVSplit32(d, s, 1, TQuorUIRect(0, 2, 0, 2), Rect(0, 0, 2, 4), Rect(0, 0, 2, 2), 1);
-       },
-       {"bb", "bb", "dd", "dd"}},
-      {"state frame as high as the destination: unstretched, bottom-aligned",
-       1,
-       3,
-       1,
-       5,
+       }},
+      {"state frame as high as the destination: unstretched, bottom-aligned", 1, 3, 1, 5, {".", ".", "a", "b", "c"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateVSplit32(d, s, 1, TQuorUIRect(0, 1, 0, 2), Rect(0, 2, 1, 5), Rect(0, 0, 1, 3), 0);
-       },
-       {".", ".", "a", "b", "c"}},
+       }},
   });
+  // clang-format on
 }
 
 TEST(QuorUIBlit, StateVSplitOfATallFrameKeepsItsBottom) {
@@ -270,85 +188,53 @@ TEST(QuorUIBlit, StateVSplitOfATallFrameKeepsItsBottom) {
 
 TEST(QuorUIBlit, NineSlices) {
   const Rows nine = {"abbccd", "effggh", "effggh", "ijjkkl", "ijjkkl", "mnnoop"};
+  // clang-format off
   RunCases({
-      {"corners keep their size, edges and centre stretch", 4, 4, 6, 6,
+      {"corners keep their size, edges and centre stretch", 4, 4, 6, 6, nine,
        [](TBitmap32& d, const TBitmap32& s) {
          EXPECT_TRUE(DrawNineSplit32(d, s, Rect(1, 1, 3, 3), Rect(0, 0, 6, 6), Rect(0, 0, 4, 4)));
-       },
-       nine},
-      {"Top = Bottom returns false and draws nothing",
-       4,
-       4,
-       2,
-       2,
+       }},
+      {"Top = Bottom returns false and draws nothing", 4, 4, 2, 2, {"..", ".."},
        [](TBitmap32& d, const TBitmap32& s) {
          EXPECT_FALSE(DrawNineSplit32(d, s, Rect(1, 2, 3, 2), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4)));
-       },
-       {"..", ".."}},
-      {"Left > Right returns false",
-       4,
-       4,
-       2,
-       2,
+       }},
+      {"Left > Right returns false", 4, 4, 2, 2, {"..", ".."},
        [](TBitmap32& d, const TBitmap32& s) {
          EXPECT_FALSE(DrawNineSplit32(d, s, Rect(3, 1, 1, 3), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4)));
-       },
-       {"..", ".."}},
-      {"state frame 1 of two, TQuorUIRect split",
-       8,
-       4,
-       6,
-       6,
+       }},
+      {"state frame 1 of two, TQuorUIRect split", 8, 4, 6, 6, {"effggh", "mnnoop", "mnnoop", "uvvwwx", "uvvwwx", "CDDEEF"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateNineSplit32(d, s, TQuorUIRect(1, 1, 3, 3), Rect(0, 0, 6, 6), Rect(0, 0, 8, 4), 2, 1);
-       },
-       {"effggh", "mnnoop", "mnnoop", "uvvwwx", "uvvwwx", "CDDEEF"}},
-      {"state TRect variant, frame 0",
-       8,
-       4,
-       6,
-       6,
+       }},
+      {"state TRect variant, frame 0", 8, 4, 6, 6, {"abbccd", "ijjkkl", "ijjkkl", "qrrsst", "qrrsst", "yzzAAB"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateNineSplitRect32(d, s, Rect(1, 1, 3, 3), Rect(0, 0, 6, 6), Rect(0, 0, 8, 4), 2, 0);
-       },
-       {"abbccd", "ijjkkl", "ijjkkl", "qrrsst", "qrrsst", "yzzAAB"}},
-      {"state variant has no fallback for a flat split",
-       8,
-       4,
-       2,
-       2,
+       }},
+      {"state variant has no fallback for a flat split", 8, 4, 2, 2, {"..", ".."},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateNineSplit32(d, s, TQuorUIRect(1, 1, 3, 1), Rect(0, 0, 2, 2), Rect(0, 0, 8, 4), 2, 0);
-       },
-       {"..", ".."}},
-      {"a state count of zero draws nothing",
-       8,
-       4,
-       2,
-       2,
+       }},
+      {"a state count of zero draws nothing", 8, 4, 2, 2, {"..", ".."},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawStateNineSplit32(d, s, TQuorUIRect(1, 1, 3, 3), Rect(0, 0, 2, 2), Rect(0, 0, 8, 4), 0, 0);
          DrawStateNineSplitRect32(d, s, Rect(1, 1, 3, 3), Rect(0, 0, 2, 2), Rect(0, 0, 8, 4), 0, 0);
-       },
-       {"..", ".."}},
+       }},
   });
+  // clang-format on
 }
 
 TEST(QuorUIBlit, NineSliceOrderDecidesOverlaps) {
   // A destination narrower than the two side columns: the right column (drawn
   // after the left one) wins where they overlap, and the centre, drawn last,
   // has a negative width and draws nothing.
+  // clang-format off
   RunCases({
-      {"overlapping columns",
-       4,
-       4,
-       2,
-       4,
+      {"overlapping columns", 4, 4, 2, 4, {"ad", "eh", "il", "mp"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawNineSplit32(d, s, Rect(2, 1, 3, 3), Rect(0, 0, 2, 4), Rect(0, 0, 4, 4));
-       },
-       {"ad", "eh", "il", "mp"}},
+       }},
   });
+  // clang-format on
 }
 
 namespace {
@@ -458,62 +344,34 @@ TEST(QuorUIBlit, ScaledNineSliceVariantsPlaceTheirBorders) {
 }
 
 TEST(QuorUIBlit, RoundClippedChoosesHowToSlice) {
+  // clang-format off
   RunCases({
-      {"no radius, nine-slice",
-       4,
-       4,
-       6,
-       6,
+      {"no radius, nine-slice", 4, 4, 6, 6, {"abbccd", "effggh", "effggh", "ijjkkl", "ijjkkl", "mnnoop"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawRoundClipped32(d, s, Rect(1, 1, 3, 3), Rect(0, 0, 6, 6), Rect(0, 0, 4, 4), 0);
-       },
-       {"abbccd", "effggh", "effggh", "ijjkkl", "ijjkkl", "mnnoop"}},
-      {"smaller than the fixed borders: plain stretch",
-       4,
-       4,
-       2,
-       2,
+       }},
+      {"smaller than the fixed borders: plain stretch", 4, 4, 2, 2, {"fh", "np"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawRoundClipped32(d, s, Rect(2, 2, 3, 3), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), 0);
-       },
-       {"fh", "np"}},
-      {"exactly the fixed borders: still nine-slice",
-       4,
-       4,
-       2,
-       2,
+       }},
+      {"exactly the fixed borders: still nine-slice", 4, 4, 2, 2, {"ad", "mp"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawRoundClipped32(d, s, Rect(1, 1, 3, 3), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), 0);
-       },
-       {"ad", "mp"}},
-      {"flat vertically: horizontal three-slice",
-       4,
-       1,
-       8,
-       1,
+       }},
+      {"flat vertically: horizontal three-slice", 4, 1, 8, 1, {"abbbcccd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawRoundClipped32(d, s, Rect(1, 0, 3, 0), Rect(0, 0, 8, 1), Rect(0, 0, 4, 1), 0);
-       },
-       {"abbbcccd"}},
-      {"flat horizontally: vertical three-slice",
-       1,
-       4,
-       1,
-       8,
+       }},
+      {"flat horizontally: vertical three-slice", 1, 4, 1, 8, {"a", "b", "b", "b", "c", "c", "c", "d"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawRoundClipped32(d, s, Rect(0, 1, 0, 3), Rect(0, 0, 1, 8), Rect(0, 0, 1, 4), 0);
-       },
-       {"a", "b", "b", "b", "c", "c", "c", "d"}},
-      {"no split: plain stretch",
-       2,
-       2,
-       4,
-       4,
+       }},
+      {"no split: plain stretch", 2, 2, 4, 4, {"aabb", "aabb", "ccdd", "ccdd"},
        [](TBitmap32& d, const TBitmap32& s) {
          DrawRoundClipped32(d, s, Rect(0, 0, 0, 0), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), 0);
-       },
-       {"aabb", "aabb", "ccdd", "ccdd"}},
+       }},
   });
+  // clang-format on
 }
 
 TEST(QuorUIBlit, RoundClippedCutsCornersAndKeepsTransparency) {
@@ -693,21 +551,15 @@ TEST(QuorUIBlit, Reflection) {
     int w, h;
     std::vector<std::vector<TColor32>> rows;
   };
+  // clang-format off
   const Case cases[] = {
-      {"no fade: rows 2, 1, 0 with alpha 255, 191, 127",
-       0,
-       Rect(0, 0, 3, 4),
-       2,
-       4,
+      {"no fade: rows 2, 1, 0 with alpha 255, 191, 127", 0, Rect(0, 0, 3, 4), 2, 4,
        {{0xFF000200, 0xFF010200}, {0xBF000100, 0xBF010100}, {0x7F000000, 0x7F010000}, {0, 0}}},
-      {"fade 100: three rows tall, alpha 155 and 91, stops at row 1",
-       100,
-       Rect(0, 0, 3, 4),
-       2,
-       3,
+      {"fade 100: three rows tall, alpha 155 and 91, stops at row 1", 100, Rect(0, 0, 3, 4), 2, 3,
        {{0x9B000200, 0x9B010200}, {0x5B000100, 0x5B010100}, {0, 0}}},
       {"rect limits the size", 0, Rect(0, 0, 1, 2), 1, 2, {{0}, {0}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap32 dst(7, 7);

@@ -141,13 +141,13 @@ std::string TKeyValue::DwordForm() const {
   return "dword:" + HexDigits(Number(4), 8);
 }
 
-std::string TKeyStore::DefaultFileName() {
+std::string KeyStore::DefaultFileName() {
   return ConfigHomeDir() + "/Slumbra/keystore.ini";
 }
 
-TKeyStore::TKeyStore(std::string fileName) : ini_(std::move(fileName)) {}
+KeyStore::KeyStore(std::string fileName) : ini_(std::move(fileName)) {}
 
-std::string TKeyStore::NormalizeKeyPath(std::string_view path) {
+std::string KeyStore::NormalizeKeyPath(std::string_view path) {
   std::string out;
   size_t start = 0;
   while (start <= path.size()) {
@@ -163,7 +163,7 @@ std::string TKeyStore::NormalizeKeyPath(std::string_view path) {
   return out;
 }
 
-bool TKeyStore::KeyExists(std::string_view keyPath) const {
+bool KeyStore::KeyExists(std::string_view keyPath) const {
   const std::string key = NormalizeKeyPath(keyPath);
   if (key.empty()) return false;
   if (ini_.SectionExists(key)) return true;
@@ -173,30 +173,30 @@ bool TKeyStore::KeyExists(std::string_view keyPath) const {
   return false;
 }
 
-std::vector<std::string> TKeyStore::ValueNames(std::string_view keyPath) const {
+std::vector<std::string> KeyStore::ValueNames(std::string_view keyPath) const {
   std::vector<std::string> names;
   for (const auto& stored : ini_.ReadSection(NormalizeKeyPath(keyPath))) names.push_back(DecodeName(stored));
   return names;
 }
 
-std::optional<TKeyValue> TKeyStore::ReadValue(std::string_view keyPath, std::string_view valueName) const {
+std::optional<TKeyValue> KeyStore::ReadValue(std::string_view keyPath, std::string_view valueName) const {
   const std::string key = NormalizeKeyPath(keyPath);
   const std::string name = EncodeName(valueName);
   if (key.empty() || !ini_.ValueExists(key, name)) return std::nullopt;
   return DecodeValue(ini_.ReadString(key, name, ""));
 }
 
-void TKeyStore::WriteValue(std::string_view keyPath, std::string_view valueName, const TKeyValue& value) {
+void KeyStore::WriteValue(std::string_view keyPath, std::string_view valueName, const TKeyValue& value) {
   const std::string key = NormalizeKeyPath(keyPath);
   if (key.empty()) return;
   ini_.WriteString(key, EncodeName(valueName), EncodeValue(value));
 }
 
-void TKeyStore::DeleteValue(std::string_view keyPath, std::string_view valueName) {
+void KeyStore::DeleteValue(std::string_view keyPath, std::string_view valueName) {
   ini_.DeleteKey(NormalizeKeyPath(keyPath), EncodeName(valueName));
 }
 
-bool TKeyStore::Save(std::string* error) const {
+bool KeyStore::Save(std::string* error) const {
   const std::string& file = ini_.FileName();
   const size_t slash = file.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !ForceUserFolders(file.substr(0, slash), error))
@@ -210,19 +210,19 @@ bool TKeyStore::Save(std::string* error) const {
   return true;
 }
 
-std::string TKeyStore::EncodeName(std::string_view valueName) {
+std::string KeyStore::EncodeName(std::string_view valueName) {
   if (valueName.empty()) return "@";
   if (valueName == "@") return "%40";
   return Escape(valueName, "=;[]#");
 }
 
-std::string TKeyStore::DecodeName(std::string_view stored) {
+std::string KeyStore::DecodeName(std::string_view stored) {
   if (stored == "@") return "";
   std::string out;
   return Unescape(stored, &out) ? out : std::string(stored);
 }
 
-std::string TKeyStore::EncodeValue(const TKeyValue& value) {
+std::string KeyStore::EncodeValue(const TKeyValue& value) {
   if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && value.data.size() % 2 == 0 &&
       value.data.size() >= 2 && value.data[value.data.size() - 1] == 0 &&
       value.data[value.data.size() - 2] == 0 &&
@@ -234,7 +234,7 @@ std::string TKeyStore::EncodeValue(const TKeyValue& value) {
   return value.HexForm();
 }
 
-std::optional<TKeyValue> TKeyStore::DecodeValue(std::string_view text) {
+std::optional<TKeyValue> KeyStore::DecodeValue(std::string_view text) {
   auto startsWith = [&](std::string_view p) { return text.substr(0, p.size()) == p; };
   std::string s;
   if (startsWith("sz:")) {

@@ -49,12 +49,12 @@ struct TKeyValue {
 // entry per value. Key paths and value names are matched without regard to
 // case. Changes reach the disk only through Save, which replaces the file
 // atomically.
-class TKeyStore {
+class KeyStore {
  public:
   // $XDG_CONFIG_HOME/Slumbra/keystore.ini
   static std::string DefaultFileName();
 
-  explicit TKeyStore(std::string fileName = DefaultFileName());
+  explicit KeyStore(std::string fileName = DefaultFileName());
 
   const std::string& FileName() const { return ini_.FileName(); }
 

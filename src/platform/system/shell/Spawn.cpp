@@ -131,13 +131,13 @@ bool OpenWithDesktop(const std::string& target, std::string* error) {
   return StartProgram({"xdg-open", target}, error);
 }
 
-std::vector<std::string> SplitCommandLine(std::string_view line) {
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
   std::vector<std::string> out;
   std::string current;
   bool inArg = false, quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+  for (size_t i = 0; i < commandLine.size(); ++i) {
+    const char c = commandLine[i];
+    if (c == '\\' && i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
       current += '"';
       inArg = true;
       ++i;

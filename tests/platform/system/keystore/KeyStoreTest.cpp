@@ -38,12 +38,12 @@ TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
       {"sz-without-terminator", TKeyValue::Binary({'a', 0}, REG_SZ)},
   };
   {
-    TKeyStore store(file);
+    KeyStore store(file);
     for (const auto& [name, value] : values) store.WriteValue(kKey, name, value);
     std::string error;
     ASSERT_TRUE(store.Save(&error)) << error;
   }
-  TKeyStore reloaded(file);
+  KeyStore reloaded(file);
   for (const auto& [name, value] : values) {
     const auto got = reloaded.ReadValue(kKey, name);
     ASSERT_TRUE(got) << name;
@@ -56,7 +56,7 @@ TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
 }
 
 TEST_F(KeyStoreTest, KeysAndNamesIgnoreCaseAndExtraBackslashes) {
-  TKeyStore store(dir_ + "k.ini");
+  KeyStore store(dir_ + "k.ini");
   store.WriteValue("\\HKEY_CURRENT_USER\\Software\\\\Vendor\\", "Value", TKeyValue::Dword(5));
   EXPECT_TRUE(store.ReadValue("hkey_current_user\\SOFTWARE\\vendor", "VALUE"));
   EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER\\Software"));  // a parent of a stored key
@@ -81,7 +81,7 @@ TEST_F(KeyStoreTest, MalformedStoredValuesReadAsMissing) {
                          "badtype=hex(zz):01\n"
                          "hugetype=hex(123456789):01\n"
                          "unknown=text without a type\n";
-  TKeyStore store(file);
+  KeyStore store(file);
   EXPECT_EQ(store.ReadValue("HKEY_CURRENT_USER\\A", "good")->data, TKeyValue::Dword(42).data);
   for (const char* name :
        {"short", "nothex", "badescape", "badhex", "trailingcomma", "badtype", "hugetype", "unknown"})
@@ -92,7 +92,7 @@ TEST_F(KeyStoreTest, FailedSaveReportsAndKeepsOldFile) {
   // A regular file where the store's folder should be: no one, not even root, can create it.
   const std::string blocker = dir_ + "blocker";
   std::ofstream(blocker) << "not a folder";
-  TKeyStore store(blocker + "/keystore.ini");
+  KeyStore store(blocker + "/keystore.ini");
   store.WriteValue("HKEY_CURRENT_USER\\A", "v", TKeyValue::Dword(1));
   std::string error;
   EXPECT_FALSE(store.Save(&error));
@@ -114,8 +114,8 @@ TEST(KeyValue, EncodedForms) {
       {TKeyValue::Binary({}, 0x1F), "hex(1f):"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TKeyStore::EncodeValue(c.value), c.text);
-    const auto back = TKeyStore::DecodeValue(c.text);
+    EXPECT_EQ(KeyStore::EncodeValue(c.value), c.text);
+    const auto back = KeyStore::DecodeValue(c.text);
     ASSERT_TRUE(back) << c.text;
     EXPECT_EQ(back->data, c.value.data) << c.text;
   }
@@ -124,5 +124,5 @@ TEST(KeyValue, EncodedForms) {
 TEST(KeyStoreDefault, LivesUnderConfigHome) {
   EnvGuard env;
   env.Set("XDG_CONFIG_HOME", "/cfg/home");
-  EXPECT_EQ(TKeyStore::DefaultFileName(), "/cfg/home/Slumbra/keystore.ini");
+  EXPECT_EQ(KeyStore::DefaultFileName(), "/cfg/home/Slumbra/keystore.ini");
 }

@@ -1,0 +1,72 @@
+# Fails when a file includes a header of a layer above its own. Reads every .h
+# and .cpp below <root>/src/<layer> and <root>/tests/<layer> (the tests of a
+# layer keep to it as well); new module folders are read without being listed.
+#   cmake -DROOT=<tree> -DLAYERS=platform,quorui,public,app -P CheckLayerIncludes.cmake
+# LAYERS lists the layers lowest first. Each include that goes up is printed as
+#   <file>: "<include>" is in <layer>, above <own layer>
+cmake_minimum_required(VERSION 3.22)
+if(NOT ROOT OR NOT LAYERS)
+  message(FATAL_ERROR "usage: cmake -DROOT=<tree> -DLAYERS=<lowest>,...,<highest> -P ${CMAKE_SCRIPT_MODE_FILE}")
+endif()
+string(REPLACE "," ";" LAYERS "${LAYERS}")
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# The layer an include names, or "" when it names none (system and test headers).
+function(included_layer file include quoted out)
+  set(_layer "")
+  string(REGEX MATCH "^[^/]+" _first "${include}")
+  if(_first IN_LIST LAYERS)
+    set(_layer ${_first})
+  elseif(quoted)
+    # A quoted include is looked up beside the file first, "../" and all.
+    get_filename_component(_dir "${file}" DIRECTORY)
+    get_filename_component(_path "${include}" ABSOLUTE BASE_DIR "${_dir}")
+    file(RELATIVE_PATH _rel "${ROOT}" "${_path}")
+    if(_rel MATCHES "^(src|tests)/([^/]+)/" AND CMAKE_MATCH_2 IN_LIST LAYERS)
+      set(_layer ${CMAKE_MATCH_2})
+    endif()
+  endif()
+  set(${out} "${_layer}" PARENT_SCOPE)
+endfunction()
+
+set(_checked 0)
+set(_upward 0)
+foreach(_layer IN LISTS LAYERS)
+  list(FIND LAYERS ${_layer} _rank)
+  file(GLOB_RECURSE _files
+    ${ROOT}/src/${_layer}/*.h ${ROOT}/src/${_layer}/*.cpp
+    ${ROOT}/tests/${_layer}/*.h ${ROOT}/tests/${_layer}/*.cpp)
+  list(SORT _files)
+  foreach(_file IN LISTS _files)
+    math(EXPR _checked "${_checked} + 1")
+    file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(_line IN LISTS _lines)
+      if(NOT _line MATCHES "include[ \t]*([<\"])([^>\"]+)[>\"]")
+        continue()
+      endif()
+      set(_include "${CMAKE_MATCH_2}")
+      set(_quoted OFF)
+      if(CMAKE_MATCH_1 STREQUAL "\"")
+        set(_quoted ON)
+      endif()
+      included_layer("${_file}" "${_include}" ${_quoted} _to)
+      if(_to STREQUAL "")
+        continue()
+      endif()
+      list(FIND LAYERS ${_to} _toRank)
+      if(_toRank GREATER _rank)
+        file(RELATIVE_PATH _shown "${ROOT}" "${_file}")
+        message("${_shown}: \"${_include}\" is in ${_to}, above ${_layer}")
+        math(EXPR _upward "${_upward} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(_checked EQUAL 0)
+  message(FATAL_ERROR "no source files below ${ROOT}/src")
+endif()
+if(_upward GREATER 0)
+  message(FATAL_ERROR "${_upward} include(s) go up a layer (layers, lowest first: ${LAYERS})")
+endif()
+message("${_checked} files read; no include goes up a layer")
