@@ -135,7 +135,7 @@ TBitmap32 TransparencyMask(const TBitmap32& bmp);
 
 class TQuorUIGif {
  public:
-  // The colour the original format's users key transparency with.
+  // The colour key offered to callers that draw without alpha.
   static constexpr TColor kTransparentColor = 0x170725;
   // The largest strip (as a 24-bit picture with its header) an animation may
   // need, and the limit when it also needs a mask.

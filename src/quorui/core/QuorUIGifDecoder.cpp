@@ -101,7 +101,9 @@ std::unique_ptr<TQuorUIGifDecoder> LoadGifDecoderFromMemory(std::string_view Dat
 }
 
 std::unique_ptr<TQuorUIGifDecoder> LoadGifDecoderFromFile(const std::string& AFileName) {
+  // No GIF whose frames fit the strip limit comes near this size.
+  constexpr size_t kMaxFileSize = size_t(256) << 20;
   std::string data;
-  if (!ReadWholeFile(AFileName, data)) return nullptr;
+  if (!ReadWholeFile(AFileName, data, kMaxFileSize)) return nullptr;
   return LoadGifDecoderFromMemory(data);
 }

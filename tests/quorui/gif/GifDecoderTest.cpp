@@ -12,10 +12,10 @@ namespace {
 
 // An animation of n frames, each 3 x 2 and filled with index k + 1 except a
 // corner pixel of index 0, which frame k makes transparent when transparent.
-GifSpec Animation(int n, int loopCount, std::vector<int> delays, bool transparent) {
-  GifSpec s{3, 2, TestPalette(8, 7), loopCount, {}};
+GifLayout Animation(int n, int loopCount, std::vector<int> delays, bool transparent) {
+  GifLayout s{3, 2, TestPalette(8, 7), loopCount, {}};
   for (int k = 0; k < n; ++k) {
-    GifFrameSpec f;
+    GifFrameLayout f;
     f.width = 3;
     f.height = 2;
     f.pixels.assign(6, uint8_t(k + 1));
@@ -33,8 +33,8 @@ GifSpec Animation(int n, int loopCount, std::vector<int> delays, bool transparen
   return s;
 }
 
-std::unique_ptr<TQuorUIGifDecoder> Decoder(const GifSpec& spec) {
-  auto d = LoadGifDecoderFromMemory(EncodeGif(spec));
+std::unique_ptr<TQuorUIGifDecoder> Decoder(const GifLayout& layout) {
+  auto d = LoadGifDecoderFromMemory(EncodeGif(layout));
   EXPECT_NE(d, nullptr);
   return d;
 }
@@ -63,10 +63,10 @@ TEST(GifDecoderTest, DelaysDurationAndLoops) {
 }
 
 TEST(GifDecoderTest, FrameNumbersWrapAndRecordTheDisposalLeft) {
-  GifSpec spec = Animation(3, -1, {}, false);
-  spec.frames[1].withControl = true;
-  spec.frames[1].disposal = 3;
-  auto d = Decoder(spec);
+  GifLayout layout = Animation(3, -1, {}, false);
+  layout.frames[1].withControl = true;
+  layout.frames[1].disposal = 3;
+  auto d = Decoder(layout);
   EXPECT_EQ(d->CurrentFrame(), 1);
   EXPECT_EQ(d->LastDisposal(), dtToBackground);
   const std::pair<int, int> moves[] = {{2, 2}, {0, 3}, {4, 1}, {-5, 3}, {1, 1}};

@@ -35,22 +35,22 @@ int ReadFromString(GifFileType* gif, GifByteType* bytes, int len) {
 
 }  // namespace
 
-std::string EncodeGif(const GifSpec& spec) {
+std::string EncodeGif(const GifLayout& layout) {
   std::string out;
   int err = 0;
   GifFileType* gif = EGifOpen(&out, WriteToString, &err);
   EXPECT_NE(gif, nullptr);
   EGifSetGifVersion(gif, true);
-  ColorMapObject* global = MakeMap(spec.globalPalette);
-  EXPECT_EQ(EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global), GIF_OK);
-  if (spec.loopCount >= 0) {
+  ColorMapObject* global = MakeMap(layout.globalPalette);
+  EXPECT_EQ(EGifPutScreenDesc(gif, layout.width, layout.height, 8, 0, global), GIF_OK);
+  if (layout.loopCount >= 0) {
     EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
     EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
-    const uint8_t loop[3] = {1, uint8_t(spec.loopCount & 0xFF), uint8_t(spec.loopCount >> 8)};
+    const uint8_t loop[3] = {1, uint8_t(layout.loopCount & 0xFF), uint8_t(layout.loopCount >> 8)};
     EGifPutExtensionBlock(gif, 3, loop);
     EGifPutExtensionTrailer(gif);
   }
-  for (const GifFrameSpec& f : spec.frames) {
+  for (const GifFrameLayout& f : layout.frames) {
     if (f.withControl) {
       GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparentIndex};
       GifByteType ext[4];

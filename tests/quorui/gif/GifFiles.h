@@ -13,7 +13,7 @@ struct GifRgb {
   uint8_t r, g, b;
 };
 
-struct GifFrameSpec {
+struct GifFrameLayout {
   int left = 0, top = 0, width = 1, height = 1;
   bool interlaced = false;
   std::vector<GifRgb> localPalette;  // empty: the global one
@@ -24,15 +24,15 @@ struct GifFrameSpec {
   std::vector<uint8_t> pixels;  // width x height indexes, row by row
 };
 
-struct GifSpec {
+struct GifLayout {
   int width = 1, height = 1;
   std::vector<GifRgb> globalPalette;  // empty: none
   int loopCount = -1;                 // -1: no NETSCAPE block
-  std::vector<GifFrameSpec> frames;
+  std::vector<GifFrameLayout> frames;
 };
 
-// The file giflib writes for spec (interlaced images get their rows in pass order).
-std::string EncodeGif(const GifSpec& spec);
+// The file giflib writes for layout (interlaced images get their rows in pass order).
+std::string EncodeGif(const GifLayout& layout);
 
 // giflib's own reading of data, composed: each image drawn on a transparent
 // screen, transparent indexes showing what lies below, disposal 2 clearing the

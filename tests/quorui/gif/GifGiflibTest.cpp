@@ -11,8 +11,8 @@
 
 namespace {
 
-GifFrameSpec Frame(int left, int top, int w, int h, int colours, uint32_t seed) {
-  GifFrameSpec f;
+GifFrameLayout Frame(int left, int top, int w, int h, int colours, uint32_t seed) {
+  GifFrameLayout f;
   f.left = left;
   f.top = top;
   f.width = w;
@@ -21,7 +21,7 @@ GifFrameSpec Frame(int left, int top, int w, int h, int colours, uint32_t seed) 
   return f;
 }
 
-GifFrameSpec Controlled(GifFrameSpec f, int disposal, int delay, int transparent) {
+GifFrameLayout Controlled(GifFrameLayout f, int disposal, int delay, int transparent) {
   f.withControl = true;
   f.disposal = disposal;
   f.delay = delay;
@@ -31,56 +31,56 @@ GifFrameSpec Controlled(GifFrameSpec f, int disposal, int delay, int transparent
 
 struct CorpusCase {
   const char* name;
-  GifSpec spec;
+  GifLayout layout;
 };
 void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<CorpusCase> Corpus() {
   std::vector<CorpusCase> c;
   {
-    GifSpec s{7, 5, TestPalette(4, 1), -1, {Frame(0, 0, 7, 5, 4, 2)}};
+    GifLayout s{7, 5, TestPalette(4, 1), -1, {Frame(0, 0, 7, 5, 4, 2)}};
     c.push_back({"static_odd_size", s});
   }
   {
-    GifSpec s{1, 1, TestPalette(2, 3), -1, {Frame(0, 0, 1, 1, 2, 4)}};
+    GifLayout s{1, 1, TestPalette(2, 3), -1, {Frame(0, 0, 1, 1, 2, 4)}};
     c.push_back({"one_pixel", s});
   }
   {
     // 256 colours on a large picture: the code table fills up and restarts.
-    GifSpec s{211, 173, TestPalette(256, 5), -1, {Frame(0, 0, 211, 173, 256, 6)}};
+    GifLayout s{211, 173, TestPalette(256, 5), -1, {Frame(0, 0, 211, 173, 256, 6)}};
     c.push_back({"full_table_256_colours", s});
   }
   {
     // One colour over many pixels: long strings built from the code being defined.
-    GifSpec s{300, 200, TestPalette(2, 7), -1, {Frame(0, 0, 300, 200, 1, 8)}};
+    GifLayout s{300, 200, TestPalette(2, 7), -1, {Frame(0, 0, 300, 200, 1, 8)}};
     c.push_back({"solid_long_runs", s});
   }
   {
-    GifSpec s{13, 11, TestPalette(16, 9), -1, {Frame(0, 0, 13, 11, 16, 10)}};
+    GifLayout s{13, 11, TestPalette(16, 9), -1, {Frame(0, 0, 13, 11, 16, 10)}};
     s.frames[0].interlaced = true;
     c.push_back({"interlaced_13x11", s});
   }
   for (int h : {1, 2, 3, 5, 9, 17}) {
-    GifSpec s{3, h, TestPalette(8, 11), -1, {Frame(0, 0, 3, h, 8, 12 + h)}};
+    GifLayout s{3, h, TestPalette(8, 11), -1, {Frame(0, 0, 3, h, 8, 12 + h)}};
     s.frames[0].interlaced = true;
     c.push_back({h == 1 ? "interlaced_h1" : h == 2 ? "interlaced_h2" : h == 3 ? "interlaced_h3"
                  : h == 5 ? "interlaced_h5" : h == 9 ? "interlaced_h9" : "interlaced_h17", s});
   }
   {
     // Animated, sub-rectangles, local palettes of several sizes, no transparency.
-    GifSpec s{20, 16, TestPalette(8, 20), 0, {}};
+    GifLayout s{20, 16, TestPalette(8, 20), 0, {}};
     s.frames.push_back(Controlled(Frame(0, 0, 20, 16, 8, 21), 1, 10, -1));
-    GifFrameSpec f2 = Controlled(Frame(3, 2, 9, 7, 4, 22), 1, 20, -1);
+    GifFrameLayout f2 = Controlled(Frame(3, 2, 9, 7, 4, 22), 1, 20, -1);
     f2.localPalette = TestPalette(4, 23);
     s.frames.push_back(f2);
-    GifFrameSpec f3 = Controlled(Frame(11, 9, 9, 7, 32, 24), 0, 5, -1);
+    GifFrameLayout f3 = Controlled(Frame(11, 9, 9, 7, 32, 24), 0, 5, -1);
     f3.localPalette = TestPalette(32, 25);
     s.frames.push_back(f3);
     c.push_back({"animated_local_palettes", s});
   }
   // Each disposal method, with transparency, on frames that overlap.
   for (int disposal = 0; disposal <= 3; ++disposal) {
-    GifSpec s{17, 13, TestPalette(8, 30), 3, {}};
+    GifLayout s{17, 13, TestPalette(8, 30), 3, {}};
     s.frames.push_back(Controlled(Frame(0, 0, 17, 13, 8, 31), 0, 4, 2));
     s.frames.push_back(Controlled(Frame(2, 3, 10, 6, 8, 32), disposal, 4, 5));
     s.frames.push_back(Controlled(Frame(5, 1, 9, 11, 8, 33), disposal, 4, 0));
@@ -91,7 +91,7 @@ std::vector<CorpusCase> Corpus() {
   }
   // Disposal 2 and 3 on an opaque animation that starts smaller than the screen.
   for (int disposal : {2, 3}) {
-    GifSpec s{12, 10, TestPalette(4, 40), -1, {}};
+    GifLayout s{12, 10, TestPalette(4, 40), -1, {}};
     s.frames.push_back(Controlled(Frame(1, 1, 8, 6, 4, 41), disposal, 0, -1));
     s.frames.push_back(Controlled(Frame(4, 3, 8, 7, 4, 42), disposal, 0, -1));
     s.frames.push_back(Frame(0, 0, 5, 5, 4, 43));
@@ -99,10 +99,10 @@ std::vector<CorpusCase> Corpus() {
   }
   {
     // Interlaced frames partly outside the screen; no global palette.
-    GifSpec s{10, 8, {}, -1, {}};
-    GifFrameSpec f1 = Controlled(Frame(0, 0, 10, 8, 2, 50), 1, 0, -1);
+    GifLayout s{10, 8, {}, -1, {}};
+    GifFrameLayout f1 = Controlled(Frame(0, 0, 10, 8, 2, 50), 1, 0, -1);
     f1.localPalette = TestPalette(2, 51);
-    GifFrameSpec f2 = Controlled(Frame(6, 5, 7, 9, 16, 52), 0, 0, 3);
+    GifFrameLayout f2 = Controlled(Frame(6, 5, 7, 9, 16, 52), 0, 0, 3);
     f2.localPalette = TestPalette(16, 53);
     f2.interlaced = true;
     s.frames = {f1, f2};
@@ -130,9 +130,9 @@ void ExpectSameFrames(const std::vector<TBitmap32>& frames, const std::vector<TB
 class GifGiflibTest : public testing::TestWithParam<CorpusCase> {};
 
 TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
-  const std::string data = EncodeGif(GetParam().spec);
+  const std::string data = EncodeGif(GetParam().layout);
   const std::vector<TBitmap32> expected = GiflibFrames(data);
-  ASSERT_EQ(expected.size(), GetParam().spec.frames.size());
+  ASSERT_EQ(expected.size(), GetParam().layout.frames.size());
 
   TQuorUIGif gif;
   gif.LoadFromStream(data);

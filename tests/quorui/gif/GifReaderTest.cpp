@@ -183,13 +183,13 @@ TEST(GifReaderTest, ExtensionsAreKeptWithTheirImage) {
 
 // The data's k-th row lands on row order[k] of an interlaced image.
 TEST(GifReaderTest, InterlacedRowsLandInPassOrder) {
-  GifSpec spec{1, 9, TestPalette(16, 1), -1, {}};
-  GifFrameSpec f;
+  GifLayout layout{1, 9, TestPalette(16, 1), -1, {}};
+  GifFrameLayout f;
   f.width = 1;
   f.height = 9;
   for (int k = 0; k < 9; ++k) f.pixels.push_back(uint8_t(k));
-  spec.frames.push_back(f);
-  std::string data = EncodeGif(spec);
+  layout.frames.push_back(f);
+  std::string data = EncodeGif(layout);
   // Written as plain rows; marking the image interlaced reads those rows in pass order.
   const size_t descriptor = 13 + 16 * 3;
   ASSERT_EQ(uint8_t(data[descriptor]), kGifImageSeparator);
@@ -206,15 +206,15 @@ TEST(GifReaderTest, InterlacedRowsLandInPassOrder) {
 // where the full height puts them.
 TEST(GifReaderTest, TallImagesAreCutAfterDecoding) {
   for (bool interlaced : {false, true}) {
-    GifSpec spec{2, 4, TestPalette(8, 2), -1, {}};
-    GifFrameSpec f;
+    GifLayout layout{2, 4, TestPalette(8, 2), -1, {}};
+    GifFrameLayout f;
     f.width = 2;
     f.height = 8;
     f.interlaced = interlaced;
     for (int y = 0; y < 8; ++y) f.pixels.insert(f.pixels.end(), {uint8_t(y), uint8_t(y)});
-    spec.frames.push_back(f);
+    layout.frames.push_back(f);
     TQuorUIGif gif;
-    gif.LoadFromStream(EncodeGif(spec));
+    gif.LoadFromStream(EncodeGif(layout));
     EXPECT_EQ(gif.GetImageHeight(0), 4);
     EXPECT_EQ(gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{0, 0, 1, 1, 2, 2, 3, 3}))
         << (interlaced ? "interlaced" : "plain");
