@@ -2,11 +2,12 @@
 BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
 FUZZ_DIR  ?= build-fuzz
+TSAN_DIR  ?= build-tsan
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS ?=
 
-.PHONY: all deps configure build test run sanitize bench fuzz format clean
+.PHONY: all deps configure build test run sanitize tsan bench fuzz format clean
 
 all: build
 
@@ -33,6 +34,13 @@ sanitize: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# The tests of code that shares state between threads, built with ThreadSanitizer.
+TSAN_TESTS ?= QuorTimer|WorkerThread|EventLoop
+tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DSLUMBRA_TSAN=ON -DSLUMBRA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_quorui_core test_platform_runtime
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
 # Google Benchmark programs under bench/.
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
@@ -49,4 +57,4 @@ format:
 	@find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(TSAN_DIR)

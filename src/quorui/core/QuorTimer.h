@@ -22,7 +22,7 @@ class TQuorTimer {
 
   TQuorTimer();
   // No OnTimer fires once destruction has begun.
-  ~TQuorTimer();
+  virtual ~TQuorTimer();
   TQuorTimer(const TQuorTimer&) = delete;
   TQuorTimer& operator=(const TQuorTimer&) = delete;
 
