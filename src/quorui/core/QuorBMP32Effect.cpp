@@ -261,7 +261,9 @@ void ClockSweep(TBitmap32& D, TBitmap32& I, const TRect& R, int Step, int P) {
   TEffectMetrics m;
   if (!Begin(D, I, R, Step, P, m)) return;
   const int cx = m.W / 2, cy = m.H / 2;
-  const double radius = std::ceil(std::sqrt(double(cx) * cx + double(cy) * cy));
+  // Out to the farthest corner (for odd sizes one pixel beyond W div 2).
+  const double rx = m.W - cx, ry = m.H - cy;
+  const double radius = std::ceil(std::sqrt(rx * rx + ry * ry));
   std::vector<TPoint> points{{cx, cy}};
   // k runs to P itself, so the hand closes the circle at 100.
   for (int k = 0; k <= P; ++k) {
