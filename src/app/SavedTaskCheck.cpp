@@ -24,12 +24,14 @@ std::string Bad(const char* key, const std::string& why) {
 }
 
 // An integer key that must lie within [low, high]; Required: it must be there.
-std::string CheckRange(const TMemIniFile& ini, const char* key, long long low, long long high, bool required) {
+std::string CheckRange(const TMemIniFile& ini, const char* key, long long low, long long high,
+                       bool required) {
   if (!ini.ValueExists(SettingsSection, key)) return required ? Bad(key, "is missing") : std::string();
   const std::optional<long long> value = StoredInteger(ini, key);
   if (!value) return Bad(key, "is not a whole number");
   if (*value < low || *value > high)
-    return Bad(key, "is " + std::to_string(*value) + ", not " + std::to_string(low) + " to " + std::to_string(high));
+    return Bad(
+        key, "is " + std::to_string(*value) + ", not " + std::to_string(low) + " to " + std::to_string(high));
   return {};
 }
 
@@ -47,7 +49,8 @@ std::string CheckDaySet(const TMemIniFile& ini, const char* key, int lastDay) {
   if (!problem.empty()) return problem;
   const uint32_t days = static_cast<uint32_t>(*StoredInteger(ini, key));
   const uint64_t allowed = ((uint64_t{1} << (lastDay + 1)) - 1) & ~uint64_t{1};
-  if (days == 0 || (days & ~allowed) != 0) return Bad(key, "is not a set of days 1 to " + std::to_string(lastDay));
+  if (days == 0 || (days & ~allowed) != 0)
+    return Bad(key, "is not a set of days 1 to " + std::to_string(lastDay));
   return {};
 }
 
@@ -56,12 +59,12 @@ std::string CheckDaySet(const TMemIniFile& ini, const char* key, int lastDay) {
 std::string SavedTaskProblem(const TMemIniFile& Ini) {
   // Lengths are stored as "hh:nn:ss" of up to this many hours.
   constexpr int MaxLengthHours = 9999;
-  for (std::string problem : {CheckRange(Ini, "Action", csShutdown, csKill, true),
-                              CheckRange(Ini, "TimeCase", stSpacial, stRepeat, true),
-                              CheckRange(Ini, "RemberTime", 0, 24 * 60, false),
-                              CheckRange(Ini, "skipAct", 0, 1, false), CheckRange(Ini, "skipTime", 1, 30, false),
-                              CheckRange(Ini, "CloseProcessCount", 0, INT32_MAX, false),
-                              CheckRange(Ini, "SkipProcessCount", 0, INT32_MAX, false)})
+  for (std::string problem :
+       {CheckRange(Ini, "Action", csShutdown, csKill, true),
+        CheckRange(Ini, "TimeCase", stSpacial, stRepeat, true),
+        CheckRange(Ini, "RemberTime", 0, 24 * 60, false), CheckRange(Ini, "skipAct", 0, 1, false),
+        CheckRange(Ini, "skipTime", 1, 30, false), CheckRange(Ini, "CloseProcessCount", 0, INT32_MAX, false),
+        CheckRange(Ini, "SkipProcessCount", 0, INT32_MAX, false)})
     if (!problem.empty()) return problem;
 
   switch (*StoredInteger(Ini, "TimeCase")) {

@@ -185,7 +185,7 @@ void TSlumbraProgram::RearmSavedTask() {
     if (!problem.empty()) {
       // What the user saved stays for them to see and mend.
       keepConfigFile_ = true;
-      Log("the saved task is not armed again: " + problem + "; " + Config.ConfigFile + " is left as it is");
+      Log("the saved task is not armed again: " + problem + " (" + Config.ConfigFile + " is left as it is)");
     }
   }
   // A task saved as running is dropped.

@@ -89,13 +89,15 @@ TStartCheck TSlumbraScheduler::CheckStart() {
   if (!BuildTask()) return TStartCheck::BuildRefused;
   ILangTexts& lang = *ports_.Lang;
   if (Config.enabPsw && Config.Psw.empty()) {
-    FLastError = lang.ReadLangText("Slumbra", "PswNotSet", "You have not set a password yet and cannot start the task");
+    FLastError = lang.ReadLangText("Slumbra", "PswNotSet",
+                                   "You have not set a password yet and cannot start the task");
     return TStartCheck::NoPassword;
   }
   const TShutAction action = TaskInfo.Action;
   const bool endsSession = action == csShutdown || action == csReboot || action == csLoginoff;
   if (endsSession && TaskInfo.IntervalTime < 300 && RepeatsOften(TaskInfo, Config)) {
-    FLastError = lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
+    FLastError =
+        lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
     return TStartCheck::IntervalTooShort;
   }
   if (action == csKill && (!TaskInfo.closeProcess || TaskInfo.closeProcess->empty())) {
@@ -265,8 +267,8 @@ void TSlumbraScheduler::TimedTick() {
 }
 
 void TSlumbraScheduler::MissRun(int64_t lateSeconds) {
-  const std::string missed = "missed the run at " + MomentText(TaskInfo.at) + " by " +
-                             std::to_string(lateSeconds) + " s";
+  const std::string missed =
+      "missed the run at " + MomentText(TaskInfo.at) + " by " + std::to_string(lateSeconds) + " s";
   ++runSerial_;
   lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
   if (TaskInfo.IsAt == stSpacial) {

@@ -39,8 +39,8 @@ int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText)
 // A countdown, interval or idle time of hours and minutes, in seconds; false
 // when it is no time at all or has a negative part, which would act at once
 // (and, repeating, again every second).
-bool ReadLength(const std::string& HourText, const std::string& MinuteText, ILangTexts& Lang, int64_t& Seconds,
-                std::string& LastError) {
+bool ReadLength(const std::string& HourText, const std::string& MinuteText, ILangTexts& Lang,
+                int64_t& Seconds, std::string& LastError) {
   const int hours = StrToIntDef(HourText, 0);
   const int minutes = StrToIntDef(MinuteText, 0);
   if (hours < 0 || minutes < 0 || minutes > 59 || WholeMinutes(HourText, MinuteText) <= 0) {
@@ -154,7 +154,8 @@ bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList&
                         LastError);
     case stOnidle:
       Task.at = now;
-      return ReadLength(Controls.IdleHourText(), Controls.IdleMinuteText(), Lang, Task.IntervalTime, LastError);
+      return ReadLength(Controls.IdleHourText(), Controls.IdleMinuteText(), Lang, Task.IntervalTime,
+                        LastError);
     case stDaily:
     case stWeekly:
     case stMonthly:

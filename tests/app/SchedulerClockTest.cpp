@@ -137,7 +137,10 @@ TEST(SchedulerClock, MissedMomentsMoveOnOrEnd) {
     std::vector<TDateTime> runs;  // through 2 May
     TDateTime next;               // 0: the task has ended
   } cases[] = {
-      {"daily, a minute late at most: runs late", stDaily, 40, {At(2026, 4, 30, 8, 0, 30), At(2026, 5, 1, 8, 0)},
+      {"daily, a minute late at most: runs late",
+       stDaily,
+       40,
+       {At(2026, 4, 30, 8, 0, 30), At(2026, 5, 1, 8, 0)},
        At(2026, 5, 2, 8, 0)},
       {"daily, stopped for an hour: skipped, runs the next days",
        stDaily,
@@ -157,7 +160,8 @@ TEST(SchedulerClock, MissedMomentsMoveOnOrEnd) {
     h.clock.Stall(c.stalledSeconds * 1000);
     h.RunUntil(At(2026, 5, 2, 7, 0));
     ASSERT_EQ(h.power.calls.size(), c.runs.size()) << c.name;
-    for (size_t i = 0; i < c.runs.size(); ++i) EXPECT_EQ(Show(h.power.calls[i].when), Show(c.runs[i])) << c.name;
+    for (size_t i = 0; i < c.runs.size(); ++i)
+      EXPECT_EQ(Show(h.power.calls[i].when), Show(c.runs[i])) << c.name;
     const bool ended = c.next == 0;
     EXPECT_EQ(h.state(), ended ? TSchedulerState::Idle : TSchedulerState::Armed) << c.name;
     if (!ended) {

@@ -59,8 +59,8 @@ struct FakeIdle : IIdleInput {
 struct FakePower : IPowerActions {
   struct TCall {
     TShutAction action;
-    TDateTime when;     // wall time
-    double unixWhen;    // the moment, which tells the two passes of a repeated hour apart
+    TDateTime when;   // wall time
+    double unixWhen;  // the moment, which tells the two passes of a repeated hour apart
   };
   std::vector<TCall> calls;
   TActionOutcome outcome = TActionOutcome::Performed;

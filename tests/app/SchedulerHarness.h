@@ -105,4 +105,3 @@ inline TWarningAnswer Answer(int result, bool cancelDaily = false, int laterTime
   answer.laterTime = laterTime;
   return answer;
 }
-

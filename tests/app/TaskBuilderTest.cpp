@@ -188,8 +188,8 @@ TEST_F(BuildTaskTest, CountdownsAndIdleTakeTheirBoxes) {
     const char *hour, *minute;
     int64_t seconds;
   } cases[] = {{stFromnow, "1", "30", 5400}, {stFromnow, "x", "5", 300}, {stOnidle, "2", "", 7200},
-               {stFromnow, "0", "1", 60},    {stRepeat, "0", "0", 0},   {stOnidle, "0", "x", 0},
-               {stRepeat, "1", "-5", 0},     {stFromnow, "-1", "5", 0}, {stRepeat, "0", "60", 0}};
+               {stFromnow, "0", "1", 60},    {stRepeat, "0", "0", 0},    {stOnidle, "0", "x", 0},
+               {stRepeat, "1", "-5", 0},     {stFromnow, "-1", "5", 0},  {stRepeat, "0", "60", 0}};
   for (const auto& c : cases) {
     task = {};
     task.IsAt = c.kind;

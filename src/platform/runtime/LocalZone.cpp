@@ -10,6 +10,9 @@ void RefreshLocalZone() {
 }
 
 int64_t LocalUtcOffset(double unixSeconds) {
+  // Moments beyond any zone's rules (and beyond time_t) are taken as UTC.
+  constexpr double Limit = 1e15;
+  if (!(std::fabs(unixSeconds) < Limit)) return 0;
   const time_t secs = static_cast<time_t>(std::floor(unixSeconds));
   tm local{};
   if (!localtime_r(&secs, &local)) return 0;

@@ -36,6 +36,9 @@ TEST(LocalZoneTest, WallTimesThatOccurTwiceOrNeverResolveToOneMoment) {
     EXPECT_DOUBLE_EQ(LocalTimeToUnix(c.local), c.utc) << c.zone;
   }
 
+  // A moment no calendar reaches is read as UTC rather than overflowing.
+  EXPECT_DOUBLE_EQ(LocalTimeToUnix(1e300), DateTimeToUnix(1e300));
+
   // A clock that follows the zone jumps with it.
   setenv("TZ", "Europe/Berlin", 1);
   RefreshLocalZone();
