@@ -1,0 +1,85 @@
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+int64_t DistanceSquared(const TRect& r, TPoint p) {
+  int64_t dx = p.X < r.Left ? r.Left - p.X : (p.X >= r.Right ? p.X - r.Right + 1 : 0);
+  int64_t dy = p.Y < r.Top ? r.Top - p.Y : (p.Y >= r.Bottom ? p.Y - r.Bottom + 1 : 0);
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+MonitorInfo WindowSystem::PrimaryMonitor() const {
+  auto all = Monitors();
+  for (const auto& m : all)
+    if (m.primary) return m;
+  return all.empty() ? MonitorInfo{} : all.front();
+}
+
+MonitorInfo WindowSystem::MonitorFromPoint(TPoint p) const {
+  auto all = Monitors();
+  if (all.empty()) return {};
+  return *std::min_element(all.begin(), all.end(), [&](const MonitorInfo& a, const MonitorInfo& b) {
+    return DistanceSquared(a.bounds, p) < DistanceSquared(b.bounds, p);
+  });
+}
+
+MonitorInfo WindowSystem::MonitorFromRect(const TRect& r) const {
+  auto all = Monitors();
+  if (all.empty()) return {};
+  int64_t bestArea = 0;
+  const MonitorInfo* best = nullptr;
+  for (const auto& m : all) {
+    TRect overlap;
+    if (IntersectRect(overlap, m.bounds, r)) {
+      int64_t area = int64_t(overlap.Width()) * overlap.Height();
+      if (area > bestArea) {
+        bestArea = area;
+        best = &m;
+      }
+    }
+  }
+  if (best) return *best;
+  return MonitorFromPoint({r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+}
+
+int WindowSystem::KeyboardDelay() const { return KeyboardDelayUnits(KeyRepeatSettings().delayMs); }
+int WindowSystem::KeyboardSpeed() const { return KeyboardSpeedUnits(KeyRepeatSettings().ratePerSecond); }
+
+int KeyboardDelayUnits(int delayMs) {
+  // 250, 500, 750 and 1000 ms are the four steps.
+  return std::clamp(int(std::lround(delayMs / 250.0)) - 1, 0, 3);
+}
+
+int KeyboardSpeedUnits(double ratePerSecond) {
+  // 0 is about 2.5 repeats a second, 31 about 30, in even steps.
+  if (!(ratePerSecond > 0)) return 0;
+  return std::clamp(int(std::lround((ratePerSecond - 2.5) * 31.0 / 27.5)), 0, 31);
+}
+
+void ApplyConstantAlpha(const uint32_t* src, uint32_t* dst, size_t count, uint8_t alpha) {
+  if (alpha == 255) {
+    std::copy(src, src + count, dst);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = src[i];
+    // Two channels at a time, rounded: (x * a + 128 + ((x * a + 128) >> 8)) >> 8.
+    uint32_t rb = (c & 0x00ff00ffu) * alpha + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t ag = ((c >> 8) & 0x00ff00ffu) * alpha + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    dst[i] = ag | rb;
+  }
+}
+
+uint32_t NextWindowId() {
+  static std::atomic<uint32_t> next{1};
+  return next++;
+}
