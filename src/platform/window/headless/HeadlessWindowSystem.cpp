@@ -34,7 +34,6 @@ char32_t CharOfKey(uint32_t sym, Modifiers mods) {
     case keysym::Return:
     case keysym::KPEnter: return 13;
     case keysym::Escape: return 27;
-    case keysym::Delete: return 127;
   }
   return 0;
 }
