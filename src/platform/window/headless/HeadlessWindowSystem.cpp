@@ -131,22 +131,7 @@ void HeadlessWindowSystem::UpdateHover(HeadlessWindow* target) {
 void HeadlessWindowSystem::MoveMouse(TPoint screen) {
   pointer_ = screen;
   if (drag_.window) {
-    int dx = screen.X - drag_.start.X, dy = screen.Y - drag_.start.Y;
-    TRect b = drag_.startBounds;
-    switch (drag_.edge) {
-      case DragEdge::Move: b = {b.Left + dx, b.Top + dy, b.Right + dx, b.Bottom + dy}; break;
-      case DragEdge::Left: b.Left += dx; break;
-      case DragEdge::Right: b.Right += dx; break;
-      case DragEdge::Top: b.Top += dy; break;
-      case DragEdge::Bottom: b.Bottom += dy; break;
-      case DragEdge::TopLeft: b.Left += dx, b.Top += dy; break;
-      case DragEdge::TopRight: b.Right += dx, b.Top += dy; break;
-      case DragEdge::BottomLeft: b.Left += dx, b.Bottom += dy; break;
-      case DragEdge::BottomRight: b.Right += dx, b.Bottom += dy; break;
-    }
-    if (b.Width() < 1) b.Right = b.Left + 1;
-    if (b.Height() < 1) b.Bottom = b.Top + 1;
-    drag_.window->SetBounds(b);
+    drag_.window->SetBounds(DraggedBounds(drag_.startBounds, drag_.edge, screen.X - drag_.start.X, screen.Y - drag_.start.Y));
     return;  // the window manager has the pointer
   }
   HeadlessWindow* target = PointerTarget();

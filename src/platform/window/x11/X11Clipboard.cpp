@@ -20,24 +20,30 @@ X11Clipboard::~X11Clipboard() { XDestroyWindow(display_.display(), window_); }
 void X11Clipboard::SetText(const std::string& utf8) {
   Display* d = display_.display();
   text_ = utf8;
-  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.lastTime());
+  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.UserTime());
   owned_ = XGetSelectionOwner(d, display_.atoms().CLIPBOARD) == window_;
   display_.Flush();
   if (!owned_) throw EClipboardError("Could not take the clipboard");
 }
 
 bool X11Clipboard::HasText() {
-  if (owned_) return !text_.empty();
-  return XGetSelectionOwner(display_.display(), display_.atoms().CLIPBOARD) != XNone;
+  XWindowId owner = XGetSelectionOwner(display_.display(), display_.atoms().CLIPBOARD);
+  if (owner == window_) return !text_.empty();
+  return owner != XNone;
 }
 
 std::string X11Clipboard::Text(int timeoutMs) {
-  if (owned_) return text_;
   Display* d = display_.display();
   const X11Atoms& a = display_.atoms();
+  // Another program may have taken the clipboard before its notice reached us.
+  if (owned_ && XGetSelectionOwner(d, a.CLIPBOARD) != window_) {
+    owned_ = false;
+    text_.clear();
+  }
+  if (owned_) return text_;
   if (XGetSelectionOwner(d, a.CLIPBOARD) == XNone) return {};
   XDeleteProperty(d, window_, a.SELECTION_DATA);
-  XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.lastTime());
+  XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.UserTime());
   read_ = Read::Waiting;
   received_.clear();
   display_.Flush();

@@ -48,7 +48,8 @@ void X11Atoms::Load(Display* d, int screen) {
                          "_NET_CLIENT_LIST_STACKING",
                          "_NET_WM_USER_TIME",
                          cm,
-                         "SLUMBRA_SELECTION"};
+                         "SLUMBRA_SELECTION",
+                         "SLUMBRA_TIMESTAMP"};
   Atom* slots[] = {&WM_PROTOCOLS,
                    &WM_DELETE_WINDOW,
                    &WM_TAKE_FOCUS,
@@ -79,7 +80,8 @@ void X11Atoms::Load(Display* d, int screen) {
                    &NET_CLIENT_LIST_STACKING,
                    &NET_WM_USER_TIME,
                    &NET_CM,
-                   &SELECTION_DATA};
+                   &SELECTION_DATA,
+                   &TIMESTAMP};
   constexpr int n = sizeof names / sizeof names[0];
   static_assert(n == sizeof slots / sizeof slots[0]);
   Atom atoms[n];
@@ -144,6 +146,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
 X11Display::~X11Display() {
   EventLoop::Main().RemoveFd(loopSource_);
   clipboard_.reset();
+  if (timeWindow_) XDestroyWindow(display_, timeWindow_);
   for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
   if (im_) XCloseIM(im_);
   XFreeColormap(display_, colormap_);
@@ -152,6 +155,27 @@ X11Display::~X11Display() {
 
 std::unique_ptr<::Window> X11Display::CreateWindow(const WindowParams& params) {
   return std::make_unique<X11Window>(*this, params);
+}
+
+Time X11Display::UserTime() {
+  if (lastTime_) return lastTime_;
+  if (!timeWindow_) {
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    timeWindow_ = XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+  }
+  // Appending nothing to a property still makes the server report the time.
+  XChangeProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  XEvent e;
+  XIfEvent(
+      display_, &e,
+      [](Display*, XEvent* ev, XPointer arg) -> XBool {
+        return ev->type == PropertyNotify && ev->xproperty.window == *reinterpret_cast<XWindowId*>(arg);
+      },
+      reinterpret_cast<XPointer>(&timeWindow_));
+  lastTime_ = e.xproperty.time;
+  Flush();
+  return lastTime_;
 }
 
 void X11Display::Register(X11Window* w) { windows_[w->xid()] = w; }
@@ -368,23 +392,10 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
 }
 
 int X11Display::Dpi() const {
-  // "Xft.dpi:\t120" among the resources the desktop set on the root window.
+  // The desktop puts "Xft.dpi" among the resources on the root window.
   const char* resources = XResourceManagerString(display_);
-  if (!resources) return 96;
-  std::string_view text(resources);
-  constexpr std::string_view key = "Xft.dpi:";
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    if (line.substr(0, key.size()) == key) {
-      std::string value(line.substr(key.size()));
-      double dpi = std::strtod(value.c_str(), nullptr);
-      if (dpi >= 24 && dpi <= 960) return int(std::lround(dpi));
-    }
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return 96;
+  int dpi = resources ? XftDpiFromResources(resources) : 0;
+  return dpi ? dpi : 96;
 }
 
 KeyRepeat X11Display::KeyRepeatSettings() const {

@@ -17,7 +17,7 @@ struct X11Atoms {
       NET_WM_STATE_ABOVE, NET_WM_STATE_HIDDEN, NET_ACTIVE_WINDOW, NET_WM_MOVERESIZE, NET_WM_WINDOW_TYPE,
       NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS, NET_WM_PID,
       NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED, NET_SUPPORTING_WM_CHECK, NET_WORKAREA,
-      NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME, NET_CM, SELECTION_DATA;
+      NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME, NET_CM, SELECTION_DATA, TIMESTAMP;
   void Load(Display* d, int screen);
 };
 
@@ -55,6 +55,9 @@ class X11Display : public WindowSystem {
   bool useShm() const { return useShm_; }
   XIM im() const { return im_; }
   Time lastTime() const { return lastTime_; }
+  // The last user event's time, else a fresh server time (never CurrentTime,
+  // which window managers and selection owners treat as suspect).
+  Time UserTime();
   void SetLastTime(Time t) {
     if (t) lastTime_ = t;
   }
@@ -94,6 +97,7 @@ class X11Display : public WindowSystem {
   XIM im_ = nullptr;
   Time lastTime_ = 0;
   XWindowId wmCheck_ = 0;
+  XWindowId timeWindow_ = 0;
   std::vector<Atom> wmSupported_;
   bool compositor_ = false;
   int fixesEvent_ = -1;

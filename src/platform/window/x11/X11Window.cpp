@@ -49,24 +49,6 @@ long Direction(DragEdge e) {
   return 8;
 }
 
-TRect Dragged(const TRect& s, DragEdge edge, int dx, int dy) {
-  TRect b = s;
-  switch (edge) {
-    case DragEdge::Move: b = {s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy}; break;
-    case DragEdge::Left: b.Left += dx; break;
-    case DragEdge::Right: b.Right += dx; break;
-    case DragEdge::Top: b.Top += dy; break;
-    case DragEdge::Bottom: b.Bottom += dy; break;
-    case DragEdge::TopLeft: b.Left += dx, b.Top += dy; break;
-    case DragEdge::TopRight: b.Right += dx, b.Top += dy; break;
-    case DragEdge::BottomLeft: b.Left += dx, b.Bottom += dy; break;
-    case DragEdge::BottomRight: b.Right += dx, b.Bottom += dy; break;
-  }
-  if (b.Width() < 1) b.Right = b.Left + 1;
-  if (b.Height() < 1) b.Bottom = b.Top + 1;
-  return b;
-}
-
 }  // namespace
 
 X11Window::X11Window(X11Display& display, const WindowParams& params)
@@ -208,7 +190,7 @@ void X11Window::Show(bool activate) {
   }
   if (params_.kind == WindowKind::Normal) {
     // A user time of 0 asks the window manager not to focus the new window.
-    long t = activate ? long(display_.lastTime()) : 0;
+    long t = activate ? long(display_.UserTime()) : 0;
     XChangeProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&t), 1);
   }
@@ -282,7 +264,7 @@ void X11Window::Activate() {
   Display* d = display_.display();
   if (display_.WmSupports(display_.atoms().NET_ACTIVE_WINDOW)) {
     X11Window* current = display_.ActiveWindow();
-    display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 1, long(display_.lastTime()),
+    display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 1, long(display_.UserTime()),
                         current ? long(current->xid()) : 0);
     return;
   }
@@ -292,7 +274,7 @@ void X11Window::Activate() {
     return;
   }
   XRaiseWindow(d, xid_);
-  XSetInputFocus(d, xid_, RevertToParent, display_.lastTime());
+  XSetInputFocus(d, xid_, RevertToParent, display_.UserTime());
   display_.Flush();
 }
 
@@ -307,7 +289,7 @@ void X11Window::BeginDrag(DragEdge edge) {
   if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // a drag follows a held button
   if (display_.WmSupports(display_.atoms().NET_WM_MOVERESIZE)) {
     // The window manager takes the pointer over; our implicit grab must end first.
-    XUngrabPointer(d, display_.lastTime());
+    XUngrabPointer(d, display_.UserTime());
     buttons_ = 0;
     display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), 1, 1);
     return;
@@ -321,7 +303,7 @@ void X11Window::BeginDrag(DragEdge edge) {
 }
 
 void X11Window::DragMotion(int xRoot, int yRoot) {
-  SetBounds(Dragged(drag_.startBounds, drag_.edge, xRoot - drag_.start.X, yRoot - drag_.start.Y));
+  SetBounds(DraggedBounds(drag_.startBounds, drag_.edge, xRoot - drag_.start.X, yRoot - drag_.start.Y));
 }
 
 void X11Window::SetCapture() {

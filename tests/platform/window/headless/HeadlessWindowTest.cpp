@@ -283,6 +283,21 @@ TEST(WindowSystemTest, KeyRepeatInTheSystemsUnits) {
   EXPECT_EQ(sys.KeyboardSpeed(), 31);
 }
 
+TEST(WindowSystemTest, XftDpiFromResources) {
+  struct Case {
+    const char* text;
+    int dpi;
+  } cases[] = {{"Xft.dpi:\t120\n", 120},
+               {"Xft.antialias:\t1\nXft.dpi:\t144.4\nXft.hinting:\t1", 144},
+               {"Xft.dpi:96", 96},
+               {"Xft.dpi:\tlots\n", 0},
+               {"Xft.dpi:\t-5\n", 0},
+               {"Xft.dpi:\t1e308\n", 0},
+               {"MyXft.dpi:\t120\n", 0},
+               {"", 0}};
+  for (auto c : cases) EXPECT_EQ(XftDpiFromResources(c.text), c.dpi) << c.text;
+}
+
 TEST(WindowSystemTest, ConstantAlphaRoundsEachChannel) {
   uint32_t src[] = {0xFFFFFFFF, 0x80402010, 0x00000000, 0x01010101};
   uint32_t dst[4];
