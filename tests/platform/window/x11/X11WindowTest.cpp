@@ -38,7 +38,7 @@ struct MessageLog {
 TBitmap32 Gradient(int w, int h) {
   TBitmap32 b(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0xFF000080u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8);
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0xFF000080u | uint32_t(x * 4 & 0xff) << 16 | uint32_t(y * 5 & 0xff) << 8);
   return b;
 }
 
