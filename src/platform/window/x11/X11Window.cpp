@@ -429,6 +429,11 @@ void X11Window::Handle(XEvent& e) {
       if (e.xproperty.atom == display_.atoms().WM_STATE && e.xproperty.state == PropertyNewValue) {
         auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
         if (!state.empty()) SetIconic(state[0] == IconicState);
+      } else if (e.xproperty.atom == display_.atoms().NET_WM_STATE && display_.HasWindowManager()) {
+        // Window managers that keep iconified windows mapped say so here only.
+        auto states = display_.CardinalProperty(xid_, display_.atoms().NET_WM_STATE, XA_ATOM);
+        bool hidden = std::find(states.begin(), states.end(), long(display_.atoms().NET_WM_STATE_HIDDEN)) != states.end();
+        if (hidden) SetIconic(true);
       }
       break;
     case ButtonPress: {

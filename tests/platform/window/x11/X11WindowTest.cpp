@@ -334,7 +334,7 @@ TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
   SaveScreenshot(sys->CaptureScreen(), "x11_caption_drag");
 }
 
-TEST_F(X11Managed, IconifyAndRestoreThroughTheWindowManager) {
+TEST_F(X11Managed, StatesThroughTheWindowManager) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}));
   auto& [sys, w, log] = scene;
@@ -348,6 +348,37 @@ TEST_F(X11Managed, IconifyAndRestoreThroughTheWindowManager) {
   for (auto& m : log.got)
     if (m.Msg == WM_SIZE && m.WParam == SIZE_MINIMIZED) ++minimized;
   EXPECT_EQ(minimized, 1);
+
+  // Stay-on-top goes to the window manager as _NET_WM_STATE_ABOVE, and its close button arrives as WM_CLOSE.
+  Display* d = server->display();
+  XWindowId xid = XWindowId(X11WindowHandle(*w));
+  auto above = [&] {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_STATE", XFalse), 0, 32, XFalse, XA_ATOM, &type, &format,
+                       &count, &after, &data);
+    bool found = false;
+    for (unsigned long i = 0; i < count; ++i)
+      found |= reinterpret_cast<Atom*>(data)[i] == XInternAtom(d, "_NET_WM_STATE_ABOVE", XFalse);
+    if (data) XFree(data);
+    return found;
+  };
+  w->SetStayOnTop(true);
+  ASSERT_TRUE(WaitUntil(above));
+  w->SetStayOnTop(false);
+  ASSERT_TRUE(WaitUntil([&] { return !above(); }));
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = xid;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", XFalse);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", XFalse));
+  XSendEvent(d, xid, XFalse, 0, &close);
+  server->Sync();
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CLOSE) == 1; }));
+
   auto monitors = sys->Monitors();
   TRect work = monitors[0].workArea;
   TRect inside;
