@@ -156,7 +156,7 @@ TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
 TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 250}));
-  auto& [sys, w, log] = scene;
+  auto& log = scene.log;
   EXPECT_EQ(log.Count(WM_ACTIVATE), 1);
   EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
 
@@ -258,7 +258,8 @@ TEST_F(X11Bare, DisplayFacts) {
 TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}));
-  auto& [sys, w, log] = scene;
+  auto& w = scene.w;
+  auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
     if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);
   };
@@ -316,7 +317,9 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
 TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}));
-  auto& [sys, w, log] = scene;
+  auto& sys = scene.sys;
+  auto& w = scene.w;
+  auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
     if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);  // as a form does for SC_MOVE | HTCAPTION
   };
@@ -337,7 +340,9 @@ TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
 TEST_F(X11Managed, StatesThroughTheWindowManager) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}));
-  auto& [sys, w, log] = scene;
+  auto& sys = scene.sys;
+  auto& w = scene.w;
+  auto& log = scene.log;
   w->Iconify();
   EXPECT_TRUE(w->IsIconic());
   ASSERT_TRUE(WaitUntil([&] { return !sys->AppActive(); }));
