@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/base/Geometry.h"
+#include "platform/window/WindowEvents.h"
+
+class TBitmap32;
+
+// Normal: a top-level on the task bar, undecorated. Popup: menus and
+// drop-downs, never focused, placed by us. Tooltip: like a pop-up, typed as a tooltip.
+enum class WindowKind { Normal, Popup, Tooltip };
+
+struct WindowParams {
+  WindowKind kind = WindowKind::Normal;
+  TRect bounds{0, 0, 100, 100};
+  std::string title;
+  uint32_t owner = 0;  // id of the owning window (0 = none)
+  bool stayOnTop = false;
+};
+
+// What an interactive move or resize drags: the caption, or one edge or corner.
+enum class DragEdge { Move, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
+
+enum class CursorShape { Arrow, IBeam, Cross, Hand, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Wait };
+
+// One top-level window whose pixels the caller draws. Main thread only.
+class Window {
+ public:
+  using EventHandler = std::function<void(const WindowEvent&)>;
+
+  explicit Window(uint32_t id) : id_(id) {}
+  virtual ~Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // A non-zero id, unique in the program and never reused.
+  uint32_t Id() const { return id_; }
+  void SetEventHandler(EventHandler handler) { handler_ = std::move(handler); }
+
+  virtual WindowKind Kind() const = 0;
+
+  // Puts premultiplied ARGB pixels on the screen with the window's top-left at
+  // position; the window takes the bitmap's size. With dirty set (and the size
+  // unchanged) only that part of the bitmap is sent. Every channel is scaled
+  // by alpha / 255 on the way.
+  virtual void Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) = 0;
+
+  virtual TRect Bounds() const = 0;
+  virtual void SetBounds(const TRect& bounds) = 0;
+  void Move(TPoint position) {
+    TRect b = Bounds();
+    SetBounds({position.X, position.Y, position.X + b.Width(), position.Y + b.Height()});
+  }
+
+  // Shows the window; with activate false the focus stays where it is.
+  virtual void Show(bool activate) = 0;
+  virtual void Hide() = 0;
+  virtual bool IsVisible() const = 0;
+  // To the top of its layer (stay-on-top windows stay above the others).
+  virtual void Raise() = 0;
+  virtual void SetStayOnTop(bool on) = 0;
+  virtual bool StayOnTop() const = 0;
+  virtual void Iconify() = 0;
+  virtual void Restore() = 0;
+  virtual bool IsIconic() const = 0;
+  // Asks to become the active window (pop-ups never do).
+  virtual void Activate() = 0;
+  virtual bool IsActive() const = 0;
+
+  // Starts an interactive move or resize with the pointer where it is now.
+  virtual void BeginDrag(DragEdge edge) = 0;
+  // Mouse input goes to this window until ReleaseCapture, wherever the pointer is.
+  virtual void SetCapture() = 0;
+  virtual void ReleaseCapture() = 0;
+  virtual bool HasCapture() const = 0;
+
+  virtual void SetCursor(CursorShape shape) = 0;
+  // Where the caret is, in client coordinates, so an input method can place its window.
+  virtual void SetImeSpot(const TRect& caret) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+
+ protected:
+  void Emit(const WindowEvent& event) {
+    if (handler_) handler_(event);
+  }
+
+ private:
+  uint32_t id_;
+  EventHandler handler_;
+};

@@ -1,0 +1,174 @@
+#include "platform/window/x11/X11Clipboard.h"
+
+#include <chrono>
+#include <climits>
+
+#include "platform/base/Utf.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/x11/X11Display.h"
+
+X11Clipboard::X11Clipboard(X11Display& display) : display_(display) {
+  XSetWindowAttributes attrs{};
+  attrs.event_mask = PropertyChangeMask;
+  window_ = XCreateWindow(display.display(), display.root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                          CWEventMask, &attrs);
+}
+
+X11Clipboard::~X11Clipboard() { XDestroyWindow(display_.display(), window_); }
+
+void X11Clipboard::SetText(const std::string& utf8) {
+  Display* d = display_.display();
+  text_ = utf8;
+  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.UserTime());
+  owned_ = XGetSelectionOwner(d, display_.atoms().CLIPBOARD) == window_;
+  display_.Flush();
+  if (!owned_) throw EClipboardError("Could not take the clipboard");
+}
+
+bool X11Clipboard::HasText() {
+  XWindowId owner = XGetSelectionOwner(display_.display(), display_.atoms().CLIPBOARD);
+  if (owner == window_) return !text_.empty();
+  return owner != XNone;
+}
+
+std::string X11Clipboard::Text(int timeoutMs) {
+  Display* d = display_.display();
+  const X11Atoms& a = display_.atoms();
+  // Another program may have taken the clipboard before its notice reached us.
+  if (owned_ && XGetSelectionOwner(d, a.CLIPBOARD) != window_) {
+    owned_ = false;
+    text_.clear();
+  }
+  if (owned_) return text_;
+  if (XGetSelectionOwner(d, a.CLIPBOARD) == XNone) return {};
+  XDeleteProperty(d, window_, a.SELECTION_DATA);
+  XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.UserTime());
+  read_ = Read::Waiting;
+  received_.clear();
+  display_.Flush();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool finished = EventLoop::Main().RunModal([&] {
+    return read_ == Read::Done || read_ == Read::Failed || std::chrono::steady_clock::now() >= deadline;
+  });
+  Read outcome = read_;
+  read_ = Read::Idle;  // a late answer is dropped
+  if (outcome == Read::Done) return std::move(received_);
+  if (outcome == Read::Failed) throw EClipboardError("The clipboard holds no text");
+  if (!finished) throw EClipboardError("The program is closing");
+  throw EClipboardError("The clipboard's owner did not answer in time");
+}
+
+void X11Clipboard::Received(Atom type, const unsigned char* data, unsigned long count) {
+  const X11Atoms& a = display_.atoms();
+  std::string_view bytes(reinterpret_cast<const char*>(data), count);
+  if (type == XA_STRING) {
+    for (unsigned char c : bytes) AppendUtf8(received_, char32_t(c));  // Latin-1
+  } else if (type == a.UTF8_STRING || type == a.TEXT) {
+    received_.append(bytes);
+  } else {
+    read_ = Read::Failed;
+  }
+}
+
+bool X11Clipboard::Handle(XEvent& e) {
+  Display* d = display_.display();
+  const X11Atoms& a = display_.atoms();
+  if (e.xany.window != window_) return false;
+  switch (e.type) {
+    case SelectionRequest:
+      Serve(e.xselectionrequest);
+      break;
+    case SelectionClear:
+      if (e.xselectionclear.selection == a.CLIPBOARD) {
+        owned_ = false;
+        text_.clear();
+      }
+      break;
+    case SelectionNotify: {
+      if (read_ != Read::Waiting) break;
+      if (e.xselection.property == XNone) {
+        read_ = Read::Failed;
+        break;
+      }
+      Atom type;
+      int format;
+      unsigned long count, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
+                             &count, &after, &data) != Success) {
+        read_ = Read::Failed;
+        break;
+      }
+      if (type == a.INCR) {
+        read_ = Read::Incremental;  // deleting the property asked for the first piece
+      } else if (format == 8) {
+        Received(type, data, count);
+        if (read_ == Read::Waiting) read_ = Read::Done;
+      } else {
+        read_ = Read::Failed;
+      }
+      if (data) XFree(data);
+      display_.Flush();
+      break;
+    }
+    case PropertyNotify: {
+      if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA || e.xproperty.state != PropertyNewValue)
+        break;
+      Atom type;
+      int format;
+      unsigned long count, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
+                             &count, &after, &data) != Success) {
+        read_ = Read::Failed;
+        break;
+      }
+      if (count == 0)
+        read_ = Read::Done;  // an empty piece ends the transfer
+      else if (format == 8)
+        Received(type, data, count);
+      else
+        read_ = Read::Failed;
+      if (data) XFree(data);
+      display_.Flush();
+      break;
+    }
+  }
+  return true;
+}
+
+void X11Clipboard::Serve(const XSelectionRequestEvent& r) {
+  Display* d = display_.display();
+  const X11Atoms& a = display_.atoms();
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  // Old clients name no property: the target is the property then.
+  Atom property = r.property != XNone ? r.property : r.target;
+  // Text past one request would need the incremental protocol; such a request is refused.
+  size_t limit = size_t(XMaxRequestSize(d)) * 4 - 256;
+  if (!owned_ || r.selection != a.CLIPBOARD) {
+    property = XNone;
+  } else if (r.target == a.TARGETS) {
+    Atom targets[] = {a.TARGETS, a.UTF8_STRING, a.TEXT, XA_STRING};
+    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(targets),
+                    4);
+  } else if ((r.target == a.UTF8_STRING || r.target == a.TEXT) && text_.size() <= limit) {
+    XChangeProperty(d, r.requestor, property, a.UTF8_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+  } else if (r.target == XA_STRING && text_.size() <= limit) {
+    std::string latin1;
+    for (char16_t c : Utf8ToUtf16(text_)) latin1 += c <= 0xFF ? char(c) : '?';
+    XChangeProperty(d, r.requestor, property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+  } else {
+    property = XNone;
+  }
+  reply.xselection.property = property;
+  XSendEvent(d, r.requestor, XFalse, 0, &reply);
+  display_.Flush();
+}

@@ -1,0 +1,527 @@
+#include "platform/window/x11/X11Display.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/window/x11/X11Clipboard.h"
+#include "platform/window/x11/X11Errors.h"
+#include "platform/window/x11/X11Window.h"
+
+#include <X11/keysym.h>
+
+void X11Atoms::Load(Display* d, int screen) {
+  char cm[32];
+  std::snprintf(cm, sizeof cm, "_NET_WM_CM_S%d", screen);
+  const char* names[] = {"WM_PROTOCOLS",
+                         "WM_DELETE_WINDOW",
+                         "WM_TAKE_FOCUS",
+                         "WM_STATE",
+                         "WM_CHANGE_STATE",
+                         "_NET_WM_PING",
+                         "_NET_WM_STATE",
+                         "_NET_WM_STATE_ABOVE",
+                         "_NET_WM_STATE_HIDDEN",
+                         "_NET_ACTIVE_WINDOW",
+                         "_NET_WM_MOVERESIZE",
+                         "_NET_WM_WINDOW_TYPE",
+                         "_NET_WM_WINDOW_TYPE_NORMAL",
+                         "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                         "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                         "_MOTIF_WM_HINTS",
+                         "_NET_WM_PID",
+                         "_NET_WM_NAME",
+                         "UTF8_STRING",
+                         "CLIPBOARD",
+                         "TARGETS",
+                         "INCR",
+                         "TEXT",
+                         "_NET_SUPPORTED",
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_NET_WORKAREA",
+                         "_NET_CURRENT_DESKTOP",
+                         "_NET_CLIENT_LIST_STACKING",
+                         "_NET_WM_USER_TIME",
+                         cm,
+                         "SLUMBRA_SELECTION",
+                         "SLUMBRA_TIMESTAMP"};
+  Atom* slots[] = {&WM_PROTOCOLS,
+                   &WM_DELETE_WINDOW,
+                   &WM_TAKE_FOCUS,
+                   &WM_STATE,
+                   &WM_CHANGE_STATE,
+                   &NET_WM_PING,
+                   &NET_WM_STATE,
+                   &NET_WM_STATE_ABOVE,
+                   &NET_WM_STATE_HIDDEN,
+                   &NET_ACTIVE_WINDOW,
+                   &NET_WM_MOVERESIZE,
+                   &NET_WM_WINDOW_TYPE,
+                   &NET_WM_WINDOW_TYPE_NORMAL,
+                   &NET_WM_WINDOW_TYPE_POPUP_MENU,
+                   &NET_WM_WINDOW_TYPE_TOOLTIP,
+                   &MOTIF_WM_HINTS,
+                   &NET_WM_PID,
+                   &NET_WM_NAME,
+                   &UTF8_STRING,
+                   &CLIPBOARD,
+                   &TARGETS,
+                   &INCR,
+                   &TEXT,
+                   &NET_SUPPORTED,
+                   &NET_SUPPORTING_WM_CHECK,
+                   &NET_WORKAREA,
+                   &NET_CURRENT_DESKTOP,
+                   &NET_CLIENT_LIST_STACKING,
+                   &NET_WM_USER_TIME,
+                   &NET_CM,
+                   &SELECTION_DATA,
+                   &TIMESTAMP};
+  constexpr int n = sizeof names / sizeof names[0];
+  static_assert(n == sizeof slots / sizeof slots[0]);
+  Atom atoms[n];
+  XInternAtoms(d, const_cast<char**>(names), n, XFalse, atoms);
+  for (int i = 0; i < n; ++i) *slots[i] = atoms[i];
+}
+
+X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
+  InstallX11ErrorHandler();
+  display_ = XOpenDisplay(options.display);
+  if (!display_) {
+    const char* name = options.display ? options.display : std::getenv("DISPLAY");
+    throw Exception(std::string("Cannot open the X display \"") + (name ? name : "") + "\"");
+  }
+  screen_ = DefaultScreen(display_);
+  root_ = RootWindow(display_, screen_);
+  atoms_.Load(display_, screen_);
+
+  // Per-pixel alpha needs a 32-bit TrueColor visual whose format has alpha.
+  XVisualInfo info;
+  if (XMatchVisualInfo(display_, screen_, 32, TrueColor, &info)) {
+    XRenderPictFormat* format = XRenderFindVisualFormat(display_, info.visual);
+    if (format && format->type == PictTypeDirect && format->direct.alphaMask) {
+      visual_ = info.visual;
+      depth_ = 32;
+      argb_ = true;
+    }
+  }
+  if (!argb_) {
+    std::fprintf(stderr, "The X screen has no 32-bit visual: windows are drawn opaque\n");
+    visual_ = DefaultVisual(display_, screen_);
+    depth_ = DefaultDepth(display_, screen_);
+  }
+  colormap_ = XCreateColormap(display_, root_, visual_, AllocNone);
+
+  // A held key then repeats as presses alone, without releases between them.
+  int supported = 0;
+  XkbSetDetectableAutoRepeat(display_, XTrue, &supported);
+
+  XSetLocaleModifiers("");
+  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (!im_) {
+    XSetLocaleModifiers("@im=none");
+    im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  }
+
+  XSelectInput(display_, root_, PropertyChangeMask);
+  UpdateWmSupport();
+  int fixesError = 0;
+  if (XFixesQueryExtension(display_, &fixesEvent_, &fixesError))
+    XFixesSelectSelectionInput(display_, root_, atoms_.NET_CM,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+  else
+    fixesEvent_ = -1;
+  compositor_ = ReadCompositor();
+  clipboard_ = std::make_unique<X11Clipboard>(*this);
+  loopSource_ = EventLoop::Main().AddFd(ConnectionNumber(display_), POLLIN, [this](short) { Pump(); });
+  Flush();
+}
+
+X11Display::~X11Display() {
+  EventLoop::Main().RemoveFd(loopSource_);
+  clipboard_.reset();
+  if (timeWindow_) XDestroyWindow(display_, timeWindow_);
+  for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
+  if (im_) XCloseIM(im_);
+  XFreeColormap(display_, colormap_);
+  XCloseDisplay(display_);
+}
+
+std::unique_ptr<::Window> X11Display::CreateWindow(const WindowParams& params) {
+  return std::make_unique<X11Window>(*this, params);
+}
+
+Time X11Display::UserTime() {
+  if (lastTime_) return lastTime_;
+  if (!timeWindow_) {
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    timeWindow_ = XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+  }
+  // Appending nothing to a property still makes the server report the time.
+  XChangeProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  XEvent e;
+  XIfEvent(
+      display_, &e,
+      [](Display*, XEvent* ev, XPointer arg) -> XBool {
+        return ev->type == PropertyNotify && ev->xproperty.window == *reinterpret_cast<XWindowId*>(arg);
+      },
+      reinterpret_cast<XPointer>(&timeWindow_));
+  lastTime_ = e.xproperty.time;
+  Flush();
+  return lastTime_;
+}
+
+void X11Display::Register(X11Window* w) { windows_[w->xid()] = w; }
+
+void X11Display::Unregister(X11Window* w) {
+  windows_.erase(w->xid());
+  if (active_ != w) return;
+  active_ = nullptr;
+  std::vector<uint32_t> ids;
+  for (auto& [xid, other] : windows_) ids.push_back(other->Id());
+  for (uint32_t id : ids)
+    if (X11Window* other = FindId(id)) other->EmitEvent(AppActivateEvent{false});
+}
+
+X11Window* X11Display::Find(XWindowId w) const {
+  auto it = windows_.find(w);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+X11Window* X11Display::FindId(uint32_t id) const {
+  for (auto& [xid, w] : windows_)
+    if (w->Id() == id) return w;
+  return nullptr;
+}
+
+void X11Display::Flush() {
+  XFlush(display_);
+  if (XQLength(display_) > 0 && !drainPosted_) {
+    // Events that a round trip read into Xlib's queue leave the fd quiet: handle them from the loop.
+    drainPosted_ = true;
+    std::weak_ptr<int> alive = alive_;
+    EventLoop::Main().Post([this, alive] {
+      if (alive.lock()) Pump();
+    });
+  }
+}
+
+void X11Display::Pump() {
+  drainPosted_ = false;
+  while (XPending(display_)) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    Dispatch(e);
+  }
+  if (focusCheckDue_) CheckFocus();
+  XFlush(display_);
+}
+
+void X11Display::Dispatch(XEvent& e) {
+  if (XFilterEvent(&e, XNone)) return;  // the input method's
+  if (fixesEvent_ >= 0 && e.type == fixesEvent_ + XFixesSelectionNotify) {
+    bool now = ReadCompositor();
+    if (now != compositor_) {
+      compositor_ = now;
+      NotifyCompositor(now);
+    }
+    return;
+  }
+  if (useShm_ && e.type == XShmGetEventBase(display_) + ShmCompletion) {
+    if (X11Window* w = Find(reinterpret_cast<XShmCompletionEvent&>(e).drawable)) w->ShmCompleted();
+    return;
+  }
+  if (e.xany.window == root_) {
+    if (e.type == PropertyNotify &&
+        (e.xproperty.atom == atoms_.NET_SUPPORTING_WM_CHECK || e.xproperty.atom == atoms_.NET_SUPPORTED))
+      UpdateWmSupport();
+    return;
+  }
+  if (clipboard_->Handle(e)) return;
+  X11Window* w = Find(e.xany.window);
+  if (!w) return;
+  switch (e.type) {
+    case FocusIn:
+      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer) return;
+      if (w != active_) SetActive(w);
+      return;
+    case FocusOut:
+      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyInferior ||
+          e.xfocus.detail == NotifyPointer)
+        return;
+      // Where the focus went shows once the queue is empty (it may be another window of ours).
+      focusCheckDue_ = true;
+      return;
+  }
+  w->Handle(e);
+}
+
+void X11Display::CheckFocus() {
+  focusCheckDue_ = false;
+  XWindowId focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  X11Window* w = Find(focus);
+  if (w && w->Kind() != WindowKind::Normal) return;
+  if (w != active_) SetActive(w);
+  Flush();
+}
+
+void X11Display::SetActive(X11Window* w) {
+  X11Window* old = active_;
+  active_ = w;
+  uint32_t oldId = old ? old->Id() : 0, newId = w ? w->Id() : 0;
+  // Handlers may destroy windows: look each one up again by id.
+  std::vector<uint32_t> all;
+  for (auto& [xid, win] : windows_) all.push_back(win->Id());
+  if (X11Window* o = FindId(oldId)) o->EmitEvent(ActivateEvent{false, false, newId});
+  if (!oldId && newId)
+    for (uint32_t id : all)
+      if (X11Window* x = FindId(id)) x->EmitEvent(AppActivateEvent{true});
+  if (X11Window* n = FindId(newId)) n->EmitEvent(ActivateEvent{true, false, oldId});
+  if (oldId && !newId)
+    for (uint32_t id : all)
+      if (X11Window* x = FindId(id)) x->EmitEvent(AppActivateEvent{false});
+}
+
+void X11Display::UpdateWmSupport() {
+  wmCheck_ = 0;
+  wmSupported_.clear();
+  auto check = CardinalProperty(root_, atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
+  if (check.empty()) return;
+  // A stale property outlives its window manager: the named window must point at itself.
+  X11ErrorTrap trap(display_);
+  auto self = CardinalProperty(XWindowId(check[0]), atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
+  if (trap.Failed() || self.empty() || self[0] != check[0]) return;
+  wmCheck_ = XWindowId(check[0]);
+  for (long a : CardinalProperty(root_, atoms_.NET_SUPPORTED, XA_ATOM)) wmSupported_.push_back(Atom(a));
+}
+
+bool X11Display::WmSupports(Atom a) const {
+  return wmCheck_ && std::find(wmSupported_.begin(), wmSupported_.end(), a) != wmSupported_.end();
+}
+
+bool X11Display::ReadCompositor() const { return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone; }
+
+void X11Display::SendToRoot(XWindowId about, Atom type, long d0, long d1, long d2, long d3, long d4) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = about;
+  e.xclient.message_type = type;
+  e.xclient.format = 32;
+  long data[5] = {d0, d1, d2, d3, d4};
+  for (int i = 0; i < 5; ++i) e.xclient.data.l[i] = data[i];
+  XSendEvent(display_, root_, XFalse, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  Flush();
+}
+
+std::vector<long> X11Display::CardinalProperty(XWindowId w, Atom property, Atom type) const {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    XFree(data);
+  }
+  return out;
+}
+
+std::string X11Display::TextProperty(XWindowId w) const {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (!out.empty()) return out;
+  }
+  char* name = nullptr;
+  if (XFetchName(display_, w, &name) && name) {
+    out = name;
+    XFree(name);
+  }
+  return out;
+}
+
+std::vector<MonitorInfo> X11Display::Monitors() const {
+  std::vector<MonitorInfo> out;
+  int eventBase, errorBase, major = 0, minor = 0;
+  if (XRRQueryExtension(display_, &eventBase, &errorBase) && XRRQueryVersion(display_, &major, &minor) &&
+      (major > 1 || (major == 1 && minor >= 5))) {
+    int n = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(display_, root_, XTrue, &n);
+    for (int i = 0; i < n; ++i) {
+      TRect r{list[i].x, list[i].y, list[i].x + list[i].width, list[i].y + list[i].height};
+      out.push_back({r, r, bool(list[i].primary)});
+    }
+    if (list) XRRFreeMonitors(list);
+  }
+  if (out.empty()) {
+    TRect r{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    out.push_back({r, r, true});
+  }
+  if (std::none_of(out.begin(), out.end(), [](auto& m) { return m.primary; })) out.front().primary = true;
+  std::stable_partition(out.begin(), out.end(), [](auto& m) { return m.primary; });
+  // The window manager's work area (panels left out), cut to each monitor.
+  if (wmCheck_) {
+    auto area = CardinalProperty(root_, atoms_.NET_WORKAREA, XA_CARDINAL);
+    auto desk = CardinalProperty(root_, atoms_.NET_CURRENT_DESKTOP, XA_CARDINAL);
+    size_t i = desk.empty() ? 0 : size_t(desk[0]) * 4;
+    if (area.size() >= i + 4) {
+      TRect work{int(area[i]), int(area[i + 1]), int(area[i] + area[i + 2]), int(area[i + 1] + area[i + 3])};
+      for (auto& m : out)
+        if (!IntersectRect(m.workArea, m.bounds, work)) m.workArea = m.bounds;
+    }
+  }
+  return out;
+}
+
+int X11Display::Dpi() const {
+  // The desktop puts "Xft.dpi" among the resources on the root window.
+  const char* resources = XResourceManagerString(display_);
+  int dpi = resources ? XftDpiFromResources(resources) : 0;
+  return dpi ? dpi : 96;
+}
+
+KeyRepeat X11Display::KeyRepeatSettings() const {
+  KeyRepeat r;
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  if (xkb && XkbGetControls(display_, XkbRepeatKeysMask, xkb) == Success && xkb->ctrls) {
+    r.delayMs = int(xkb->ctrls->repeat_delay);
+    if (xkb->ctrls->repeat_interval) r.ratePerSecond = 1000.0 / xkb->ctrls->repeat_interval;
+  }
+  if (xkb) XkbFreeKeyboard(xkb, 0, XTrue);
+  return r;
+}
+
+Modifiers X11Display::ModifierState() const {
+  char keys[32];
+  XQueryKeymap(display_, keys);
+  struct {
+    KeySym sym;
+    uint32_t flag;
+  } table[] = {{XK_Shift_L, Modifiers::LeftShift}, {XK_Shift_R, Modifiers::RightShift},
+               {XK_Control_L, Modifiers::LeftCtrl}, {XK_Control_R, Modifiers::RightCtrl},
+               {XK_Alt_L, Modifiers::LeftAlt},      {XK_Alt_R, Modifiers::RightAlt}};
+  Modifiers m;
+  for (auto& t : table) {
+    KeyCode code = XKeysymToKeycode(display_, t.sym);
+    if (code && (keys[code / 8] & (1 << (code % 8)))) m.flags |= t.flag;
+  }
+  return m;
+}
+
+TPoint X11Display::CursorPos() const {
+  XWindowId rootReturn, child;
+  int rx = 0, ry = 0, wx, wy;
+  unsigned mask;
+  XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  return {rx, ry};
+}
+
+::Cursor X11Display::CursorFor(CursorShape shape) {
+  auto it = cursors_.find(shape);
+  if (it != cursors_.end()) return it->second;
+  unsigned glyph = XC_left_ptr;
+  switch (shape) {
+    case CursorShape::Arrow: glyph = XC_left_ptr; break;
+    case CursorShape::IBeam: glyph = XC_xterm; break;
+    case CursorShape::Cross: glyph = XC_crosshair; break;
+    case CursorShape::Hand: glyph = XC_hand2; break;
+    case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
+    case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
+    case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
+    case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
+    case CursorShape::SizeAll: glyph = XC_fleur; break;
+    case CursorShape::Wait: glyph = XC_watch; break;
+  }
+  ::Cursor c = XCreateFontCursor(display_, glyph);
+  cursors_[shape] = c;
+  return c;
+}
+
+void X11Display::SetClipboardText(const std::string& utf8) { clipboard_->SetText(utf8); }
+std::string X11Display::ClipboardText(int timeoutMs) { return clipboard_->Text(timeoutMs); }
+bool X11Display::HasClipboardText() { return clipboard_->HasText(); }
+
+TBitmap32 X11Display::CaptureScreen() {
+  int w = DisplayWidth(display_, screen_), h = DisplayHeight(display_, screen_);
+  TBitmap32 out;
+  XImage* img = XGetImage(display_, root_, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+  Flush();
+  if (!img) return out;
+  out.SetSize(w, h);
+  auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+    if (!mask) return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long max = mask >> shift;
+    return uint32_t(((pixel & mask) >> shift) * 255 / max);
+  };
+  bool plain = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
+               img->blue_mask == 0xff && img->byte_order == LSBFirst;
+  for (int y = 0; y < h; ++y) {
+    TColor32* row = out.ScanLine(y);
+    if (plain) {
+      auto* src = reinterpret_cast<const uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line));
+      for (int x = 0; x < w; ++x) row[x] = src[x] | 0xFF000000u;
+    } else {
+      for (int x = 0; x < w; ++x) {
+        unsigned long p = XGetPixel(img, x, y);
+        row[x] = 0xFF000000u | channel(p, img->red_mask) << 16 | channel(p, img->green_mask) << 8 |
+                 channel(p, img->blue_mask);
+      }
+    }
+  }
+  XDestroyImage(img);
+  return out;
+}
+
+std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
+  std::vector<XWindowId> list;
+  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW)) list.push_back(XWindowId(w));
+  if (list.empty()) {
+    XWindowId rootReturn, parent, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &n)) {
+      list.assign(children, children + n);  // bottom first
+      if (children) XFree(children);
+    }
+  }
+  std::vector<TopLevelInfo> out;
+  X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
+  for (XWindowId w : list) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+    int x = 0, y = 0;
+    XWindowId child;
+    XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
+    auto pid = CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL);
+    out.push_back({uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
+  }
+  Flush();
+  return out;
+}
+
+std::unique_ptr<WindowSystem> OpenX11WindowSystem(const X11Options& options) {
+  return std::make_unique<X11Display>(options);
+}
+
+uint64_t X11WindowHandle(const ::Window& window) {
+  auto* w = dynamic_cast<const X11Window*>(&window);
+  return w ? uint64_t(w->xid()) : 0;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/WindowSystem.h"
+#include "platform/window/x11/X11Headers.h"
+#include "platform/window/x11/X11WindowSystem.h"
+
+class X11Window;
+class X11Clipboard;
+
+struct X11Atoms {
+  Atom WM_PROTOCOLS, WM_DELETE_WINDOW, WM_TAKE_FOCUS, WM_STATE, WM_CHANGE_STATE, NET_WM_PING, NET_WM_STATE,
+      NET_WM_STATE_ABOVE, NET_WM_STATE_HIDDEN, NET_ACTIVE_WINDOW, NET_WM_MOVERESIZE, NET_WM_WINDOW_TYPE,
+      NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS, NET_WM_PID,
+      NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED, NET_SUPPORTING_WM_CHECK, NET_WORKAREA,
+      NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME, NET_CM, SELECTION_DATA, TIMESTAMP;
+  void Load(Display* d, int screen);
+};
+
+// The X11 window system: one display connection, read when the loop sees
+// its fd readable and after every call of ours that may have queued events.
+class X11Display : public WindowSystem {
+ public:
+  explicit X11Display(const X11Options& options);
+  ~X11Display() override;
+
+  std::unique_ptr<::Window> CreateWindow(const WindowParams& params) override;
+  std::vector<MonitorInfo> Monitors() const override;
+  int Dpi() const override;
+  KeyRepeat KeyRepeatSettings() const override;
+  int DoubleClickTime() const override { return 500; }
+  bool HasAlphaVisual() const override { return argb_; }
+  bool CompositorActive() const override { return compositor_; }
+  bool AppActive() const override { return active_ != nullptr; }
+  Modifiers ModifierState() const override;
+  TPoint CursorPos() const override;
+  void SetClipboardText(const std::string& utf8) override;
+  std::string ClipboardText(int timeoutMs = 1000) override;
+  bool HasClipboardText() override;
+  TBitmap32 CaptureScreen() override;
+  std::vector<TopLevelInfo> TopLevelWindows() override;
+
+  // For the windows.
+  Display* display() const { return display_; }
+  XWindowId root() const { return root_; }
+  int screen() const { return screen_; }
+  Visual* visual() const { return visual_; }
+  int depth() const { return depth_; }
+  Colormap colormap() const { return colormap_; }
+  const X11Atoms& atoms() const { return atoms_; }
+  bool useShm() const { return useShm_; }
+  XIM im() const { return im_; }
+  Time lastTime() const { return lastTime_; }
+  // The last user event's time, else a fresh server time (never CurrentTime,
+  // which window managers and selection owners treat as suspect).
+  Time UserTime();
+  void SetLastTime(Time t) {
+    if (t) lastTime_ = t;
+  }
+  bool WmSupports(Atom a) const;
+  bool HasWindowManager() const { return wmCheck_ != 0; }
+  ::Cursor CursorFor(CursorShape shape);
+  X11Window* Find(XWindowId w) const;
+  X11Window* FindId(uint32_t id) const;
+  X11Window* ActiveWindow() const { return active_; }
+  void Register(X11Window* w);
+  void Unregister(X11Window* w);
+  // Sends what is buffered and makes sure queued events get handled soon.
+  void Flush();
+  // Handles every event that is waiting.
+  void Pump();
+  void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
+  // Reads a property of 32-bit items (as longs, the way Xlib hands them over).
+  std::vector<long> CardinalProperty(XWindowId w, Atom property, Atom type) const;
+  std::string TextProperty(XWindowId w) const;
+
+ private:
+  void Dispatch(XEvent& e);
+  void CheckFocus();
+  void SetActive(X11Window* w);
+  void UpdateWmSupport();
+  bool ReadCompositor() const;
+
+  Display* display_ = nullptr;
+  int screen_ = 0;
+  XWindowId root_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 24;
+  Colormap colormap_ = 0;
+  bool argb_ = false;
+  bool useShm_ = true;
+  X11Atoms atoms_{};
+  XIM im_ = nullptr;
+  Time lastTime_ = 0;
+  XWindowId wmCheck_ = 0;
+  XWindowId timeWindow_ = 0;
+  std::vector<Atom> wmSupported_;
+  bool compositor_ = false;
+  int fixesEvent_ = -1;
+  int loopSource_ = -1;
+  bool drainPosted_ = false;
+  bool focusCheckDue_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::map<XWindowId, X11Window*> windows_;
+  std::map<CursorShape, ::Cursor> cursors_;
+  X11Window* active_ = nullptr;
+  std::unique_ptr<X11Clipboard> clipboard_;
+};

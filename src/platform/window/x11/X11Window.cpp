@@ -1,0 +1,509 @@
+#include "platform/window/x11/X11Window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/base/Utf.h"
+#include "platform/gfx/Bitmap32.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/x11/X11Display.h"
+
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr long EventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                           EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                           PropertyChangeMask | ExposureMask;
+
+Modifiers ModifiersOf(unsigned state) {
+  Modifiers m;
+  if (state & ShiftMask) m.flags |= Modifiers::LeftShift;
+  if (state & ControlMask) m.flags |= Modifiers::LeftCtrl;
+  if (state & Mod1Mask) m.flags |= Modifiers::LeftAlt;
+  return m;
+}
+
+uint32_t ButtonsOf(unsigned state) {
+  uint32_t b = 0;
+  if (state & Button1Mask) b |= LeftButtonDown;
+  if (state & Button2Mask) b |= MiddleButtonDown;
+  if (state & Button3Mask) b |= RightButtonDown;
+  return b;
+}
+
+// The _NET_WM_MOVERESIZE direction of each drag.
+long Direction(DragEdge e) {
+  switch (e) {
+    case DragEdge::TopLeft: return 0;
+    case DragEdge::Top: return 1;
+    case DragEdge::TopRight: return 2;
+    case DragEdge::Right: return 3;
+    case DragEdge::BottomRight: return 4;
+    case DragEdge::Bottom: return 5;
+    case DragEdge::BottomLeft: return 6;
+    case DragEdge::Left: return 7;
+    case DragEdge::Move: return 8;
+  }
+  return 8;
+}
+
+}  // namespace
+
+X11Window::X11Window(X11Display& display, const WindowParams& params)
+    : ::Window(NextWindowId()),
+      display_(display),
+      params_(params),
+      image_(display.display(), display.visual(), display.depth(), display.useShm()),
+      bounds_(params.bounds) {
+  Display* d = display.display();
+  const X11Atoms& a = display.atoms();
+  XSetWindowAttributes attrs{};
+  attrs.colormap = display.colormap();
+  attrs.border_pixel = 0;
+  attrs.background_pixmap = XNone;
+  attrs.override_redirect = params.kind != WindowKind::Normal;
+  attrs.event_mask = EventMask;
+  xid_ = XCreateWindow(d, display.root(), bounds_.Left, bounds_.Top, unsigned(std::max(1, bounds_.Width())),
+                       unsigned(std::max(1, bounds_.Height())), 0, display.depth(), InputOutput, display.visual(),
+                       CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWEventMask, &attrs);
+
+  Atom protocols[] = {a.WM_DELETE_WINDOW, a.WM_TAKE_FOCUS, a.NET_WM_PING};
+  XSetWMProtocols(d, xid_, protocols, 3);
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = XTrue;
+  hints->initial_state = NormalState;
+  XSetWMHints(d, xid_, hints);
+  XFree(hints);
+  // We place our windows ourselves.
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = PPosition | USPosition;
+  size->x = bounds_.Left;
+  size->y = bounds_.Top;
+  XSetWMNormalHints(d, xid_, size);
+  XFree(size);
+  char name[] = "slumbra", cls[] = "Slumbra";
+  XClassHint classHint{name, cls};
+  XSetClassHint(d, xid_, &classHint);
+  long pid = getpid();
+  XChangeProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+  long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
+  XChangeProperty(d, xid_, a.MOTIF_WM_HINTS, a.MOTIF_WM_HINTS, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
+  Atom type = params.kind == WindowKind::Normal  ? a.NET_WM_WINDOW_TYPE_NORMAL
+               : params.kind == WindowKind::Popup ? a.NET_WM_WINDOW_TYPE_POPUP_MENU
+                                                  : a.NET_WM_WINDOW_TYPE_TOOLTIP;
+  XChangeProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type),
+                  1);
+  if (params.owner)
+    if (X11Window* owner = display.FindId(params.owner)) XSetTransientForHint(d, xid_, owner->xid());
+  if (params.stayOnTop) {
+    Atom above = a.NET_WM_STATE_ABOVE;
+    XChangeProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above),
+                    1);
+  }
+  SetTitle(params.title);
+  gc_ = XCreateGC(d, xid_, 0, nullptr);
+
+  if (XIM im = display.im(); im && params.kind == WindowKind::Normal) {
+    // Over-the-spot when the input method offers it, so SetImeSpot places its window.
+    XIMStyles* styles = nullptr;
+    bool spot = false;
+    if (!XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) && styles) {
+      for (int i = 0; i < styles->count_styles; ++i)
+        if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) spot = true;
+      XFree(styles);
+    }
+    if (spot) {
+      XPoint origin{0, 0};
+      XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &origin, nullptr);
+      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_, XNFocusWindow,
+                      xid_, XNPreeditAttributes, pre, nullptr);
+      XFree(pre);
+      icSpot_ = ic_ != nullptr;
+    }
+    if (!ic_)
+      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_, XNFocusWindow, xid_,
+                      nullptr);
+    if (ic_) {
+      unsigned long filter = 0;
+      XGetICValues(ic_, XNFilterEvents, &filter, nullptr);
+      XSelectInput(d, xid_, EventMask | long(filter));
+    }
+  }
+  display.Register(this);
+  display.Flush();
+}
+
+X11Window::~X11Window() {
+  Display* d = display_.display();
+  if (captured_ || drag_.active) XUngrabPointer(d, XCurrentTime);
+  display_.Unregister(this);
+  if (ic_) XDestroyIC(ic_);
+  XFreeGC(d, gc_);
+  XDestroyWindow(d, xid_);
+  display_.Flush();
+}
+
+void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) {
+  int w = pixels.Width(), h = pixels.Height();
+  if (w <= 0 || h <= 0) return;
+  TRect area = pixels.BoundsRect();
+  bool whole = !dirty || image_.Width() != w || image_.Height() != h;
+  if (!whole && !IntersectRect(area, *dirty, pixels.BoundsRect())) area = {};
+  image_.Resize(w, h);
+  for (int y = area.Top; y < area.Bottom; ++y)
+    ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), image_.Row(y) + area.Left, size_t(area.Width()), alpha);
+  TRect target{position.X, position.Y, position.X + w, position.Y + h};
+  if (target != bounds_) SetBounds(target);
+  image_.Put(xid_, gc_, area);
+  display_.Flush();
+}
+
+void X11Window::SetBounds(const TRect& b) {
+  TRect old = bounds_;
+  bounds_ = b;
+  XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
+                    unsigned(std::max(1, b.Height())));
+  display_.Flush();
+  if (old.Left != b.Left || old.Top != b.Top) Emit(MoveEvent{{b.Left, b.Top}});
+  if (old.Width() != b.Width() || old.Height() != b.Height())
+    Emit(SizeEvent{{b.Width(), b.Height()}, iconic_ ? SizeState::Iconified : SizeState::Restored});
+}
+
+void X11Window::Configured(TRect b) {
+  TRect old = bounds_;
+  bounds_ = b;
+  if (old.Left != b.Left || old.Top != b.Top) Emit(MoveEvent{{b.Left, b.Top}});
+  if (old.Width() != b.Width() || old.Height() != b.Height())
+    Emit(SizeEvent{{b.Width(), b.Height()}, iconic_ ? SizeState::Iconified : SizeState::Restored});
+}
+
+void X11Window::Show(bool activate) {
+  Display* d = display_.display();
+  if (visible_) {
+    Raise();
+    if (activate) Activate();
+    return;
+  }
+  if (params_.kind == WindowKind::Normal) {
+    // A user time of 0 asks the window manager not to focus the new window.
+    long t = activate ? long(display_.UserTime()) : 0;
+    XChangeProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&t), 1);
+  }
+  activateOnMap_ = activate && params_.kind == WindowKind::Normal;
+  visible_ = true;
+  XMapRaised(d, xid_);
+  display_.Flush();
+  Emit(ShowEvent{true});
+}
+
+void X11Window::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  activateOnMap_ = false;
+  if (captured_) ReleaseCapture();
+  XWithdrawWindow(display_.display(), xid_, display_.screen());
+  display_.Flush();
+  Emit(ShowEvent{false});
+}
+
+void X11Window::Raise() {
+  XRaiseWindow(display_.display(), xid_);
+  display_.Flush();
+}
+
+void X11Window::SetNetState(Atom state, bool on) {
+  display_.SendToRoot(xid_, display_.atoms().NET_WM_STATE, on ? 1 : 0, long(state), 0, 1);
+}
+
+void X11Window::SetStayOnTop(bool on) {
+  params_.stayOnTop = on;
+  if (visible_) {
+    SetNetState(display_.atoms().NET_WM_STATE_ABOVE, on);
+  } else if (on) {
+    Atom above = display_.atoms().NET_WM_STATE_ABOVE;
+    XChangeProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&above), 1);
+  } else {
+    XDeleteProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE);
+  }
+  if (on) XRaiseWindow(display_.display(), xid_);
+  display_.Flush();
+}
+
+void X11Window::SetIconic(bool iconic) {
+  if (iconic_ == iconic) return;
+  iconic_ = iconic;
+  Emit(SizeEvent{{bounds_.Width(), bounds_.Height()}, iconic ? SizeState::Iconified : SizeState::Restored});
+}
+
+void X11Window::Iconify() {
+  if (iconic_ || params_.kind != WindowKind::Normal) return;
+  if (display_.HasWindowManager())
+    XIconifyWindow(display_.display(), xid_, display_.screen());  // WM_CHANGE_STATE to the window manager
+  else
+    XUnmapWindow(display_.display(), xid_);
+  display_.Flush();
+  SetIconic(true);
+}
+
+void X11Window::Restore() {
+  if (!iconic_) return;
+  XMapRaised(display_.display(), xid_);
+  activateOnMap_ = true;
+  display_.Flush();
+  SetIconic(false);
+}
+
+void X11Window::Activate() {
+  if (params_.kind != WindowKind::Normal || !visible_) return;
+  Display* d = display_.display();
+  if (display_.WmSupports(display_.atoms().NET_ACTIVE_WINDOW)) {
+    X11Window* current = display_.ActiveWindow();
+    display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 1, long(display_.UserTime()),
+                        current ? long(current->xid()) : 0);
+    return;
+  }
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(d, xid_, &attrs) || attrs.map_state != IsViewable) {
+    activateOnMap_ = true;  // focus can go only to a viewable window
+    return;
+  }
+  XRaiseWindow(d, xid_);
+  XSetInputFocus(d, xid_, RevertToParent, display_.UserTime());
+  display_.Flush();
+}
+
+bool X11Window::IsActive() const { return display_.ActiveWindow() == this; }
+
+void X11Window::BeginDrag(DragEdge edge) {
+  Display* d = display_.display();
+  XWindowId rootReturn, child;
+  int rx, ry, wx, wy;
+  unsigned mask;
+  if (!XQueryPointer(d, display_.root(), &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return;
+  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // a drag follows a held button
+  if (display_.WmSupports(display_.atoms().NET_WM_MOVERESIZE)) {
+    // The window manager takes the pointer over; our implicit grab must end first.
+    XUngrabPointer(d, display_.UserTime());
+    buttons_ = 0;
+    display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), 1, 1);
+    return;
+  }
+  // No window manager to ask: follow the pointer ourselves until the release.
+  if (XGrabPointer(d, xid_, XFalse, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, XNone, XNone,
+                   XCurrentTime) != GrabSuccess)
+    return;
+  drag_ = {true, edge, {rx, ry}, bounds_};
+  display_.Flush();
+}
+
+void X11Window::DragMotion(int xRoot, int yRoot) {
+  SetBounds(DraggedBounds(drag_.startBounds, drag_.edge, xRoot - drag_.start.X, yRoot - drag_.start.Y));
+}
+
+void X11Window::SetCapture() {
+  if (captured_) return;
+  captured_ = XGrabPointer(display_.display(), xid_, XFalse,
+                           ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
+                           GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
+  display_.Flush();
+}
+
+void X11Window::ReleaseCapture() {
+  if (!captured_ && !buttons_) return;
+  captured_ = false;
+  buttons_ = 0;
+  XUngrabPointer(display_.display(), XCurrentTime);
+  display_.Flush();
+}
+
+void X11Window::SetCursor(CursorShape shape) {
+  XDefineCursor(display_.display(), xid_, display_.CursorFor(shape));
+  display_.Flush();
+}
+
+void X11Window::SetImeSpot(const TRect& caret) {
+  if (!icSpot_) return;
+  XPoint spot{short(caret.Left), short(caret.Bottom)};
+  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+  XSetICValues(ic_, XNPreeditAttributes, pre, nullptr);
+  XFree(pre);
+}
+
+void X11Window::SetTitle(const std::string& title) {
+  params_.title = title;
+  Display* d = display_.display();
+  XChangeProperty(d, xid_, display_.atoms().NET_WM_NAME, display_.atoms().UTF8_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+  XStoreName(d, xid_, title.c_str());
+  display_.Flush();
+}
+
+PointerState X11Window::StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const {
+  PointerState s;
+  s.client = {x, y};
+  s.screen = {xRoot, yRoot};
+  s.time = uint32_t(t);
+  s.mods = ModifiersOf(state);
+  s.buttons = ButtonsOf(state);
+  return s;
+}
+
+void X11Window::Key(XKeyEvent& e) {
+  display_.SetLastTime(e.time);
+  bool down = e.type == KeyPress;
+  KeySym sym = XLookupKeysym(&e, 0);
+  if ((e.state & Mod2Mask) && sym >= XK_KP_Space && sym <= XK_KP_Delete) {
+    // Num Lock on: the keypad types digits.
+    KeySym shifted = XLookupKeysym(&e, 1);
+    if ((shifted >= XK_KP_0 && shifted <= XK_KP_9) || shifted == XK_KP_Decimal) sym = shifted;
+  }
+  bool repeat = false;
+  if (down)
+    repeat = !keysDown_.insert(e.keycode).second;
+  else
+    keysDown_.erase(e.keycode);
+  Emit(KeyEvent{uint32_t(sym), down, repeat, ModifiersOf(e.state), uint32_t(e.time)});
+  if (!down || sym == XK_Delete || sym == XK_KP_Delete) return;
+  if ((e.state & Mod1Mask) && !(e.state & ControlMask)) return;  // Alt shortcuts type nothing
+
+  std::string text;
+  char buf[64];
+  KeySym ignored;
+  if (ic_) {
+    int status = 0;
+    int n = Xutf8LookupString(ic_, &e, buf, sizeof buf, &ignored, &status);
+    if (status == XBufferOverflow) {
+      std::string big(size_t(n) + 1, '\0');
+      n = Xutf8LookupString(ic_, &e, big.data(), int(big.size()), &ignored, &status);
+      text.assign(big.data(), size_t(std::max(0, n)));
+    } else if (status == XLookupChars || status == XLookupBoth) {
+      text.assign(buf, size_t(std::max(0, n)));
+    }
+  } else {
+    int n = XLookupString(&e, buf, sizeof buf, &ignored, nullptr);
+    for (int i = 0; i < n; ++i) AppendUtf8(text, char32_t(uint8_t(buf[i])));  // Latin-1
+  }
+  std::u16string units = Utf8ToUtf16(text);
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    Emit(CharEvent{c});
+  }
+}
+
+void X11Window::Handle(XEvent& e) {
+  Display* d = display_.display();
+  switch (e.type) {
+    case Expose: {
+      TRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+      TRect visible;
+      if (IntersectRect(visible, r, {0, 0, image_.Width(), image_.Height()})) {
+        image_.Put(xid_, gc_, visible);
+        display_.Flush();
+      }
+      break;
+    }
+    case ConfigureNotify: {
+      int x = e.xconfigure.x, y = e.xconfigure.y;
+      if (!e.xconfigure.send_event) {
+        // A real event's position is relative to the window manager's frame.
+        XWindowId child;
+        XTranslateCoordinates(d, xid_, display_.root(), 0, 0, &x, &y, &child);
+      }
+      Configured({x, y, x + e.xconfigure.width, y + e.xconfigure.height});
+      break;
+    }
+    case MapNotify:
+      if (activateOnMap_) {
+        activateOnMap_ = false;
+        Activate();
+      }
+      break;
+    case PropertyNotify:
+      if (e.xproperty.atom == display_.atoms().WM_STATE && e.xproperty.state == PropertyNewValue) {
+        auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
+        if (!state.empty()) SetIconic(state[0] == IconicState);
+      } else if (e.xproperty.atom == display_.atoms().NET_WM_STATE && display_.HasWindowManager()) {
+        // Window managers that keep iconified windows mapped say so here only.
+        auto states = display_.CardinalProperty(xid_, display_.atoms().NET_WM_STATE, XA_ATOM);
+        bool hidden = std::find(states.begin(), states.end(), long(display_.atoms().NET_WM_STATE_HIDDEN)) != states.end();
+        if (hidden) SetIconic(true);
+      }
+      break;
+    case ButtonPress: {
+      display_.SetLastTime(e.xbutton.time);
+      PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
+                               e.xbutton.time);
+      switch (e.xbutton.button) {
+        case Button1: buttons_ |= LeftButtonDown; Emit(MouseButtonEvent{s, MouseButton::Left, true}); break;
+        case Button2: buttons_ |= MiddleButtonDown; Emit(MouseButtonEvent{s, MouseButton::Middle, true}); break;
+        case Button3: buttons_ |= RightButtonDown; Emit(MouseButtonEvent{s, MouseButton::Right, true}); break;
+        case Button4: Emit(MouseWheelEvent{s, 120, false}); break;
+        case Button5: Emit(MouseWheelEvent{s, -120, false}); break;
+        case 6: Emit(MouseWheelEvent{s, -120, true}); break;
+        case 7: Emit(MouseWheelEvent{s, 120, true}); break;
+      }
+      break;
+    }
+    case ButtonRelease: {
+      display_.SetLastTime(e.xbutton.time);
+      if (drag_.active) {
+        drag_.active = false;
+        XUngrabPointer(d, e.xbutton.time);
+        display_.Flush();
+        break;
+      }
+      PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
+                               e.xbutton.time);
+      MouseButton b;
+      uint32_t bit;
+      switch (e.xbutton.button) {
+        case Button1: b = MouseButton::Left, bit = LeftButtonDown; break;
+        case Button2: b = MouseButton::Middle, bit = MiddleButtonDown; break;
+        case Button3: b = MouseButton::Right, bit = RightButtonDown; break;
+        default: return;
+      }
+      buttons_ &= ~bit;
+      Emit(MouseButtonEvent{s, b, false});
+      break;
+    }
+    case MotionNotify:
+      if (drag_.active) {
+        DragMotion(e.xmotion.x_root, e.xmotion.y_root);
+        break;
+      }
+      Emit(MouseMoveEvent{StateOf(e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state,
+                                  e.xmotion.time)});
+      break;
+    case LeaveNotify:
+      if (e.xcrossing.detail != NotifyInferior && !drag_.active) Emit(MouseLeaveEvent{});
+      break;
+    case KeyPress:
+    case KeyRelease:
+      Key(e.xkey);
+      break;
+    case ClientMessage: {
+      const X11Atoms& a = display_.atoms();
+      if (Atom(e.xclient.message_type) != a.WM_PROTOCOLS) break;
+      Atom what = Atom(e.xclient.data.l[0]);
+      if (what == a.WM_DELETE_WINDOW) {
+        Emit(CloseEvent{});
+      } else if (what == a.WM_TAKE_FOCUS) {
+        if (params_.kind == WindowKind::Normal) XSetInputFocus(d, xid_, RevertToParent, Time(e.xclient.data.l[1]));
+        display_.Flush();
+      } else if (what == a.NET_WM_PING) {
+        XEvent reply = e;
+        reply.xclient.window = display_.root();
+        XSendEvent(d, display_.root(), XFalse, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+        display_.Flush();
+      }
+      break;
+    }
+  }
+}

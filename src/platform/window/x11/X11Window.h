@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include "platform/window/Window.h"
+#include "platform/window/x11/X11Headers.h"
+#include "platform/window/x11/X11Image.h"
+
+class X11Display;
+
+// A top-level X window showing presented pixels.
+class X11Window : public ::Window {
+ public:
+  X11Window(X11Display& display, const WindowParams& params);
+  ~X11Window() override;
+
+  WindowKind Kind() const override { return params_.kind; }
+  void Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) override;
+  TRect Bounds() const override { return bounds_; }
+  void SetBounds(const TRect& bounds) override;
+  void Show(bool activate) override;
+  void Hide() override;
+  bool IsVisible() const override { return visible_; }
+  void Raise() override;
+  void SetStayOnTop(bool on) override;
+  bool StayOnTop() const override { return params_.stayOnTop; }
+  void Iconify() override;
+  void Restore() override;
+  bool IsIconic() const override { return iconic_; }
+  void Activate() override;
+  bool IsActive() const override;
+  void BeginDrag(DragEdge edge) override;
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  bool HasCapture() const override { return captured_ || buttons_ != 0; }
+  void SetCursor(CursorShape shape) override;
+  void SetImeSpot(const TRect& caret) override;
+  void SetTitle(const std::string& title) override;
+
+  XWindowId xid() const { return xid_; }
+  // Events the display routes here.
+  void Handle(XEvent& e);
+  void EmitEvent(const WindowEvent& e) { Emit(e); }
+  void ShmCompleted() { image_.Completed(); }
+
+ private:
+  void SetNetState(Atom state, bool on);
+  void Configured(TRect bounds);
+  void SetIconic(bool iconic);
+  PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
+  void Key(XKeyEvent& e);
+  void DragMotion(int xRoot, int yRoot);
+
+  X11Display& display_;
+  WindowParams params_;
+  XWindowId xid_ = 0;
+  GC gc_ = nullptr;
+  XIC ic_ = nullptr;
+  bool icSpot_ = false;
+  X11Image image_;
+  TRect bounds_;
+  bool visible_ = false;
+  bool iconic_ = false;
+  bool activateOnMap_ = false;
+  bool captured_ = false;
+  unsigned buttons_ = 0;
+  std::set<unsigned> keysDown_;
+  struct Drag {
+    bool active = false;
+    DragEdge edge = DragEdge::Move;
+    TPoint start;
+    TRect startBounds;
+  } drag_;
+};
