@@ -143,11 +143,9 @@ void Ellipsize(FontFace& face, TLine& line, int width, bool rtl) {
 void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color, const TRect& clip) {
   const int xFrom = std::max(x0, clip.Left), xTo = std::min(x0 + img.Width, clip.Right);
   const int yFrom = std::max(y0, clip.Top), yTo = std::min(y0 + img.Height, clip.Bottom);
-  if (xFrom >= xTo) return;
-  for (int y = yFrom; y < yTo; ++y) {
-    const uint8_t* cov = img.Coverage.data() + size_t(y - y0) * img.Width + (xFrom - x0);
-    MergeCoverageLine(cov, bmp.ScanLine(y) + xFrom, xTo - xFrom, color);
-  }
+  if (xFrom >= xTo || yFrom >= yTo) return;
+  MergeCoverageBlock(img.Coverage.data() + size_t(yFrom - y0) * img.Width + (xFrom - x0), img.Width,
+                     bmp.ScanLine(yFrom) + xFrom, bmp.Width(), xTo - xFrom, yTo - yFrom, color);
 }
 
 void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, const TRect& clip) {
