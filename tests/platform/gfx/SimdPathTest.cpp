@@ -96,7 +96,8 @@ TEST_F(SimdPathTest, CoverageRowsMatchScalar) {
     for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = uint8_t(cov.Bits()[i] >> 24);
     ExpectPathsAgree("coverage width " + std::to_string(w), [&] {
       TBitmap32 out = dst;
-      for (int y = 0; y < 8; ++y) MergeCoverageLine(&coverage[size_t(y) * w], out.ScanLine(y) + 1, w, 0x40C08020);
+      for (int y = 0; y < 4; ++y) MergeCoverageLine(&coverage[size_t(y) * w], out.ScanLine(y) + 1, w, 0x40C08020);
+      MergeCoverageBlock(&coverage[size_t(4) * w], w, out.ScanLine(4) + 1, w + 2, w, 4, 0x40C08020);
       return out;
     });
   }
