@@ -92,20 +92,35 @@ typename V::I MergeGroup(typename V::I f, typename V::I b, uint32_t master) {
   return V::Select(none, b, out);
 }
 
+// cmMerge of one group with the master alpha m (m16 in 16-bit lanes). Over
+// opaque pixels the merge's colour is exactly the blend's and the alpha stays
+// 255: the cheaper arithmetic does.
+template <typename V>
+typename V::I MergeAnyGroup(typename V::I f, typename V::I b, uint32_t master, typename V::I m16) {
+  const typename V::I alpha = V::Set32(0xFF000000u);
+  if (V::All(V::Eq32(V::And(b, alpha), alpha)))
+    return master == 255 ? BlendGroup<V, false>(f, b, m16) : BlendGroup<V, true>(f, b, m16);
+  return MergeGroup<V>(f, b, master);
+}
+
 template <typename V>
 int MergeRun(const uint32_t* src, uint32_t* dst, int count, uint32_t master) {
-  const typename V::I alpha = V::Set32(0xFF000000u);
   const typename V::I m = V::Set16(master);
   int i = 0;
+  for (; i + V::kPixels <= count; i += V::kPixels)
+    V::Store(dst + i, MergeAnyGroup<V>(V::Load(src + i), V::Load(dst + i), master, m));
+  return i;
+}
+
+// cmMerge of one colour (its alpha ignored) with coverage bytes as its alpha.
+template <typename V>
+int MergeCoverageRun(const uint8_t* coverage, uint32_t* dst, int count, uint32_t color) {
+  const typename V::I m = V::Set16(255);
+  const typename V::I rgb = V::Set32(color & 0x00FFFFFFu);
+  int i = 0;
   for (; i + V::kPixels <= count; i += V::kPixels) {
-    const typename V::I f = V::Load(src + i), b = V::Load(dst + i);
-    // Over opaque pixels the merge's colour is exactly the blend's and the
-    // alpha stays 255: the cheaper arithmetic does.
-    if (V::All(V::Eq32(V::And(b, alpha), alpha))) {
-      V::Store(dst + i, master == 255 ? BlendGroup<V, false>(f, b, m) : BlendGroup<V, true>(f, b, m));
-    } else {
-      V::Store(dst + i, MergeGroup<V>(f, b, master));
-    }
+    const typename V::I f = V::Or(rgb, V::template Shl32<24>(V::LoadBytes32(coverage + i)));
+    V::Store(dst + i, MergeAnyGroup<V>(f, V::Load(dst + i), 255, m));
   }
   return i;
 }

@@ -24,3 +24,25 @@ void MergeLineEx(const TColor32* src, TColor32* dst, int count, uint32_t master)
 #endif
   for (; i < count; ++i) dst[i] = MergeRegEx(src[i], dst[i], master);
 }
+
+void MergeCoverageLine(const uint8_t* coverage, TColor32* dst, int count, TColor32 color) {
+  MergeCoverageBlock(coverage, count, dst, count, count, 1, color);
+}
+
+void MergeCoverageBlock(const uint8_t* coverage, int coverageStride, TColor32* dst, int dstStride, int width,
+                        int height, TColor32 color) {
+  const SimdPath path = ActiveSimdPath();
+  const TColor32 rgb = color & 0x00FFFFFFu;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* cov = coverage + ptrdiff_t(y) * coverageStride;
+    TColor32* row = dst + ptrdiff_t(y) * dstStride;
+    int i = 0;
+#if defined(__SSE2__)
+    if (path == SimdPath::Avx2 && width >= 8) i = MergeCoverageRunAvx2(cov, row, width, color);
+    if (path >= SimdPath::Sse2) i += MergeCoverageRun<V128>(cov + i, row + i, width - i, color);
+#endif
+    for (; i < width; ++i) {
+      if (cov[i] != 0) row[i] = MergeRegEx(rgb | (TColor32(cov[i]) << 24), row[i], 255);
+    }
+  }
+}

@@ -13,4 +13,8 @@ int MergeRunAvx2(const uint32_t* src, uint32_t* dst, int count, uint32_t master)
   return MergeRun<V256>(src, dst, count, master);
 }
 
+int MergeCoverageRunAvx2(const uint8_t* coverage, uint32_t* dst, int count, uint32_t color) {
+  return MergeCoverageRun<V256>(coverage, dst, count, color);
+}
+
 #endif

@@ -6,3 +6,4 @@
 // groups of eight pixels and returns how many. Only for processors with AVX2.
 int BlendRunAvx2(const uint32_t* src, uint32_t* dst, int count, uint32_t master);
 int MergeRunAvx2(const uint32_t* src, uint32_t* dst, int count, uint32_t master);
+int MergeCoverageRunAvx2(const uint8_t* coverage, uint32_t* dst, int count, uint32_t color);

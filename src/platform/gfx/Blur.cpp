@@ -22,7 +22,7 @@ struct Wide {
 // Working buffers, kept between calls: blurring a window-sized bitmap every
 // frame should not allocate (and fault in) tens of megabytes each time.
 std::vector<Wide>& Scratch(int which, size_t size) {
-  thread_local std::vector<Wide> buffers[3];
+  thread_local std::vector<Wide> buffers[4];
   std::vector<Wide>& v = buffers[which];
   if (v.size() < size) v.resize(size);
   return v;
@@ -137,22 +137,37 @@ void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int from,
   if (from < to) BoxColumnLanesScalar(src, dst, stride, from, to, h, r);
 }
 
-// The three horizontal passes of one row, while it is in cache; the result
-// ends in row.
-void BoxRowPasses(Wide* row, Wide* tmp, int w, const int radii[3], SimdPath path) {
-  Wide *in = row, *out = tmp;
-  for (int i = 0; i < 3; ++i) {
-    const int r = radii[i];
-    if (r <= 0) continue;
-#if defined(__SSE2__)
-    if (path >= SimdPath::Sse2 && 2 * r + 1 <= kMaxVectorBox)
-      BoxRowSse2(Lanes(in), Lanes(out), w, r);
-    else
-#endif
-      BoxRow(in, out, w, r);
-    std::swap(in, out);
+// The three horizontal passes over a group of rows, while they are in cache.
+// With a vector path the group's rows are interleaved pixel by pixel (one
+// vector holds pixel x of every row of the group), so a horizontal pass is the
+// vertical pass's loop over a "column" of positions x. Rows missing from the
+// last group repeat its last row and are dropped again.
+void BoxRowGroup(Wide* rows, int count, int w, const int radii[3], SimdPath path) {
+  const int group = path == SimdPath::Avx2 ? 4 : path == SimdPath::Sse2 ? 2 : 1;
+  Wide* p = Scratch(2, size_t(w) * group).data();
+  Wide* q = Scratch(3, size_t(w) * group).data();
+  if (group == 1) {
+    for (int y = 0; y < count; ++y) {
+      Wide *in = rows + size_t(y) * w, *out = p;
+      for (int i = 0; i < 3; ++i) {
+        if (radii[i] <= 0) continue;
+        BoxRow(in, out, w, radii[i]);
+        std::swap(in, out);
+      }
+      if (in != rows + size_t(y) * w) std::copy_n(in, w, rows + size_t(y) * w);
+    }
+    return;
   }
-  if (in != row) std::copy_n(in, w, row);
+  for (int x = 0; x < w; ++x)
+    for (int k = 0; k < group; ++k) p[size_t(x) * group + k] = rows[size_t(std::min(k, count - 1)) * w + x];
+  const size_t stride = size_t(group) * 4;
+  for (int i = 0; i < 3; ++i) {
+    if (radii[i] <= 0) continue;
+    BoxColumnLanes(Lanes(p), Lanes(q), stride, 0, int(stride), w, radii[i], path);
+    std::swap(p, q);
+  }
+  for (int x = 0; x < w; ++x)
+    for (int k = 0; k < count; ++k) rows[size_t(k) * w + x] = p[size_t(x) * group + k];
 }
 
 // Blurs `area` of bmp and hands each finished row (straight pixels) to `emit`.
@@ -163,16 +178,23 @@ void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit 
   const size_t n = size_t(w) * h;
   Wide* a = Scratch(0, n).data();
   Wide* b = Scratch(1, n).data();
-  Wide* tmp = Scratch(2, size_t(w)).data();
-  for (int y = 0; y < h; ++y) {
-    const TColor32* in = bmp.ScanLine(area.Top + y) + area.Left;
-    Wide* o = a + size_t(y) * w;
-    int done = 0;
+  constexpr int kGroup = 4;
+  for (int y0 = 0; y0 < h; y0 += kGroup) {
+    const int count = std::min(kGroup, h - y0);
+    for (int y = y0; y < y0 + count; ++y) {
+      const TColor32* in = bmp.ScanLine(area.Top + y) + area.Left;
+      Wide* o = a + size_t(y) * w;
+      int done = 0;
 #if defined(__SSE2__)
-    if (path >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(o), w);
+      if (path >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(o), w);
 #endif
-    ToWide(in + done, o + done, w - done);
-    BoxRowPasses(o, tmp, w, radii, path);
+      ToWide(in + done, o + done, w - done);
+    }
+    if (path == SimdPath::Sse2) {
+      for (int k = 0; k < count; k += 2) BoxRowGroup(a + size_t(y0 + k) * w, std::min(2, count - k), w, radii, path);
+    } else {
+      BoxRowGroup(a + size_t(y0) * w, count, w, radii, path);
+    }
   }
   // The vertical passes in strips of columns small enough that both buffers
   // of a strip stay in cache through all three passes.

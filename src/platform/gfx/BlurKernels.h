@@ -80,21 +80,6 @@ inline __m128i LoadPixel(const uint16_t* p) {
   return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }
 
-// One horizontal box pass over a row of w pixels, from in into out (not the
-// same row); pixels past the ends repeat the edge pixels. The four channels of
-// a pixel share one vector, so the running sum is one add and one subtract.
-inline void BoxRowSse2(const uint16_t* in, uint16_t* out, int w, int r) {
-  const BoxDivisor<V128> average(r);
-  __m128i sum = _mm_setzero_si128();
-  for (int i = -r; i <= r; ++i) sum = _mm_add_epi32(sum, LoadPixel(in + 4 * (i < 0 ? 0 : i >= w ? w - 1 : i)));
-  for (int x = 0; x < w; ++x) {
-    const __m128i avg = average(sum);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), V128::Pack32(avg, avg));
-    const int add = x + r + 1 < w ? x + r + 1 : w - 1, sub = x - r > 0 ? x - r : 0;
-    sum = _mm_sub_epi32(_mm_add_epi32(sum, LoadPixel(in + 4 * add)), LoadPixel(in + 4 * sub));
-  }
-}
-
 // Straight pixels to the working format, four at a time: channel c becomes
 // c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255, and
 // alpha a * 256 (the same with c = 255). Returns how many pixels it did.

@@ -52,6 +52,13 @@ struct V128 {
   static I Pack16(I lo, I hi) { return _mm_packus_epi16(lo, hi); }
   // 16-bit lanes: each pixel's alpha lane copied to its four lanes.
   static I SpreadAlpha16(I a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+  // kPixels bytes, each widened to a 32-bit lane.
+  static I LoadBytes32(const uint8_t* p) {
+    int32_t v;
+    __builtin_memcpy(&v, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero), zero);
+  }
   static bool All(I mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
   static bool None(I mask) { return _mm_movemask_epi8(mask) == 0; }
   static I Select(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
@@ -110,6 +117,9 @@ struct V256 {
   static I WidenHi(I a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
   static I Pack16(I lo, I hi) { return _mm256_packus_epi16(lo, hi); }
   static I SpreadAlpha16(I a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+  static I LoadBytes32(const uint8_t* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
   static bool All(I mask) { return _mm256_movemask_epi8(mask) == -1; }
   static bool None(I mask) { return _mm256_movemask_epi8(mask) == 0; }
   static I Select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
@@ -55,6 +56,7 @@ struct TLibrary {
   // Units per em and the cell (win ascent + descent) per font file, for positive heights.
   std::map<std::pair<std::string, int>, std::pair<int, int>> CellUnits;
   std::map<std::string, std::weak_ptr<FontFace>> Faces;
+  std::map<std::pair<std::string, int>, std::weak_ptr<FontFile>> Files;
   std::vector<std::shared_ptr<FontFace>> Recent;  // keeps the last faces alive
 };
 
@@ -156,8 +158,19 @@ int RequestedEmPixels(const TFont& font) {
 
 }  // namespace
 
-FontFace::FontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic)
-    : face_(face), synthBold_(synthBold), synthItalic_(synthItalic) {
+FontFile::FontFile(FT_FaceRec_* face) : Face(face), ShapingFace(hb_ft_face_create_referenced(face)) {}
+
+FontFile::~FontFile() {
+  hb_face_destroy(ShapingFace);
+  std::lock_guard<std::mutex> guard(Library().Lock);
+  FT_Done_Face(Face);
+}
+
+FontFace::FontFace(std::shared_ptr<FontFile> file, int emPixels, bool synthBold, bool synthItalic)
+    : Lock(file->Lock), file_(std::move(file)), face_(file_->Face), synthBold_(synthBold), synthItalic_(synthItalic) {
+  std::lock_guard<std::mutex> guard(Lock);
+  if (FT_New_Size(face_, &size_) != 0) throw EFontError("cannot size the font face");
+  FT_Activate_Size(size_);
   FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(emPixels));
   const int upem = UnitsPerEm(face_);
   const auto [ascentUnits, descentUnits] = AscentDescentUnits(face_);
@@ -179,16 +192,19 @@ FontFace::FontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthIt
   metrics_.StrikeOutOffset = ScaleUnits(soPos, emPixels, upem);
   metrics_.StrikeOutThickness = std::max(1, ScaleUnits(soSize, emPixels, upem));
 
-  hb_face_t* hbFace = hb_ft_face_create_referenced(face_);
-  hbFont_ = hb_font_create(hbFace);
-  hb_face_destroy(hbFace);
+  hbFont_ = hb_font_create(file_->ShapingFace);
   hb_font_set_scale(hbFont_, emPixels * 64, emPixels * 64);
 }
 
 FontFace::~FontFace() {
   hb_font_destroy(hbFont_);
-  std::lock_guard<std::mutex> guard(Library().Lock);
-  FT_Done_Face(face_);
+  std::lock_guard<std::mutex> guard(Lock);
+  FT_Done_Size(size_);
+}
+
+FT_FaceRec_* FontFace::Face() {
+  FT_Activate_Size(size_);
+  return face_;
 }
 
 void FontFace::SynthesiseStyle(FT_Outline_* outline) const {
@@ -202,6 +218,7 @@ void FontFace::SynthesiseStyle(FT_Outline_* outline) const {
 const TGlyphImage& FontFace::Glyph(uint32_t glyphIndex) {
   if (auto it = glyphs_.find(glyphIndex); it != glyphs_.end()) return it->second;
   TGlyphImage& image = glyphs_[glyphIndex];
+  FT_Activate_Size(size_);
   if (FT_Load_Glyph(face_, glyphIndex, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return image;
   FT_GlyphSlot slot = face_->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) SynthesiseStyle(&slot->outline);
@@ -259,8 +276,13 @@ std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {
   if (auto it = lib.Faces.find(key); it != lib.Faces.end()) {
     if (auto face = it->second.lock()) return face;
   }
-  FT_Face ft = OpenFace(lib, match);
-  auto face = std::make_shared<FontFace>(ft, em, match.SynthBold, match.SynthItalic);
+  // One opened file serves every size of it.
+  std::shared_ptr<FontFile> file = lib.Files[{match.File, match.Index}].lock();
+  if (!file) {
+    file = std::make_shared<FontFile>(OpenFace(lib, match));
+    lib.Files[{match.File, match.Index}] = file;
+  }
+  auto face = std::make_shared<FontFace>(file, em, match.SynthBold, match.SynthItalic);
   lib.Faces[key] = face;
   lib.Recent.push_back(face);
   if (lib.Recent.size() > kRecentFaces) {
@@ -269,6 +291,7 @@ std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {
   }
   if (lib.Faces.size() > 4 * kRecentFaces) {
     std::erase_if(lib.Faces, [](const auto& entry) { return entry.second.expired(); });
+    std::erase_if(lib.Files, [](const auto& entry) { return entry.second.expired(); });
   }
   return face;
 }

@@ -13,8 +13,24 @@
 #include "platform/text/ShapedLine.h"
 
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 struct FT_Outline_;
+struct hb_face_t;
 struct hb_font_t;
+
+// One opened font file, shared by its faces of every size: the FreeType face
+// (each size activates its own size object on it) and the shaping face, with
+// the lock every size of the file is used under.
+struct FontFile {
+  FontFile(FT_FaceRec_* face);
+  ~FontFile();
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+
+  FT_FaceRec_* Face = nullptr;
+  hb_face_t* ShapingFace = nullptr;
+  std::mutex Lock;
+};
 
 // Vertical metrics of a sized face in whole pixels, as a text metric reports
 // them: Height = Ascent + Descent is the line step of DrawText.
@@ -38,19 +54,21 @@ struct TGlyphImage {
   std::vector<uint8_t> Coverage;  // Width * Height, row-major
 };
 
-// A font file opened at one pixel size, with its shaping font and a cache of
+// A font file at one pixel size, with its shaping font and a cache of
 // rendered glyphs. Shared by every TFont that resolves to the same file, size
-// and synthetic style; used from one thread at a time (the lock guards it).
+// and synthetic style; used from one thread at a time (the lock, shared by the
+// file's every size, guards it).
 class FontFace {
  public:
-  FontFace(FT_FaceRec_* face, int emPixels, bool synthBold, bool synthItalic);
+  FontFace(std::shared_ptr<FontFile> file, int emPixels, bool synthBold, bool synthItalic);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
   const TFontMetrics& Metrics() const { return metrics_; }
   hb_font_t* ShapingFont() const { return hbFont_; }
-  FT_FaceRec_* Face() const { return face_; }
+  // The FreeType face, set to this size. The caller holds Lock.
+  FT_FaceRec_* Face();
   // How much synthetic bold widens every glyph, in pixels: one pixel at
   // normal sizes, growing with the size.
   int BoldExtra() const { return synthBold_ ? std::max(1, metrics_.EmPixels / 12) : 0; }
@@ -66,10 +84,12 @@ class FontFace {
   const TShapedLine* FindShaped(std::u32string_view chars, bool rtl) const;
   void KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line);
 
-  std::mutex Lock;
+  std::mutex& Lock;
 
  private:
+  std::shared_ptr<FontFile> file_;
   FT_FaceRec_* face_ = nullptr;
+  FT_SizeRec_* size_ = nullptr;
   hb_font_t* hbFont_ = nullptr;
   bool synthBold_ = false;
   bool synthItalic_ = false;

@@ -139,28 +139,13 @@ void Ellipsize(FontFace& face, TLine& line, int width, bool rtl) {
   line.HasShape = false;
 }
 
-// Merges a row of coverage in colour (opaque) onto dst: each pixel's alpha is
-// its coverage. The vector merge does the row in pieces.
-void MergeCoverageRow(const uint8_t* coverage, TColor32* dst, int count, TColor32 color) {
-  constexpr int kPiece = 64;
-  TColor32 piece[kPiece];
-  const TColor32 rgb = color & 0x00FFFFFFu;
-  for (int from = 0; from < count; from += kPiece) {
-    const int n = std::min(kPiece, count - from);
-    for (int i = 0; i < n; ++i) piece[i] = rgb | (TColor32(coverage[from + i]) << 24);
-    MergeLineEx(piece, dst + from, n, 255);
-  }
-}
-
 // color is opaque: the coverage alone gives each pixel's alpha.
 void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color, const TRect& clip) {
   const int xFrom = std::max(x0, clip.Left), xTo = std::min(x0 + img.Width, clip.Right);
   const int yFrom = std::max(y0, clip.Top), yTo = std::min(y0 + img.Height, clip.Bottom);
-  if (xFrom >= xTo) return;
-  for (int y = yFrom; y < yTo; ++y) {
-    const uint8_t* cov = img.Coverage.data() + size_t(y - y0) * img.Width + (xFrom - x0);
-    MergeCoverageRow(cov, bmp.ScanLine(y) + xFrom, xTo - xFrom, color);
-  }
+  if (xFrom >= xTo || yFrom >= yTo) return;
+  MergeCoverageBlock(img.Coverage.data() + size_t(yFrom - y0) * img.Width + (xFrom - x0), img.Width,
+                     bmp.ScanLine(yFrom) + xFrom, bmp.Width(), xTo - xFrom, yTo - yFrom, color);
 }
 
 void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, const TRect& clip) {
@@ -170,7 +155,7 @@ void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, co
   y2 = std::min(y2, clip.Bottom);
   if (x1 >= x2) return;
   const std::vector<uint8_t> full(size_t(x2 - x1), 255);
-  for (int y = y1; y < y2; ++y) MergeCoverageRow(full.data(), bmp.ScanLine(y) + x1, x2 - x1, color);
+  for (int y = y1; y < y2; ++y) MergeCoverageLine(full.data(), bmp.ScanLine(y) + x1, x2 - x1, color);
 }
 
 void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const TLine& line, int x, int baseline,

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/BlendLine.h"
 #include "platform/gfx/Blur.h"
 
 #include "GfxTestUtil.h"
@@ -83,6 +84,23 @@ TEST_F(SimdPathTest, BlendAndMergeMatchScalar) {
                            return out;
                          });
       }
+}
+
+TEST_F(SimdPathTest, CoverageRowsMatchScalar) {
+  for (int w : kWidths) {
+    const TBitmap32 dst = RandomPicture(w + 2, 8, uint32_t(w) * 3);
+    // Coverage with runs of 0 and 255, as glyphs have, and the colour's own
+    // alpha (ignored) not 255.
+    std::vector<uint8_t> coverage(size_t(w) * 8);
+    const TBitmap32 cov = RandomPicture(w, 8, uint32_t(w) * 5);
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = uint8_t(cov.Bits()[i] >> 24);
+    ExpectPathsAgree("coverage width " + std::to_string(w), [&] {
+      TBitmap32 out = dst;
+      for (int y = 0; y < 4; ++y) MergeCoverageLine(&coverage[size_t(y) * w], out.ScanLine(y) + 1, w, 0x40C08020);
+      MergeCoverageBlock(&coverage[size_t(4) * w], w, out.ScanLine(4) + 1, w + 2, w, 4, 0x40C08020);
+      return out;
+    });
+  }
 }
 
 TEST_F(SimdPathTest, BilinearScalingMatchesScalar) {
