@@ -39,7 +39,7 @@ struct TopLevelInfo {
 };
 
 // The display: windows, monitors and the user's input settings. One per
-// program, used on the main thread.
+// program, used on the main thread; its windows are destroyed before it.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;

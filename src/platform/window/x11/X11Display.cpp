@@ -201,14 +201,14 @@ X11Window* X11Display::FindId(uint32_t id) const {
   return nullptr;
 }
 
-void X11Display::Flush() {
+void X11Display::Flush() const {
   XFlush(display_);
   if (XQLength(display_) > 0 && !drainPosted_) {
     // Events that a round trip read into Xlib's queue leave the fd quiet: handle them from the loop.
     drainPosted_ = true;
     std::weak_ptr<int> alive = alive_;
     EventLoop::Main().Post([this, alive] {
-      if (alive.lock()) Pump();
+      if (alive.lock()) const_cast<X11Display*>(this)->Pump();
     });
   }
 }
@@ -388,13 +388,14 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
         if (!IntersectRect(m.workArea, m.bounds, work)) m.workArea = m.bounds;
     }
   }
+  Flush();
   return out;
 }
 
 int X11Display::Dpi() const {
   // The desktop puts "Xft.dpi" among the resources on the root window.
   const char* resources = XResourceManagerString(display_);
-  int dpi = resources ? XftDpiFromResources(resources) : 0;
+  int dpi = resources ? XftDpiFromResources(resources) : 0;  // read when the display opened: no round trip
   return dpi ? dpi : 96;
 }
 
@@ -406,6 +407,7 @@ KeyRepeat X11Display::KeyRepeatSettings() const {
     if (xkb->ctrls->repeat_interval) r.ratePerSecond = 1000.0 / xkb->ctrls->repeat_interval;
   }
   if (xkb) XkbFreeKeyboard(xkb, 0, XTrue);
+  Flush();
   return r;
 }
 
@@ -423,6 +425,7 @@ Modifiers X11Display::ModifierState() const {
     KeyCode code = XKeysymToKeycode(display_, t.sym);
     if (code && (keys[code / 8] & (1 << (code % 8)))) m.flags |= t.flag;
   }
+  Flush();
   return m;
 }
 
@@ -431,6 +434,7 @@ TPoint X11Display::CursorPos() const {
   int rx = 0, ry = 0, wx, wy;
   unsigned mask;
   XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  Flush();
   return {rx, ry};
 }
 
@@ -457,7 +461,11 @@ TPoint X11Display::CursorPos() const {
 
 void X11Display::SetClipboardText(const std::string& utf8) { clipboard_->SetText(utf8); }
 std::string X11Display::ClipboardText(int timeoutMs) { return clipboard_->Text(timeoutMs); }
-bool X11Display::HasClipboardText() { return clipboard_->HasText(); }
+bool X11Display::HasClipboardText() {
+  bool has = clipboard_->HasText();
+  Flush();
+  return has;
+}
 
 TBitmap32 X11Display::CaptureScreen() {
   int w = DisplayWidth(display_, screen_), h = DisplayHeight(display_, screen_);

@@ -69,8 +69,9 @@ class X11Display : public WindowSystem {
   X11Window* ActiveWindow() const { return active_; }
   void Register(X11Window* w);
   void Unregister(X11Window* w);
-  // Sends what is buffered and makes sure queued events get handled soon.
-  void Flush();
+  // Sends what is buffered and makes sure queued events get handled soon
+  // (a round trip may have read them into Xlib's queue, leaving the fd quiet).
+  void Flush() const;
   // Handles every event that is waiting.
   void Pump();
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
@@ -102,7 +103,7 @@ class X11Display : public WindowSystem {
   bool compositor_ = false;
   int fixesEvent_ = -1;
   int loopSource_ = -1;
-  bool drainPosted_ = false;
+  mutable bool drainPosted_ = false;
   bool focusCheckDue_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::map<XWindowId, X11Window*> windows_;

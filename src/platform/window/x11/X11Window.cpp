@@ -271,6 +271,7 @@ void X11Window::Activate() {
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(d, xid_, &attrs) || attrs.map_state != IsViewable) {
     activateOnMap_ = true;  // focus can go only to a viewable window
+    display_.Flush();
     return;
   }
   XRaiseWindow(d, xid_);
@@ -286,12 +287,14 @@ void X11Window::BeginDrag(DragEdge edge) {
   int rx, ry, wx, wy;
   unsigned mask;
   if (!XQueryPointer(d, display_.root(), &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return;
+  display_.Flush();
   if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // a drag follows a held button
   if (display_.WmSupports(display_.atoms().NET_WM_MOVERESIZE)) {
     // The window manager takes the pointer over; our implicit grab must end first.
     XUngrabPointer(d, display_.UserTime());
     buttons_ = 0;
-    display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), 1, 1);
+    long button = (mask & Button1Mask) ? 1 : (mask & Button2Mask) ? 2 : 3;
+    display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), button, 1);
     return;
   }
   // No window manager to ask: follow the pointer ourselves until the release.
@@ -333,6 +336,7 @@ void X11Window::SetImeSpot(const TRect& caret) {
   XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
   XSetICValues(ic_, XNPreeditAttributes, pre, nullptr);
   XFree(pre);
+  display_.Flush();
 }
 
 void X11Window::SetTitle(const std::string& title) {

@@ -296,6 +296,18 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   EXPECT_EQ(popLog.Count(WM_ACTIVATE), 0);
   EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
 
+  // A normal window shown without activation leaves the focus too.
+  auto quiet = MakeWindow(*sys, {500, 100, 600, 200});
+  MessageLog quietLog;
+  quietLog.Attach(*quiet, *sys);
+  quiet->Present(Gradient(100, 100), {500, 100}, nullptr, 255);
+  quiet->Show(false);
+  const uint32_t shown = Gradient(100, 100).Pixel(5, 5);
+  ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(XWindowId(X11WindowHandle(*quiet)), 5, 5) == shown; }));
+  EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
+  EXPECT_TRUE(main->IsActive());
+  EXPECT_EQ(quietLog.Count(WM_ACTIVATE), 0);
+
   // Another program's window takes the focus.
   Display* d = server->display();
   XWindowId other = XCreateSimpleWindow(d, DefaultRootWindow(d), 600, 400, 100, 100, 0, 0, 0xffffff);
