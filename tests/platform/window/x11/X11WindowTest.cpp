@@ -190,6 +190,37 @@ TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   EXPECT_EQ(downs, (std::vector<WPARAM>{VK_SHIFT, 'A', VK_LEFT}));
   ASSERT_EQ(log.Count(WM_CHAR), 1);
   EXPECT_EQ(log.Last(WM_CHAR)->WParam, WPARAM('A'));
+
+  // The control characters the edit acts on.
+  log.got.clear();
+  server->Key(XK_Control_L, true);
+  for (unsigned long k : {XK_v, XK_z}) {
+    server->Key(k, true);
+    server->Key(k, false);
+  }
+  server->Key(XK_Control_L, false);
+  for (unsigned long k : {XK_BackSpace, XK_Tab, XK_Return, XK_Escape, XK_Delete}) {
+    server->Key(k, true);
+    server->Key(k, false);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_KEYUP) == 8; }));
+  std::vector<WPARAM> chars;
+  for (auto& m : log.got)
+    if (m.Msg == WM_CHAR) chars.push_back(m.WParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{22, 26, 8, 9, 13, 27}));  // Delete types nothing
+
+  // Leaving the window is reported; with capture the moves outside still come, in client coordinates.
+  server->MoveTo(700, 600);
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_MOUSELEAVE) == 1; }));
+  scene.w->SetCapture();
+  EXPECT_TRUE(scene.w->HasCapture());
+  server->MoveTo(710, 620);
+  ASSERT_TRUE(WaitUntil([&] {
+    const TMessage* m = log.Last(WM_MOUSEMOVE);
+    return m && GetXLParam(m->LParam) == 610 && GetYLParam(m->LParam) == 520;
+  }));
+  scene.w->ReleaseCapture();
+  EXPECT_FALSE(scene.w->HasCapture());
 }
 
 TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
