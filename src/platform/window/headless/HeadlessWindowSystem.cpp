@@ -1,7 +1,7 @@
 #include "platform/window/headless/HeadlessWindowSystem.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include "platform/window/KeySyms.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -10,14 +10,19 @@ namespace {
 
 uint32_t ButtonBit(MouseButton b) {
   switch (b) {
-    case MouseButton::Left: return LeftButtonDown;
-    case MouseButton::Right: return RightButtonDown;
-    case MouseButton::Middle: return MiddleButtonDown;
+    case MouseButton::Left:
+      return LeftButtonDown;
+    case MouseButton::Right:
+      return RightButtonDown;
+    case MouseButton::Middle:
+      return MiddleButtonDown;
   }
   return 0;
 }
 
-bool OnTopLayer(const HeadlessWindow* w) { return w->StayOnTop() || w->Kind() != WindowKind::Normal; }
+bool OnTopLayer(const HeadlessWindow* w) {
+  return w->StayOnTop() || w->Kind() != WindowKind::Normal;
+}
 
 // The character a key types, as the X input method gives it (0 = none).
 char32_t CharOfKey(uint32_t sym, Modifiers mods) {
@@ -29,11 +34,15 @@ char32_t CharOfKey(uint32_t sym, Modifiers mods) {
   if (sym >= 0x20 && sym <= 0x7e) return sym;
   if (sym >= 0xa0 && sym <= 0xff) return sym;
   switch (sym) {
-    case keysym::BackSpace: return 8;
-    case keysym::Tab: return 9;
+    case keysym::BackSpace:
+      return 8;
+    case keysym::Tab:
+      return 9;
     case keysym::Return:
-    case keysym::KPEnter: return 13;
-    case keysym::Escape: return 27;
+    case keysym::KPEnter:
+      return 13;
+    case keysym::Escape:
+      return 27;
   }
   return 0;
 }
@@ -95,7 +104,8 @@ void HeadlessWindowSystem::WindowHidden(HeadlessWindow* w) {
   // The focus goes back to the owner when it can take it, else out of the program.
   HeadlessWindow* next = nullptr;
   for (auto* other : z_)
-    if (other->Id() == w->Params().owner && other->OnScreen() && other->Kind() == WindowKind::Normal) next = other;
+    if (other->Id() == w->Params().owner && other->OnScreen() && other->Kind() == WindowKind::Normal)
+      next = other;
   SetFocus(next, false);
 }
 
@@ -131,7 +141,8 @@ void HeadlessWindowSystem::UpdateHover(HeadlessWindow* target) {
 void HeadlessWindowSystem::MoveMouse(TPoint screen) {
   pointer_ = screen;
   if (drag_.window) {
-    drag_.window->SetBounds(DraggedBounds(drag_.startBounds, drag_.edge, screen.X - drag_.start.X, screen.Y - drag_.start.Y));
+    drag_.window->SetBounds(
+        DraggedBounds(drag_.startBounds, drag_.edge, screen.X - drag_.start.X, screen.Y - drag_.start.Y));
     return;  // the window manager has the pointer
   }
   HeadlessWindow* target = PointerTarget();
@@ -173,12 +184,18 @@ void HeadlessWindowSystem::Wheel(int notches, bool horizontal) {
 
 uint32_t HeadlessWindowSystem::ModifierBit(uint32_t sym) const {
   switch (sym) {
-    case keysym::ShiftL: return Modifiers::LeftShift;
-    case keysym::ShiftR: return Modifiers::RightShift;
-    case keysym::ControlL: return Modifiers::LeftCtrl;
-    case keysym::ControlR: return Modifiers::RightCtrl;
-    case keysym::AltL: return Modifiers::LeftAlt;
-    case keysym::AltR: return Modifiers::RightAlt;
+    case keysym::ShiftL:
+      return Modifiers::LeftShift;
+    case keysym::ShiftR:
+      return Modifiers::RightShift;
+    case keysym::ControlL:
+      return Modifiers::LeftCtrl;
+    case keysym::ControlR:
+      return Modifiers::RightCtrl;
+    case keysym::AltL:
+      return Modifiers::LeftAlt;
+    case keysym::AltR:
+      return Modifiers::RightAlt;
   }
   return 0;
 }
@@ -219,7 +236,9 @@ std::string HeadlessWindowSystem::ClipboardText(int) {
   return clipboard_;
 }
 
-bool HeadlessWindowSystem::HasClipboardText() { return clipboardSet_ && !clipboardFailing_; }
+bool HeadlessWindowSystem::HasClipboardText() {
+  return clipboardSet_ && !clipboardFailing_;
+}
 
 std::vector<TopLevelInfo> HeadlessWindowSystem::TopLevelWindows() {
   std::vector<TopLevelInfo> list;

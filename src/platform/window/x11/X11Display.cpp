@@ -162,7 +162,8 @@ Time X11Display::UserTime() {
   if (!timeWindow_) {
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
-    timeWindow_ = XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+    timeWindow_ =
+        XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
   }
   // Appending nothing to a property still makes the server report the time.
   XChangeProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
@@ -178,7 +179,9 @@ Time X11Display::UserTime() {
   return lastTime_;
 }
 
-void X11Display::Register(X11Window* w) { windows_[w->xid()] = w; }
+void X11Display::Register(X11Window* w) {
+  windows_[w->xid()] = w;
+}
 
 void X11Display::Unregister(X11Window* w) {
   windows_.erase(w->xid());
@@ -249,7 +252,8 @@ void X11Display::Dispatch(XEvent& e) {
   if (!w) return;
   switch (e.type) {
     case FocusIn:
-      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer) return;
+      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer)
+        return;
       if (w != active_) SetActive(w);
       return;
     case FocusOut:
@@ -308,7 +312,9 @@ bool X11Display::WmSupports(Atom a) const {
   return wmCheck_ && std::find(wmSupported_.begin(), wmSupported_.end(), a) != wmSupported_.end();
 }
 
-bool X11Display::ReadCompositor() const { return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone; }
+bool X11Display::ReadCompositor() const {
+  return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone;
+}
 
 void X11Display::SendToRoot(XWindowId about, Atom type, long d0, long d1, long d2, long d3, long d4) {
   XEvent e{};
@@ -328,8 +334,8 @@ std::vector<long> X11Display::CardinalProperty(XWindowId w, Atom property, Atom 
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after,
+                         &data) == Success &&
       data) {
     if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     XFree(data);
@@ -343,8 +349,8 @@ std::string X11Display::TextProperty(XWindowId w) const {
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual,
+                         &format, &count, &after, &data) == Success &&
       data) {
     if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -417,7 +423,7 @@ Modifiers X11Display::ModifierState() const {
   struct {
     KeySym sym;
     uint32_t flag;
-  } table[] = {{XK_Shift_L, Modifiers::LeftShift}, {XK_Shift_R, Modifiers::RightShift},
+  } table[] = {{XK_Shift_L, Modifiers::LeftShift},  {XK_Shift_R, Modifiers::RightShift},
                {XK_Control_L, Modifiers::LeftCtrl}, {XK_Control_R, Modifiers::RightCtrl},
                {XK_Alt_L, Modifiers::LeftAlt},      {XK_Alt_R, Modifiers::RightAlt}};
   Modifiers m;
@@ -443,24 +449,48 @@ TPoint X11Display::CursorPos() const {
   if (it != cursors_.end()) return it->second;
   unsigned glyph = XC_left_ptr;
   switch (shape) {
-    case CursorShape::Arrow: glyph = XC_left_ptr; break;
-    case CursorShape::IBeam: glyph = XC_xterm; break;
-    case CursorShape::Cross: glyph = XC_crosshair; break;
-    case CursorShape::Hand: glyph = XC_hand2; break;
-    case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
-    case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
-    case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
-    case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
-    case CursorShape::SizeAll: glyph = XC_fleur; break;
-    case CursorShape::Wait: glyph = XC_watch; break;
+    case CursorShape::Arrow:
+      glyph = XC_left_ptr;
+      break;
+    case CursorShape::IBeam:
+      glyph = XC_xterm;
+      break;
+    case CursorShape::Cross:
+      glyph = XC_crosshair;
+      break;
+    case CursorShape::Hand:
+      glyph = XC_hand2;
+      break;
+    case CursorShape::SizeWE:
+      glyph = XC_sb_h_double_arrow;
+      break;
+    case CursorShape::SizeNS:
+      glyph = XC_sb_v_double_arrow;
+      break;
+    case CursorShape::SizeNWSE:
+      glyph = XC_bottom_right_corner;
+      break;
+    case CursorShape::SizeNESW:
+      glyph = XC_bottom_left_corner;
+      break;
+    case CursorShape::SizeAll:
+      glyph = XC_fleur;
+      break;
+    case CursorShape::Wait:
+      glyph = XC_watch;
+      break;
   }
   ::Cursor c = XCreateFontCursor(display_, glyph);
   cursors_[shape] = c;
   return c;
 }
 
-void X11Display::SetClipboardText(const std::string& utf8) { clipboard_->SetText(utf8); }
-std::string X11Display::ClipboardText(int timeoutMs) { return clipboard_->Text(timeoutMs); }
+void X11Display::SetClipboardText(const std::string& utf8) {
+  clipboard_->SetText(utf8);
+}
+std::string X11Display::ClipboardText(int timeoutMs) {
+  return clipboard_->Text(timeoutMs);
+}
 bool X11Display::HasClipboardText() {
   bool has = clipboard_->HasText();
   Flush();
@@ -501,7 +531,8 @@ TBitmap32 X11Display::CaptureScreen() {
 
 std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   std::vector<XWindowId> list;
-  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW)) list.push_back(XWindowId(w));
+  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW))
+    list.push_back(XWindowId(w));
   if (list.empty()) {
     XWindowId rootReturn, parent, *children = nullptr;
     unsigned n = 0;
@@ -514,12 +545,14 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
   for (XWindowId w : list) {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
+      continue;
     int x = 0, y = 0;
     XWindowId child;
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
     auto pid = CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL);
-    out.push_back({uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
+    out.push_back(
+        {uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
   }
   Flush();
   return out;

@@ -13,7 +13,9 @@ X11Image::X11Image(Display* display, Visual* visual, int depth, bool tryShm)
   }
 }
 
-X11Image::~X11Image() { Release(); }
+X11Image::~X11Image() {
+  Release();
+}
 
 void X11Image::Release() {
   if (!image_) return;
@@ -65,8 +67,9 @@ void X11Image::Resize(int width, int height) {
     }
   }
   pixels_.assign(size_t(width) * size_t(height), 0);
-  image_ = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
-                        unsigned(width), unsigned(height), 32, width * 4);
+  image_ =
+      XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
+                   unsigned(width), unsigned(height), 32, width * 4);
 }
 
 void X11Image::WaitForServer() {
@@ -100,6 +103,7 @@ void X11Image::Put(Drawable drawable, GC gc, const TRect& r) {
     pending_ = true;
     pendingOn_ = drawable;
   } else {
-    XPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
+    XPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+              unsigned(r.Height()));
   }
 }

@@ -21,7 +21,9 @@ struct Recorder {
   }
 };
 
-HeadlessWindow& H(std::unique_ptr<Window>& w) { return static_cast<HeadlessWindow&>(*w); }
+HeadlessWindow& H(std::unique_ptr<Window>& w) {
+  return static_cast<HeadlessWindow&>(*w);
+}
 
 TBitmap32 Solid(int w, int h, TColor32 c) {
   TBitmap32 b(w, h);
@@ -287,14 +289,10 @@ TEST(WindowSystemTest, XftDpiFromResources) {
   struct Case {
     const char* text;
     int dpi;
-  } cases[] = {{"Xft.dpi:\t120\n", 120},
-               {"Xft.antialias:\t1\nXft.dpi:\t144.4\nXft.hinting:\t1", 144},
-               {"Xft.dpi:96", 96},
-               {"Xft.dpi:\tlots\n", 0},
-               {"Xft.dpi:\t-5\n", 0},
-               {"Xft.dpi:\t1e308\n", 0},
-               {"MyXft.dpi:\t120\n", 0},
-               {"", 0}};
+  } cases[] = {{"Xft.dpi:\t120\n", 120}, {"Xft.antialias:\t1\nXft.dpi:\t144.4\nXft.hinting:\t1", 144},
+               {"Xft.dpi:96", 96},       {"Xft.dpi:\tlots\n", 0},
+               {"Xft.dpi:\t-5\n", 0},    {"Xft.dpi:\t1e308\n", 0},
+               {"MyXft.dpi:\t120\n", 0}, {"", 0}};
   for (auto c : cases) EXPECT_EQ(XftDpiFromResources(c.text), c.dpi) << c.text;
 }
 

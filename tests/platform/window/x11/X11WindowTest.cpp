@@ -38,7 +38,8 @@ struct MessageLog {
 TBitmap32 Gradient(int w, int h) {
   TBitmap32 b(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0xFF000080u | uint32_t(x * 4 & 0xff) << 16 | uint32_t(y * 5 & 0xff) << 8);
+    for (int x = 0; x < w; ++x)
+      b.SetPixel(x, y, 0xFF000080u | uint32_t(x * 4 & 0xff) << 16 | uint32_t(y * 5 & 0xff) << 8);
   return b;
 }
 
@@ -79,7 +80,9 @@ class X11Bare : public ::testing::Test {
   void SetUp() override {
     if (!server->Running()) GTEST_SKIP() << "Xvfb is not available";
   }
-  std::unique_ptr<WindowSystem> Open(bool shm = true) { return OpenX11WindowSystem({server->Name().c_str(), shm}); }
+  std::unique_ptr<WindowSystem> Open(bool shm = true) {
+    return OpenX11WindowSystem({server->Name().c_str(), shm});
+  }
   static XServer* server;
 };
 XServer* X11Bare::server = nullptr;
@@ -125,7 +128,8 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
     seen = server->ReadWindow(xid, 64, 48);
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 64; ++x)
-        ASSERT_EQ(seen.Pixel(x, y), dirty.Contains({x, y}) ? 0x80400000u : first.Pixel(x, y)) << x << "," << y;
+        ASSERT_EQ(seen.Pixel(x, y), dirty.Contains({x, y}) ? 0x80400000u : first.Pixel(x, y))
+            << x << "," << y;
 
     // The constant alpha scales every channel; a new position moves the window.
     w->Present(first, {60, 70}, nullptr, 128);
@@ -311,7 +315,8 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   log.Attach(*main, *sys);
   main->Present(Gradient(200, 200), {100, 100}, nullptr, 255);
   main->Show(true);
-  bool ok = WaitUntil([&] { return main->IsActive() && server->Focus() == XWindowId(X11WindowHandle(*main)); });
+  bool ok =
+      WaitUntil([&] { return main->IsActive() && server->Focus() == XWindowId(X11WindowHandle(*main)); });
   ASSERT_TRUE(ok) << main->IsActive() << " focus " << server->Focus() << " main " << X11WindowHandle(*main);
 
   auto pop = MakeWindow(*sys, {310, 100, 410, 200}, WindowKind::Popup, main->Id());
@@ -405,8 +410,8 @@ TEST_F(X11Managed, StatesThroughTheWindowManager) {
     int format;
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_STATE", XFalse), 0, 32, XFalse, XA_ATOM, &type, &format,
-                       &count, &after, &data);
+    XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_STATE", XFalse), 0, 32, XFalse, XA_ATOM, &type,
+                       &format, &count, &after, &data);
     bool found = false;
     for (unsigned long i = 0; i < count; ++i)
       found |= reinterpret_cast<Atom*>(data)[i] == XInternAtom(d, "_NET_WM_STATE_ABOVE", XFalse);
