@@ -69,8 +69,19 @@ void HeadlessWindowSystem::Forget(HeadlessWindow* w) {
   if (drag_.window == w) drag_ = {};
   if (focused_ == w) {
     focused_ = nullptr;
-    for (auto* other : z_) other->EmitEvent(AppActivateEvent{false});
+    EmitToAll(AppActivateEvent{false});
   }
+}
+
+bool HeadlessWindowSystem::Alive(const HeadlessWindow* w) const {
+  return w && std::find(z_.begin(), z_.end(), w) != z_.end();
+}
+
+void HeadlessWindowSystem::EmitToAll(const WindowEvent& e) {
+  // A handler may free windows: go through a copy and skip the freed ones.
+  const std::vector<HeadlessWindow*> all = z_;
+  for (auto* w : all)
+    if (Alive(w)) w->EmitEvent(e);
 }
 
 std::vector<HeadlessWindow*> HeadlessWindowSystem::StackingOrder() const {
@@ -88,12 +99,11 @@ void HeadlessWindowSystem::SetFocus(HeadlessWindow* w, bool byClick) {
   if (w == focused_) return;
   HeadlessWindow* old = focused_;
   focused_ = w;
+  uint32_t oldId = old ? old->Id() : 0;
   if (old) old->EmitEvent(ActivateEvent{false, false, w ? w->Id() : 0});
-  if (!old && w)
-    for (auto* other : z_) other->EmitEvent(AppActivateEvent{true});
-  if (w) w->EmitEvent(ActivateEvent{true, byClick, old ? old->Id() : 0});
-  if (old && !w)
-    for (auto* other : z_) other->EmitEvent(AppActivateEvent{false});
+  if (!old && w) EmitToAll(AppActivateEvent{true});
+  if (Alive(w)) w->EmitEvent(ActivateEvent{true, byClick, oldId});
+  if (old && !w) EmitToAll(AppActivateEvent{false});
 }
 
 void HeadlessWindowSystem::WindowHidden(HeadlessWindow* w) {
@@ -147,7 +157,7 @@ void HeadlessWindowSystem::MoveMouse(TPoint screen) {
   }
   HeadlessWindow* target = PointerTarget();
   UpdateHover(target);
-  if (target) target->EmitEvent(MouseMoveEvent{StateFor(target)});
+  if (Alive(target)) target->EmitEvent(MouseMoveEvent{StateFor(target)});
 }
 
 void HeadlessWindowSystem::PressButton(MouseButton button) {
@@ -159,10 +169,14 @@ void HeadlessWindowSystem::PressButton(MouseButton button) {
     return;
   }
   if (target->Kind() == WindowKind::Normal && focused_ != target) SetFocus(target, true);
-  if (!buttons_ && !capture_) grab_ = target;
-  UpdateHover(target);
-  target->EmitEvent(MouseButtonEvent{StateFor(target), button, true});
   buttons_ |= ButtonBit(button);
+  if (!Alive(target)) return;
+  if (!capture_ && !grab_) grab_ = target;
+  UpdateHover(target);
+  if (!Alive(target)) return;
+  PointerState at = StateFor(target);
+  at.buttons &= ~ButtonBit(button);  // the state before the press
+  target->EmitEvent(MouseButtonEvent{at, button, true});
 }
 
 void HeadlessWindowSystem::ReleaseButton(MouseButton button) {

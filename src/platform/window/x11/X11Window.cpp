@@ -386,8 +386,9 @@ void X11Window::Key(XKeyEvent& e) {
     repeat = !keysDown_.insert(e.keycode).second;
   else
     keysDown_.erase(e.keycode);
+  std::weak_ptr<int> alive = alive_;
   Emit(KeyEvent{uint32_t(sym), down, repeat, ModifiersOf(e.state), uint32_t(e.time)});
-  if (!down || sym == XK_Delete || sym == XK_KP_Delete) return;
+  if (alive.expired() || !down || sym == XK_Delete || sym == XK_KP_Delete) return;
   if ((e.state & Mod1Mask) && !(e.state & ControlMask)) return;  // Alt shortcuts type nothing
 
   std::string text;
@@ -413,6 +414,7 @@ void X11Window::Key(XKeyEvent& e) {
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
       c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
     Emit(CharEvent{c});
+    if (alive.expired()) return;
   }
 }
 

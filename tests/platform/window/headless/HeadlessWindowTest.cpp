@@ -246,6 +246,23 @@ TEST_F(HeadlessTest, KeysGoToTheActiveWindowAndTypeTheirCharacters) {
   EXPECT_EQ(sys.ModifierState().flags, 0u);
 }
 
+TEST_F(HeadlessTest, AHandlerMayFreeItsWindow) {
+  auto a = Make(WindowKind::Normal, {0, 0, 50, 50});
+  auto b = Make(WindowKind::Normal, {100, 0, 150, 50});
+  a->Show(true);
+  b->Show(false);
+  int seen = 0;
+  // Losing the activation frees the window, and the click that caused it still reaches the other one.
+  a->SetEventHandler([&](const WindowEvent& e) {
+    if (auto* act = std::get_if<ActivateEvent>(&e); act && !act->active) a.reset();
+  });
+  b->SetEventHandler([&](const WindowEvent& e) { seen += std::holds_alternative<MouseButtonEvent>(e); });
+  sys.ClickAt({120, 10});
+  EXPECT_FALSE(a);
+  EXPECT_EQ(seen, 2);
+  EXPECT_TRUE(b->IsActive());
+}
+
 TEST_F(HeadlessTest, ClipboardRoundTripAndFailure) {
   EXPECT_FALSE(sys.HasClipboardText());
   sys.SetClipboardText("Grüße");
