@@ -7,6 +7,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/window/XSettingsBlock.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 namespace {
@@ -257,6 +258,20 @@ TEST_F(X11Bare, DisplayFacts) {
   XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 250, 40);
   server->Sync();
   auto sys = Open();
+  EXPECT_EQ(sys->DoubleClickTime(), 500);  // no settings manager
+  // A settings manager publishes its settings on the window that owns _XSETTINGS_S0.
+  XWindowId manager = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom settings = XInternAtom(d, "_XSETTINGS_SETTINGS", XFalse);
+  std::string block = SettingsBlock(false, 320);
+  XChangeProperty(d, manager, settings, settings, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(block.data()), int(block.size()));
+  XSetSelectionOwner(d, XInternAtom(d, "_XSETTINGS_S0", XFalse), manager, XCurrentTime);
+  server->Sync();
+  EXPECT_EQ(sys->DoubleClickTime(), 320);
+  XDestroyWindow(d, manager);
+  server->Sync();
+  EXPECT_EQ(sys->DoubleClickTime(), 500);
+
   auto monitors = sys->Monitors();
   ASSERT_FALSE(monitors.empty());
   EXPECT_TRUE(monitors[0].primary);
