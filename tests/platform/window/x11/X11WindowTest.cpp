@@ -146,6 +146,21 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
   }
 }
 
+TEST(X11Opaque, WithoutA32BitVisualWindowsFallBackToOpaque) {
+  XServer server({"-extension", "COMPOSITE"});
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  auto sys = OpenX11WindowSystem({server.Name().c_str()});
+  EXPECT_FALSE(sys->HasAlphaVisual());
+  auto w = MakeWindow(*sys, {10, 10, 74, 58});
+  TBitmap32 pixels = Gradient(64, 48);
+  pixels.FillRect(0, 0, 8, 8, 0x80400000);  // translucent: shown as its premultiplied colour
+  w->Present(pixels, {10, 10}, nullptr, 255);
+  w->Show(false);
+  XWindowId xid = XWindowId(X11WindowHandle(*w));
+  ASSERT_TRUE(WaitUntil([&] { return server.PixelOf(xid, 63, 47) == (pixels.Pixel(63, 47) & 0xFFFFFFu); }));
+  EXPECT_EQ(server.PixelOf(xid, 1, 1), 0x400000u);
+}
+
 TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
   auto sys = Open();
   EXPECT_FALSE(sys->CompositorActive());
