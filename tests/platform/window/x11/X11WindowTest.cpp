@@ -326,7 +326,7 @@ TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   auto& w = scene.w;
   auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
-    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);
+    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));
   };
   server->MoveTo(150, 110);
   server->Button(1, true);
@@ -399,7 +399,8 @@ TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
   auto& w = scene.w;
   auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
-    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);  // as a form does for SC_MOVE | HTCAPTION
+    if (m.Msg == WM_LBUTTONDOWN)
+      w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));  // as a form does
   };
   server->MoveTo(150, 110);
   server->Button(1, true);
