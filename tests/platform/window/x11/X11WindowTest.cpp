@@ -173,6 +173,34 @@ TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
 }
 
+TEST(X11Composited, PerPixelAlphaShowsUnderACompositor) {
+  XServer server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.StartCompositor()) GTEST_SKIP() << "xcompmgr is not available";
+  auto sys = OpenX11WindowSystem({server.Name().c_str()});
+  ASSERT_TRUE(WaitUntil([&] { return sys->CompositorActive(); }));
+  auto back = MakeWindow(*sys, {50, 50, 250, 250});
+  TBitmap32 blue(200, 200);
+  blue.Clear(0xFF0000FF);
+  back->Present(blue, {50, 50}, nullptr, 255);
+  back->Show(false);
+  auto glass = MakeWindow(*sys, {100, 100, 200, 200}, WindowKind::Popup);
+  TBitmap32 red(100, 100);
+  red.Clear(0x80800000);  // half-transparent red, premultiplied
+  glass->Present(red, {100, 100}, nullptr, 255);
+  glass->Show(false);
+  // Red over blue, half and half; the compositor may round either way.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return near(sys->CaptureScreen().Pixel(150, 150), 0xFF80007F); }));
+  TBitmap32 screen = sys->CaptureScreen();
+  EXPECT_TRUE(near(screen.Pixel(60, 60), 0xFF0000FF));
+  SaveScreenshot(screen, "x11_alpha_under_compositor");
+}
+
 TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 250}));
