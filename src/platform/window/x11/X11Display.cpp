@@ -235,6 +235,10 @@ void X11Display::Pump() {
 
 void X11Display::Dispatch(XEvent& e) {
   if (XFilterEvent(&e, XNone)) return;  // the input method's
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);  // a new keyboard layout
+    return;
+  }
   if (fixesEvent_ >= 0 && e.type == fixesEvent_ + XFixesSelectionNotify) {
     bool now = ReadCompositor();
     if (now != compositor_) {
