@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include <X11/keysym.h>
 
 #include "XServer.h"
@@ -292,6 +295,59 @@ TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
   EXPECT_EQ(ticks, 1);
   XDestroyWindow(d, silent);
   server->Sync();
+}
+
+// Another program that hands the clipboard over in pieces (the INCR protocol),
+// on its own connection and thread, since the reader waits in its loop meanwhile.
+TEST_F(X11Bare, ClipboardTextArrivesInPieces) {
+  const std::string text(300000, 'x');
+  std::atomic<bool> owning{false};
+  std::thread owner([&] {
+    Display* d = XOpenDisplay(server->Name().c_str());
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", XFalse), incr = XInternAtom(d, "INCR", XFalse);
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", XFalse);
+    XWindowId w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, clipboard, w, XCurrentTime);
+    XSync(d, XFalse);
+    owning = true;
+    XWindowId requestor = 0;
+    Atom property = XNone;
+    size_t sent = 0;
+    bool done = false;
+    while (!done) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == SelectionRequest) {
+        requestor = e.xselectionrequest.requestor;
+        property = e.xselectionrequest.property;
+        XSelectInput(d, requestor, PropertyChangeMask);
+        long size = long(text.size());
+        XChangeProperty(d, requestor, property, incr, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection = {SelectionNotify, 0, XTrue, d, requestor, clipboard, utf8, property, XCurrentTime};
+        XSendEvent(d, requestor, XFalse, 0, &reply);
+      } else if (e.type == PropertyNotify && e.xproperty.window == requestor &&
+                 e.xproperty.atom == property && e.xproperty.state == PropertyDelete) {
+        // The reader took the last piece: the next one, or an empty one at the end.
+        size_t n = std::min<size_t>(100000, text.size() - sent);
+        XChangeProperty(d, requestor, property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data() + sent), int(n));
+        sent += n;
+        done = n == 0;
+      }
+      XFlush(d);
+    }
+    XSync(d, XFalse);
+    XCloseDisplay(d);
+  });
+  while (!owning) usleep(1000);
+  auto sys = Open();
+  std::string got;
+  EXPECT_NO_THROW(got = sys->ClipboardText(5000));
+  owner.join();
+  EXPECT_EQ(got.size(), text.size());
+  EXPECT_EQ(got, text);
 }
 
 TEST_F(X11Bare, DisplayFacts) {
