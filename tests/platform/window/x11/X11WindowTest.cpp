@@ -283,6 +283,9 @@ TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
   EXPECT_EQ(b->ClipboardText(), text);
   b->SetClipboardText("back");
   ASSERT_TRUE(WaitUntil([&] { return a->ClipboardText() == "back"; }));
+  const std::string big(1 << 20, 'y');  // past one plain request
+  a->SetClipboardText(big);
+  EXPECT_EQ(b->ClipboardText(), big);
 
   // An owner that never answers makes the read fail, and the loop kept running meanwhile.
   Display* d = server->display();
