@@ -31,7 +31,8 @@ void BM_Present1000x700(benchmark::State& state) {
   auto window = sys->CreateWindow(params);
   TBitmap32 frame(1000, 700);
   for (int y = 0; y < 700; ++y)
-    for (int x = 0; x < 1000; ++x) frame.SetPixel(x, y, 0xFF000000u | uint32_t(x & 0xff) << 16 | uint32_t(y & 0xff));
+    for (int x = 0; x < 1000; ++x)
+      frame.SetPixel(x, y, 0xFF000000u | uint32_t(x & 0xff) << 16 | uint32_t(y & 0xff));
   window->Present(frame, {10, 10}, nullptr, 255);
   window->Show(false);
   const TRect dirty{450, 335, 550, 365};

@@ -39,7 +39,7 @@ struct TopLevelInfo {
 };
 
 // The display: windows, monitors and the user's input settings. One per
-// program, used on the main thread.
+// program, used on the main thread; its windows are destroyed before it.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -69,7 +69,9 @@ class WindowSystem {
   virtual bool HasAlphaVisual() const = 0;
   // Whether a compositor runs, so that alpha shows on the screen.
   virtual bool CompositorActive() const = 0;
-  void SetCompositorListener(std::function<void(bool active)> listener) { compositorListener_ = std::move(listener); }
+  void SetCompositorListener(std::function<void(bool active)> listener) {
+    compositorListener_ = std::move(listener);
+  }
   // Whether one of the program's windows is the active window.
   virtual bool AppActive() const = 0;
 

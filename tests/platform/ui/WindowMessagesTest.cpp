@@ -46,7 +46,8 @@ TEST(WindowMessagesTest, DoubleClicksNeedTheSameButtonSoonAndNear) {
   // A third quick press starts a new click; the clock may wrap around.
   WindowMessages t;
   uint32_t msgs[3];
-  for (int i = 0; i < 3; ++i) msgs[i] = Only(t.Translate(Press(MouseButton::Middle, 0xFFFFFF00u + i * 100, {5, 5})));
+  for (int i = 0; i < 3; ++i)
+    msgs[i] = Only(t.Translate(Press(MouseButton::Middle, 0xFFFFFF00u + i * 100, {5, 5})));
   EXPECT_EQ(msgs[0], WM_MBUTTONDOWN);
   EXPECT_EQ(msgs[1], WM_MBUTTONDBLCLK);
   EXPECT_EQ(msgs[2], WM_MBUTTONDOWN);
@@ -81,14 +82,29 @@ TEST(WindowMessagesTest, KeysymsToVirtualKeys) {
   struct Case {
     uint32_t sym;
     WPARAM vk;
-  } cases[] = {{'a', 'A'},           {'Z', 'Z'},           {'7', '7'},
-               {keysym::Left, VK_LEFT}, {keysym::KPUp, VK_UP}, {keysym::Home, VK_HOME},
-               {keysym::End, VK_END},   {keysym::PageUp, VK_PRIOR}, {keysym::PageDown, VK_NEXT},
-               {keysym::Insert, VK_INSERT}, {keysym::Delete, VK_DELETE}, {keysym::Tab, VK_TAB},
-               {keysym::ISOLeftTab, VK_TAB}, {keysym::Return, VK_RETURN}, {keysym::Escape, VK_ESCAPE},
-               {keysym::F1, VK_F1},     {keysym::F12, VK_F12}, {keysym::ShiftR, VK_SHIFT},
-               {keysym::ControlL, VK_CONTROL}, {keysym::AltL, VK_MENU}, {keysym::BackSpace, VK_BACK},
-               {0x00e9 /* é */, 0},     {0x1008ff11 /* volume key */, 0}};
+  } cases[] = {{'a', 'A'},
+               {'Z', 'Z'},
+               {'7', '7'},
+               {keysym::Left, VK_LEFT},
+               {keysym::KPUp, VK_UP},
+               {keysym::Home, VK_HOME},
+               {keysym::End, VK_END},
+               {keysym::PageUp, VK_PRIOR},
+               {keysym::PageDown, VK_NEXT},
+               {keysym::Insert, VK_INSERT},
+               {keysym::Delete, VK_DELETE},
+               {keysym::Tab, VK_TAB},
+               {keysym::ISOLeftTab, VK_TAB},
+               {keysym::Return, VK_RETURN},
+               {keysym::Escape, VK_ESCAPE},
+               {keysym::F1, VK_F1},
+               {keysym::F12, VK_F12},
+               {keysym::ShiftR, VK_SHIFT},
+               {keysym::ControlL, VK_CONTROL},
+               {keysym::AltL, VK_MENU},
+               {keysym::BackSpace, VK_BACK},
+               {0x00e9 /* é */, 0},
+               {0x1008ff11 /* volume key */, 0}};
   for (auto c : cases) EXPECT_EQ(VirtualKeyOf(c.sym), c.vk) << std::hex << c.sym;
 }
 
@@ -130,6 +146,34 @@ TEST(WindowMessagesTest, CharactersAsUtf16Units) {
   EXPECT_TRUE(units(0x110000).empty());
 }
 
+TEST(WindowMessagesTest, DragsByHitCodeAndSystemCommand) {
+  struct Case {
+    LRESULT hit;
+    std::optional<DragEdge> edge;
+  } hits[] = {{HTCAPTION, DragEdge::Move},
+              {HTLEFT, DragEdge::Left},
+              {HTRIGHT, DragEdge::Right},
+              {HTTOP, DragEdge::Top},
+              {HTTOPLEFT, DragEdge::TopLeft},
+              {HTTOPRIGHT, DragEdge::TopRight},
+              {HTBOTTOM, DragEdge::Bottom},
+              {HTBOTTOMLEFT, DragEdge::BottomLeft},
+              {HTBOTTOMRIGHT, DragEdge::BottomRight},
+              {HTCLIENT, std::nullopt},
+              {HTTRANSPARENT, std::nullopt},
+              {HTCLOSE, std::nullopt},
+              {101, std::nullopt}};
+  for (auto c : hits) EXPECT_EQ(DragEdgeOfHitCode(c.hit), c.edge) << c.hit;
+  struct Command {
+    WPARAM sc;
+    std::optional<DragEdge> edge;
+  } commands[] = {{0xF012, DragEdge::Move},      {SC_MOVE, DragEdge::Move},
+                  {SC_SIZE + 1, DragEdge::Left}, {SC_SIZE + 8, DragEdge::BottomRight},
+                  {SC_SIZE, std::nullopt},       {SC_SIZE + 9, std::nullopt},
+                  {SC_MINIMIZE, std::nullopt},   {SC_MOVE + 3, std::nullopt}};
+  for (auto c : commands) EXPECT_EQ(DragEdgeOfSysCommand(c.sc), c.edge) << std::hex << c.sc;
+}
+
 // Events from the headless system arrive as the messages the framework handles.
 TEST(WindowMessagesTest, HeadlessInputArrivesAsMessages) {
   HeadlessWindowSystem sys;
@@ -144,7 +188,9 @@ TEST(WindowMessagesTest, HeadlessInputArrivesAsMessages) {
   main->SetEventHandler([&](const WindowEvent& e) {
     for (auto& m : t.Translate(e)) got.push_back(m);
   });
-  auto count = [&](uint32_t msg) { return std::count_if(got.begin(), got.end(), [&](auto& m) { return m.Msg == msg; }); };
+  auto count = [&](uint32_t msg) {
+    return std::count_if(got.begin(), got.end(), [&](auto& m) { return m.Msg == msg; });
+  };
 
   second->Show(true);
   main->Show(false);
@@ -169,7 +215,8 @@ TEST(WindowMessagesTest, HeadlessInputArrivesAsMessages) {
   got.clear();
   sys.FocusOtherProgram();
   ASSERT_EQ(count(WM_ACTIVATEAPP), 1);
-  EXPECT_EQ(std::find_if(got.begin(), got.end(), [](auto& m) { return m.Msg == WM_ACTIVATEAPP; })->WParam, 0u);
+  EXPECT_EQ(std::find_if(got.begin(), got.end(), [](auto& m) { return m.Msg == WM_ACTIVATEAPP; })->WParam,
+            0u);
   EXPECT_EQ(count(WM_KILLFOCUS), 1);
 }
 

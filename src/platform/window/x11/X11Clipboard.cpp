@@ -1,5 +1,6 @@
 #include "platform/window/x11/X11Clipboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -15,7 +16,9 @@ X11Clipboard::X11Clipboard(X11Display& display) : display_(display) {
                           CWEventMask, &attrs);
 }
 
-X11Clipboard::~X11Clipboard() { XDestroyWindow(display_.display(), window_); }
+X11Clipboard::~X11Clipboard() {
+  XDestroyWindow(display_.display(), window_);
+}
 
 void X11Clipboard::SetText(const std::string& utf8) {
   Display* d = display_.display();
@@ -95,8 +98,8 @@ bool X11Clipboard::Handle(XEvent& e) {
       int format;
       unsigned long count, after;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
-                             &count, &after, &data) != Success) {
+      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type,
+                             &format, &count, &after, &data) != Success) {
         read_ = Read::Failed;
         break;
       }
@@ -113,14 +116,15 @@ bool X11Clipboard::Handle(XEvent& e) {
       break;
     }
     case PropertyNotify: {
-      if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA || e.xproperty.state != PropertyNewValue)
+      if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA ||
+          e.xproperty.state != PropertyNewValue)
         break;
       Atom type;
       int format;
       unsigned long count, after;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
-                             &count, &after, &data) != Success) {
+      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type,
+                             &format, &count, &after, &data) != Success) {
         read_ = Read::Failed;
         break;
       }
@@ -149,14 +153,15 @@ void X11Clipboard::Serve(const XSelectionRequestEvent& r) {
   reply.xselection.time = r.time;
   // Old clients name no property: the target is the property then.
   Atom property = r.property != XNone ? r.property : r.target;
-  // Text past one request would need the incremental protocol; such a request is refused.
-  size_t limit = size_t(XMaxRequestSize(d)) * 4 - 256;
+  // Text past one request (16 MiB with big requests) would need the incremental protocol; it is refused.
+  size_t units = size_t(std::max(XExtendedMaxRequestSize(d), XMaxRequestSize(d)));
+  size_t limit = units * 4 - 256;
   if (!owned_ || r.selection != a.CLIPBOARD) {
     property = XNone;
   } else if (r.target == a.TARGETS) {
     Atom targets[] = {a.TARGETS, a.UTF8_STRING, a.TEXT, XA_STRING};
-    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(targets),
-                    4);
+    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(targets), 4);
   } else if ((r.target == a.UTF8_STRING || r.target == a.TEXT) && text_.size() <= limit) {
     XChangeProperty(d, r.requestor, property, a.UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/window/XSettings.h"
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Window.h"
@@ -16,8 +17,9 @@
 #include <X11/keysym.h>
 
 void X11Atoms::Load(Display* d, int screen) {
-  char cm[32];
+  char cm[32], xsettings[32];
   std::snprintf(cm, sizeof cm, "_NET_WM_CM_S%d", screen);
+  std::snprintf(xsettings, sizeof xsettings, "_XSETTINGS_S%d", screen);
   const char* names[] = {"WM_PROTOCOLS",
                          "WM_DELETE_WINDOW",
                          "WM_TAKE_FOCUS",
@@ -49,7 +51,9 @@ void X11Atoms::Load(Display* d, int screen) {
                          "_NET_WM_USER_TIME",
                          cm,
                          "SLUMBRA_SELECTION",
-                         "SLUMBRA_TIMESTAMP"};
+                         "SLUMBRA_TIMESTAMP",
+                         xsettings,
+                         "_XSETTINGS_SETTINGS"};
   Atom* slots[] = {&WM_PROTOCOLS,
                    &WM_DELETE_WINDOW,
                    &WM_TAKE_FOCUS,
@@ -81,7 +85,9 @@ void X11Atoms::Load(Display* d, int screen) {
                    &NET_WM_USER_TIME,
                    &NET_CM,
                    &SELECTION_DATA,
-                   &TIMESTAMP};
+                   &TIMESTAMP,
+                   &XSETTINGS_S,
+                   &XSETTINGS_SETTINGS};
   constexpr int n = sizeof names / sizeof names[0];
   static_assert(n == sizeof slots / sizeof slots[0]);
   Atom atoms[n];
@@ -162,7 +168,8 @@ Time X11Display::UserTime() {
   if (!timeWindow_) {
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
-    timeWindow_ = XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+    timeWindow_ =
+        XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
   }
   // Appending nothing to a property still makes the server report the time.
   XChangeProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
@@ -178,7 +185,9 @@ Time X11Display::UserTime() {
   return lastTime_;
 }
 
-void X11Display::Register(X11Window* w) { windows_[w->xid()] = w; }
+void X11Display::Register(X11Window* w) {
+  windows_[w->xid()] = w;
+}
 
 void X11Display::Unregister(X11Window* w) {
   windows_.erase(w->xid());
@@ -201,14 +210,14 @@ X11Window* X11Display::FindId(uint32_t id) const {
   return nullptr;
 }
 
-void X11Display::Flush() {
+void X11Display::Flush() const {
   XFlush(display_);
   if (XQLength(display_) > 0 && !drainPosted_) {
     // Events that a round trip read into Xlib's queue leave the fd quiet: handle them from the loop.
     drainPosted_ = true;
     std::weak_ptr<int> alive = alive_;
     EventLoop::Main().Post([this, alive] {
-      if (alive.lock()) Pump();
+      if (alive.lock()) const_cast<X11Display*>(this)->Pump();
     });
   }
 }
@@ -226,6 +235,10 @@ void X11Display::Pump() {
 
 void X11Display::Dispatch(XEvent& e) {
   if (XFilterEvent(&e, XNone)) return;  // the input method's
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);  // a new keyboard layout
+    return;
+  }
   if (fixesEvent_ >= 0 && e.type == fixesEvent_ + XFixesSelectionNotify) {
     bool now = ReadCompositor();
     if (now != compositor_) {
@@ -249,7 +262,8 @@ void X11Display::Dispatch(XEvent& e) {
   if (!w) return;
   switch (e.type) {
     case FocusIn:
-      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer) return;
+      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer)
+        return;
       if (w != active_) SetActive(w);
       return;
     case FocusOut:
@@ -308,7 +322,9 @@ bool X11Display::WmSupports(Atom a) const {
   return wmCheck_ && std::find(wmSupported_.begin(), wmSupported_.end(), a) != wmSupported_.end();
 }
 
-bool X11Display::ReadCompositor() const { return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone; }
+bool X11Display::ReadCompositor() const {
+  return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone;
+}
 
 void X11Display::SendToRoot(XWindowId about, Atom type, long d0, long d1, long d2, long d3, long d4) {
   XEvent e{};
@@ -328,8 +344,8 @@ std::vector<long> X11Display::CardinalProperty(XWindowId w, Atom property, Atom 
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after,
+                         &data) == Success &&
       data) {
     if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     XFree(data);
@@ -343,8 +359,8 @@ std::string X11Display::TextProperty(XWindowId w) const {
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual,
+                         &format, &count, &after, &data) == Success &&
       data) {
     if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -388,14 +404,45 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
         if (!IntersectRect(m.workArea, m.bounds, work)) m.workArea = m.bounds;
     }
   }
+  Flush();
   return out;
 }
 
 int X11Display::Dpi() const {
-  // The desktop puts "Xft.dpi" among the resources on the root window.
+  // The desktop puts "Xft.dpi" among the resources on the root window, else
+  // its settings manager publishes "Xft/DPI" in 1024ths.
   const char* resources = XResourceManagerString(display_);
-  int dpi = resources ? XftDpiFromResources(resources) : 0;
-  return dpi ? dpi : 96;
+  int dpi = resources ? XftDpiFromResources(resources) : 0;  // read when the display opened: no round trip
+  if (dpi) return dpi;
+  if (auto fine = XSettingsInt(XSettingsBlock(), "Xft/DPI");
+      fine && *fine >= 24 * 1024 && *fine <= 960 * 1024)
+    return int(std::lround(*fine / 1024.0));
+  return 96;
+}
+
+int X11Display::DoubleClickTime() const {
+  auto ms = XSettingsInt(XSettingsBlock(), "Net/DoubleClickTime");
+  return ms && *ms >= 100 && *ms <= 5000 ? *ms : 500;
+}
+
+std::string X11Display::XSettingsBlock() const {
+  std::string block;
+  XWindowId owner = XGetSelectionOwner(display_, atoms_.XSETTINGS_S);
+  if (owner != XNone) {
+    X11ErrorTrap trap(display_);  // the manager may be gone by now
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, owner, atoms_.XSETTINGS_SETTINGS, 0, 1 << 16, XFalse,
+                           atoms_.XSETTINGS_SETTINGS, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      if (format == 8) block.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+  }
+  Flush();
+  return block;
 }
 
 KeyRepeat X11Display::KeyRepeatSettings() const {
@@ -406,6 +453,7 @@ KeyRepeat X11Display::KeyRepeatSettings() const {
     if (xkb->ctrls->repeat_interval) r.ratePerSecond = 1000.0 / xkb->ctrls->repeat_interval;
   }
   if (xkb) XkbFreeKeyboard(xkb, 0, XTrue);
+  Flush();
   return r;
 }
 
@@ -415,7 +463,7 @@ Modifiers X11Display::ModifierState() const {
   struct {
     KeySym sym;
     uint32_t flag;
-  } table[] = {{XK_Shift_L, Modifiers::LeftShift}, {XK_Shift_R, Modifiers::RightShift},
+  } table[] = {{XK_Shift_L, Modifiers::LeftShift},  {XK_Shift_R, Modifiers::RightShift},
                {XK_Control_L, Modifiers::LeftCtrl}, {XK_Control_R, Modifiers::RightCtrl},
                {XK_Alt_L, Modifiers::LeftAlt},      {XK_Alt_R, Modifiers::RightAlt}};
   Modifiers m;
@@ -423,6 +471,7 @@ Modifiers X11Display::ModifierState() const {
     KeyCode code = XKeysymToKeycode(display_, t.sym);
     if (code && (keys[code / 8] & (1 << (code % 8)))) m.flags |= t.flag;
   }
+  Flush();
   return m;
 }
 
@@ -431,6 +480,7 @@ TPoint X11Display::CursorPos() const {
   int rx = 0, ry = 0, wx, wy;
   unsigned mask;
   XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  Flush();
   return {rx, ry};
 }
 
@@ -439,25 +489,53 @@ TPoint X11Display::CursorPos() const {
   if (it != cursors_.end()) return it->second;
   unsigned glyph = XC_left_ptr;
   switch (shape) {
-    case CursorShape::Arrow: glyph = XC_left_ptr; break;
-    case CursorShape::IBeam: glyph = XC_xterm; break;
-    case CursorShape::Cross: glyph = XC_crosshair; break;
-    case CursorShape::Hand: glyph = XC_hand2; break;
-    case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
-    case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
-    case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
-    case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
-    case CursorShape::SizeAll: glyph = XC_fleur; break;
-    case CursorShape::Wait: glyph = XC_watch; break;
+    case CursorShape::Arrow:
+      glyph = XC_left_ptr;
+      break;
+    case CursorShape::IBeam:
+      glyph = XC_xterm;
+      break;
+    case CursorShape::Cross:
+      glyph = XC_crosshair;
+      break;
+    case CursorShape::Hand:
+      glyph = XC_hand2;
+      break;
+    case CursorShape::SizeWE:
+      glyph = XC_sb_h_double_arrow;
+      break;
+    case CursorShape::SizeNS:
+      glyph = XC_sb_v_double_arrow;
+      break;
+    case CursorShape::SizeNWSE:
+      glyph = XC_bottom_right_corner;
+      break;
+    case CursorShape::SizeNESW:
+      glyph = XC_bottom_left_corner;
+      break;
+    case CursorShape::SizeAll:
+      glyph = XC_fleur;
+      break;
+    case CursorShape::Wait:
+      glyph = XC_watch;
+      break;
   }
   ::Cursor c = XCreateFontCursor(display_, glyph);
   cursors_[shape] = c;
   return c;
 }
 
-void X11Display::SetClipboardText(const std::string& utf8) { clipboard_->SetText(utf8); }
-std::string X11Display::ClipboardText(int timeoutMs) { return clipboard_->Text(timeoutMs); }
-bool X11Display::HasClipboardText() { return clipboard_->HasText(); }
+void X11Display::SetClipboardText(const std::string& utf8) {
+  clipboard_->SetText(utf8);
+}
+std::string X11Display::ClipboardText(int timeoutMs) {
+  return clipboard_->Text(timeoutMs);
+}
+bool X11Display::HasClipboardText() {
+  bool has = clipboard_->HasText();
+  Flush();
+  return has;
+}
 
 TBitmap32 X11Display::CaptureScreen() {
   int w = DisplayWidth(display_, screen_), h = DisplayHeight(display_, screen_);
@@ -493,7 +571,8 @@ TBitmap32 X11Display::CaptureScreen() {
 
 std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   std::vector<XWindowId> list;
-  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW)) list.push_back(XWindowId(w));
+  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW))
+    list.push_back(XWindowId(w));
   if (list.empty()) {
     XWindowId rootReturn, parent, *children = nullptr;
     unsigned n = 0;
@@ -506,12 +585,14 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
   for (XWindowId w : list) {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
+      continue;
     int x = 0, y = 0;
     XWindowId child;
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
     auto pid = CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL);
-    out.push_back({uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
+    out.push_back(
+        {uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
   }
   Flush();
   return out;

@@ -15,9 +15,10 @@ class X11Clipboard;
 struct X11Atoms {
   Atom WM_PROTOCOLS, WM_DELETE_WINDOW, WM_TAKE_FOCUS, WM_STATE, WM_CHANGE_STATE, NET_WM_PING, NET_WM_STATE,
       NET_WM_STATE_ABOVE, NET_WM_STATE_HIDDEN, NET_ACTIVE_WINDOW, NET_WM_MOVERESIZE, NET_WM_WINDOW_TYPE,
-      NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS, NET_WM_PID,
-      NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED, NET_SUPPORTING_WM_CHECK, NET_WORKAREA,
-      NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME, NET_CM, SELECTION_DATA, TIMESTAMP;
+      NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS,
+      NET_WM_PID, NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED,
+      NET_SUPPORTING_WM_CHECK, NET_WORKAREA, NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME,
+      NET_CM, SELECTION_DATA, TIMESTAMP, XSETTINGS_S, XSETTINGS_SETTINGS;
   void Load(Display* d, int screen);
 };
 
@@ -32,7 +33,7 @@ class X11Display : public WindowSystem {
   std::vector<MonitorInfo> Monitors() const override;
   int Dpi() const override;
   KeyRepeat KeyRepeatSettings() const override;
-  int DoubleClickTime() const override { return 500; }
+  int DoubleClickTime() const override;
   bool HasAlphaVisual() const override { return argb_; }
   bool CompositorActive() const override { return compositor_; }
   bool AppActive() const override { return active_ != nullptr; }
@@ -69,8 +70,9 @@ class X11Display : public WindowSystem {
   X11Window* ActiveWindow() const { return active_; }
   void Register(X11Window* w);
   void Unregister(X11Window* w);
-  // Sends what is buffered and makes sure queued events get handled soon.
-  void Flush();
+  // Sends what is buffered and makes sure queued events get handled soon
+  // (a round trip may have read them into Xlib's queue, leaving the fd quiet).
+  void Flush() const;
   // Handles every event that is waiting.
   void Pump();
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
@@ -84,6 +86,8 @@ class X11Display : public WindowSystem {
   void SetActive(X11Window* w);
   void UpdateWmSupport();
   bool ReadCompositor() const;
+  // The desktop settings manager's published settings ("" without one).
+  std::string XSettingsBlock() const;
 
   Display* display_ = nullptr;
   int screen_ = 0;
@@ -102,7 +106,7 @@ class X11Display : public WindowSystem {
   bool compositor_ = false;
   int fixesEvent_ = -1;
   int loopSource_ = -1;
-  bool drainPosted_ = false;
+  mutable bool drainPosted_ = false;
   bool focusCheckDue_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::map<XWindowId, X11Window*> windows_;

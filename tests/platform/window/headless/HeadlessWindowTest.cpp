@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/KeySyms.h"
+#include "platform/window/XSettings.h"
+#include "platform/window/XSettingsBlock.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 
@@ -21,7 +23,9 @@ struct Recorder {
   }
 };
 
-HeadlessWindow& H(std::unique_ptr<Window>& w) { return static_cast<HeadlessWindow&>(*w); }
+HeadlessWindow& H(std::unique_ptr<Window>& w) {
+  return static_cast<HeadlessWindow&>(*w);
+}
 
 TBitmap32 Solid(int w, int h, TColor32 c) {
   TBitmap32 b(w, h);
@@ -244,6 +248,23 @@ TEST_F(HeadlessTest, KeysGoToTheActiveWindowAndTypeTheirCharacters) {
   EXPECT_EQ(sys.ModifierState().flags, 0u);
 }
 
+TEST_F(HeadlessTest, AHandlerMayFreeItsWindow) {
+  auto a = Make(WindowKind::Normal, {0, 0, 50, 50});
+  auto b = Make(WindowKind::Normal, {100, 0, 150, 50});
+  a->Show(true);
+  b->Show(false);
+  int seen = 0;
+  // Losing the activation frees the window, and the click that caused it still reaches the other one.
+  a->SetEventHandler([&](const WindowEvent& e) {
+    if (auto* act = std::get_if<ActivateEvent>(&e); act && !act->active) a.reset();
+  });
+  b->SetEventHandler([&](const WindowEvent& e) { seen += std::holds_alternative<MouseButtonEvent>(e); });
+  sys.ClickAt({120, 10});
+  EXPECT_FALSE(a);
+  EXPECT_EQ(seen, 2);
+  EXPECT_TRUE(b->IsActive());
+}
+
 TEST_F(HeadlessTest, ClipboardRoundTripAndFailure) {
   EXPECT_FALSE(sys.HasClipboardText());
   sys.SetClipboardText("Grüße");
@@ -287,15 +308,24 @@ TEST(WindowSystemTest, XftDpiFromResources) {
   struct Case {
     const char* text;
     int dpi;
-  } cases[] = {{"Xft.dpi:\t120\n", 120},
-               {"Xft.antialias:\t1\nXft.dpi:\t144.4\nXft.hinting:\t1", 144},
-               {"Xft.dpi:96", 96},
-               {"Xft.dpi:\tlots\n", 0},
-               {"Xft.dpi:\t-5\n", 0},
-               {"Xft.dpi:\t1e308\n", 0},
-               {"MyXft.dpi:\t120\n", 0},
-               {"", 0}};
+  } cases[] = {{"Xft.dpi:\t120\n", 120}, {"Xft.antialias:\t1\nXft.dpi:\t144.4\nXft.hinting:\t1", 144},
+               {"Xft.dpi:96", 96},       {"Xft.dpi:\tlots\n", 0},
+               {"Xft.dpi:\t-5\n", 0},    {"Xft.dpi:\t1e308\n", 0},
+               {"MyXft.dpi:\t120\n", 0}, {"", 0}};
   for (auto c : cases) EXPECT_EQ(XftDpiFromResources(c.text), c.dpi) << c.text;
+}
+
+TEST(WindowSystemTest, XSettingsIntegers) {
+  for (bool big : {false, true}) {
+    std::string block = SettingsBlock(big);
+    EXPECT_EQ(XSettingsInt(block, "Net/DoubleClickTime"), 400) << big;
+    EXPECT_EQ(XSettingsInt(block, "Net/ThemeName"), std::nullopt);  // a string
+    EXPECT_EQ(XSettingsInt(block, "Xft/DPI"), std::nullopt);
+    // Every cut of the block is read without reading past it.
+    for (size_t n = 0; n < block.size(); ++n)
+      EXPECT_EQ(XSettingsInt(block.substr(0, n), "Net/DoubleClickTime"), std::nullopt);
+  }
+  EXPECT_EQ(XSettingsInt("\x05", "Net/DoubleClickTime"), std::nullopt);  // an unknown byte order
 }
 
 TEST(WindowSystemTest, ConstantAlphaRoundsEachChannel) {

@@ -66,13 +66,16 @@ pid_t XServer::Spawn(const std::vector<std::string>& args) {
   return rc == 0 ? pid : 0;
 }
 
-XServer::XServer() {
+XServer::XServer(std::vector<std::string> extra) {
   if (!Exists("Xvfb")) return;
   // Xvfb picks a free display number and writes it to the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp", "+extension", "RANDR", "+extension", "COMPOSITE"};
+  std::vector<std::string> args = {
+      "Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+      "-nolisten", "tcp",        "+extension",           "RANDR"};
+  if (extra.empty()) extra = {"+extension", "COMPOSITE"};
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -128,7 +131,8 @@ bool XServer::StartWindowManager() {
     int format;
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display_, probe, wmState, 0, 2, XFalse, wmState, &type, &format, &count, &after, &data);
+    XGetWindowProperty(display_, probe, wmState, 0, 2, XFalse, wmState, &type, &format, &count, &after,
+                       &data);
     if (data) XFree(data);
     ready = count > 0;
     if (!ready) {
@@ -148,7 +152,9 @@ bool XServer::StartCompositor() {
   return compositor_ != 0;
 }
 
-void XServer::StopCompositor() { Stop(compositor_); }
+void XServer::StopCompositor() {
+  Stop(compositor_);
+}
 
 void XServer::MoveTo(int x, int y) {
   XTestFakeMotionEvent(display_, 0, x, y, 0);
