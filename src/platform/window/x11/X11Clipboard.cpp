@@ -23,7 +23,9 @@ X11Clipboard::~X11Clipboard() {
 void X11Clipboard::SetText(const std::string& utf8) {
   Display* d = display_.display();
   text_ = utf8;
-  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.UserTime());
+  // The last input's time may be older than another program's claim, which
+  // the server would then ignore; the time now always wins.
+  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.ServerTime());
   owned_ = XGetSelectionOwner(d, display_.atoms().CLIPBOARD) == window_;
   display_.Flush();
   if (!owned_) throw EClipboardError("Could not take the clipboard");

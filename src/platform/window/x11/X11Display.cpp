@@ -164,7 +164,10 @@ std::unique_ptr<::Window> X11Display::CreateWindow(const WindowParams& params) {
 }
 
 Time X11Display::UserTime() {
-  if (lastTime_) return lastTime_;
+  return lastTime_ ? lastTime_ : ServerTime();
+}
+
+Time X11Display::ServerTime() {
   if (!timeWindow_) {
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;

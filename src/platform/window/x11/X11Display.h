@@ -59,6 +59,8 @@ class X11Display : public WindowSystem {
   // The last user event's time, else a fresh server time (never CurrentTime,
   // which window managers and selection owners treat as suspect).
   Time UserTime();
+  // The server's time now, by a round trip; also becomes the last known time.
+  Time ServerTime();
   void SetLastTime(Time t) {
     if (t) lastTime_ = t;
   }
