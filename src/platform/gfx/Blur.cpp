@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/BlurAvx2.h"
@@ -110,31 +113,100 @@ void BoxColumnLanesScalar(const uint16_t* src, uint16_t* dst, size_t stride, int
   }
 }
 
-// One vertical pass over lanes [from, to): the vector loop of the active
-// path where the box is narrow enough for it, the scalar loop for the rest.
-void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int from, int to, int h, int r,
-                    SimdPath path) {
+// The running sums of one box pass across a row's lanes, a row at a time:
+// whole vectors go to the widest path the box allows, the rest to the scalar
+// loop.
+class LaneSums {
+ public:
+  LaneSums(int lanes, int r, SimdPath path) : lanes_(lanes), r_(r), div_(uint32_t(2 * r + 1)) {
 #if defined(__SSE2__)
-  if (2 * r + 1 <= kMaxVectorBox) {
-    if (path == SimdPath::Avx2) {
-      const int lanes = (to - from) / 16 * 16;
-      BoxColumnLanesAvx2(src + from, dst + from, stride, lanes, h, r);
-      from += lanes;
-    }
-    if (path >= SimdPath::Sse2) {
-      struct alignas(16) Block {
-        uint8_t Bytes[16];
-      };
-      thread_local std::vector<Block> sums;
-      const int lanes = (to - from) / 8 * 8;
-      if (sums.size() < size_t(lanes) / 4) sums.resize(size_t(lanes) / 4);
-      BoxColumnLanes<V128>(src + from, dst + from, stride, lanes, h, r, reinterpret_cast<__m128i*>(sums.data()));
-      from += lanes;
+    const bool vector = 2 * r + 1 <= kMaxVectorBox;
+    n256_ = vector && path == SimdPath::Avx2 ? lanes / 16 * 16 : 0;
+    n128_ = vector && path >= SimdPath::Sse2 ? (lanes - n256_) / 8 * 8 : 0;
+    average_.emplace(r);
+#else
+    (void)path;
+#endif
+    storage_.resize((size_t(lanes) * 4 + sizeof(Block) - 1) / sizeof(Block));
+  }
+
+  void Clear() { std::fill(storage_.begin(), storage_.end(), Block{}); }
+
+  void Add(const uint16_t* row) {
+#if defined(__SSE2__)
+    if (n256_) AddRowLanesAvx2(storage_.data(), row, n256_);
+    if (n128_) AddRowLanes<V128>(Sse2Sums(), row + n256_, n128_ / 8);
+#endif
+    uint32_t* sums = ScalarSums();
+    for (int j = n256_ + n128_; j < lanes_; ++j) sums[j - n256_ - n128_] += row[j];
+  }
+
+  void Step(uint16_t* out, const uint16_t* add, const uint16_t* sub) {
+#if defined(__SSE2__)
+    if (n256_) StepRowLanesAvx2(storage_.data(), out, add, sub, n256_, r_);
+    if (n128_) StepRowLanes<V128>(Sse2Sums(), out + n256_, add + n256_, sub + n256_, n128_ / 8, *average_);
+#endif
+    uint32_t* sums = ScalarSums();
+    for (int j = n256_ + n128_; j < lanes_; ++j) {
+      uint32_t& sum = sums[j - n256_ - n128_];
+      out[j] = div_(sum);
+      sum += uint32_t(add[j]) - sub[j];
     }
   }
+
+ private:
+  struct alignas(32) Block {
+    uint8_t Bytes[32];
+  };
+  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(storage_.data()); }
+#if defined(__SSE2__)
+  __m128i* Sse2Sums() { return reinterpret_cast<__m128i*>(Bytes() + size_t(n256_) * 4); }
+  std::optional<BoxDivisor<V128>> average_;
 #endif
-  if (from < to) BoxColumnLanesScalar(src, dst, stride, from, to, h, r);
-}
+  uint32_t* ScalarSums() { return reinterpret_cast<uint32_t*>(Bytes() + size_t(n256_ + n128_) * 4); }
+
+  int lanes_, r_;
+  int n256_ = 0, n128_ = 0;
+  Divider div_;
+  std::vector<Block> storage_;
+};
+
+// One vertical box pass that produces its rows in order on demand, pulling
+// the rows it needs from its input, and keeps its last `keep` rows for the
+// pass after it. The three passes chained this way stream through the picture
+// once with a few rows of each in cache.
+class VerticalPass {
+ public:
+  using Input = std::function<const uint16_t*(int)>;
+  VerticalPass(int r, int h, int lanes, int keep, SimdPath path, Input input)
+      : r_(r), h_(h), lanes_(lanes), keep_(keep), sums_(lanes, r, path), input_(std::move(input)),
+        ring_(size_t(keep) * lanes) {}
+
+  // Row y (0 <= y < h); valid until `keep` more rows are produced.
+  const uint16_t* Row(int y) {
+    while (produced_ <= y) Produce();
+    return ring_.data() + size_t(y % keep_) * lanes_;
+  }
+
+ private:
+  void Produce() {
+    if (produced_ == 0) {
+      sums_.Clear();
+      for (int i = -r_; i <= r_; ++i) sums_.Add(input_(std::clamp(i, 0, h_ - 1)));
+    }
+    const int y = produced_;
+    const uint16_t* add = input_(std::min(y + r_ + 1, h_ - 1));
+    const uint16_t* sub = input_(std::max(y - r_, 0));
+    sums_.Step(ring_.data() + size_t(y % keep_) * lanes_, add, sub);
+    ++produced_;
+  }
+
+  int r_, h_, lanes_, keep_;
+  LaneSums sums_;
+  Input input_;
+  std::vector<uint16_t> ring_;
+  int produced_ = 0;
+};
 
 // The three horizontal passes over a group of rows, while they are in cache.
 // With a vector path the group's rows are interleaved pixel by pixel (one
@@ -162,7 +234,15 @@ void BoxRowGroup(Wide* rows, int count, int w, const int radii[3], SimdPath path
   const size_t stride = size_t(group) * 4;
   for (int i = 0; i < 3; ++i) {
     if (radii[i] <= 0) continue;
-    BoxColumnLanes(Lanes(p), Lanes(q), stride, 0, int(stride), w, radii[i], path);
+    const int r = radii[i];
+#if defined(__SSE2__)
+    if (2 * r + 1 <= kMaxVectorBox && path == SimdPath::Avx2)
+      BoxInterleavedAvx2(Lanes(p), Lanes(q), w, r);
+    else if (2 * r + 1 <= kMaxVectorBox)
+      BoxInterleaved<V128>(Lanes(p), Lanes(q), w, r);
+    else
+#endif
+      BoxColumnLanesScalar(Lanes(p), Lanes(q), stride, 0, int(stride), w, r);
     std::swap(p, q);
   }
   for (int x = 0; x < w; ++x)
@@ -176,7 +256,6 @@ void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit 
   const int w = area.Width(), h = area.Height();
   const size_t n = size_t(w) * h;
   Wide* a = Scratch(0, n).data();
-  Wide* b = Scratch(1, n).data();
   constexpr int kGroup = 4;
   for (int y0 = 0; y0 < h; y0 += kGroup) {
     const int count = std::min(kGroup, h - y0);
@@ -195,26 +274,23 @@ void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit 
       BoxRowGroup(a + size_t(y0) * w, count, w, radii, path);
     }
   }
-  // The vertical passes in strips of columns small enough that both buffers
-  // of a strip stay in cache through all three passes.
-  const size_t stride = size_t(w) * 4;
-  const int stripLanes = std::max(16, int((size_t(1) << 19) / (4 * size_t(h))) / 16 * 16);
-  int passes = 0;
-  for (int from = 0; from < int(stride); from += stripLanes) {
-    const int to = std::min<int>(int(stride), from + stripLanes);
-    Wide *in = a, *out = b;
-    passes = 0;
-    for (int i = 0; i < 3; ++i) {
-      if (radii[i] <= 0) continue;
-      BoxColumnLanes(Lanes(in), Lanes(out), stride, from, to, h, radii[i], path);
-      std::swap(in, out);
-      ++passes;
-    }
+  // The vertical passes, chained: each keeps as many of its rows as the next
+  // one's box spans (plus the row it adds), the last only the row in hand.
+  const int stride = w * 4;
+  std::vector<int> passRadii;
+  for (int i = 0; i < 3; ++i)
+    if (radii[i] > 0) passRadii.push_back(radii[i]);
+  std::vector<std::unique_ptr<VerticalPass>> passes;
+  VerticalPass::Input input = [a, stride](int y) { return Lanes(a) + size_t(y) * stride; };
+  for (size_t i = 0; i < passRadii.size(); ++i) {
+    const int keep = i + 1 < passRadii.size() ? std::min(h, 2 * passRadii[i + 1] + 2) : 1;
+    passes.push_back(std::make_unique<VerticalPass>(passRadii[i], h, stride, keep, path, input));
+    VerticalPass* pass = passes.back().get();
+    input = [pass](int y) { return pass->Row(y); };
   }
-  const Wide* result = passes % 2 ? b : a;
   std::vector<TColor32> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
-    const Wide* p = result + size_t(y) * w;
+    const Wide* p = reinterpret_cast<const Wide*>(input(y));
 #if defined(__SSE2__)
     if (path >= SimdPath::Sse2) {
       FromWideSse2(reinterpret_cast<const uint16_t*>(p), row.data(), w);

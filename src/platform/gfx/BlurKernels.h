@@ -42,36 +42,52 @@ struct BoxDivisor {
   }
 };
 
-// One vertical box pass over `lanes` 16-bit lanes of each row (a multiple of
-// the vector's lanes), rows `stride` lanes apart, from src into dst; rows past
-// the ends repeat the edge rows. sum holds the running sums (lanes of them).
+// Running sums (two vectors of 32-bit lanes per vector of 16-bit lanes) plus
+// a row: sum += row, over `groups` vectors of the row.
 template <typename V>
-void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int lanes, int h, int r,
-                    typename V::I* sum) {
+inline void AddRowLanes(typename V::I* sum, const uint16_t* row, int groups) {
   constexpr int kLanes = int(sizeof(typename V::I) / 2);
-  const int groups = lanes / kLanes;
-  const BoxDivisor<V> average(r);
-  auto row = [&](int y) { return src + size_t(y < 0 ? 0 : y >= h ? h - 1 : y) * stride; };
-  for (int g = 0; g < groups; ++g) sum[2 * g] = sum[2 * g + 1] = V::Zero();
-  for (int i = -r; i <= r; ++i) {
-    const uint16_t* in = row(i);
-    for (int g = 0; g < groups; ++g) {
-      const typename V::I v = V::Load(in + g * kLanes);
-      sum[2 * g] = V::Add32(sum[2 * g], V::Widen16Lo(v));
-      sum[2 * g + 1] = V::Add32(sum[2 * g + 1], V::Widen16Hi(v));
-    }
+  for (int g = 0; g < groups; ++g) {
+    const typename V::I v = V::Load(row + g * kLanes);
+    sum[2 * g] = V::Add32(sum[2 * g], V::Widen16Lo(v));
+    sum[2 * g + 1] = V::Add32(sum[2 * g + 1], V::Widen16Hi(v));
   }
-  for (int y = 0; y < h; ++y) {
-    uint16_t* out = dst + size_t(y) * stride;
-    const uint16_t* add = row(y + r + 1);
-    const uint16_t* sub = row(y - r);
-    for (int g = 0; g < groups; ++g) {
-      typename V::I lo = sum[2 * g], hi = sum[2 * g + 1];
-      V::Store(out + g * kLanes, V::Pack32(average(lo), average(hi)));
-      const typename V::I a = V::Load(add + g * kLanes), s = V::Load(sub + g * kLanes);
-      sum[2 * g] = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
-      sum[2 * g + 1] = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
-    }
+}
+
+// One output row of a box pass: out = the sums' averages, then the sums move
+// on by one row (sum += add - sub).
+template <typename V>
+inline void StepRowLanes(typename V::I* sum, uint16_t* out, const uint16_t* add, const uint16_t* sub, int groups,
+                         const BoxDivisor<V>& average) {
+  constexpr int kLanes = int(sizeof(typename V::I) / 2);
+  for (int g = 0; g < groups; ++g) {
+    const typename V::I lo = sum[2 * g], hi = sum[2 * g + 1];
+    V::Store(out + g * kLanes, V::Pack32(average(lo), average(hi)));
+    const typename V::I a = V::Load(add + g * kLanes), s = V::Load(sub + g * kLanes);
+    sum[2 * g] = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
+    sum[2 * g + 1] = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
+  }
+}
+
+// A box pass along n positions of interleaved rows (one vector of 16-bit
+// lanes per position: pixel x of two or four rows), from src into dst;
+// positions past the ends repeat the end ones. The sums stay in registers.
+template <typename V>
+void BoxInterleaved(const uint16_t* src, uint16_t* dst, int n, int r) {
+  constexpr int kLanes = int(sizeof(typename V::I) / 2);
+  const BoxDivisor<V> average(r);
+  auto at = [&](int i) { return src + size_t(i < 0 ? 0 : i >= n ? n - 1 : i) * kLanes; };
+  typename V::I lo = V::Zero(), hi = V::Zero();
+  for (int i = -r; i <= r; ++i) {
+    const typename V::I v = V::Load(at(i));
+    lo = V::Add32(lo, V::Widen16Lo(v));
+    hi = V::Add32(hi, V::Widen16Hi(v));
+  }
+  for (int x = 0; x < n; ++x) {
+    V::Store(dst + size_t(x) * kLanes, V::Pack32(average(lo), average(hi)));
+    const typename V::I a = V::Load(at(x + r + 1)), s = V::Load(at(x - r));
+    lo = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
+    hi = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
   }
 }
 
