@@ -24,7 +24,7 @@ struct Wide {
 // Working buffers, kept between calls: blurring a window-sized bitmap every
 // frame should not allocate (and fault in) tens of megabytes each time.
 std::vector<Wide>& Scratch(int which, size_t size) {
-  thread_local std::vector<Wide> buffers[4];
+  thread_local std::vector<Wide> buffers[2];
   std::vector<Wide>& v = buffers[which];
   if (v.size() < size) v.resize(size);
   return v;
@@ -213,24 +213,30 @@ class VerticalPass {
 // vector holds pixel x of every row of the group), so a horizontal pass is the
 // vertical pass's loop over a "column" of positions x. Rows missing from the
 // last group repeat its last row and are dropped again.
-void BoxRowGroup(Wide* rows, int count, int w, const int radii[3], SimdPath path) {
-  const int group = path == SimdPath::Avx2 ? 4 : path == SimdPath::Sse2 ? 2 : 1;
-  Wide* p = Scratch(2, size_t(w) * group).data();
-  Wide* q = Scratch(3, size_t(w) * group).data();
+int RowGroup(SimdPath path) {
+  return path == SimdPath::Avx2 ? 4 : path == SimdPath::Sse2 ? 2 : 1;
+}
+
+void BoxRowGroup(Wide* const rows[], int count, int w, const int radii[3], SimdPath path) {
+  const int group = RowGroup(path);
+  Wide* p = Scratch(0, size_t(w) * group).data();
+  Wide* q = Scratch(1, size_t(w) * group).data();
   if (group == 1) {
     for (int y = 0; y < count; ++y) {
-      Wide *in = rows + size_t(y) * w, *out = p;
+      Wide *in = rows[y], *out = p;
       for (int i = 0; i < 3; ++i) {
         if (radii[i] <= 0) continue;
         BoxRow(in, out, w, radii[i]);
         std::swap(in, out);
       }
-      if (in != rows + size_t(y) * w) std::copy_n(in, w, rows + size_t(y) * w);
+      if (in != rows[y]) std::copy_n(in, w, rows[y]);
     }
     return;
   }
-  for (int x = 0; x < w; ++x)
-    for (int k = 0; k < group; ++k) p[size_t(x) * group + k] = rows[size_t(std::min(k, count - 1)) * w + x];
+  for (int k = 0; k < group; ++k) {
+    const Wide* row = rows[std::min(k, count - 1)];
+    for (int x = 0; x < w; ++x) p[size_t(x) * group + k] = row[x];
+  }
   const size_t stride = size_t(group) * 4;
   for (int i = 0; i < 3; ++i) {
     if (radii[i] <= 0) continue;
@@ -245,43 +251,70 @@ void BoxRowGroup(Wide* rows, int count, int w, const int radii[3], SimdPath path
       BoxColumnLanesScalar(Lanes(p), Lanes(q), stride, 0, int(stride), w, r);
     std::swap(p, q);
   }
-  for (int x = 0; x < w; ++x)
-    for (int k = 0; k < count; ++k) rows[size_t(k) * w + x] = p[size_t(x) * group + k];
+  for (int k = 0; k < count; ++k) {
+    Wide* row = rows[k];
+    for (int x = 0; x < w; ++x) row[x] = p[size_t(x) * group + k];
+  }
 }
+
+// The picture converted to the working format and blurred horizontally, a
+// group of rows at a time as the vertical passes ask for them; keeps its
+// last `keep` rows.
+class HorizontalSource {
+ public:
+  HorizontalSource(const TBitmap32& bmp, const TRect& area, const int radii[3], int keep, SimdPath path)
+      : bmp_(bmp), area_(area), w_(area.Width()), h_(area.Height()), keep_(keep), path_(path),
+        ring_(size_t(keep) * area.Width()) {
+    std::copy_n(radii, 3, radii_);
+  }
+
+  const uint16_t* Row(int y) {
+    while (produced_ <= y) ProduceGroup();
+    return Lanes(ring_.data() + size_t(y % keep_) * w_);
+  }
+
+ private:
+  void ProduceGroup() {
+    const int count = std::min(RowGroup(path_), h_ - produced_);
+    Wide* rows[4];
+    for (int k = 0; k < count; ++k) {
+      const int y = produced_ + k;
+      const TColor32* in = bmp_.ScanLine(area_.Top + y) + area_.Left;
+      rows[k] = ring_.data() + size_t(y % keep_) * w_;
+      int done = 0;
+#if defined(__SSE2__)
+      if (path_ >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(rows[k]), w_);
+#endif
+      ToWide(in + done, rows[k] + done, w_ - done);
+    }
+    BoxRowGroup(rows, count, w_, radii_, path_);
+    produced_ += count;
+  }
+
+  const TBitmap32& bmp_;
+  TRect area_;
+  int w_, h_, keep_;
+  SimdPath path_;
+  int radii_[3];
+  std::vector<Wide> ring_;
+  int produced_ = 0;
+};
 
 // Blurs `area` of bmp and hands each finished row (straight pixels) to `emit`.
 template <typename Emit>
 void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit emit) {
   const SimdPath path = ActiveSimdPath();
   const int w = area.Width(), h = area.Height();
-  const size_t n = size_t(w) * h;
-  Wide* a = Scratch(0, n).data();
-  constexpr int kGroup = 4;
-  for (int y0 = 0; y0 < h; y0 += kGroup) {
-    const int count = std::min(kGroup, h - y0);
-    for (int y = y0; y < y0 + count; ++y) {
-      const TColor32* in = bmp.ScanLine(area.Top + y) + area.Left;
-      Wide* o = a + size_t(y) * w;
-      int done = 0;
-#if defined(__SSE2__)
-      if (path >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(o), w);
-#endif
-      ToWide(in + done, o + done, w - done);
-    }
-    if (path == SimdPath::Sse2) {
-      for (int k = 0; k < count; k += 2) BoxRowGroup(a + size_t(y0 + k) * w, std::min(2, count - k), w, radii, path);
-    } else {
-      BoxRowGroup(a + size_t(y0) * w, count, w, radii, path);
-    }
-  }
-  // The vertical passes, chained: each keeps as many of its rows as the next
-  // one's box spans (plus the row it adds), the last only the row in hand.
+  // The horizontal passes feed the vertical ones, chained: each stage keeps
+  // as many of its rows as the next one's box spans (plus the row it adds and,
+  // for the first, the rows of a group), the last only the row in hand.
   const int stride = w * 4;
   std::vector<int> passRadii;
   for (int i = 0; i < 3; ++i)
     if (radii[i] > 0) passRadii.push_back(radii[i]);
+  HorizontalSource source(bmp, area, radii, std::min(h, 2 * passRadii[0] + 2 + 4), path);
   std::vector<std::unique_ptr<VerticalPass>> passes;
-  VerticalPass::Input input = [a, stride](int y) { return Lanes(a) + size_t(y) * stride; };
+  VerticalPass::Input input = [&source](int y) { return source.Row(y); };
   for (size_t i = 0; i < passRadii.size(); ++i) {
     const int keep = i + 1 < passRadii.size() ? std::min(h, 2 * passRadii[i + 1] + 2) : 1;
     passes.push_back(std::make_unique<VerticalPass>(passRadii[i], h, stride, keep, path, input));
