@@ -323,15 +323,13 @@ void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit 
   }
   std::vector<TColor32> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
-    const Wide* p = reinterpret_cast<const Wide*>(input(y));
+    const uint16_t* lanes = input(y);
+    int done = 0;
 #if defined(__SSE2__)
-    if (path >= SimdPath::Sse2) {
-      FromWideSse2(reinterpret_cast<const uint16_t*>(p), row.data(), w);
-      emit(y, row.data());
-      continue;
-    }
+    if (path == SimdPath::Avx2) done = FromWideAvx2(lanes, row.data(), w);
+    if (path >= SimdPath::Sse2) done += FromWideRun<V128>(lanes + 4 * done, row.data() + done, w - done);
 #endif
-    FromWide(p, row.data(), w);
+    FromWide(reinterpret_cast<const Wide*>(lanes) + done, row.data() + done, w - done);
     emit(y, row.data());
   }
 }

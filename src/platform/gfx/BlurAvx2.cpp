@@ -17,4 +17,8 @@ void StepRowLanesAvx2(void* sum, uint16_t* out, const uint16_t* add, const uint1
   StepRowLanes<V256>(static_cast<__m256i*>(sum), out, add, sub, lanes / 16, BoxDivisor<V256>(r));
 }
 
+int FromWideAvx2(const uint16_t* in, uint32_t* out, int n) {
+  return FromWideRun<V256>(in, out, n);
+}
+
 #endif

@@ -91,11 +91,6 @@ void BoxInterleaved(const uint16_t* src, uint16_t* dst, int n, int r) {
   }
 }
 
-// One pixel's four lanes, widened to 32 bits.
-inline __m128i LoadPixel(const uint16_t* p) {
-  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
-
 // Straight pixels to the working format, four at a time: channel c becomes
 // c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255, and
 // alpha a * 256 (the same with c = 255). Returns how many pixels it did.
@@ -120,25 +115,30 @@ inline int ToWideSse2(const uint32_t* in, uint16_t* out, int n) {
   return i;
 }
 
-// The working format back to straight pixels, one pixel per step: channel
+// The working format back to straight pixels, V::kWidePixels a step: channel
 // v * 255 / a rounded half up (at most 255), alpha (a + 128) >> 8, and 0
-// where a is 0. v * 255 is below 2^24, so the float quotient is exact enough
-// to round the same way as whole numbers (see FromWide in Blur.cpp).
-inline void FromWideSse2(const uint16_t* in, uint32_t* out, int n) {
-  const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    const __m128i px = LoadPixel(in + 4 * i);
-    const __m128 f = _mm_cvtepi32_ps(px);
-    const __m128 a = _mm_shuffle_ps(f, f, 0xFF);
-    const __m128 q = _mm_add_ps(_mm_div_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), a), _mm_set1_ps(0.5f));
-    __m128i v = _mm_cvttps_epi32(q);
-    const __m128i alpha = _mm_srli_epi32(_mm_add_epi32(px, _mm_set1_epi32(128)), 8);
-    v = _mm_or_si128(_mm_andnot_si128(alphaLane, v), _mm_and_si128(alphaLane, alpha));
+// where a is 0. v * 255 is below 2^24 and a quotient that is not a whole
+// number and a half lies at least 1 / (2 a) > 2^-17 from one, more than the
+// float division's rounding near 255 (2^-17 at most): it rounds the same way
+// as whole numbers (see FromWide in Blur.cpp). Returns how many it did.
+template <typename V>
+int FromWideRun(const uint16_t* in, uint32_t* out, int n) {
+  const typename V::I alphaLane = V::Set32Lane3();
+  int i = 0;
+  for (; i + V::kWidePixels <= n; i += V::kWidePixels) {
+    const typename V::I px = V::LoadWidePixels(in + 4 * i);
+    const typename V::F f = V::ToFloat(px);
+    const typename V::F q =
+        V::FAdd(V::FDiv(V::FMul(f, V::FSet(255.0f)), V::FSpreadLane3(f)), V::FSet(0.5f));
+    typename V::I v = V::Truncate(q);
+    const typename V::I alpha = V::template Shr32<8>(V::Add32(px, V::Set32(128)));
+    v = V::Select(alphaLane, alpha, v);
+    // No alpha, no pixel (and no division by 0 kept).
+    v = V::AndNot(V::Eq32(V::SpreadLane3(px), V::Zero()), v);
     // Saturating packs clamp the colour at 255.
-    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
-    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(packed));
-    out[i] = in[4 * i + 3] == 0 ? 0 : pixel;
+    V::StorePixels(out + i, V::Pack16(V::PackSigned32(v, v), V::Zero()));
   }
+  return i;
 }
 
 }  // namespace
