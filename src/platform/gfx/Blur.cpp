@@ -283,7 +283,8 @@ class HorizontalSource {
       rows[k] = ring_.data() + size_t(y % keep_) * w_;
       int done = 0;
 #if defined(__SSE2__)
-      if (path_ >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(rows[k]), w_);
+      if (path_ == SimdPath::Avx2) done = ToWideAvx2(in, Lanes(rows[k]), w_);
+      if (path_ >= SimdPath::Sse2) done += ToWideRun<V128>(in + done, Lanes(rows[k] + done), w_ - done);
 #endif
       ToWide(in + done, rows[k] + done, w_ - done);
     }

@@ -21,4 +21,8 @@ int FromWideAvx2(const uint16_t* in, uint32_t* out, int n) {
   return FromWideRun<V256>(in, out, n);
 }
 
+int ToWideAvx2(const uint32_t* in, uint16_t* out, int n) {
+  return ToWideRun<V256>(in, out, n);
+}
+
 #endif

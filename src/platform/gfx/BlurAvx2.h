@@ -14,3 +14,5 @@ void AddRowLanesAvx2(void* sum, const uint16_t* row, int lanes);
 void StepRowLanesAvx2(void* sum, uint16_t* out, const uint16_t* add, const uint16_t* sub, int lanes, int r);
 // The working format back to straight pixels, two a step; returns how many.
 int FromWideAvx2(const uint16_t* in, uint32_t* out, int n);
+// Straight pixels to the working format, eight a step; returns how many.
+int ToWideAvx2(const uint32_t* in, uint16_t* out, int n);

@@ -91,26 +91,27 @@ void BoxInterleaved(const uint16_t* src, uint16_t* dst, int n, int r) {
   }
 }
 
-// Straight pixels to the working format, four at a time: channel c becomes
-// c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255, and
-// alpha a * 256 (the same with c = 255). Returns how many pixels it did.
-inline int ToWideSse2(const uint32_t* in, uint16_t* out, int n) {
-  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i lane255 = _mm_and_si128(alphaLane, _mm_set1_epi16(255));
-  auto half = [&](__m128i px) {
-    const __m128i a = V128::SpreadAlpha16(px);
-    const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, px), lane255);
-    const __m128i v = _mm_mullo_epi16(c, a);
+// Straight pixels to the working format, V::kPixels at a time: channel c
+// becomes c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255,
+// and alpha a * 256 (the same with c = 255). Returns how many pixels it did.
+template <typename V>
+int ToWideRun(const uint32_t* in, uint16_t* out, int n) {
+  constexpr int kHalf = V::kPixels / 2;
+  // 16-bit lanes: the alpha lane of each pixel (b g r a, so every fourth).
+  const typename V::I isAlpha = V::Set64(0xFFFF000000000000ull);
+  auto half = [&](typename V::I px) {
+    const typename V::I a = V::SpreadAlpha16(px);
+    const typename V::I c = V::Or(V::AndNot(isAlpha, px), V::And(isAlpha, V::Set16(255)));
+    const typename V::I v = V::Mul16(c, a);
     // (v + 127) div 255 = (v + 127) * 0x8081 >> 23, exact below 65536.
-    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(127)),
-                                                     _mm_set1_epi16(short(0x8081))), 7);
-    return _mm_add_epi16(v, q);
+    const typename V::I q = V::template Shr16<7>(V::MulHi16(V::Add16(v, V::Set16(127)), V::Set16(0x8081)));
+    return V::Add16(v, q);
   };
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i px = V128::Load(in + i);
-    V128::Store(out + 4 * i, half(V128::WidenLo(px)));
-    V128::Store(out + 4 * i + 8, half(V128::WidenHi(px)));
+  for (; i + V::kPixels <= n; i += V::kPixels) {
+    const typename V::I px = V::InOrderForWiden(V::Load(in + i));
+    V::Store(out + 4 * i, half(V::WidenLo(px)));
+    V::Store(out + 4 * (i + kHalf), half(V::WidenHi(px)));
   }
   return i;
 }

@@ -22,6 +22,7 @@ struct V128 {
   static void Store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
   static I Set32(uint32_t v) { return _mm_set1_epi32(int(v)); }
   static I Set16(uint32_t v) { return _mm_set1_epi16(short(v)); }
+  static I Set64(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
   static I Zero() { return _mm_setzero_si128(); }
   static I And(I a, I b) { return _mm_and_si128(a, b); }
   static I Or(I a, I b) { return _mm_or_si128(a, b); }
@@ -50,6 +51,8 @@ struct V128 {
   static I WidenLo(I a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
   static I WidenHi(I a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
   static I Pack16(I lo, I hi) { return _mm_packus_epi16(lo, hi); }
+  // Reorders pixels so WidenLo gives the first half in order, WidenHi the second.
+  static I InOrderForWiden(I a) { return a; }
   // 16-bit lanes: each pixel's alpha lane copied to its four lanes.
   static I SpreadAlpha16(I a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
   // kPixels bytes, each widened to a 32-bit lane.
@@ -103,6 +106,7 @@ struct V256 {
   static void Store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
   static I Set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
   static I Set16(uint32_t v) { return _mm256_set1_epi16(short(v)); }
+  static I Set64(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
   static I Zero() { return _mm256_setzero_si256(); }
   static I And(I a, I b) { return _mm256_and_si256(a, b); }
   static I Or(I a, I b) { return _mm256_or_si256(a, b); }
@@ -129,6 +133,7 @@ struct V256 {
   static I WidenLo(I a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
   static I WidenHi(I a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
   static I Pack16(I lo, I hi) { return _mm256_packus_epi16(lo, hi); }
+  static I InOrderForWiden(I a) { return _mm256_permute4x64_epi64(a, 0xD8); }
   static I SpreadAlpha16(I a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
   static I LoadBytes32(const uint8_t* p) {
     return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
