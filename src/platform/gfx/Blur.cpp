@@ -213,6 +213,50 @@ class VerticalPass {
 // vector holds pixel x of every row of the group), so a horizontal pass is the
 // vertical pass's loop over a "column" of positions x. Rows missing from the
 // last group repeat its last row and are dropped again.
+// Rows to the interleaved form: p[x * group + k] = row k's pixel x, rows
+// past count repeating the last one. Two pixels of two rows a step (one
+// pixel is 64 bits, two rows' pixels x make one vector).
+void Interleave(Wide* const rows[], int count, int group, int w, Wide* p) {
+  for (int k = 0; k < group; k += 2) {
+    const Wide* r0 = rows[std::min(k, count - 1)];
+    const Wide* r1 = rows[std::min(k + 1, count - 1)];
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 2 <= w; x += 2) {
+      const __m128i a = V128::Load(r0 + x), b = V128::Load(r1 + x);
+      V128::Store(p + size_t(x) * group + k, _mm_unpacklo_epi64(a, b));
+      V128::Store(p + size_t(x + 1) * group + k, _mm_unpackhi_epi64(a, b));
+    }
+#endif
+    for (; x < w; ++x) {
+      p[size_t(x) * group + k] = r0[x];
+      p[size_t(x) * group + k + 1] = r1[x];
+    }
+  }
+}
+
+// And back, for the first count rows.
+void Deinterleave(const Wide* p, int group, int w, Wide* const rows[], int count) {
+  int k = 0;
+#if defined(__SSE2__)
+  for (; k + 2 <= count; k += 2) {
+    Wide *r0 = rows[k], *r1 = rows[k + 1];
+    int x = 0;
+    for (; x + 2 <= w; x += 2) {
+      const __m128i a = V128::Load(p + size_t(x) * group + k), b = V128::Load(p + size_t(x + 1) * group + k);
+      V128::Store(r0 + x, _mm_unpacklo_epi64(a, b));
+      V128::Store(r1 + x, _mm_unpackhi_epi64(a, b));
+    }
+    for (; x < w; ++x) {
+      r0[x] = p[size_t(x) * group + k];
+      r1[x] = p[size_t(x) * group + k + 1];
+    }
+  }
+#endif
+  for (; k < count; ++k)
+    for (int x = 0; x < w; ++x) rows[k][x] = p[size_t(x) * group + k];
+}
+
 int RowGroup(SimdPath path) {
   return path == SimdPath::Avx2 ? 4 : path == SimdPath::Sse2 ? 2 : 1;
 }
@@ -233,10 +277,7 @@ void BoxRowGroup(Wide* const rows[], int count, int w, const int radii[3], SimdP
     }
     return;
   }
-  for (int k = 0; k < group; ++k) {
-    const Wide* row = rows[std::min(k, count - 1)];
-    for (int x = 0; x < w; ++x) p[size_t(x) * group + k] = row[x];
-  }
+  Interleave(rows, count, group, w, p);
   const size_t stride = size_t(group) * 4;
   for (int i = 0; i < 3; ++i) {
     if (radii[i] <= 0) continue;
@@ -251,10 +292,7 @@ void BoxRowGroup(Wide* const rows[], int count, int w, const int radii[3], SimdP
       BoxColumnLanesScalar(Lanes(p), Lanes(q), stride, 0, int(stride), w, r);
     std::swap(p, q);
   }
-  for (int k = 0; k < count; ++k) {
-    Wide* row = rows[k];
-    for (int x = 0; x < w; ++x) row[x] = p[size_t(x) * group + k];
-  }
+  Deinterleave(p, group, w, rows, count);
 }
 
 // The picture converted to the working format and blurred horizontally, a
