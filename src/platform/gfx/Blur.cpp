@@ -21,8 +21,8 @@ struct Wide {
   uint16_t c[4];  // b, g, r, a
 };
 
-// Working buffers, kept between calls: blurring a window-sized bitmap every
-// frame should not allocate (and fault in) tens of megabytes each time.
+// The two buffers of a group of interleaved rows, kept between calls (the
+// other buffers are a few rows each and live for one blur).
 std::vector<Wide>& Scratch(int which, size_t size) {
   thread_local std::vector<Wide> buffers[2];
   std::vector<Wide>& v = buffers[which];
