@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/common/RatioReport.h"
+#include "platform/gfx/SimdPath.h"
 
 namespace bench_ratio {
 namespace {
@@ -80,15 +81,26 @@ int Register(const Pair& pair) {
 }  // namespace bench_ratio
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> args{argv[0]};
   bool repetitionsGiven = false;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
+    // --simd=scalar|sse2|avx2 narrows the drawing loops, to measure each path.
+    if (std::strncmp(argv[i], "--simd=", 7) == 0) {
+      const std::string name = argv[i] + 7;
+      SetSimdPath(name == "scalar" ? SimdPath::Scalar : name == "sse2" ? SimdPath::Sse2 : SimdPath::Avx2);
+      continue;
+    }
     if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsGiven = true;
+    args.push_back(argv[i]);
+  }
   static char tenRepetitions[] = "--benchmark_repetitions=10";
   if (!repetitionsGiven) args.push_back(tenRepetitions);
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  // The drawing loops take the widest instruction set the processor has.
+  std::printf("drawing loops: %s (widest this processor runs: %s)\n", SimdPathName(ActiveSimdPath()),
+              SimdPathName(BestSimdPath()));
   bench_ratio::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   bench_ratio::PrintTable(collector);

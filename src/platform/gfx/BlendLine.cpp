@@ -1,5 +1,7 @@
 #include "platform/gfx/BlendLine.h"
 
+#include <cstddef>
+
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/BlendKernels.h"
 #include "platform/gfx/BlendLineAvx2.h"
@@ -34,8 +36,8 @@ void MergeCoverageBlock(const uint8_t* coverage, int coverageStride, TColor32* d
   const SimdPath path = ActiveSimdPath();
   const TColor32 rgb = color & 0x00FFFFFFu;
   for (int y = 0; y < height; ++y) {
-    const uint8_t* cov = coverage + ptrdiff_t(y) * coverageStride;
-    TColor32* row = dst + ptrdiff_t(y) * dstStride;
+    const uint8_t* cov = coverage + std::ptrdiff_t(y) * coverageStride;
+    TColor32* row = dst + std::ptrdiff_t(y) * dstStride;
     int i = 0;
 #if defined(__SSE2__)
     if (path == SimdPath::Avx2 && width >= 8) i = MergeCoverageRunAvx2(cov, row, width, color);

@@ -6,7 +6,8 @@
 
 // Whole runs of pixels combined at once: dst[i] := BlendRegEx(src[i], dst[i], m)
 // and dst[i] := MergeRegEx(src[i], dst[i], m), with exactly the per-pixel
-// results of Blend.h, only faster (four pixels per step where the CPU has SSE2).
+// results of Blend.h, only faster (four or eight pixels a step with SSE2 or
+// AVX2, see SimdPath.h). master is 0..255.
 // src and dst must not overlap unless they are the same run.
 void BlendLineEx(const TColor32* src, TColor32* dst, int count, uint32_t master);
 void MergeLineEx(const TColor32* src, TColor32* dst, int count, uint32_t master);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/Blend.h"
@@ -19,10 +22,10 @@ struct Wide {
   uint16_t c[4];  // b, g, r, a
 };
 
-// Working buffers, kept between calls: blurring a window-sized bitmap every
-// frame should not allocate (and fault in) tens of megabytes each time.
+// The two buffers of a group of interleaved rows, kept between calls (the
+// other buffers are a few rows each and live for one blur).
 std::vector<Wide>& Scratch(int which, size_t size) {
-  thread_local std::vector<Wide> buffers[4];
+  thread_local std::vector<Wide> buffers[2];
   std::vector<Wide>& v = buffers[which];
   if (v.size() < size) v.resize(size);
   return v;
@@ -111,119 +114,262 @@ void BoxColumnLanesScalar(const uint16_t* src, uint16_t* dst, size_t stride, int
   }
 }
 
-// One vertical pass over lanes [from, to): the vector loop of the active
-// path where the box is narrow enough for it, the scalar loop for the rest.
-void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int from, int to, int h, int r,
-                    SimdPath path) {
+// The running sums of one box pass across a row's lanes, a row at a time:
+// whole vectors go to the widest path the box allows, the rest to the scalar
+// loop.
+class LaneSums {
+ public:
+  LaneSums(int lanes, int r, SimdPath path) : lanes_(lanes), r_(r), div_(uint32_t(2 * r + 1)) {
 #if defined(__SSE2__)
-  if (2 * r + 1 <= kMaxVectorBox) {
-    if (path == SimdPath::Avx2) {
-      const int lanes = (to - from) / 16 * 16;
-      BoxColumnLanesAvx2(src + from, dst + from, stride, lanes, h, r);
-      from += lanes;
-    }
-    if (path >= SimdPath::Sse2) {
-      struct alignas(16) Block {
-        uint8_t Bytes[16];
-      };
-      thread_local std::vector<Block> sums;
-      const int lanes = (to - from) / 8 * 8;
-      if (sums.size() < size_t(lanes) / 4) sums.resize(size_t(lanes) / 4);
-      BoxColumnLanes<V128>(src + from, dst + from, stride, lanes, h, r, reinterpret_cast<__m128i*>(sums.data()));
-      from += lanes;
+    const bool vector = 2 * r + 1 <= kMaxVectorBox;
+    n256_ = vector && path == SimdPath::Avx2 ? lanes / 16 * 16 : 0;
+    n128_ = vector && path >= SimdPath::Sse2 ? (lanes - n256_) / 8 * 8 : 0;
+    average_.emplace(r);
+#else
+    (void)path;
+#endif
+    storage_.resize((size_t(lanes) * 4 + sizeof(Block) - 1) / sizeof(Block));
+  }
+
+  void Clear() { std::fill(storage_.begin(), storage_.end(), Block{}); }
+
+  void Add(const uint16_t* row) {
+#if defined(__SSE2__)
+    if (n256_) AddRowLanesAvx2(storage_.data(), row, n256_);
+    if (n128_) AddRowLanes<V128>(Sse2Sums(), row + n256_, n128_ / 8);
+#endif
+    uint32_t* sums = ScalarSums();
+    for (int j = n256_ + n128_; j < lanes_; ++j) sums[j - n256_ - n128_] += row[j];
+  }
+
+  void Step(uint16_t* out, const uint16_t* add, const uint16_t* sub) {
+#if defined(__SSE2__)
+    if (n256_) StepRowLanesAvx2(storage_.data(), out, add, sub, n256_, r_);
+    if (n128_) StepRowLanes<V128>(Sse2Sums(), out + n256_, add + n256_, sub + n256_, n128_ / 8, *average_);
+#endif
+    uint32_t* sums = ScalarSums();
+    for (int j = n256_ + n128_; j < lanes_; ++j) {
+      uint32_t& sum = sums[j - n256_ - n128_];
+      out[j] = div_(sum);
+      sum += uint32_t(add[j]) - sub[j];
     }
   }
+
+ private:
+  struct alignas(32) Block {
+    uint8_t Bytes[32];
+  };
+  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(storage_.data()); }
+#if defined(__SSE2__)
+  __m128i* Sse2Sums() { return reinterpret_cast<__m128i*>(Bytes() + size_t(n256_) * 4); }
+  std::optional<BoxDivisor<V128>> average_;
 #endif
-  if (from < to) BoxColumnLanesScalar(src, dst, stride, from, to, h, r);
-}
+  uint32_t* ScalarSums() { return reinterpret_cast<uint32_t*>(Bytes() + size_t(n256_ + n128_) * 4); }
+
+  int lanes_, r_;
+  int n256_ = 0, n128_ = 0;
+  Divider div_;
+  std::vector<Block> storage_;
+};
+
+// One vertical box pass that produces its rows in order on demand, pulling
+// the rows it needs from its input, and keeps its last `keep` rows for the
+// pass after it. The three passes chained this way stream through the picture
+// once with a few rows of each in cache.
+class VerticalPass {
+ public:
+  using Input = std::function<const uint16_t*(int)>;
+  VerticalPass(int r, int h, int lanes, int keep, SimdPath path, Input input)
+      : r_(r), h_(h), lanes_(lanes), keep_(keep), sums_(lanes, r, path), input_(std::move(input)),
+        ring_(size_t(keep) * lanes) {}
+
+  // Row y (0 <= y < h); valid until `keep` more rows are produced.
+  const uint16_t* Row(int y) {
+    while (produced_ <= y) Produce();
+    return ring_.data() + size_t(y % keep_) * lanes_;
+  }
+
+ private:
+  void Produce() {
+    if (produced_ == 0) {
+      sums_.Clear();
+      for (int i = -r_; i <= r_; ++i) sums_.Add(input_(std::clamp(i, 0, h_ - 1)));
+    }
+    const int y = produced_;
+    const uint16_t* add = input_(std::min(y + r_ + 1, h_ - 1));
+    const uint16_t* sub = input_(std::max(y - r_, 0));
+    sums_.Step(ring_.data() + size_t(y % keep_) * lanes_, add, sub);
+    ++produced_;
+  }
+
+  int r_, h_, lanes_, keep_;
+  LaneSums sums_;
+  Input input_;
+  std::vector<uint16_t> ring_;
+  int produced_ = 0;
+};
 
 // The three horizontal passes over a group of rows, while they are in cache.
 // With a vector path the group's rows are interleaved pixel by pixel (one
 // vector holds pixel x of every row of the group), so a horizontal pass is the
 // vertical pass's loop over a "column" of positions x. Rows missing from the
 // last group repeat its last row and are dropped again.
-void BoxRowGroup(Wide* rows, int count, int w, const int radii[3], SimdPath path) {
-  const int group = path == SimdPath::Avx2 ? 4 : path == SimdPath::Sse2 ? 2 : 1;
-  Wide* p = Scratch(2, size_t(w) * group).data();
-  Wide* q = Scratch(3, size_t(w) * group).data();
+// Rows to the interleaved form: p[x * group + k] = row k's pixel x, rows
+// past count repeating the last one. Two pixels of two rows a step (one
+// pixel is 64 bits, two rows' pixels x make one vector).
+void Interleave(Wide* const rows[], int count, int group, int w, Wide* p) {
+  for (int k = 0; k < group; k += 2) {
+    const Wide* r0 = rows[std::min(k, count - 1)];
+    const Wide* r1 = rows[std::min(k + 1, count - 1)];
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 2 <= w; x += 2) {
+      const __m128i a = V128::Load(r0 + x), b = V128::Load(r1 + x);
+      V128::Store(p + size_t(x) * group + k, _mm_unpacklo_epi64(a, b));
+      V128::Store(p + size_t(x + 1) * group + k, _mm_unpackhi_epi64(a, b));
+    }
+#endif
+    for (; x < w; ++x) {
+      p[size_t(x) * group + k] = r0[x];
+      p[size_t(x) * group + k + 1] = r1[x];
+    }
+  }
+}
+
+// And back, for the first count rows.
+void Deinterleave(const Wide* p, int group, int w, Wide* const rows[], int count) {
+  int k = 0;
+#if defined(__SSE2__)
+  for (; k + 2 <= count; k += 2) {
+    Wide *r0 = rows[k], *r1 = rows[k + 1];
+    int x = 0;
+    for (; x + 2 <= w; x += 2) {
+      const __m128i a = V128::Load(p + size_t(x) * group + k), b = V128::Load(p + size_t(x + 1) * group + k);
+      V128::Store(r0 + x, _mm_unpacklo_epi64(a, b));
+      V128::Store(r1 + x, _mm_unpackhi_epi64(a, b));
+    }
+    for (; x < w; ++x) {
+      r0[x] = p[size_t(x) * group + k];
+      r1[x] = p[size_t(x) * group + k + 1];
+    }
+  }
+#endif
+  for (; k < count; ++k)
+    for (int x = 0; x < w; ++x) rows[k][x] = p[size_t(x) * group + k];
+}
+
+int RowGroup(SimdPath path) {
+  return path == SimdPath::Avx2 ? 4 : path == SimdPath::Sse2 ? 2 : 1;
+}
+
+void BoxRowGroup(Wide* const rows[], int count, int w, const int radii[3], SimdPath path) {
+  const int group = RowGroup(path);
+  Wide* p = Scratch(0, size_t(w) * group).data();
+  Wide* q = Scratch(1, size_t(w) * group).data();
   if (group == 1) {
     for (int y = 0; y < count; ++y) {
-      Wide *in = rows + size_t(y) * w, *out = p;
+      Wide *in = rows[y], *out = p;
       for (int i = 0; i < 3; ++i) {
         if (radii[i] <= 0) continue;
         BoxRow(in, out, w, radii[i]);
         std::swap(in, out);
       }
-      if (in != rows + size_t(y) * w) std::copy_n(in, w, rows + size_t(y) * w);
+      if (in != rows[y]) std::copy_n(in, w, rows[y]);
     }
     return;
   }
-  for (int x = 0; x < w; ++x)
-    for (int k = 0; k < group; ++k) p[size_t(x) * group + k] = rows[size_t(std::min(k, count - 1)) * w + x];
+  Interleave(rows, count, group, w, p);
   const size_t stride = size_t(group) * 4;
   for (int i = 0; i < 3; ++i) {
     if (radii[i] <= 0) continue;
-    BoxColumnLanes(Lanes(p), Lanes(q), stride, 0, int(stride), w, radii[i], path);
+    const int r = radii[i];
+#if defined(__SSE2__)
+    if (2 * r + 1 <= kMaxVectorBox && path == SimdPath::Avx2)
+      BoxInterleavedAvx2(Lanes(p), Lanes(q), w, r);
+    else if (2 * r + 1 <= kMaxVectorBox)
+      BoxInterleaved<V128>(Lanes(p), Lanes(q), w, r);
+    else
+#endif
+      BoxColumnLanesScalar(Lanes(p), Lanes(q), stride, 0, int(stride), w, r);
     std::swap(p, q);
   }
-  for (int x = 0; x < w; ++x)
-    for (int k = 0; k < count; ++k) rows[size_t(k) * w + x] = p[size_t(x) * group + k];
+  Deinterleave(p, group, w, rows, count);
 }
+
+// The picture converted to the working format and blurred horizontally, a
+// group of rows at a time as the vertical passes ask for them; keeps its
+// last `keep` rows.
+class HorizontalSource {
+ public:
+  HorizontalSource(const TBitmap32& bmp, const TRect& area, const int radii[3], int keep, SimdPath path)
+      : bmp_(bmp), area_(area), w_(area.Width()), h_(area.Height()), keep_(keep), path_(path),
+        ring_(size_t(keep) * area.Width()) {
+    std::copy_n(radii, 3, radii_);
+  }
+
+  const uint16_t* Row(int y) {
+    while (produced_ <= y) ProduceGroup();
+    return Lanes(ring_.data() + size_t(y % keep_) * w_);
+  }
+
+ private:
+  void ProduceGroup() {
+    const int count = std::min(RowGroup(path_), h_ - produced_);
+    Wide* rows[4];
+    for (int k = 0; k < count; ++k) {
+      const int y = produced_ + k;
+      const TColor32* in = bmp_.ScanLine(area_.Top + y) + area_.Left;
+      rows[k] = ring_.data() + size_t(y % keep_) * w_;
+      int done = 0;
+#if defined(__SSE2__)
+      if (path_ == SimdPath::Avx2) done = ToWideAvx2(in, Lanes(rows[k]), w_);
+      if (path_ >= SimdPath::Sse2) done += ToWideRun<V128>(in + done, Lanes(rows[k] + done), w_ - done);
+#endif
+      ToWide(in + done, rows[k] + done, w_ - done);
+    }
+    BoxRowGroup(rows, count, w_, radii_, path_);
+    produced_ += count;
+  }
+
+  const TBitmap32& bmp_;
+  TRect area_;
+  int w_, h_, keep_;
+  SimdPath path_;
+  int radii_[3];
+  std::vector<Wide> ring_;
+  int produced_ = 0;
+};
 
 // Blurs `area` of bmp and hands each finished row (straight pixels) to `emit`.
 template <typename Emit>
 void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit emit) {
   const SimdPath path = ActiveSimdPath();
   const int w = area.Width(), h = area.Height();
-  const size_t n = size_t(w) * h;
-  Wide* a = Scratch(0, n).data();
-  Wide* b = Scratch(1, n).data();
-  constexpr int kGroup = 4;
-  for (int y0 = 0; y0 < h; y0 += kGroup) {
-    const int count = std::min(kGroup, h - y0);
-    for (int y = y0; y < y0 + count; ++y) {
-      const TColor32* in = bmp.ScanLine(area.Top + y) + area.Left;
-      Wide* o = a + size_t(y) * w;
-      int done = 0;
-#if defined(__SSE2__)
-      if (path >= SimdPath::Sse2) done = ToWideSse2(in, Lanes(o), w);
-#endif
-      ToWide(in + done, o + done, w - done);
-    }
-    if (path == SimdPath::Sse2) {
-      for (int k = 0; k < count; k += 2) BoxRowGroup(a + size_t(y0 + k) * w, std::min(2, count - k), w, radii, path);
-    } else {
-      BoxRowGroup(a + size_t(y0) * w, count, w, radii, path);
-    }
+  // The horizontal passes feed the vertical ones, chained: each stage keeps
+  // as many of its rows as the next one's box spans (plus the row it adds and,
+  // for the first, the rows of a group), the last only the row in hand.
+  const int stride = w * 4;
+  std::vector<int> passRadii;
+  for (int i = 0; i < 3; ++i)
+    if (radii[i] > 0) passRadii.push_back(radii[i]);
+  HorizontalSource source(bmp, area, radii, std::min(h, 2 * passRadii[0] + 2 + 4), path);
+  std::vector<std::unique_ptr<VerticalPass>> passes;
+  VerticalPass::Input input = [&source](int y) { return source.Row(y); };
+  for (size_t i = 0; i < passRadii.size(); ++i) {
+    const int keep = i + 1 < passRadii.size() ? std::min(h, 2 * passRadii[i + 1] + 2) : 1;
+    passes.push_back(std::make_unique<VerticalPass>(passRadii[i], h, stride, keep, path, input));
+    VerticalPass* pass = passes.back().get();
+    input = [pass](int y) { return pass->Row(y); };
   }
-  // The vertical passes in strips of columns small enough that both buffers
-  // of a strip stay in cache through all three passes.
-  const size_t stride = size_t(w) * 4;
-  const int stripLanes = std::max(16, int((size_t(1) << 19) / (4 * size_t(h))) / 16 * 16);
-  int passes = 0;
-  for (int from = 0; from < int(stride); from += stripLanes) {
-    const int to = std::min<int>(int(stride), from + stripLanes);
-    Wide *in = a, *out = b;
-    passes = 0;
-    for (int i = 0; i < 3; ++i) {
-      if (radii[i] <= 0) continue;
-      BoxColumnLanes(Lanes(in), Lanes(out), stride, from, to, h, radii[i], path);
-      std::swap(in, out);
-      ++passes;
-    }
-  }
-  const Wide* result = passes % 2 ? b : a;
   std::vector<TColor32> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
-    const Wide* p = result + size_t(y) * w;
+    const uint16_t* lanes = input(y);
+    int done = 0;
 #if defined(__SSE2__)
-    if (path >= SimdPath::Sse2) {
-      FromWideSse2(reinterpret_cast<const uint16_t*>(p), row.data(), w);
-      emit(y, row.data());
-      continue;
-    }
+    if (path == SimdPath::Avx2) done = FromWideAvx2(lanes, row.data(), w);
+    if (path >= SimdPath::Sse2) done += FromWideRun<V128>(lanes + 4 * done, row.data() + done, w - done);
 #endif
-    FromWide(p, row.data(), w);
+    FromWide(reinterpret_cast<const Wide*>(lanes) + done, row.data() + done, w - done);
     emit(y, row.data());
   }
 }

@@ -5,15 +5,24 @@
 
 #if defined(__AVX2__)
 
-#include <vector>
+void BoxInterleavedAvx2(const uint16_t* src, uint16_t* dst, int n, int r) {
+  BoxInterleaved<V256>(src, dst, n, r);
+}
 
-void BoxColumnLanesAvx2(const uint16_t* src, uint16_t* dst, size_t stride, int lanes, int h, int r) {
-  struct alignas(32) Block {
-    uint8_t Bytes[32];
-  };
-  thread_local std::vector<Block> sums;
-  if (sums.size() < size_t(lanes) / 8) sums.resize(size_t(lanes) / 8);
-  BoxColumnLanes<V256>(src, dst, stride, lanes, h, r, reinterpret_cast<__m256i*>(sums.data()));
+void AddRowLanesAvx2(void* sum, const uint16_t* row, int lanes) {
+  AddRowLanes<V256>(static_cast<__m256i*>(sum), row, lanes / 16);
+}
+
+void StepRowLanesAvx2(void* sum, uint16_t* out, const uint16_t* add, const uint16_t* sub, int lanes, int r) {
+  StepRowLanes<V256>(static_cast<__m256i*>(sum), out, add, sub, lanes / 16, BoxDivisor<V256>(r));
+}
+
+int FromWideAvx2(const uint16_t* in, uint32_t* out, int n) {
+  return FromWideRun<V256>(in, out, n);
+}
+
+int ToWideAvx2(const uint32_t* in, uint16_t* out, int n) {
+  return ToWideRun<V256>(in, out, n);
 }
 
 #endif

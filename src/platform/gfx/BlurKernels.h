@@ -42,87 +42,104 @@ struct BoxDivisor {
   }
 };
 
-// One vertical box pass over `lanes` 16-bit lanes of each row (a multiple of
-// the vector's lanes), rows `stride` lanes apart, from src into dst; rows past
-// the ends repeat the edge rows. sum holds the running sums (lanes of them).
+// Running sums (two vectors of 32-bit lanes per vector of 16-bit lanes) plus
+// a row: sum += row, over `groups` vectors of the row.
 template <typename V>
-void BoxColumnLanes(const uint16_t* src, uint16_t* dst, size_t stride, int lanes, int h, int r,
-                    typename V::I* sum) {
+inline void AddRowLanes(typename V::I* sum, const uint16_t* row, int groups) {
   constexpr int kLanes = int(sizeof(typename V::I) / 2);
-  const int groups = lanes / kLanes;
+  for (int g = 0; g < groups; ++g) {
+    const typename V::I v = V::Load(row + g * kLanes);
+    sum[2 * g] = V::Add32(sum[2 * g], V::Widen16Lo(v));
+    sum[2 * g + 1] = V::Add32(sum[2 * g + 1], V::Widen16Hi(v));
+  }
+}
+
+// One output row of a box pass: out = the sums' averages, then the sums move
+// on by one row (sum += add - sub).
+template <typename V>
+inline void StepRowLanes(typename V::I* sum, uint16_t* out, const uint16_t* add, const uint16_t* sub, int groups,
+                         const BoxDivisor<V>& average) {
+  constexpr int kLanes = int(sizeof(typename V::I) / 2);
+  for (int g = 0; g < groups; ++g) {
+    const typename V::I lo = sum[2 * g], hi = sum[2 * g + 1];
+    V::Store(out + g * kLanes, V::Pack32(average(lo), average(hi)));
+    const typename V::I a = V::Load(add + g * kLanes), s = V::Load(sub + g * kLanes);
+    sum[2 * g] = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
+    sum[2 * g + 1] = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
+  }
+}
+
+// A box pass along n positions of interleaved rows (one vector of 16-bit
+// lanes per position: pixel x of two or four rows), from src into dst;
+// positions past the ends repeat the end ones. The sums stay in registers.
+template <typename V>
+void BoxInterleaved(const uint16_t* src, uint16_t* dst, int n, int r) {
+  constexpr int kLanes = int(sizeof(typename V::I) / 2);
   const BoxDivisor<V> average(r);
-  auto row = [&](int y) { return src + size_t(y < 0 ? 0 : y >= h ? h - 1 : y) * stride; };
-  for (int g = 0; g < groups; ++g) sum[2 * g] = sum[2 * g + 1] = V::Zero();
+  auto at = [&](int i) { return src + size_t(i < 0 ? 0 : i >= n ? n - 1 : i) * kLanes; };
+  typename V::I lo = V::Zero(), hi = V::Zero();
   for (int i = -r; i <= r; ++i) {
-    const uint16_t* in = row(i);
-    for (int g = 0; g < groups; ++g) {
-      const typename V::I v = V::Load(in + g * kLanes);
-      sum[2 * g] = V::Add32(sum[2 * g], V::Widen16Lo(v));
-      sum[2 * g + 1] = V::Add32(sum[2 * g + 1], V::Widen16Hi(v));
-    }
+    const typename V::I v = V::Load(at(i));
+    lo = V::Add32(lo, V::Widen16Lo(v));
+    hi = V::Add32(hi, V::Widen16Hi(v));
   }
-  for (int y = 0; y < h; ++y) {
-    uint16_t* out = dst + size_t(y) * stride;
-    const uint16_t* add = row(y + r + 1);
-    const uint16_t* sub = row(y - r);
-    for (int g = 0; g < groups; ++g) {
-      typename V::I lo = sum[2 * g], hi = sum[2 * g + 1];
-      V::Store(out + g * kLanes, V::Pack32(average(lo), average(hi)));
-      const typename V::I a = V::Load(add + g * kLanes), s = V::Load(sub + g * kLanes);
-      sum[2 * g] = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
-      sum[2 * g + 1] = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
-    }
+  for (int x = 0; x < n; ++x) {
+    V::Store(dst + size_t(x) * kLanes, V::Pack32(average(lo), average(hi)));
+    const typename V::I a = V::Load(at(x + r + 1)), s = V::Load(at(x - r));
+    lo = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
+    hi = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
   }
 }
 
-// One pixel's four lanes, widened to 32 bits.
-inline __m128i LoadPixel(const uint16_t* p) {
-  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
-
-// Straight pixels to the working format, four at a time: channel c becomes
-// c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255, and
-// alpha a * 256 (the same with c = 255). Returns how many pixels it did.
-inline int ToWideSse2(const uint32_t* in, uint16_t* out, int n) {
-  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i lane255 = _mm_and_si128(alphaLane, _mm_set1_epi16(255));
-  auto half = [&](__m128i px) {
-    const __m128i a = V128::SpreadAlpha16(px);
-    const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, px), lane255);
-    const __m128i v = _mm_mullo_epi16(c, a);
+// Straight pixels to the working format, V::kPixels at a time: channel c
+// becomes c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255,
+// and alpha a * 256 (the same with c = 255). Returns how many pixels it did.
+template <typename V>
+int ToWideRun(const uint32_t* in, uint16_t* out, int n) {
+  constexpr int kHalf = V::kPixels / 2;
+  // 16-bit lanes: the alpha lane of each pixel (b g r a, so every fourth).
+  const typename V::I isAlpha = V::Set64(0xFFFF000000000000ull);
+  auto half = [&](typename V::I px) {
+    const typename V::I a = V::SpreadAlpha16(px);
+    const typename V::I c = V::Or(V::AndNot(isAlpha, px), V::And(isAlpha, V::Set16(255)));
+    const typename V::I v = V::Mul16(c, a);
     // (v + 127) div 255 = (v + 127) * 0x8081 >> 23, exact below 65536.
-    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(127)),
-                                                     _mm_set1_epi16(short(0x8081))), 7);
-    return _mm_add_epi16(v, q);
+    const typename V::I q = V::template Shr16<7>(V::MulHi16(V::Add16(v, V::Set16(127)), V::Set16(0x8081)));
+    return V::Add16(v, q);
   };
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i px = V128::Load(in + i);
-    V128::Store(out + 4 * i, half(V128::WidenLo(px)));
-    V128::Store(out + 4 * i + 8, half(V128::WidenHi(px)));
+  for (; i + V::kPixels <= n; i += V::kPixels) {
+    const typename V::I px = V::InOrderForWiden(V::Load(in + i));
+    V::Store(out + 4 * i, half(V::WidenLo(px)));
+    V::Store(out + 4 * (i + kHalf), half(V::WidenHi(px)));
   }
   return i;
 }
 
-// The working format back to straight pixels, one pixel per step: channel
+// The working format back to straight pixels, V::kWidePixels a step: channel
 // v * 255 / a rounded half up (at most 255), alpha (a + 128) >> 8, and 0
-// where a is 0. v * 255 is below 2^24, so the float quotient is exact enough
-// to round the same way as whole numbers (see FromWide in Blur.cpp).
-inline void FromWideSse2(const uint16_t* in, uint32_t* out, int n) {
-  const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    const __m128i px = LoadPixel(in + 4 * i);
-    const __m128 f = _mm_cvtepi32_ps(px);
-    const __m128 a = _mm_shuffle_ps(f, f, 0xFF);
-    const __m128 q = _mm_add_ps(_mm_div_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), a), _mm_set1_ps(0.5f));
-    __m128i v = _mm_cvttps_epi32(q);
-    const __m128i alpha = _mm_srli_epi32(_mm_add_epi32(px, _mm_set1_epi32(128)), 8);
-    v = _mm_or_si128(_mm_andnot_si128(alphaLane, v), _mm_and_si128(alphaLane, alpha));
+// where a is 0. v * 255 is below 2^24 and a quotient that is not a whole
+// number and a half lies at least 1 / (2 a) > 2^-17 from one, more than the
+// float division's rounding near 255 (2^-17 at most): it rounds the same way
+// as whole numbers (see FromWide in Blur.cpp). Returns how many it did.
+template <typename V>
+int FromWideRun(const uint16_t* in, uint32_t* out, int n) {
+  const typename V::I alphaLane = V::Set32Lane3();
+  int i = 0;
+  for (; i + V::kWidePixels <= n; i += V::kWidePixels) {
+    const typename V::I px = V::LoadWidePixels(in + 4 * i);
+    const typename V::F f = V::ToFloat(px);
+    const typename V::F q =
+        V::FAdd(V::FDiv(V::FMul(f, V::FSet(255.0f)), V::FSpreadLane3(f)), V::FSet(0.5f));
+    typename V::I v = V::Truncate(q);
+    const typename V::I alpha = V::template Shr32<8>(V::Add32(px, V::Set32(128)));
+    v = V::Select(alphaLane, alpha, v);
+    // No alpha, no pixel (and no division by 0 kept).
+    v = V::AndNot(V::Eq32(V::SpreadLane3(px), V::Zero()), v);
     // Saturating packs clamp the colour at 255.
-    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
-    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(packed));
-    out[i] = in[4 * i + 3] == 0 ? 0 : pixel;
+    V::StorePixels(out + i, V::Pack16(V::PackSigned32(v, v), V::Zero()));
   }
+  return i;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct V128 {
   static void Store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
   static I Set32(uint32_t v) { return _mm_set1_epi32(int(v)); }
   static I Set16(uint32_t v) { return _mm_set1_epi16(short(v)); }
+  static I Set64(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
   static I Zero() { return _mm_setzero_si128(); }
   static I And(I a, I b) { return _mm_and_si128(a, b); }
   static I Or(I a, I b) { return _mm_or_si128(a, b); }
@@ -50,6 +51,8 @@ struct V128 {
   static I WidenLo(I a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
   static I WidenHi(I a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
   static I Pack16(I lo, I hi) { return _mm_packus_epi16(lo, hi); }
+  // Reorders pixels so WidenLo gives the first half in order, WidenHi the second.
+  static I InOrderForWiden(I a) { return a; }
   // 16-bit lanes: each pixel's alpha lane copied to its four lanes.
   static I SpreadAlpha16(I a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
   // kPixels bytes, each widened to a 32-bit lane.
@@ -72,6 +75,19 @@ struct V128 {
                          _mm_set1_epi16(short(0x8000)));
   }
 
+  // Working-format pixels (four 16-bit lanes each) widened to 32-bit lanes,
+  // kWidePixels at a time, and pixels packed to bytes (lane 0 of each
+  // 128-bit half) stored.
+  static constexpr int kWidePixels = 1;
+  static I LoadWidePixels(const uint16_t* p) {
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  }
+  static void StorePixels(uint32_t* out, I v) { *out = uint32_t(_mm_cvtsi128_si32(v)); }
+  static I PackSigned32(I a, I b) { return _mm_packs_epi32(a, b); }
+  static I SpreadLane3(I a) { return _mm_shuffle_epi32(a, 0xFF); }
+  static I Set32Lane3() { return _mm_set_epi32(-1, 0, 0, 0); }
+  static F FSpreadLane3(F a) { return _mm_shuffle_ps(a, a, 0xFF); }
+
   static F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
   static I Truncate(F a) { return _mm_cvttps_epi32(a); }
   static F FSet(float v) { return _mm_set1_ps(v); }
@@ -90,6 +106,7 @@ struct V256 {
   static void Store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
   static I Set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
   static I Set16(uint32_t v) { return _mm256_set1_epi16(short(v)); }
+  static I Set64(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
   static I Zero() { return _mm256_setzero_si256(); }
   static I And(I a, I b) { return _mm256_and_si256(a, b); }
   static I Or(I a, I b) { return _mm256_or_si256(a, b); }
@@ -116,6 +133,7 @@ struct V256 {
   static I WidenLo(I a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
   static I WidenHi(I a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
   static I Pack16(I lo, I hi) { return _mm256_packus_epi16(lo, hi); }
+  static I InOrderForWiden(I a) { return _mm256_permute4x64_epi64(a, 0xD8); }
   static I SpreadAlpha16(I a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
   static I LoadBytes32(const uint8_t* p) {
     return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -127,6 +145,19 @@ struct V256 {
   static I Widen16Lo(I a) { return _mm256_unpacklo_epi16(a, _mm256_setzero_si256()); }
   static I Widen16Hi(I a) { return _mm256_unpackhi_epi16(a, _mm256_setzero_si256()); }
   static I Pack32(I lo, I hi) { return _mm256_packus_epi32(lo, hi); }
+
+  static constexpr int kWidePixels = 2;
+  static I LoadWidePixels(const uint16_t* p) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  static void StorePixels(uint32_t* out, I v) {
+    const __m256i both = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(both));
+  }
+  static I PackSigned32(I a, I b) { return _mm256_packs_epi32(a, b); }
+  static I SpreadLane3(I a) { return _mm256_shuffle_epi32(a, 0xFF); }
+  static I Set32Lane3() { return _mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1); }
+  static F FSpreadLane3(F a) { return _mm256_shuffle_ps(a, a, 0xFF); }
 
   static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   static I Truncate(F a) { return _mm256_cvttps_epi32(a); }

@@ -82,3 +82,28 @@ TEST(FontTest, BoldAndItalicPickOrSynthesiseAFace) {
   // The monospaced advance holds for the bold face.
   EXPECT_EQ(TextExtent(bold, "Hello").cx, 35);
 }
+
+// Every size of a file shares one opened face; each size must still render
+// at its own size, whichever size was used last, and the same glyph drawn
+// before and after another size's drawing comes out the same.
+TEST(FontTest, SizesOfOneFileRenderAtTheirOwnSize) {
+  auto draw = [](const TFont& font, const char* text) {
+    TBitmap32 bmp(120, 60);
+    TRect rect{0, 0, 120, 60};
+    DrawTextLayout(&bmp, font, rect, text, DT_NOPREFIX, bmp.BoundsRect());
+    return bmp;
+  };
+  auto inkRows = [](const TBitmap32& bmp) {
+    int rows = 0;
+    for (int y = 0; y < bmp.Height(); ++y) rows += AnyInk(bmp, {0, y, bmp.Width(), y + 1});
+    return rows;
+  };
+  const TFont small = MonoFont(-12), big = MonoFont(-40);
+  const TBitmap32 first = draw(small, "Hg");
+  auto bigFace = FontFaceFor(big);  // keeps the big size alive between the draws
+  EXPECT_EQ(FontFaceFor(small)->Face(), bigFace->Face());
+  EXPECT_GT(inkRows(draw(big, "Wq")), 30);
+  // Glyphs the small size has not drawn yet, right after the big size drew.
+  EXPECT_LE(inkRows(draw(small, "Wq")), FontMetrics(small).Height);
+  EXPECT_EQ(FirstDifference(draw(small, "Hg"), first), "");
+}
