@@ -5,10 +5,10 @@
 
 #include "app/ConfigFile.h"
 #include "app/SavedTaskCheck.h"
-#include "app/SchedulerMessages.h"
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/ui/Messages.h"
 #include "public/VersionInfo.h"
 
 namespace {
@@ -83,14 +83,9 @@ std::optional<int> TSlumbraProgram::Start() {
   NeedHide = !env_.Args.empty() && env_.Args[0] == "-a";
 
   // Resume and unlock reach the scheduler as the window's messages would.
-  power_->OnResume = [this] {
-    TMessage message{WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC};
-    scheduler_->WndProc(message);
-  };
-  power_->OnUnlock = [this] {
-    TMessage message{WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK};
-    scheduler_->WndProc(message);
-  };
+  schedulerMessages_ = std::make_unique<SystemMessages>(scheduler_->Handle());
+  power_->OnResume = [this] { schedulerMessages_->Resumed(); };
+  power_->OnUnlock = [this] { schedulerMessages_->SessionUnlocked(); };
 
   RearmSavedTask();
   return std::nullopt;

@@ -10,13 +10,14 @@
 #include "app/LangFiles.h"
 #include "app/LogonStart.h"
 #include "app/PowerActions.h"
-#include "app/ProgramMessages.h"
+#include "app/InstanceNames.h"
 #include "app/SlumbraScheduler.h"
 #include "platform/runtime/Message.h"
 #include "platform/system/autostart/AutostartEntry.h"
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/instance/WindowClassChannel.h"
 #include "platform/system/power/PowerBackend.h"
+#include "platform/ui/SystemMessages.h"
 
 // What the program is started with; tests fill in their own.
 struct TProgramEnvironment {
@@ -86,6 +87,7 @@ class TSlumbraProgram final : public TMessageTarget {
   std::unique_ptr<AutostartEntry> autostart_;
   std::unique_ptr<TLogonStart> logonStart_;
   std::unique_ptr<TSlumbraScheduler> scheduler_;
+  std::unique_ptr<SystemMessages> schedulerMessages_;
   InstanceLock instanceLock_{InstanceMutexName};
   WindowClassListener listener_;
   bool endedAtOnce_ = false;

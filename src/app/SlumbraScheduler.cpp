@@ -7,12 +7,11 @@
 #include <stdexcept>
 
 #include "app/LangFiles.h"
-#include "app/SchedulerMessages.h"
 #include "app/TaskBuilder.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LocalZone.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -52,15 +51,10 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& config, const TSchedulerPorts& por
   tmr1_.OnTimer = [this] { tmr1Timer(); };
   utcOffset_ = Clock::Current().UtcOffsetSeconds();
   cbbweekly.OnChange = [this] { PostMessage(Handle(), WM_REBUILD_TASK, 0, 0); };
-  wallClockListener_ = EventLoop::Main().AddWallClockListener([this] {
-    TMessage message;
-    message.Msg = WM_TIMECHANGE;
-    WndProc(message);
-  });
+  systemMessages_.FollowWallClock();
 }
 
 TSlumbraScheduler::~TSlumbraScheduler() {
-  EventLoop::Main().RemoveWallClockListener(wallClockListener_);
   tmr1_.SetEnabled(false);
 }
 

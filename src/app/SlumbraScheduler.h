@@ -11,6 +11,7 @@
 #include "app/ShutDownTask.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/Timer.h"
+#include "platform/ui/SystemMessages.h"
 
 // The outside pieces the scheduler talks to. All are required but Lang
 // (the program's language files when absent).
@@ -115,7 +116,8 @@ class TSlumbraScheduler : public TMessageTarget {
 
   TSchedulerPorts ports_;
   TTimer tmr1_;
-  int wallClockListener_ = 0;
+  // The wall clock's changes reach WndProc as the system's message.
+  SystemMessages systemMessages_{Handle()};
   // Counts the ends of runs (performed, skipped, rescheduled, task ended), so
   // an answer or a tick that outlived its run is not applied to the next one.
   uint64_t runSerial_ = 0;

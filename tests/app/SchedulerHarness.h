@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/SchedulerFakes.h"
-#include "app/SchedulerMessages.h"
+#include "platform/ui/Messages.h"
 #include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
 #include "platform/base/Rounding.h"

@@ -16,6 +16,7 @@
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
+#include "platform/ui/Messages.h"
 
 namespace fs = std::filesystem;
 
