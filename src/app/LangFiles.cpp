@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/LocaleIds.h"
+#include "platform/system/info/LocaleIds.h"
 #include "platform/base/StringUtils.h"
 #include "public/FileHelpers.h"
 

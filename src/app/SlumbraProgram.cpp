@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/ActionName.h"
 #include "app/ConfigFile.h"
 #include "app/SavedTaskCheck.h"
 #include "app/TaskListSettings.h"

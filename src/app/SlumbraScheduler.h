@@ -1,32 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/Config.h"
 #include "app/DayPickList.h"
-#include "app/LangTexts.h"
 #include "app/SchedulerPorts.h"
 #include "app/ShutDownTask.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/Timer.h"
 #include "platform/ui/SystemMessages.h"
-
-// The outside pieces the scheduler talks to. All are required but Lang
-// (the program's language files when absent).
-struct TSchedulerPorts {
-  ITaskControls* Controls = nullptr;
-  ITaskSummary* Summary = nullptr;
-  IWarningWindow* Warning = nullptr;
-  IProcessTable* Processes = nullptr;
-  IIdleInput* Idle = nullptr;
-  IPowerActions* Power = nullptr;
-  ILogonStart* LogonStart = nullptr;
-  ILangTexts* Lang = nullptr;
-  // Where the scheduler says what it did on its own (a missed run); optional.
-  std::function<void(const std::string& Line)> Log;
-};
 
 // Why Start (or the re-arm at logon) refuses a task, in the order the checks run.
 enum class TStartCheck {

@@ -15,6 +15,7 @@
 #include "app/TempFolder.h"
 #include "public/FileHelpers.h"
 #include "public/TestEnv.h"
+#include "platform/base/TextToValue.h"
 
 namespace {
 
@@ -376,7 +377,7 @@ TEST(SettingsTimeTest, TimesInTheNewAndTheOldForms) {
   };
   for (const auto& c : cases) {
     TDateTime value = -7;
-    EXPECT_EQ(ParseSettingsTime(c.text, c.maxHours, value), c.ok) << c.text;
+    EXPECT_EQ(TryStrToTime(c.text, c.maxHours, value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
     }
@@ -412,7 +413,7 @@ TEST(SettingsTimeTest, MomentsInTheNewAndTheOldForms) {
   };
   for (const auto& c : cases) {
     TDateTime value = -7;
-    EXPECT_EQ(ParseSettingsDateTime(c.text, c.order, value), c.ok) << c.text;
+    EXPECT_EQ(TryStrToDateTime(c.text, c.order, value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
     }
