@@ -11,6 +11,7 @@
 #include "platform/system/info/XdgDirs.h"
 #include "public/FileHelpers.h"
 #include "platform/base/TextToValue.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "app/ActionName.h"
 #include "app/UpDownPosition.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/SchedulerPorts.h"
 #include "platform/base/Rounding.h"
 #include "platform/base/TextToValue.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "public/FileHelpers.h"
 #include "public/TestEnv.h"
 #include "platform/base/TextToValue.h"
+#include "platform/runtime/TestClock.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ class ConfigFileTest : public testing::Test {
     langs.ListLanguages();
     options.Langs = &langs;
     options.DateOrder = TDateOrder::MDY;
-    SetNowSource([] { return EncodeDateTime(2026, 12, 12, 9, 0, 0, 0); });
   }
-  void TearDown() override { SetNowSource({}); }
+
+  TestClock clock{EncodeDateTime(2026, 12, 12, 9, 0, 0, 0)};
 
   TConfig Load(const std::string& file, TShutDownTask* task = nullptr) {
     TConfig config;
