@@ -1,6 +1,6 @@
 #include "app/HibernateOffer.h"
 
-THibernateOffer OfferToEnableHibernation(PowerBackend& Power, IMessageBox& MessageBox, ILangTexts& Lang) {
+THibernateOffer OfferToEnableHibernation(PowerControl& Power, IMessageBox& MessageBox, ILangTexts& Lang) {
   THibernateOffer offer;
   if (Power.CanHibernate()) return offer;
   const int answer = MessageBox.MsgDlg(

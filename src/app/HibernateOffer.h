@@ -2,7 +2,7 @@
 
 #include "app/LangTexts.h"
 #include "app/SchedulerPorts.h"
-#include "platform/system/power/PowerBackend.h"
+#include "platform/system/power/PowerControl.h"
 
 // What the offer to enable hibernation decided.
 struct THibernateOffer {
@@ -15,4 +15,4 @@ struct THibernateOffer {
 // administrator, so a Yes normally ends in the failure box, the item disabled
 // and the change refused; a No keeps the choice (the action then fails at its
 // moment and says why).
-THibernateOffer OfferToEnableHibernation(PowerBackend& Power, IMessageBox& MessageBox, ILangTexts& Lang);
+THibernateOffer OfferToEnableHibernation(PowerControl& Power, IMessageBox& MessageBox, ILangTexts& Lang);

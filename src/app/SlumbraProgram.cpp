@@ -5,6 +5,7 @@
 
 #include "app/ActionName.h"
 #include "app/ConfigFile.h"
+#include "app/PowerBackendChoice.h"
 #include "app/SavedTaskCheck.h"
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"

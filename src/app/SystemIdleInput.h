@@ -3,15 +3,15 @@
 #include <cstdint>
 
 #include "app/SchedulerPorts.h"
-#include "platform/system/power/PowerBackend.h"
+#include "platform/system/power/IdleSource.h"
 
 // The user's last input as the power backend knows it (X screen saver or
 // logind's idle hint).
 class TSystemIdleInput final : public IIdleInput {
  public:
-  explicit TSystemIdleInput(PowerBackend& Backend) : backend_(Backend) {}
+  explicit TSystemIdleInput(IdleSource& Source) : source_(Source) {}
   uint32_t GetLastInputTick() override;
 
  private:
-  PowerBackend& backend_;
+  IdleSource& source_;
 };
