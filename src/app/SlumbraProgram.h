@@ -61,14 +61,14 @@ class TSlumbraProgram final : public TMessageTarget {
   // Shows the main window; headless it is only logged.
   void ShowMainForm();
 
-  TConfig Config;
+  const TConfig& Config() const { return config_; }
   // These exist once Start has got past the single-instance step.
-  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo; }
+  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo(); }
   TSlumbraScheduler& Scheduler() { return *scheduler_; }
   THeadlessTaskControls& Controls() { return controls_; }
   TLogonStart& LogonStart() { return *logonStart_; }
   PowerBackend& Power() { return *power_; }
-  bool NeedHide = false;  // started with "-a"
+  bool NeedHide() const { return needHide_; }  // started with "-a"
 
  private:
   // The start-up steps, in order. Each returns an exit code to end with.
@@ -79,6 +79,8 @@ class TSlumbraProgram final : public TMessageTarget {
   void Log(const std::string& Line);
 
   TProgramEnvironment env_;
+  TConfig config_;
+  bool needHide_ = false;
   std::unique_ptr<PowerBackend> power_;
   TLangFiles* langs_;
   THeadlessTaskControls controls_;

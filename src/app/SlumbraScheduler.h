@@ -41,13 +41,15 @@ class TSlumbraScheduler : public TMessageTarget {
   TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Ports);
   ~TSlumbraScheduler() override;
 
-  TConfig& Config;
-  TShutDownTask TaskInfo;
-  std::string FLastError;  // why the last build was refused
+  // The one task; the program restores its kind and action before arming it.
+  TShutDownTask& TaskInfo() { return taskInfo_; }
+  const TShutDownTask& TaskInfo() const { return taskInfo_; }
+  // Why the last build or start check was refused.
+  const std::string& LastError() const { return FLastError; }
   // Idle time is never counted from before this moment (GetTickCount64 ms).
-  uint64_t FIdleAnchorTick = 0;
+  uint64_t IdleAnchorTick() const { return FIdleAnchorTick; }
   // The model of the week-day / month-day pick list.
-  TDayPickList cbbweekly;
+  TDayPickList& DayList() { return cbbweekly; }
 
   // Builds TaskInfo from the controls; false (FLastError set) when refused.
   bool BuildTask();
@@ -97,6 +99,11 @@ class TSlumbraScheduler : public TMessageTarget {
   void StartTimer();
   void StopTimer();
 
+  TConfig& config_;
+  TShutDownTask taskInfo_;
+  std::string FLastError;
+  uint64_t FIdleAnchorTick = 0;
+  TDayPickList cbbweekly;
   TSchedulerPorts ports_;
   TTimer tmr1_;
   // The wall clock's changes reach WndProc as the system's message.

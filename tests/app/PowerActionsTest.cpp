@@ -316,8 +316,8 @@ TEST(PowerActions, RefusedShutDownKeepsADailyTaskForTomorrow) {
   TConfig config;
   TSchedulerPorts ports{&controls, &summary, &warning, &processes, &idle, &actions, &logon, nullptr, {}};
   TSlumbraScheduler scheduler(config, ports);
-  scheduler.TaskInfo.IsAt = stDaily;
-  scheduler.TaskInfo.Action = csShutdown;
+  scheduler.TaskInfo().IsAt = stDaily;
+  scheduler.TaskInfo().Action = csShutdown;
   ASSERT_TRUE(scheduler.ArmTask());
   clock.Advance(12000);
   EXPECT_EQ(backend.calls, std::vector<std::string>{"poweroff"});
@@ -325,7 +325,7 @@ TEST(PowerActions, RefusedShutDownKeepsADailyTaskForTomorrow) {
   EXPECT_EQ(failures, 1);
   EXPECT_TRUE(config.started);
   EXPECT_EQ(scheduler.State(), TSchedulerState::Armed);
-  EXPECT_DOUBLE_EQ(scheduler.TaskInfo.at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(scheduler.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
 }
 
 }  // namespace
