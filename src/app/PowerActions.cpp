@@ -75,7 +75,7 @@ bool TPowerActions::CloseApplications(const std::vector<std::string>& Paths, std
     if (path.empty() || !seen.insert(path).second) continue;
     std::vector<pid_t> pids;
     for (const ProcessEntry& entry : entries)
-      if (entry.imagePath == path && !IsUntouchablePid(entry.pid)) pids.push_back(entry.pid);
+      if (entry.imagePath == path && !IsProtectedProcess(entry.pid)) pids.push_back(entry.pid);
     if (!pids.empty()) targets.emplace_back(path, std::move(pids));
   }
   if (targets.empty()) return true;

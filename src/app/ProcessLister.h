@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <vector>
 
@@ -11,6 +9,3 @@
 // reads /proc; tests hand in their own list.
 using TProcessLister = std::function<std::vector<ProcessEntry>()>;
 TProcessLister SystemProcessLister();
-
-// Slumbra itself and the init process are never offered nor closed.
-bool IsUntouchablePid(pid_t Pid);

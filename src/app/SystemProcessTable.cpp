@@ -14,7 +14,7 @@ TProcessTable TSystemProcessTable::GetProcessTable() {
   std::sort(entries.begin(), entries.end(),
             [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
   for (const ProcessEntry& entry : entries) {
-    if (entry.imagePath.empty() || IsUntouchablePid(entry.pid)) continue;
+    if (entry.imagePath.empty() || IsProtectedProcess(entry.pid)) continue;
     if (table.count(entry.imagePath) != 0) continue;
     table[entry.imagePath] = TProcessName{static_cast<uint32_t>(entry.pid), entry.displayName};
   }
