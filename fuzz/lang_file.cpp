@@ -9,9 +9,10 @@
 
 #include "app/ConfigFile.h"
 #include "app/LangFiles.h"
-#include "app/LocaleIds.h"
+#include "platform/system/info/LocaleIds.h"
 #include "app/SettingsTime.h"
 #include "platform/base/IniFile.h"
+#include "platform/base/TextToValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -30,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& key : ini.ReadSection(section)) {
       const std::string value = ini.ReadString(section, key, "");
       TDateTime when = 0;
-      if (ParseSettingsTime(value, 9999, when) && !(when >= 0 && when < 10000.0 / 24)) std::abort();
+      if (TryStrToTime(value, 9999, when) && !(when >= 0 && when < 10000.0 / 24)) std::abort();
       for (TDateOrder order : {TDateOrder::MDY, TDateOrder::DMY, TDateOrder::YMD})
-        if (ParseSettingsDateTime(value, order, when) && !std::isfinite(when)) std::abort();
+        if (TryStrToDateTime(value, order, when) && !std::isfinite(when)) std::abort();
     }
   }
 

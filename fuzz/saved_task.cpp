@@ -9,6 +9,7 @@
 #include "app/SavedTaskCheck.h"
 #include "app/SettingsTime.h"
 #include "app/ShutDownTask.h"
+#include "platform/base/TextToValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemIniFile ini;
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (action < csShutdown || action > csKill || kind < stSpacial || kind > stRepeat) abort();
   TDateTime time = 0;
   if ((kind == stDaily || kind == stWeekly || kind == stMonthly) &&
-      !ParseSettingsTime(ini.ReadString(SettingsSection, "DialyTime", ""), 23, time))
+      !TryStrToTime(ini.ReadString(SettingsSection, "DialyTime", ""), 23, time))
     abort();
   const uint32_t week = static_cast<uint32_t>(ini.ReadInteger(SettingsSection, "PeriodW", 0));
   if (kind == stWeekly && (week == 0 || (week & ~0xFEu) != 0)) abort();

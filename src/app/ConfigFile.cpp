@@ -10,6 +10,8 @@
 #include "platform/base/FileIO.h"
 #include "platform/system/info/XdgDirs.h"
 #include "public/FileHelpers.h"
+#include "platform/base/TextToValue.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ TDaySet ReadDaySet(const TMemIniFile& ini, const char* key) {
 
 TDateTime ReadTime(const TMemIniFile& ini, const char* key, int maxHours, TDateTime def) {
   TDateTime value;
-  return ParseSettingsTime(ini.ReadString(SettingsSection, key, ""), maxHours, value) ? value : def;
+  return TryStrToTime(ini.ReadString(SettingsSection, key, ""), maxHours, value) ? value : def;
 }
 
 // Hours up to this many are read back as a length, so "24:30:00" (the From
@@ -71,7 +73,7 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
     Config.TimeCase = static_cast<TShutTime>(ReadInt(Ini, "TimeCase", stSpacial));
     TDateTime special;
     Config.SpecialTime =
-        ParseSettingsDateTime(Ini.ReadString(SettingsSection, "SpecialTime", ""), order, special) ? special
+        TryStrToDateTime(Ini.ReadString(SettingsSection, "SpecialTime", ""), order, special) ? special
                                                                                                   : Now();
     Config.AutoRun = Ini.ReadBool(SettingsSection, "IsRunDialy", false);
     Config.FiveRember = Ini.ReadBool(SettingsSection, "FiveRember", true);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Config.h"
-#include "app/LocaleIds.h"
+#include "platform/system/info/LocaleIds.h"
 #include "app/ShutDownTask.h"
 #include "platform/base/IniFile.h"
 #include "public/VersionInfo.h"

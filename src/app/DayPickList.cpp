@@ -1,30 +1,14 @@
 #include "app/DayPickList.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <stdexcept>
 #include <utility>
 
-#include "platform/base/Utf.h"
+#include "platform/system/info/LocaleDayNames.h"
 
 TDayPickList::TDayNames LocaleShortDayNames() {
-  static const nl_item kItems[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
-  static const TDayPickList::TDayNames kFallback{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  // The user's own setting (LC_ALL, LC_TIME, LANG), whatever locale the
-  // process runs in.
-  const locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-  if (user == static_cast<locale_t>(nullptr)) return kFallback;
-  TDayPickList::TDayNames names;
-  bool usable = true;
-  for (int i = 0; i < 7 && usable; ++i) {
-    const char* name = nl_langinfo_l(kItems[i], user);
-    // Names in a legacy charset would be garbled in the list: all or none.
-    usable = name != nullptr && *name != '\0' && IsValidUtf8(name);
-    if (usable) names[i] = name;
-  }
-  freelocale(user);
-  return usable ? names : kFallback;
+  TDayPickList::TDayNames names{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  UserShortDayNames(names);  // the English names when the user's cannot be used
+  return names;
 }
 
 TDayPickList::TDayPickList() : TDayPickList(LocaleShortDayNames()) {}

@@ -1,8 +1,8 @@
 #include "app/HeadlessPorts.h"
 
-#include <unistd.h>
-
-#include "app/TaskBuilder.h"
+#include "app/ActionName.h"
+#include "app/UpDownPosition.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -16,14 +16,6 @@ class TTextUpDown final : public IUpDownPosition {
 };
 
 }  // namespace
-
-TLogLine StderrLog() {
-  return [](const std::string& line) {
-    const std::string text = "slumbra: " + line + "\n";
-    // One write per line, so lines of a child and its parent never mix.
-    (void)!write(STDERR_FILENO, text.data(), text.size());
-  };
-}
 
 void THeadlessTaskControls::RestoreFromConfig(const TConfig& Config) {
   const TDateTime today = DateOf(Now());
@@ -47,24 +39,4 @@ int THeadlessMessageBox::MsgDlg(const std::string& Title, const std::string& Msg
                                 TMsgDlgButtons Buttons) {
   if (log_) log_(Title + ": " + Msg);
   return Buttons == TMsgDlgButtons::YesNo ? mrNo : mrOk;
-}
-
-const char* ActionName(TShutAction Action) {
-  switch (Action) {
-    case csShutdown:
-      return "shut down";
-    case csReboot:
-      return "restart";
-    case csLoginoff:
-      return "log off";
-    case csHibernation:
-      return "hibernate";
-    case cssleep:
-      return "sleep";
-    case csLock:
-      return "lock";
-    case csKill:
-      return "close applications";
-  }
-  return "unknown action";
 }

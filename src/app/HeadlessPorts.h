@@ -1,19 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/Config.h"
+#include "app/LogLine.h"
 #include "app/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 
 // Stand-ins for the main window's pieces while the program runs without
 // windows: the task controls keep their values in memory, and what a window
 // would show goes to the log.
-
-using TLogLine = std::function<void(const std::string& Line)>;
-// Writes "slumbra: <line>" to stderr.
-TLogLine StderrLog();
 
 // The task controls as values, restored from the settings the way the main
 // window restores its pickers and up-downs. Tests derive from it to record calls.
@@ -77,6 +73,3 @@ class THeadlessMessageBox final : public IMessageBox {
  private:
   TLogLine log_;
 };
-
-// The action's name in log lines ("shut down", "lock" ...).
-const char* ActionName(TShutAction Action);

@@ -1,14 +1,10 @@
 #include "app/LangFiles.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
-#include "app/LocaleIds.h"
+#include "platform/base/FileIO.h"
 #include "platform/base/StringUtils.h"
+#include "platform/system/info/LocaleIds.h"
 #include "public/FileHelpers.h"
 
 const char* const NoLanguageFileMessage =
@@ -17,7 +13,7 @@ const char* const NoLanguageFileMessage =
 namespace {
 
 // Language files are small; anything larger is not one.
-constexpr off_t MaxLangFileBytes = 8 * 1024 * 1024;
+constexpr size_t MaxLangFileBytes = 8 * 1024 * 1024;
 
 struct TCharsetIdent {
   const char* name;
@@ -72,29 +68,8 @@ void LoadLangBytes(std::string_view Bytes, TMemIniFile& Ini) {
 
 bool LoadLangFileInto(const std::string& FileName, TMemIniFile& Ini) {
   Ini.Clear();
-  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxLangFileBytes) {
-    close(fd);
-    return false;
-  }
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.size() > static_cast<size_t>(MaxLangFileBytes)) {  // grew while being read
-      close(fd);
-      return false;
-    }
-  }
-  close(fd);
+  if (!ReadWholeFile(FileName, bytes, MaxLangFileBytes)) return false;
   LoadLangBytes(bytes, Ini);
   return true;
 }
@@ -181,16 +156,8 @@ int TLangFiles::GetLangFontSize() {
 const std::vector<std::string>& TLangFiles::ListLanguages() {
   langs_.clear();
   if (langFolder_.empty()) return langs_;
-  DIR* dir = opendir(langFolder_.c_str());
-  if (!dir) return langs_;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (!HasIniExtension(name)) continue;
-    struct stat st {};
-    if (stat((langFolder_ + std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    langs_.emplace_back(name.substr(0, name.size() - 4));
-  }
-  closedir(dir);
+  for (const std::string& name : RegularFilesIn(langFolder_))
+    if (HasIniExtension(name)) langs_.push_back(name.substr(0, name.size() - 4));
   // The folder's own order is arbitrary here; keep the menu stable.
   std::sort(langs_.begin(), langs_.end(), [](const std::string& a, const std::string& b) {
     const std::string la = LowerCase(a), lb = LowerCase(b);

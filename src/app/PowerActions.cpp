@@ -1,58 +1,12 @@
 #include "app/PowerActions.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <set>
 #include <utility>
 
-#include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/WorkerThread.h"
-
-TProcessLister SystemProcessLister() {
-  return [] { return ProcessSnapshot::Take().Entries(); };
-}
-
-bool IsHiddenProcessPath(const std::string& ImagePath) {
-  return ImagePath.find("svchost.exe") != std::string::npos;
-}
-
-namespace {
-
-// Slumbra itself and the init process are never offered nor closed.
-bool IsUntouchablePid(pid_t Pid) {
-  return Pid <= 1 || Pid == getpid();
-}
-
-}  // namespace
-
-TSystemProcessTable::TSystemProcessTable(TProcessLister Lister) : lister_(std::move(Lister)) {}
-
-TProcessTable TSystemProcessTable::GetProcessTable() {
-  TProcessTable table;
-  if (!lister_) return table;
-  std::vector<ProcessEntry> entries = lister_();
-  // The lowest pid of a path wins, whatever order the lister gives.
-  std::sort(entries.begin(), entries.end(),
-            [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
-  for (const ProcessEntry& entry : entries) {
-    if (entry.imagePath.empty() || IsHiddenProcessPath(entry.imagePath) || IsUntouchablePid(entry.pid))
-      continue;
-    if (table.count(entry.imagePath) != 0) continue;
-    table[entry.imagePath] = TProcessName{static_cast<uint32_t>(entry.pid), entry.displayName};
-  }
-  return table;
-}
-
-uint32_t TSystemIdleInput::GetLastInputTick() {
-  const uint32_t now = GetTickCount();
-  uint64_t idleMs = 0;
-  // Unknown idle time counts as input just now, so nothing fires on a guess.
-  if (!backend_.IdleMilliseconds(idleMs)) return now;
-  return now - static_cast<uint32_t>(idleMs);
-}
 
 TPowerActions::TPowerActions(PowerBackend& Backend, TProcessLister Lister)
     : backend_(Backend), lister_(std::move(Lister)) {
@@ -118,10 +72,10 @@ bool TPowerActions::CloseApplications(const std::vector<std::string>& Paths, std
   std::vector<std::pair<std::string, std::vector<pid_t>>> targets;
   std::set<std::string> seen;
   for (const std::string& path : Paths) {
-    if (path.empty() || IsHiddenProcessPath(path) || !seen.insert(path).second) continue;
+    if (path.empty() || !seen.insert(path).second) continue;
     std::vector<pid_t> pids;
     for (const ProcessEntry& entry : entries)
-      if (entry.imagePath == path && !IsUntouchablePid(entry.pid)) pids.push_back(entry.pid);
+      if (entry.imagePath == path && !IsProtectedProcess(entry.pid)) pids.push_back(entry.pid);
     if (!pids.empty()) targets.emplace_back(path, std::move(pids));
   }
   if (targets.empty()) return true;
@@ -151,32 +105,4 @@ bool TPowerActions::CloseApplications(const std::vector<std::string>& Paths, std
     for (const std::string& error : errors) *Error += (Error->empty() ? "" : "; ") + error;
   }
   return allEnded;
-}
-
-THibernateOffer OfferToEnableHibernation(PowerBackend& Power, IMessageBox& MessageBox, ILangTexts& Lang) {
-  THibernateOffer offer;
-  if (Power.CanHibernate()) return offer;
-  const int answer = MessageBox.MsgDlg(
-      Lang.ReadLangText("Translation", "Information", "Information"),
-      Lang.ReadLangText(
-          "Message", "HibernateDisabled",
-          "Hibernation is disabled. Slumbra was unable to set up this task.Do you want to enable "
-          "hibernation?"),
-      TMsgDlgType::Information, TMsgDlgButtons::YesNo);
-  if (answer != mrYes) return offer;
-  // The request is refused here; the system may still have been set up meanwhile.
-  if (!Power.EnableHibernation() && !Power.CanHibernate()) {
-    MessageBox.MsgDlg("Information",
-                      Lang.ReadLangText("Message", "HibernateFailed",
-                                        "Failed to enable hibernation. Please contact your administrator."),
-                      TMsgDlgType::Information, TMsgDlgButtons::Ok);
-    offer.AllowCheck = false;
-    offer.DisableItem = true;
-    return offer;
-  }
-  MessageBox.MsgDlg("Information",
-                    Lang.ReadLangText("Message", "Hibernatesucceed",
-                                      "Hibernation is enabled. You can set Sleep and Hibernate tasks."),
-                    TMsgDlgType::Information, TMsgDlgButtons::Ok);
-  return offer;
 }

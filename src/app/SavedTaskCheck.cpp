@@ -6,6 +6,7 @@
 #include "app/ConfigFile.h"
 #include "app/SettingsTime.h"
 #include "app/ShutDownTask.h"
+#include "platform/base/TextToValue.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::string CheckRange(const TMemIniFile& ini, const char* key, long long low, l
 std::string CheckTime(const TMemIniFile& ini, const char* key, int maxHours) {
   if (!ini.ValueExists(SettingsSection, key)) return Bad(key, "is missing");
   TDateTime value = 0;
-  if (!ParseSettingsTime(ini.ReadString(SettingsSection, key, ""), maxHours, value))
+  if (!TryStrToTime(ini.ReadString(SettingsSection, key, ""), maxHours, value))
     return Bad(key, "is not a time (\"" + ini.ReadString(SettingsSection, key, "") + "\")");
   return {};
 }

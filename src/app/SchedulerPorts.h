@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "app/LangTexts.h"
 #include "app/ShutDownTask.h"
 #include "platform/base/DateTime.h"
 
@@ -119,4 +121,19 @@ class ILogonStart {
   virtual ~ILogonStart() = default;
   virtual bool Register() = 0;
   virtual bool Unregister() = 0;
+};
+
+// The outside pieces the scheduler talks to. All are required but Lang
+// (the program's language files when absent).
+struct TSchedulerPorts {
+  ITaskControls* Controls = nullptr;
+  ITaskSummary* Summary = nullptr;
+  IWarningWindow* Warning = nullptr;
+  IProcessTable* Processes = nullptr;
+  IIdleInput* Idle = nullptr;
+  IPowerActions* Power = nullptr;
+  ILogonStart* LogonStart = nullptr;
+  ILangTexts* Lang = nullptr;
+  // Where the scheduler says what it did on its own (a missed run); optional.
+  std::function<void(const std::string& Line)> Log;
 };

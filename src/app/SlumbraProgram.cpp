@@ -3,12 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "app/ActionName.h"
 #include "app/ConfigFile.h"
+#include "app/PowerBackendChoice.h"
 #include "app/SavedTaskCheck.h"
-#include "app/SchedulerMessages.h"
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/ui/Messages.h"
 #include "public/VersionInfo.h"
 
 namespace {
@@ -64,7 +66,7 @@ std::optional<int> TSlumbraProgram::Start() {
   };
   autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
                                             : std::make_unique<AutostartEntry>(env_.AutostartFolder);
-  logonStart_ = std::make_unique<TLogonStart>(Config, *autostart_, env_.ExeFileName, *messageBox_, *langs_);
+  logonStart_ = std::make_unique<TLogonStart>(config_, *autostart_, env_.ExeFileName, *messageBox_, *langs_);
 
   TSchedulerPorts ports;
   ports.Controls = &controls_;
@@ -76,21 +78,16 @@ std::optional<int> TSlumbraProgram::Start() {
   ports.LogonStart = logonStart_.get();
   ports.Lang = langs_;
   ports.Log = env_.Log;
-  scheduler_ = std::make_unique<TSlumbraScheduler>(Config, ports);
+  scheduler_ = std::make_unique<TSlumbraScheduler>(config_, ports);
 
   if (std::optional<int> code = LoadSettings()) return code;
   RestoreTask();
-  NeedHide = !env_.Args.empty() && env_.Args[0] == "-a";
+  needHide_ = !env_.Args.empty() && env_.Args[0] == "-a";
 
   // Resume and unlock reach the scheduler as the window's messages would.
-  power_->OnResume = [this] {
-    TMessage message{WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC};
-    scheduler_->WndProc(message);
-  };
-  power_->OnUnlock = [this] {
-    TMessage message{WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK};
-    scheduler_->WndProc(message);
-  };
+  schedulerMessages_ = std::make_unique<SystemMessages>(scheduler_->Handle());
+  power_->OnResume = [this] { schedulerMessages_->Resumed(); };
+  power_->OnUnlock = [this] { schedulerMessages_->SessionUnlocked(); };
 
   RearmSavedTask();
   return std::nullopt;
@@ -131,47 +128,47 @@ std::optional<int> TSlumbraProgram::ClaimSingleInstance() {
 }
 
 std::optional<int> TSlumbraProgram::LoadSettings() {
-  GetFileFixedInfo(env_.ExeFileName, Config.AppInfo);
-  Config.path = FolderOf(env_.ExeFileName);
-  Config.DataPath = GetDataPath(Config.path);
-  Config.ConfigFile = Config.DataPath + ConfigFileName;
-  langs_->SetExeFolder(Config.path);
+  GetFileFixedInfo(env_.ExeFileName, config_.AppInfo);
+  config_.path = FolderOf(env_.ExeFileName);
+  config_.DataPath = GetDataPath(config_.path);
+  config_.ConfigFile = config_.DataPath + ConfigFileName;
+  langs_->SetExeFolder(config_.path);
   langs_->ListLanguages();
 
   TConfigLoadOptions options;
   options.Langs = langs_;
   options.Report = [this](const std::string& line) { Log(line); };
-  if (LoadConfig(Config, scheduler_->TaskInfo, options) == TLoadConfigResult::NoLanguageFile) {
+  if (LoadConfig(config_, scheduler_->TaskInfo(), options) == TLoadConfigResult::NoLanguageFile) {
     Log(std::string(NoLanguageFileMessage) + " (looked in " + langs_->LanguagesFolder() + ")");
     return 1;
   }
-  Log("running; settings in " + Config.ConfigFile);
+  Log("running; settings in " + config_.ConfigFile);
   return std::nullopt;
 }
 
 void TSlumbraProgram::RestoreTask() {
-  controls_.RestoreFromConfig(Config);
-  TShutDownTask& task = scheduler_->TaskInfo;
-  task.Action = SavedAction(Config.Aciton);
-  task.IsAt = SavedTrigger(Config.TimeCase);
+  controls_.RestoreFromConfig(config_);
+  TShutDownTask& task = scheduler_->TaskInfo();
+  task.Action = SavedAction(config_.Aciton);
+  task.IsAt = SavedTrigger(config_.TimeCase);
   // The trigger switch fills the day list for the week or month days.
   if (task.IsAt == stWeekly)
-    scheduler_->cbbweekly.FillWeekDayList(task.weekly);
+    scheduler_->DayList().FillWeekDayList(task.weekly);
   else if (task.IsAt == stMonthly)
-    scheduler_->cbbweekly.FillMonthDayList(task.monthly);
+    scheduler_->DayList().FillMonthDayList(task.monthly);
 }
 
 void TSlumbraProgram::RearmSavedTask() {
-  TShutDownTask& task = scheduler_->TaskInfo;
-  const bool recurs = IsRecurringKind(task.IsAt) || (task.IsAt == stOnidle && Config.bRedo);
-  if (Config.started && NeedHide) {
-    const TMemIniFile ini(Config.ConfigFile);
+  TShutDownTask& task = scheduler_->TaskInfo();
+  const bool recurs = IsRecurringKind(task.IsAt) || (task.IsAt == stOnidle && config_.bRedo);
+  if (config_.started && needHide_) {
+    const TMemIniFile ini(config_.ConfigFile);
     std::string problem = SavedTaskProblem(ini);
     if (problem.empty() && recurs) {
       // The lists and the rule belong to the task that was saved running.
       ReadTaskLists(ini, task);
       // The checks Start makes, so the logon start arms nothing Start would refuse.
-      if (scheduler_->CheckStart() != TStartCheck::Ok) problem = scheduler_->FLastError;
+      if (scheduler_->CheckStart() != TStartCheck::Ok) problem = scheduler_->LastError();
     }
     if (problem.empty() && recurs) {
       controls_.SetTaskControlsEnabled(false);
@@ -180,16 +177,16 @@ void TSlumbraProgram::RearmSavedTask() {
         return;
       }
       controls_.SetTaskControlsEnabled(true);
-      problem = scheduler_->FLastError;
+      problem = scheduler_->LastError();
     }
     if (!problem.empty()) {
       // What the user saved stays for them to see and mend.
       keepConfigFile_ = true;
-      Log("the saved task is not armed again: " + problem + " (" + Config.ConfigFile + " is left as it is)");
+      Log("the saved task is not armed again: " + problem + " (" + config_.ConfigFile + " is left as it is)");
     }
   }
   // A task saved as running is dropped.
-  Config.started = false;
+  config_.started = false;
 }
 
 void TSlumbraProgram::ShowMainForm() {
@@ -222,24 +219,24 @@ void TSlumbraProgram::EndAtOnce() {
 
 void TSlumbraProgram::Finish() {
   if (endedAtOnce_ || !scheduler_) return;
-  const TShutDownTask& task = scheduler_->TaskInfo;
+  const TShutDownTask& task = scheduler_->TaskInfo();
   // After a refused saved task the file stays as the user left it; without
   // windows nothing else can have changed. The lists and the rule belong to a
   // running task; without one the saved ones stay as they are, since this run
   // may never have read them.
   if (!keepConfigFile_) {
-    const TMemIniFile before(Config.ConfigFile, MaxConfigFileBytes);
+    const TMemIniFile before(config_.ConfigFile, MaxConfigFileBytes);
     std::string error;
     if (!SaveConfig(
-            Config, task, controls_,
+            config_, task, controls_,
             [&](TMemIniFile& ini) {
-              if (Config.started)
+              if (config_.started)
                 WriteTaskLists(ini, task);
               else
                 CopyTaskLists(before, ini);
             },
             &error))
-      Log("cannot save " + Config.ConfigFile + ": " + error);
+      Log("cannot save " + config_.ConfigFile + ": " + error);
   }
   if (power_->KeepAwake()) power_->SetKeepAwake(false);
   if (FindClassWindow(CompanionWindowClass)) SendClassMessage(CompanionWindowClass, WM_TERMINATE_APP, 0, 0);

@@ -8,15 +8,20 @@
 #include "app/Config.h"
 #include "app/HeadlessPorts.h"
 #include "app/LangFiles.h"
+#include "app/LogLine.h"
 #include "app/LogonStart.h"
 #include "app/PowerActions.h"
-#include "app/ProgramMessages.h"
+#include "app/ProcessLister.h"
+#include "app/SystemIdleInput.h"
+#include "app/SystemProcessTable.h"
+#include "app/InstanceNames.h"
 #include "app/SlumbraScheduler.h"
 #include "platform/runtime/Message.h"
 #include "platform/system/autostart/AutostartEntry.h"
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/instance/WindowClassChannel.h"
 #include "platform/system/power/PowerBackend.h"
+#include "platform/ui/SystemMessages.h"
 
 // What the program is started with; tests fill in their own.
 struct TProgramEnvironment {
@@ -56,14 +61,14 @@ class TSlumbraProgram final : public TMessageTarget {
   // Shows the main window; headless it is only logged.
   void ShowMainForm();
 
-  TConfig Config;
+  const TConfig& Config() const { return config_; }
   // These exist once Start has got past the single-instance step.
-  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo; }
+  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo(); }
   TSlumbraScheduler& Scheduler() { return *scheduler_; }
   THeadlessTaskControls& Controls() { return controls_; }
   TLogonStart& LogonStart() { return *logonStart_; }
   PowerBackend& Power() { return *power_; }
-  bool NeedHide = false;  // started with "-a"
+  bool NeedHide() const { return needHide_; }  // started with "-a"
 
  private:
   // The start-up steps, in order. Each returns an exit code to end with.
@@ -74,6 +79,8 @@ class TSlumbraProgram final : public TMessageTarget {
   void Log(const std::string& Line);
 
   TProgramEnvironment env_;
+  TConfig config_;
+  bool needHide_ = false;
   std::unique_ptr<PowerBackend> power_;
   TLangFiles* langs_;
   THeadlessTaskControls controls_;
@@ -86,6 +93,7 @@ class TSlumbraProgram final : public TMessageTarget {
   std::unique_ptr<AutostartEntry> autostart_;
   std::unique_ptr<TLogonStart> logonStart_;
   std::unique_ptr<TSlumbraScheduler> scheduler_;
+  std::unique_ptr<SystemMessages> schedulerMessages_;
   InstanceLock instanceLock_{InstanceMutexName};
   WindowClassListener listener_;
   bool endedAtOnce_ = false;

@@ -7,12 +7,11 @@
 #include <stdexcept>
 
 #include "app/LangFiles.h"
-#include "app/SchedulerMessages.h"
 #include "app/TaskBuilder.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LocalZone.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -41,8 +40,8 @@ bool RepeatsOften(const TShutDownTask& task, const TConfig& config) {
 
 }  // namespace
 
-TSlumbraScheduler::TSlumbraScheduler(TConfig& config, const TSchedulerPorts& ports)
-    : Config(config), ports_(ports) {
+TSlumbraScheduler::TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Ports)
+    : config_(Config), ports_(Ports) {
   if (!ports_.Controls || !ports_.Summary || !ports_.Warning || !ports_.Processes || !ports_.Idle ||
       !ports_.Power || !ports_.LogonStart)
     throw std::invalid_argument("TSlumbraScheduler: a port is missing");
@@ -52,22 +51,17 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& config, const TSchedulerPorts& por
   tmr1_.OnTimer = [this] { tmr1Timer(); };
   utcOffset_ = Clock::Current().UtcOffsetSeconds();
   cbbweekly.OnChange = [this] { PostMessage(Handle(), WM_REBUILD_TASK, 0, 0); };
-  wallClockListener_ = EventLoop::Main().AddWallClockListener([this] {
-    TMessage message;
-    message.Msg = WM_TIMECHANGE;
-    WndProc(message);
-  });
+  systemMessages_.FollowWallClock();
 }
 
 TSlumbraScheduler::~TSlumbraScheduler() {
-  EventLoop::Main().RemoveWallClockListener(wallClockListener_);
   tmr1_.SetEnabled(false);
 }
 
 bool TSlumbraScheduler::BuildTask() {
-  const TDateTime before = TaskInfo.at;
-  const bool built = ::BuildTask(TaskInfo, *ports_.Controls, cbbweekly, *ports_.Lang, FLastError);
-  const bool calendar = TaskInfo.IsAt == stDaily || TaskInfo.IsAt == stWeekly || TaskInfo.IsAt == stMonthly;
+  const TDateTime before = taskInfo_.at;
+  const bool built = ::BuildTask(taskInfo_, *ports_.Controls, cbbweekly, *ports_.Lang, FLastError);
+  const bool calendar = taskInfo_.IsAt == stDaily || taskInfo_.IsAt == stWeekly || taskInfo_.IsAt == stMonthly;
   if (built && calendar && running_) {
     // Rebuilt while the task runs (resume, unlock, a time change): a run that
     // fell due moments ago still comes, late; one already performed or
@@ -77,34 +71,34 @@ bool TSlumbraScheduler::BuildTask() {
     const Clock& clock = Clock::Current();
     TDateTime from = clock.UnixToLocal(clock.UnixNow() - MissedRunMarginSeconds);
     if (lastRunAt_ > 0) from = std::max(from, lastRunAt_ + OneSecond);
-    TaskInfo.at = NextDailyWeeklyMonthlyRun(TaskInfo, from);
+    taskInfo_.at = NextDailyWeeklyMonthlyRun(taskInfo_, from);
   }
-  if (built && calendar) scheduledAt_ = TaskInfo.at;
+  if (built && calendar) scheduledAt_ = taskInfo_.at;
   // A timed task whose moment moved is on a new run.
-  if (IsTimedKind(TaskInfo.IsAt) && TaskInfo.at != before) ++runSerial_;
+  if (IsTimedKind(taskInfo_.IsAt) && taskInfo_.at != before) ++runSerial_;
   return built;
 }
 
 TStartCheck TSlumbraScheduler::CheckStart() {
   if (!BuildTask()) return TStartCheck::BuildRefused;
   ILangTexts& lang = *ports_.Lang;
-  if (Config.enabPsw && Config.Psw.empty()) {
+  if (config_.enabPsw && config_.Psw.empty()) {
     FLastError = lang.ReadLangText("Slumbra", "PswNotSet",
                                    "You have not set a password yet and cannot start the task");
     return TStartCheck::NoPassword;
   }
-  const TShutAction action = TaskInfo.Action;
+  const TShutAction action = taskInfo_.Action;
   const bool endsSession = action == csShutdown || action == csReboot || action == csLoginoff;
-  if (endsSession && TaskInfo.IntervalTime < 300 && RepeatsOften(TaskInfo, Config)) {
+  if (endsSession && taskInfo_.IntervalTime < 300 && RepeatsOften(taskInfo_, config_)) {
     FLastError =
         lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
     return TStartCheck::IntervalTooShort;
   }
-  if (action == csKill && (!TaskInfo.closeProcess || TaskInfo.closeProcess->empty())) {
+  if (action == csKill && (!taskInfo_.closeProcess || taskInfo_.closeProcess->empty())) {
     FLastError = lang.ReadLangText("Slumbra", "SelectProcess", "Please select a process.");
     return TStartCheck::NoApplications;
   }
-  if (action != csKill && TaskInfo.enableSkip && (!TaskInfo.skipProcess || TaskInfo.skipProcess->empty())) {
+  if (action != csKill && taskInfo_.enableSkip && (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty())) {
     FLastError = lang.ReadLangText("Slumbra", "noskipproc", "Please select the programs to skip");
     return TStartCheck::NoSkipPrograms;
   }
@@ -116,9 +110,9 @@ bool TSlumbraScheduler::ArmTask() {
   if (!BuildTask()) return false;
   running_ = true;
   lastRunAt_ = 0;
-  SetCountdown(TaskInfo.IntervalTime);
-  TaskInfo.HintMe = ports_.Controls->RemindChecked();
-  Config.started = true;
+  SetCountdown(taskInfo_.IntervalTime);
+  taskInfo_.HintMe = ports_.Controls->RemindChecked();
+  config_.started = true;
   ++runSerial_;
   StartTimer();
   RefreshSummary();
@@ -133,13 +127,13 @@ void TSlumbraScheduler::StartTimer() {
 }
 
 void TSlumbraScheduler::SetCountdown(int64_t Seconds) {
-  TaskInfo.AfterTime = Seconds;
+  taskInfo_.AfterTime = Seconds;
   const int64_t ms = Seconds > INT64_MAX / 1000 ? INT64_MAX / 1000 : Seconds * 1000;
   countdownDeadlineMs_ = GetTickCount64() + static_cast<uint64_t>(std::max<int64_t>(ms, 0));
 }
 
 void TSlumbraScheduler::ExtendCountdown(int64_t Seconds) {
-  TaskInfo.AfterTime += Seconds;
+  taskInfo_.AfterTime += Seconds;
   countdownDeadlineMs_ += static_cast<uint64_t>(Seconds * 1000);  // wraps back for a negative one
 }
 
@@ -161,15 +155,15 @@ void TSlumbraScheduler::RefreshSummary() {
 }
 
 bool TSlumbraScheduler::ExcludedProcessRunning() {
-  if (!TaskInfo.skipProcess || TaskInfo.skipProcess->empty()) return false;
+  if (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty()) return false;
   const TProcessTable table = ports_.Processes->GetProcessTable();
-  for (const std::string& path : *TaskInfo.skipProcess)
+  for (const std::string& path : *taskInfo_.skipProcess)
     if (table.count(path) != 0) return true;
   return false;
 }
 
 bool TSlumbraScheduler::WarningAllowedByRules() {
-  return !TaskInfo.enableSkip || !ExcludedProcessRunning();
+  return !taskInfo_.enableSkip || !ExcludedProcessRunning();
 }
 
 uint64_t TSlumbraScheduler::IdleMilliseconds() {
@@ -187,13 +181,13 @@ void TSlumbraScheduler::tmr1Timer() {
   if (performing_) return;
   NoticeZoneChange();
   if (!tmr1_.Enabled()) return;  // the rebuild ended the task
-  switch (TaskInfo.IsAt) {
+  switch (taskInfo_.IsAt) {
     case stFromnow:
     case stRepeat:
       CountdownTick();
       return;
     case stOnidle:
-      if (static_cast<int64_t>(IdleMilliseconds() / 1000) < TaskInfo.AfterTime) return;
+      if (static_cast<int64_t>(IdleMilliseconds() / 1000) < taskInfo_.AfterTime) return;
       PerformAction();
       return;
     case stSpacial:
@@ -219,14 +213,14 @@ void TSlumbraScheduler::NoticeZoneChange() {
 
 void TSlumbraScheduler::CountdownTick() {
   RefreshSummary();
-  TaskInfo.AfterTime = CountdownLeft();
-  const int64_t warnSeconds = static_cast<int64_t>(Config.RemberTime) * 60;
+  taskInfo_.AfterTime = CountdownLeft();
+  const int64_t warnSeconds = static_cast<int64_t>(config_.RemberTime) * 60;
   // A second warning waits until the open one has closed.
-  if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= TaskInfo.AfterTime && WarningAllowedByRules()) {
-    TaskInfo.HintMe = false;
-    if (!ShowWarning(SecondsLeft(TaskInfo.AfterTime))) return;
+  if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= taskInfo_.AfterTime && WarningAllowedByRules()) {
+    taskInfo_.HintMe = false;
+    if (!ShowWarning(SecondsLeft(taskInfo_.AfterTime))) return;
   }
-  if (TaskInfo.AfterTime > 0) return;
+  if (taskInfo_.AfterTime > 0) return;
   PerformAction();
 }
 
@@ -237,14 +231,14 @@ void TSlumbraScheduler::TimedTick() {
   // when the wall clock reaches it (a task armed in the repeated hour).
   // Both counted in whole milliseconds, so a tick on the moment is on it.
   const Clock& clock = Clock::Current();
-  const int64_t lateByMoment = Round((clock.UnixNow() - clock.LocalToUnix(TaskInfo.at)) * 1000);
-  const int64_t lateByWall = Round((Now() - TaskInfo.at) * MSecsPerDay);
+  const int64_t lateByMoment = Round((clock.UnixNow() - clock.LocalToUnix(taskInfo_.at)) * 1000);
+  const int64_t lateByWall = Round((Now() - taskInfo_.at) * MSecsPerDay);
   const int64_t lateMs = std::min(lateByMoment, lateByWall);
-  const int64_t warnSeconds = static_cast<int64_t>(Config.RemberTime) * 60;
+  const int64_t warnSeconds = static_cast<int64_t>(config_.RemberTime) * 60;
   if (lateMs < 0) {
     const int64_t left = (-lateMs + 999) / 1000;
-    if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= left && WarningAllowedByRules()) {
-      TaskInfo.HintMe = false;
+    if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= left && WarningAllowedByRules()) {
+      taskInfo_.HintMe = false;
       ShowWarning(SecondsLeft(left));
     }
     return;
@@ -255,36 +249,36 @@ void TSlumbraScheduler::TimedTick() {
   }
   // Ticks come a second apart, so more than two seconds means they stopped.
   if (lateMs >= 2000)
-    Log("the run at " + MomentText(TaskInfo.at) + " comes " + std::to_string(lateMs / 1000) + " s late");
+    Log("the run at " + MomentText(taskInfo_.at) + " comes " + std::to_string(lateMs / 1000) + " s late");
   // Due: a warning not shown yet (the moment came sooner than the warning
   // time) opens now, and the run follows when it is let through.
-  if (TaskInfo.HintMe && !warningOpen_ && warnSeconds >= 0 && WarningAllowedByRules()) {
-    TaskInfo.HintMe = false;
+  if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= 0 && WarningAllowedByRules()) {
+    taskInfo_.HintMe = false;
     if (!ShowWarning(0)) return;
   }
-  if (ports_.Controls->RemindChecked()) TaskInfo.HintMe = true;
+  if (ports_.Controls->RemindChecked()) taskInfo_.HintMe = true;
   PerformAction();
 }
 
 void TSlumbraScheduler::MissRun(int64_t lateSeconds) {
   const std::string missed =
-      "missed the run at " + MomentText(TaskInfo.at) + " by " + std::to_string(lateSeconds) + " s";
+      "missed the run at " + MomentText(taskInfo_.at) + " by " + std::to_string(lateSeconds) + " s";
   ++runSerial_;
-  lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
-  if (TaskInfo.IsAt == stSpacial) {
+  lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
+  if (taskInfo_.IsAt == stSpacial) {
     Log(missed + "; the one-time task ends without running");
     CancelTask(true);
     return;
   }
-  TaskInfo.at = NextRunAfterThisOne();
-  scheduledAt_ = TaskInfo.at;
-  TaskInfo.HintMe = ports_.Controls->RemindChecked();
-  if (TaskInfo.at <= 0) {
+  taskInfo_.at = NextRunAfterThisOne();
+  scheduledAt_ = taskInfo_.at;
+  taskInfo_.HintMe = ports_.Controls->RemindChecked();
+  if (taskInfo_.at <= 0) {
     Log(missed + "; no later run can come, the task ends");
     EndTask(false);
     return;
   }
-  Log(missed + "; skipped it, the next run is at " + MomentText(TaskInfo.at));
+  Log(missed + "; skipped it, the next run is at " + MomentText(taskInfo_.at));
 }
 
 void TSlumbraScheduler::TimeChanged() {
@@ -294,9 +288,9 @@ void TSlumbraScheduler::TimeChanged() {
 bool TSlumbraScheduler::ShowWarning(int Seconds) {
   TWarningSetup setup;
   setup.Seconds = Seconds;
-  setup.Action = TaskInfo.Action;
-  setup.ShowCancelDaily = IsRecurringKind(TaskInfo.IsAt);
-  setup.ShowPasswordControls = Config.enabPsw && !Config.Psw.empty();
+  setup.Action = taskInfo_.Action;
+  setup.ShowCancelDaily = IsRecurringKind(taskInfo_.IsAt);
+  setup.ShowPasswordControls = config_.enabPsw && !config_.Psw.empty();
 
   const uint64_t run = runSerial_;
   warningOpen_ = true;
@@ -318,11 +312,11 @@ bool TSlumbraScheduler::ShowWarning(int Seconds) {
       CancelTask(answer.CancelDaily);
       return false;
     case mrYes:
-      if (IsCountdownKind(TaskInfo.IsAt))
+      if (IsCountdownKind(taskInfo_.IsAt))
         ExtendCountdown(static_cast<int64_t>(answer.laterTime) * 60);
-      else if (IsTimedKind(TaskInfo.IsAt))
-        TaskInfo.at += answer.laterTime / MinsPerDay;
-      TaskInfo.HintMe = true;
+      else if (IsTimedKind(taskInfo_.IsAt))
+        taskInfo_.at += answer.laterTime / MinsPerDay;
+      taskInfo_.HintMe = true;
       RefreshSummary();
       return false;
     default:
@@ -333,25 +327,25 @@ bool TSlumbraScheduler::ShowWarning(int Seconds) {
 TDateTime TSlumbraScheduler::NextRunAfterThisOne() const {
   // From the later of now and the run's own scheduled moment, so a run that
   // was delayed past its time does not skip the next day's run.
-  return NextDailyWeeklyMonthlyRun(TaskInfo, std::max(Now(), scheduledAt_) + OneSecond);
+  return NextDailyWeeklyMonthlyRun(taskInfo_, std::max(Now(), scheduledAt_) + OneSecond);
 }
 
 void TSlumbraScheduler::PostponeByRule(int Minutes) {
-  switch (TaskInfo.IsAt) {
+  switch (taskInfo_.IsAt) {
     case stFromnow:
     case stRepeat:
       ExtendCountdown(static_cast<int64_t>(Minutes) * 60);
       break;
     case stOnidle:
       // The required idle time becomes the postponement, counted from now.
-      TaskInfo.AfterTime = static_cast<int64_t>(Minutes) * 60;
+      taskInfo_.AfterTime = static_cast<int64_t>(Minutes) * 60;
       FIdleAnchorTick = GetTickCount64();
       break;
     case stSpacial:
     case stDaily:
     case stWeekly:
     case stMonthly:
-      TaskInfo.at += Minutes / MinsPerDay;
+      taskInfo_.at += Minutes / MinsPerDay;
       break;
     default:
       break;
@@ -361,25 +355,25 @@ void TSlumbraScheduler::PostponeByRule(int Minutes) {
 
 void TSlumbraScheduler::PerformAction() {
   if (performing_) return;
-  if (TaskInfo.Action != csKill && TaskInfo.enableSkip && ExcludedProcessRunning()) {
-    if (TaskInfo.skipAct == 0) {
+  if (taskInfo_.Action != csKill && taskInfo_.enableSkip && ExcludedProcessRunning()) {
+    if (taskInfo_.skipAct == 0) {
       CancelTask(false);
       RefreshSummary();
       return;
     }
-    if (TaskInfo.skipAct == 1) {
-      PostponeByRule(TaskInfo.skipTime);
+    if (taskInfo_.skipAct == 1) {
+      PostponeByRule(taskInfo_.skipTime);
       return;
     }
   }
   // Nothing to close: the task stays armed as it is.
-  if (TaskInfo.Action == csKill && (!TaskInfo.closeProcess || TaskInfo.closeProcess->empty())) return;
+  if (taskInfo_.Action == csKill && (!taskInfo_.closeProcess || taskInfo_.closeProcess->empty())) return;
 
   ++runSerial_;
   performing_ = true;
   TActionOutcome outcome;
   try {
-    outcome = ports_.Power->PerformAction(TaskInfo.Action, TaskInfo);
+    outcome = ports_.Power->PerformAction(taskInfo_.Action, taskInfo_);
   } catch (...) {
     performing_ = false;
     throw;
@@ -395,7 +389,7 @@ void TSlumbraScheduler::PerformAction() {
 }
 
 void TSlumbraScheduler::AfterAction() {
-  switch (TaskInfo.IsAt) {
+  switch (taskInfo_.IsAt) {
     case stSpacial:
     case stFromnow:
       CancelTask(true);
@@ -403,28 +397,28 @@ void TSlumbraScheduler::AfterAction() {
     default:
       break;
   }
-  TaskInfo.HintMe = ports_.Controls->RemindChecked();
-  switch (TaskInfo.IsAt) {
+  taskInfo_.HintMe = ports_.Controls->RemindChecked();
+  switch (taskInfo_.IsAt) {
     case stRepeat:
-      if (TaskInfo.Action == csKill)
-        SetCountdown(TaskInfo.IntervalTime);
+      if (taskInfo_.Action == csKill)
+        SetCountdown(taskInfo_.IntervalTime);
       else
         StopTimer();  // counts again from the next unlock
       break;
     case stDaily:
     case stWeekly:
     case stMonthly:
-      lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
-      TaskInfo.at = NextRunAfterThisOne();
-      scheduledAt_ = TaskInfo.at;
+      lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
+      taskInfo_.at = NextRunAfterThisOne();
+      scheduledAt_ = taskInfo_.at;
       break;
     case stOnidle:
       if (!ports_.Controls->RedoChecked()) {
         CancelTask(true);
-      } else if (TaskInfo.Action == csKill) {
+      } else if (taskInfo_.Action == csKill) {
         // The idle count starts again now; the user is still away, so counting
         // from the last input would close the applications on every tick.
-        TaskInfo.AfterTime = TaskInfo.IntervalTime;
+        taskInfo_.AfterTime = taskInfo_.IntervalTime;
         FIdleAnchorTick = GetTickCount64();
         RefreshSummary();
       } else {
@@ -438,19 +432,19 @@ void TSlumbraScheduler::AfterAction() {
 
 void TSlumbraScheduler::CancelTask(bool All) {
   if (!All) {
-    switch (TaskInfo.IsAt) {
+    switch (taskInfo_.IsAt) {
       case stDaily:
       case stWeekly:
       case stMonthly:
-        lastRunAt_ = std::max({lastRunAt_, scheduledAt_, TaskInfo.at});
-        TaskInfo.at = NextRunAfterThisOne();
-        scheduledAt_ = TaskInfo.at;
-        TaskInfo.HintMe = ports_.Controls->RemindChecked();
+        lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
+        taskInfo_.at = NextRunAfterThisOne();
+        scheduledAt_ = taskInfo_.at;
+        taskInfo_.HintMe = ports_.Controls->RemindChecked();
         ++runSerial_;
         return;
       case stRepeat:
-        SetCountdown(TaskInfo.IntervalTime);
-        TaskInfo.HintMe = ports_.Controls->RemindChecked();
+        SetCountdown(taskInfo_.IntervalTime);
+        taskInfo_.HintMe = ports_.Controls->RemindChecked();
         ++runSerial_;
         return;
       case stOnidle:
@@ -466,13 +460,13 @@ void TSlumbraScheduler::CancelTask(bool All) {
 void TSlumbraScheduler::EndTask(bool All) {
   ++runSerial_;
   running_ = false;
-  TaskInfo.at = 0;
+  taskInfo_.at = 0;
   StopTimer();
-  Config.started = false;
+  config_.started = false;
   ports_.Controls->SetTaskControlsEnabled(true);
   ports_.Controls->RunTriggerSwitch();
-  if (TaskInfo.closeProcess) TaskInfo.closeProcess->clear();
-  if (All && (IsRecurringKind(TaskInfo.IsAt) || (TaskInfo.IsAt == stOnidle && Config.bRedo)))
+  if (taskInfo_.closeProcess) taskInfo_.closeProcess->clear();
+  if (All && (IsRecurringKind(taskInfo_.IsAt) || (taskInfo_.IsAt == stOnidle && config_.bRedo)))
     ports_.LogonStart->Unregister();
   RefreshSummary();
   ports_.Controls->SetPasswordBoxEnabled(true);
@@ -489,19 +483,19 @@ void TSlumbraScheduler::WndProc(TMessage& Message) {
         // A timed task gets its next moment from now (a run due moments ago
         // still comes); a run missed by longer is dropped.
         BuildTask();
-        if (TaskInfo.IsAt == stOnidle) FIdleAnchorTick = GetTickCount64();
+        if (taskInfo_.IsAt == stOnidle) FIdleAnchorTick = GetTickCount64();
       }
       Message.Result = 1;
       return;
     case WM_WTSSESSION_CHANGE:
       if (Message.WParam != WTS_SESSION_UNLOCK) return;
-      if (TaskInfo.IsAt == stOnidle) FIdleAnchorTick = GetTickCount64();
+      if (taskInfo_.IsAt == stOnidle) FIdleAnchorTick = GetTickCount64();
       if (!BuildTask()) EndTask(false);
-      if (Config.started && RepeatsOften(TaskInfo, Config)) {
-        SetCountdown(TaskInfo.IntervalTime);
+      if (config_.started && RepeatsOften(taskInfo_, config_)) {
+        SetCountdown(taskInfo_.IntervalTime);
         ++runSerial_;
         StartTimer();
-        TaskInfo.HintMe = ports_.Controls->RemindChecked();
+        taskInfo_.HintMe = ports_.Controls->RemindChecked();
       }
       return;
     case WM_TIMECHANGE:
@@ -514,5 +508,5 @@ void TSlumbraScheduler::WndProc(TMessage& Message) {
 
 TSchedulerState TSlumbraScheduler::State() const {
   if (tmr1_.Enabled()) return TSchedulerState::Armed;
-  return Config.started ? TSchedulerState::WaitingForUnlock : TSchedulerState::Idle;
+  return config_.started ? TSchedulerState::WaitingForUnlock : TSchedulerState::Idle;
 }

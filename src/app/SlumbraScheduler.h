@@ -1,31 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/Config.h"
 #include "app/DayPickList.h"
-#include "app/LangTexts.h"
 #include "app/SchedulerPorts.h"
 #include "app/ShutDownTask.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/Timer.h"
-
-// The outside pieces the scheduler talks to. All are required but Lang
-// (the program's language files when absent).
-struct TSchedulerPorts {
-  ITaskControls* Controls = nullptr;
-  ITaskSummary* Summary = nullptr;
-  IWarningWindow* Warning = nullptr;
-  IProcessTable* Processes = nullptr;
-  IIdleInput* Idle = nullptr;
-  IPowerActions* Power = nullptr;
-  ILogonStart* LogonStart = nullptr;
-  ILangTexts* Lang = nullptr;
-  // Where the scheduler says what it did on its own (a missed run); optional.
-  std::function<void(const std::string& Line)> Log;
-};
+#include "platform/ui/SystemMessages.h"
 
 // Why Start (or the re-arm at logon) refuses a task, in the order the checks run.
 enum class TStartCheck {
@@ -57,13 +41,15 @@ class TSlumbraScheduler : public TMessageTarget {
   TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Ports);
   ~TSlumbraScheduler() override;
 
-  TConfig& Config;
-  TShutDownTask TaskInfo;
-  std::string FLastError;  // why the last build was refused
+  // The one task; the program restores its kind and action before arming it.
+  TShutDownTask& TaskInfo() { return taskInfo_; }
+  const TShutDownTask& TaskInfo() const { return taskInfo_; }
+  // Why the last build or start check was refused.
+  const std::string& LastError() const { return FLastError; }
   // Idle time is never counted from before this moment (GetTickCount64 ms).
-  uint64_t FIdleAnchorTick = 0;
+  uint64_t IdleAnchorTick() const { return FIdleAnchorTick; }
   // The model of the week-day / month-day pick list.
-  TDayPickList cbbweekly;
+  TDayPickList& DayList() { return cbbweekly; }
 
   // Builds TaskInfo from the controls; false (FLastError set) when refused.
   bool BuildTask();
@@ -113,9 +99,15 @@ class TSlumbraScheduler : public TMessageTarget {
   void StartTimer();
   void StopTimer();
 
+  TConfig& config_;
+  TShutDownTask taskInfo_;
+  std::string FLastError;
+  uint64_t FIdleAnchorTick = 0;
+  TDayPickList cbbweekly;
   TSchedulerPorts ports_;
   TTimer tmr1_;
-  int wallClockListener_ = 0;
+  // The wall clock's changes reach WndProc as the system's message.
+  SystemMessages systemMessages_{Handle()};
   // Counts the ends of runs (performed, skipped, rescheduled, task ended), so
   // an answer or a tick that outlived its run is not applied to the next one.
   uint64_t runSerial_ = 0;

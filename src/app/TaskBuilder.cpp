@@ -1,14 +1,13 @@
 #include "app/TaskBuilder.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/DayPickList.h"
 #include "app/LangTexts.h"
 #include "app/SchedulerPorts.h"
 #include "platform/base/Rounding.h"
+#include "platform/base/TextToValue.h"
+#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ std::string ErrorDateText(ILangTexts& Lang) {
 
 // hours * 60 + minutes; a text that is not a whole number counts as 0.
 int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText) {
-  return static_cast<int64_t>(StrToIntDef(HourText, 0)) * 60 + StrToIntDef(MinuteText, 0);
+  return static_cast<int64_t>(StrToIntDef(HourText, 0, TIntDigits::Decimal)) * 60 + StrToIntDef(MinuteText, 0, TIntDigits::Decimal);
 }
 
 // A countdown, interval or idle time of hours and minutes, in seconds; false
@@ -41,8 +40,8 @@ int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText)
 // (and, repeating, again every second).
 bool ReadLength(const std::string& HourText, const std::string& MinuteText, ILangTexts& Lang,
                 int64_t& Seconds, std::string& LastError) {
-  const int hours = StrToIntDef(HourText, 0);
-  const int minutes = StrToIntDef(MinuteText, 0);
+  const int hours = StrToIntDef(HourText, 0, TIntDigits::Decimal);
+  const int minutes = StrToIntDef(MinuteText, 0, TIntDigits::Decimal);
   if (hours < 0 || minutes < 0 || minutes > 59 || WholeMinutes(HourText, MinuteText) <= 0) {
     LastError = Lang.ReadLangText("Slumbra", "ErrorLength", "The time must be at least one minute.");
     return false;
@@ -90,27 +89,8 @@ TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From) {
 
 }  // namespace
 
-int StrToIntDef(const std::string& Text, int Default) {
-  const char* begin = Text.c_str();
-  // strtol would also take leading blanks; the boxes never hold any.
-  if (Text.empty() || std::isspace(static_cast<unsigned char>(Text[0]))) return Default;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(begin, &end, 10);
-  if (end == begin || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-    return Default;
-  return static_cast<int>(value);
-}
-
 TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText) {
   return static_cast<double>(WholeMinutes(HourText, MinuteText)) / MinsPerDay;
-}
-
-void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, TDateTime Time) {
-  // Whole minutes of the length, so 1.0 (24 hours) is not read back as 0:00.
-  const int64_t totalMinutes = Round(Time * MinsPerDay);
-  HourUpDown.SetPosition(static_cast<int>(totalMinutes / 60));
-  MinuteUpDown.SetPosition(static_cast<int>(totalMinutes % 60));
 }
 
 TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From) {

@@ -21,17 +21,3 @@ TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From);
 
 // (hours * 60 + minutes) / 1440; a text that is not a whole number counts as 0.
 TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText);
-
-// A whole decimal number with an optional sign; Default for anything else.
-int StrToIntDef(const std::string& Text, int Default);
-
-// An up-down box whose position can be set.
-class IUpDownPosition {
- public:
-  virtual ~IUpDownPosition() = default;
-  virtual void SetPosition(int Position) = 0;
-};
-
-// Sets the hour and minute up-downs to the length Time (a day fraction); a
-// length of a whole day or more keeps its hours (24:00 stays 24 hours).
-void SetUpDownTime(IUpDownPosition& HourUpDown, IUpDownPosition& MinuteUpDown, TDateTime Time);

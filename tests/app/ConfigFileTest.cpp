@@ -15,6 +15,8 @@
 #include "app/TempFolder.h"
 #include "public/FileHelpers.h"
 #include "public/TestEnv.h"
+#include "platform/base/TextToValue.h"
+#include "platform/runtime/TestClock.h"
 
 namespace {
 
@@ -35,9 +37,9 @@ class ConfigFileTest : public testing::Test {
     langs.ListLanguages();
     options.Langs = &langs;
     options.DateOrder = TDateOrder::MDY;
-    SetNowSource([] { return EncodeDateTime(2026, 12, 12, 9, 0, 0, 0); });
   }
-  void TearDown() override { SetNowSource({}); }
+
+  TestClock clock{EncodeDateTime(2026, 12, 12, 9, 0, 0, 0)};
 
   TConfig Load(const std::string& file, TShutDownTask* task = nullptr) {
     TConfig config;
@@ -376,7 +378,7 @@ TEST(SettingsTimeTest, TimesInTheNewAndTheOldForms) {
   };
   for (const auto& c : cases) {
     TDateTime value = -7;
-    EXPECT_EQ(ParseSettingsTime(c.text, c.maxHours, value), c.ok) << c.text;
+    EXPECT_EQ(TryStrToTime(c.text, c.maxHours, value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
     }
@@ -412,7 +414,7 @@ TEST(SettingsTimeTest, MomentsInTheNewAndTheOldForms) {
   };
   for (const auto& c : cases) {
     TDateTime value = -7;
-    EXPECT_EQ(ParseSettingsDateTime(c.text, c.order, value), c.ok) << c.text;
+    EXPECT_EQ(TryStrToDateTime(c.text, c.order, value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
     }

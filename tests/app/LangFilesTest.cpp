@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "app/LocaleIds.h"
+#include "platform/system/info/LocaleIds.h"
 #include "app/TempFolder.h"
 #include "platform/base/StringUtils.h"
 #include "public/TestEnv.h"

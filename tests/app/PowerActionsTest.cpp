@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/HibernateOffer.h"
 #include "app/PowerActions.h"
+#include "app/SystemIdleInput.h"
+#include "app/SystemProcessTable.h"
 #include "app/PowerFakes.h"
 #include "app/SchedulerFakes.h"
 #include "app/SlumbraScheduler.h"
@@ -26,7 +29,7 @@ namespace {
 std::vector<ProcessEntry> SomeProcesses() {
   return {
       {40, "/usr/bin/editor", "editor"}, {12, "/usr/bin/editor", "editor"},   {30, "/opt/player", "player"},
-      {50, "/usr/bin/shell", "shell"},   {60, "/srv/svchost.exe", "svchost"}, {70, "", "kthread"},
+      {50, "/usr/bin/shell", "shell"},   {70, "", "kthread"},
   };
 }
 
@@ -187,10 +190,8 @@ TEST(PowerActions, ClosingApplicationsClosesEveryProcessOfEachChosenPath) {
   FakePowerBackend backend;
   TPowerActions actions(backend, SomeProcesses);
   TShutDownTask task;
-  // A path listed twice is closed once; paths that do not run are passed over;
-  // a service host is never touched.
-  task.closeProcess =
-      std::vector<std::string>{"/opt/player", "/usr/bin/editor", "/opt/player", "/gone", "/srv/svchost.exe"};
+  // A path listed twice is closed once; paths that do not run are passed over.
+  task.closeProcess = std::vector<std::string>{"/opt/player", "/usr/bin/editor", "/opt/player", "/gone"};
   EXPECT_EQ(actions.PerformAction(csKill, task), TActionOutcome::Performed);
   EXPECT_EQ(backend.calls, (std::vector<std::string>{"close 30 /opt/player", "close 40 /usr/bin/editor",
                                                      "close 12 /usr/bin/editor"}));
@@ -276,14 +277,14 @@ TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
   EXPECT_TRUE(WIFSIGNALED(status));
 }
 
-TEST(PowerActions, ProcessTableKeepsTheLowestPidOfEachPathAndHidesServiceHosts) {
+TEST(PowerActions, ProcessTableKeepsTheLowestPidOfEachPathAndLeavesOutKernelThreads) {
   TSystemProcessTable processes(SomeProcesses);
   const TProcessTable table = processes.GetProcessTable();
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table.at("/usr/bin/editor").id, 12u);
   EXPECT_EQ(table.at("/usr/bin/editor").dispname, "editor");
   EXPECT_EQ(table.at("/opt/player").id, 30u);
-  EXPECT_EQ(table.count("/srv/svchost.exe"), 0u);
+  EXPECT_EQ(table.count(""), 0u);
 }
 
 TEST(PowerActions, IdleInputComesFromTheBackendOrCountsAsInputNow) {
@@ -315,8 +316,8 @@ TEST(PowerActions, RefusedShutDownKeepsADailyTaskForTomorrow) {
   TConfig config;
   TSchedulerPorts ports{&controls, &summary, &warning, &processes, &idle, &actions, &logon, nullptr, {}};
   TSlumbraScheduler scheduler(config, ports);
-  scheduler.TaskInfo.IsAt = stDaily;
-  scheduler.TaskInfo.Action = csShutdown;
+  scheduler.TaskInfo().IsAt = stDaily;
+  scheduler.TaskInfo().Action = csShutdown;
   ASSERT_TRUE(scheduler.ArmTask());
   clock.Advance(12000);
   EXPECT_EQ(backend.calls, std::vector<std::string>{"poweroff"});
@@ -324,7 +325,7 @@ TEST(PowerActions, RefusedShutDownKeepsADailyTaskForTomorrow) {
   EXPECT_EQ(failures, 1);
   EXPECT_TRUE(config.started);
   EXPECT_EQ(scheduler.State(), TSchedulerState::Armed);
-  EXPECT_DOUBLE_EQ(scheduler.TaskInfo.at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(scheduler.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
 }
 
 }  // namespace

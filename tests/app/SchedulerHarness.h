@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/SchedulerFakes.h"
-#include "app/SchedulerMessages.h"
+#include "platform/ui/Messages.h"
 #include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
 #include "platform/base/Rounding.h"
@@ -54,8 +54,8 @@ struct Harness {
   void RunAtEightToday(TShutTime kind) {
     controls.specialDate = At(2026, 4, 30, 0, 0);
     controls.specialTime = 8 * OneHour;
-    if (kind == stWeekly) scheduler->cbbweekly.FillWeekDayList(Day(5));
-    if (kind == stMonthly) scheduler->cbbweekly.FillMonthDayList(Day(30));
+    if (kind == stWeekly) scheduler->DayList().FillWeekDayList(Day(5));
+    if (kind == stMonthly) scheduler->DayList().FillMonthDayList(Day(30));
   }
   // Runs the clock up to a wall-clock moment.
   void RunUntil(TDateTime moment) {
@@ -82,7 +82,7 @@ struct Harness {
         break;
     }
   }
-  TShutDownTask& task() { return scheduler->TaskInfo; }
+  TShutDownTask& task() { return scheduler->TaskInfo(); }
   TSchedulerState state() const { return scheduler->State(); }
 
   TestClock clock;

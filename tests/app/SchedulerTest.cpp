@@ -5,7 +5,7 @@
 
 #include "app/SchedulerFakes.h"
 #include "app/SchedulerHarness.h"
-#include "app/SchedulerMessages.h"
+#include "platform/ui/Messages.h"
 #include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
 #include "platform/base/Rounding.h"
@@ -206,7 +206,7 @@ TEST(Scheduler, DailyDelayedThirtyMinutesRunsAt0830AndWarnsAt0825) {
 
 TEST(Scheduler, CancelThisTimeOnWeeklyMovesToTheNextDayAndWarnsAgain) {
   Harness h;
-  h.scheduler->cbbweekly.FillWeekDayList(Day(5) | Day(6));  // Thursday, Friday
+  h.scheduler->DayList().FillWeekDayList(Day(5) | Day(6));  // Thursday, Friday
   int shown = 0;
   h.warning.handler = [&](const TWarningSetup&) { return ++shown == 1 ? Answer(mrCancel) : Answer(mrOk); };
   ASSERT_TRUE(h.Arm(stWeekly));
@@ -416,7 +416,7 @@ TEST(Scheduler, RefusedBuildLeavesTheTaskUnarmed) {
   h.controls.specialDate = At(2026, 4, 29, 0, 0);
   h.controls.specialTime = 8 * OneHour;
   EXPECT_FALSE(h.Arm(stSpacial));
-  EXPECT_EQ(h.scheduler->FLastError, "The Date is less than the current Date.");
+  EXPECT_EQ(h.scheduler->LastError(), "The Date is less than the current Date.");
   EXPECT_EQ(h.state(), TSchedulerState::Idle);
   EXPECT_FALSE(h.config.started);
   EXPECT_TRUE(h.controls.passwordBoxEnabled);
@@ -451,13 +451,13 @@ TEST(Scheduler, NoticesRebuildTheTaskAndSomeEndItOnRefusal) {
   for (const auto& c : cases) {
     Harness h;
     const auto notify = [&] { h.Notify(c.notice); };
-    h.scheduler->cbbweekly.FillWeekDayList(Day(5));  // Thursday
+    h.scheduler->DayList().FillWeekDayList(Day(5));  // Thursday
     ASSERT_TRUE(h.Arm(stWeekly));
     h.controls.dailyTime = 9 * OneHour;
     notify();
     EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 9, 0))) << c.name;
 
-    h.scheduler->cbbweekly.Clear();  // the builder now refuses
+    h.scheduler->DayList().Clear();  // the builder now refuses
     notify();
     EXPECT_EQ(h.state(), c.refusalEnds ? TSchedulerState::Idle : TSchedulerState::Armed) << c.name;
     EXPECT_EQ(h.config.started, !c.refusalEnds) << c.name;
@@ -470,7 +470,7 @@ TEST(Scheduler, ResumeRebuildsAndAnchorsIdleTime) {
   ASSERT_TRUE(h.Arm(stOnidle));
   h.Seconds(10);
   EXPECT_EQ(SendMessage(h.scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), 1);
-  EXPECT_EQ(h.scheduler->FIdleAnchorTick, GetTickCount64());
+  EXPECT_EQ(h.scheduler->IdleAnchorTick(), GetTickCount64());
   EXPECT_EQ(SendMessage(h.scheduler->Handle(), WM_POWERBROADCAST, 4, 0), 1);
 
   // A one-time task keeps its chosen moment.
@@ -564,10 +564,10 @@ TEST(Scheduler, ActionThatEndsTheProcessStopsEvaluation) {
 TEST(Scheduler, DayListChangeRebuildsTheTask) {
   Harness h;
   h.task().IsAt = stWeekly;
-  h.scheduler->cbbweekly.FillWeekDayList(Day(5));
+  h.scheduler->DayList().FillWeekDayList(Day(5));
   ASSERT_TRUE(h.scheduler->BuildTask());
   const int refreshes = h.summary.refreshes;
-  h.scheduler->cbbweekly.ItemClick(5);  // Friday
+  h.scheduler->DayList().ItemClick(5);  // Friday
   h.clock.Advance(0);                   // delivers the posted rebuild
   EXPECT_EQ(h.task().weekly, Day(5) | Day(6));
   EXPECT_GT(h.summary.refreshes, refreshes);
@@ -612,7 +612,7 @@ TEST(Scheduler, StartChecksRefuseInTheirOrder) {
     h.task().enableSkip = c.rules;
     if (c.apps) h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
     EXPECT_EQ(h.scheduler->CheckStart(), c.expected) << c.name;
-    EXPECT_EQ(h.scheduler->FLastError.empty(), c.expected == TStartCheck::Ok) << c.name;
+    EXPECT_EQ(h.scheduler->LastError().empty(), c.expected == TStartCheck::Ok) << c.name;
     EXPECT_EQ(h.state(), TSchedulerState::Idle) << c.name << ": checking arms nothing";
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
+#include "platform/ui/Messages.h"
 
 namespace fs = std::filesystem;
 
@@ -108,8 +109,8 @@ TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
                 "FromTime=00:30:00\nIdleTime=00:15:00\nPeriodW=4\nPeriodM=8\n");
     TSlumbraProgram& program = Make(c.minusA ? std::vector<std::string>{"-a"} : std::vector<std::string>{});
     ASSERT_EQ(program.Start(), std::nullopt);
-    EXPECT_EQ(program.NeedHide, c.minusA);
-    EXPECT_EQ(program.Config.started, c.armed);
+    EXPECT_EQ(program.NeedHide(), c.minusA);
+    EXPECT_EQ(program.Config().started, c.armed);
     EXPECT_EQ(program.Scheduler().State(), c.armed ? TSchedulerState::Armed : TSchedulerState::Idle);
     EXPECT_EQ(program.Controls().controlsEnabled, !c.armed);
   }
@@ -177,7 +178,7 @@ TEST_F(StartupTest, ALogonStartRefusesASavedTaskStartWouldRefuseAndKeepsTheFile)
     TSlumbraProgram& program = Make({"-a"});
     ASSERT_EQ(program.Start(), std::nullopt);
     EXPECT_EQ(program.Scheduler().State(), TSchedulerState::Idle);
-    EXPECT_FALSE(program.Config.started);
+    EXPECT_FALSE(program.Config().started);
     EXPECT_TRUE(program.Controls().controlsEnabled);
     EXPECT_TRUE(Logged("the saved task is not armed again: "));
     EXPECT_TRUE(Logged(c.why));
@@ -205,7 +206,7 @@ TEST_F(StartupTest, ARearmedDailyTaskActsOnceAtItsMoment) {
   EXPECT_EQ(Count("lock"), 1);
   EXPECT_EQ(Count("monitor-off"), 1);
   EXPECT_DOUBLE_EQ(program.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
-  EXPECT_TRUE(program.Config.started);
+  EXPECT_TRUE(program.Config().started);
 }
 
 TEST_F(StartupTest, ARearmedTaskKeepsItsApplicationsAndItsExclusionRule) {
@@ -372,9 +373,9 @@ TEST_F(StartupTest, ResumeAndUnlockFromLogindReachTheArmedTask) {
   TSlumbraProgram& idle = Make({"-a"}, logind());
   ASSERT_EQ(idle.Start(), std::nullopt);
   clock.Advance(5000);
-  ASSERT_NE(idle.Scheduler().FIdleAnchorTick, GetTickCount64());
+  ASSERT_NE(idle.Scheduler().IdleAnchorTick(), GetTickCount64());
   fake.EmitPrepareForSleep(false);
-  EXPECT_TRUE(pumpUntil([&] { return idle.Scheduler().FIdleAnchorTick == GetTickCount64(); }));
+  EXPECT_TRUE(pumpUntil([&] { return idle.Scheduler().IdleAnchorTick() == GetTickCount64(); }));
   EXPECT_EQ(idle.Scheduler().State(), TSchedulerState::Armed);
 }
 

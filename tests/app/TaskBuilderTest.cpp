@@ -5,7 +5,9 @@
 #include "app/SchedulerFakes.h"
 #include "app/TaskBuilder.h"
 #include "app/TaskMoments.h"
+#include "app/UpDownPosition.h"
 #include "platform/runtime/TestClock.h"
+#include "platform/base/TextToValue.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST(StrToIntDef, AcceptsOnlyWholeDecimalNumbers) {
                                                {"1.5", -1},
                                                {"99999999999", -1},
                                                {"2147483647", 2147483647}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(StrToIntDef(text, -1), expected) << '"' << text << '"';
+  for (const auto& [text, expected] : cases) EXPECT_EQ(StrToIntDef(text, -1, TIntDigits::Decimal), expected) << '"' << text << '"';
 }
 
 struct RecordingUpDown : IUpDownPosition {

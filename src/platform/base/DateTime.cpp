@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <string>
 
 #include "platform/base/Exception.h"
@@ -48,14 +47,6 @@ void Split(TDateTime dt, int64_t& days, int64_t& msOfDay) {
   msOfDay = std::llabs(total % MSecsPerDayInt);
 }
 
-std::mutex& SourceMutex() {
-  static std::mutex m;
-  return m;
-}
-NowSource& Source() {
-  static NowSource s;
-  return s;
-}
 
 }  // namespace
 
@@ -215,24 +206,3 @@ TDateTime SystemNow() {
   return UnixToDateTime(static_cast<double>(secs + local.tm_gmtoff) + ts.tv_nsec / 1e9);
 }
 
-void SetNowSource(NowSource source) {
-  std::lock_guard lock(SourceMutex());
-  Source() = std::move(source);
-}
-
-TDateTime Now() {
-  NowSource source;
-  {
-    std::lock_guard lock(SourceMutex());
-    source = Source();
-  }
-  return source ? source() : SystemNow();
-}
-
-TDateTime Date() {
-  return DateOf(Now());
-}
-
-TDateTime Time() {
-  return TimeOf(Now());
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 // Days since 1899-12-30 00:00; the fraction is the time of day. This is the
 // representation stored in "config.ini" and used throughout the scheduler.
@@ -55,14 +54,6 @@ TDateTime IncMonth(TDateTime dt, int months);
 TDateTime UnixToDateTime(double unixSeconds);
 double DateTimeToUnix(TDateTime dt);
 
-// The wall clock as local TDateTime. The runtime's clock may replace the source
-// (the test clock does), so scheduling code always asks here.
-TDateTime Now();
-TDateTime Date();
-TDateTime Time();
-
-using NowSource = std::function<TDateTime()>;
-// Installs a replacement for Now(); an empty function restores the system clock.
-void SetNowSource(NowSource source);
-// Local wall time from the system, ignoring any replacement.
+// Local wall time from the system. Everything else asks Now() (runtime/Clock.h),
+// which follows the installed clock.
 TDateTime SystemNow();

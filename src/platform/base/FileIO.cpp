@@ -171,3 +171,19 @@ int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds) {
   }
   return removed;
 }
+
+std::vector<std::string> RegularFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return names;
+  const int dirFd = ::dirfd(dir.get());
+  while (const dirent* item = ::readdir(dir.get())) {
+    struct stat info {};
+    if (::fstatat(dirFd, item->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) names.emplace_back(item->d_name);
+  }
+  return names;
+}
+
+void WriteToStderr(std::string_view text) {
+  (void)!::write(STDERR_FILENO, text.data(), text.size());
+}

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The whole of a regular file into out; false when it is missing, not a regular
 // file (a FIFO in its place never blocks), unreadable or larger than maxSize.
@@ -30,3 +31,11 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 // ours not changed for olderThanSeconds, so a save under way is not touched.
 // Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds = 60);
+
+// The names of the regular files in folder (links followed), in the folder's
+// own order; empty when it cannot be read.
+std::vector<std::string> RegularFilesIn(const std::string& folder);
+
+// Writes text to stderr in one call, so the lines of processes sharing it
+// never mix.
+void WriteToStderr(std::string_view text);

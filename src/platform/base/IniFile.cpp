@@ -15,6 +15,7 @@
 #include "platform/base/FileIO.h"
 #include "platform/base/Format.h"
 #include "platform/base/StringUtils.h"
+#include "platform/base/TextToValue.h"
 
 namespace {
 
@@ -27,113 +28,10 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-bool ParseInteger(std::string_view text, long long& out) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (!text.empty() && text[0] == '$') {
-    base = 16;
-    text.remove_prefix(1);
-  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-  unsigned long long magnitude = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
-  constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
-  if (negative) {
-    if (magnitude > kMax + 1) return false;
-    out = magnitude == kMax + 1 ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
-  } else {
-    if (magnitude > kMax) return false;
-    out = static_cast<long long>(magnitude);
-  }
-  return true;
-}
-
-// '.' as the separator whatever the locale; only finite numbers count.
-bool ParseFloat(std::string_view text, double& out) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty() || text[0] == '+') return false;
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
-    return false;
-  out = value;
-  return true;
-}
-
 std::string FloatText(double value) {
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof(buf), value);
   return std::string(buf, result.ptr);
-}
-
-// Reads exactly `digits` decimal digits at pos.
-bool ReadDigits(std::string_view text, size_t& pos, size_t digits, int& out) {
-  if (pos + digits > text.size()) return false;
-  out = 0;
-  for (size_t i = 0; i < digits; ++i) {
-    const char c = text[pos + i];
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + (c - '0');
-  }
-  pos += digits;
-  return true;
-}
-
-// "yyyy-mm-dd" at pos.
-bool ParseDate(std::string_view text, size_t& pos, TDateTime& out) {
-  int y, m, d;
-  if (!ReadDigits(text, pos, 4, y) || pos >= text.size() || text[pos++] != '-' ||
-      !ReadDigits(text, pos, 2, m) || pos >= text.size() || text[pos++] != '-' ||
-      !ReadDigits(text, pos, 2, d))
-    return false;
-  return TryEncodeDate(y, m, d, out);
-}
-
-// "hh:nn", "hh:nn:ss" or "hh:nn:ss.zzz" at pos.
-bool ParseTime(std::string_view text, size_t& pos, TDateTime& out) {
-  int h, n, s = 0, ms = 0;
-  if (!ReadDigits(text, pos, 2, h) || pos >= text.size() || text[pos++] != ':' ||
-      !ReadDigits(text, pos, 2, n))
-    return false;
-  if (pos < text.size() && text[pos] == ':') {
-    ++pos;
-    if (!ReadDigits(text, pos, 2, s)) return false;
-    if (pos < text.size() && text[pos] == '.') {
-      ++pos;
-      if (!ReadDigits(text, pos, 3, ms)) return false;
-    }
-  }
-  return TryEncodeTime(h, n, s, ms, out);
-}
-
-bool ParseDateTime(std::string_view text, TDateTime& out) {
-  size_t pos = 0;
-  TDateTime date = 0, time = 0;
-  if (ParseDate(text, pos, date)) {
-    if (pos == text.size()) {
-      out = date;
-      return true;
-    }
-    if (text[pos] != ' ' && text[pos] != 'T') return false;
-    ++pos;
-    if (!ParseTime(text, pos, time) || pos != text.size()) return false;
-    out = CombineDateTime(date, time);
-    return true;
-  }
-  pos = 0;
-  if (ParseTime(text, pos, time) && pos == text.size()) {
-    out = time;
-    return true;
-  }
-  return ParseFloat(text, out);
 }
 
 void AppendUtf16LE(std::string& out, std::string_view utf8) {
@@ -268,7 +166,7 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
 long long TMemIniFile::ReadInteger(std::string_view section, std::string_view key, long long def) const {
   const Entry* e = FindEntry(section, key);
   long long value;
-  return e && ParseInteger(e->value, value) ? value : def;
+  return e && TryStrToInt64(e->value, value) ? value : def;
 }
 
 void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, long long value) {
@@ -286,7 +184,7 @@ void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool
 double TMemIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
   const Entry* e = FindEntry(section, key);
   double value;
-  return e && ParseFloat(e->value, value) ? value : def;
+  return e && TryStrToFloat(e->value, value) ? value : def;
 }
 
 void TMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
@@ -296,7 +194,7 @@ void TMemIniFile::WriteFloat(std::string_view section, std::string_view key, dou
 TDateTime TMemIniFile::ReadDateTime(std::string_view section, std::string_view key, TDateTime def) const {
   const Entry* e = FindEntry(section, key);
   TDateTime value;
-  return e && ParseDateTime(e->value, value) ? value : def;
+  return e && TryStrToIsoDateTime(e->value, value) ? value : def;
 }
 
 void TMemIniFile::WriteDateTime(std::string_view section, std::string_view key, TDateTime value) {

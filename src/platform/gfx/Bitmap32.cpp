@@ -402,36 +402,36 @@ void TBitmap32::Draw(int dstX, int dstY, const TBitmap32& src) {
   Draw(dstX, dstY, src.BoundsRect(), src);
 }
 
-void TBitmap32::Draw(int dstX, int dstY, const TRect& srcRectIn, const TBitmap32& src) {
+void TBitmap32::Draw(int dstX, int dstY, const TRect& srcRect, const TBitmap32& src) {
   if (&src == this) {
     TBitmap32 copy(src);
-    Draw(dstX, dstY, srcRectIn, copy);
+    Draw(dstX, dstY, srcRect, copy);
     return;
   }
   const PixelWriter w = WriterOf(src);
-  ForEachUnscaledRow(*this, dstX, dstY, srcRectIn, src,
+  ForEachUnscaledRow(*this, dstX, dstY, srcRect, src,
                      [&](const TColor32* s, TColor32* d, int count) { WriteRow(w, s, d, count); });
 }
 
-void TBitmap32::Draw(const TRect& dstRectIn, const TRect& srcRectIn, const TBitmap32& src) {
-  const TRect dstRect = ClampRect(dstRectIn), srcRect = ClampRect(srcRectIn);
-  if (dstRect.IsEmpty() || srcRect.IsEmpty() || src.Empty() || clip_.IsEmpty()) return;
-  if (dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height()) {
-    Draw(dstRect.Left, dstRect.Top, srcRect, src);
+void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& src) {
+  const TRect dstArea = ClampRect(dstRect), srcArea = ClampRect(srcRect);
+  if (dstArea.IsEmpty() || srcArea.IsEmpty() || src.Empty() || clip_.IsEmpty()) return;
+  if (dstArea.Width() == srcArea.Width() && dstArea.Height() == srcArea.Height()) {
+    Draw(dstArea.Left, dstArea.Top, srcArea, src);
     return;
   }
   if (&src == this) {
     TBitmap32 copy(src);
-    Draw(dstRect, srcRect, copy);
+    Draw(dstArea, srcArea, copy);
     return;
   }
-  TRect valid = Intersect(srcRect, src.BoundsRect());
-  TRect c = Intersect(dstRect, clip_);
+  TRect valid = Intersect(srcArea, src.BoundsRect());
+  TRect c = Intersect(dstArea, clip_);
   if (valid.IsEmpty() || c.IsEmpty()) return;
   const bool linear = src.Resampler() == TResamplerKind::Draft;
-  const auto cols = MakeTaps(c.Left, c.Right, dstRect.Left, dstRect.Width(), srcRect.Left, srcRect.Width(),
+  const auto cols = MakeTaps(c.Left, c.Right, dstArea.Left, dstArea.Width(), srcArea.Left, srcArea.Width(),
                              valid.Left, valid.Right, linear);
-  const auto rows = MakeTaps(c.Top, c.Bottom, dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height(),
+  const auto rows = MakeTaps(c.Top, c.Bottom, dstArea.Top, dstArea.Height(), srcArea.Top, srcArea.Height(),
                              valid.Top, valid.Bottom, linear);
   // The columns that sample the source form one run (the mapping is
   // monotonic): each row is sampled into a line and written in one go.
@@ -471,13 +471,13 @@ void TBitmap32::Draw(const TRect& dstRectIn, const TRect& srcRectIn, const TBitm
   }
 }
 
-void TBitmap32::CopyRect(int dstX, int dstY, const TBitmap32& src, const TRect& srcRectIn) {
+void TBitmap32::CopyRect(int dstX, int dstY, const TBitmap32& src, const TRect& srcRect) {
   if (&src == this) {
     TBitmap32 copy(src);
-    CopyRect(dstX, dstY, copy, srcRectIn);
+    CopyRect(dstX, dstY, copy, srcRect);
     return;
   }
-  ForEachUnscaledRow(*this, dstX, dstY, srcRectIn, src, [](const TColor32* s, TColor32* d, int count) {
+  ForEachUnscaledRow(*this, dstX, dstY, srcRect, src, [](const TColor32* s, TColor32* d, int count) {
     std::memcpy(d, s, size_t(count) * sizeof(TColor32));
   });
 }

@@ -61,13 +61,20 @@ void Clock::Install(Clock* clock) {
   const int64_t delta =
       static_cast<int64_t>(next.MonotonicMs()) - static_cast<int64_t>(previous.MonotonicMs());
   gCurrent = clock;
-  if (clock) {
-    SetNowSource([clock] { return clock->WallNow(); });
-  } else {
-    SetNowSource({});
-  }
   // Running timers keep what is left of their period on the new clock.
   if (EventLoop::Impl* loop = EventLoop::Impl::IfCreated()) loop->ShiftTimers(delta);
+}
+
+TDateTime Now() {
+  return Clock::Current().WallNow();
+}
+
+TDateTime Date() {
+  return DateOf(Now());
+}
+
+TDateTime Time() {
+  return TimeOf(Now());
 }
 
 uint64_t GetTickCount64() {

@@ -27,7 +27,7 @@ class Clock {
 
   // The installed clock (the system clock when none is installed).
   static Clock& Current();
-  // Installs a clock (nullptr restores the system clock). Also routes Now() to it.
+  // Installs a clock (nullptr restores the system clock); Now() follows it.
   static void Install(Clock* clock);
 };
 
@@ -36,6 +36,12 @@ class SystemClock final : public Clock {
   uint64_t MonotonicMs() const override;
   TDateTime WallNow() const override;
 };
+
+// The wall clock as local TDateTime, from the installed clock: scheduling code
+// always asks here, so a test clock moves it.
+TDateTime Now();
+TDateTime Date();
+TDateTime Time();
 
 // Milliseconds of the current clock, and its low 32 bits as the system's
 // code uses them (wraps after 49.7 days).

@@ -81,14 +81,10 @@ TEST(DateTime, IncMonthClampsTheDayAndKeepsTheTime) {
   EXPECT_DOUBLE_EQ(IncMonth(old, 1), EncodeDateTime(1899, 12, 29, 6, 0, 0, 0));
 }
 
-TEST(DateTime, UnixTimeAndInjectedNow) {
+TEST(DateTime, UnixTime) {
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), EncodeDate(1970, 1, 1));
   EXPECT_DOUBLE_EQ(DateTimeToUnix(EncodeDateTime(2001, 9, 9, 1, 46, 40, 0)), 1e9);
-  SetNowSource([] { return EncodeDateTime(2024, 5, 6, 7, 8, 9, 0); });
-  EXPECT_DOUBLE_EQ(Date(), EncodeDate(2024, 5, 6));
-  EXPECT_NEAR(Time(), EncodeTime(7, 8, 9, 0), 1e-9);
-  SetNowSource({});
-  EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
+  EXPECT_GT(SystemNow(), EncodeDate(2020, 1, 1));
 }
 
 TEST(DateTime, CorruptValuesDecodeWithoutUndefinedBehaviour) {

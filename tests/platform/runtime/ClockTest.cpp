@@ -25,6 +25,8 @@ TEST(ClockTest, TestClockDrivesNowAndTickCountsAndUninstallsItself) {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
     EXPECT_EQ((std::array{y, mo, d, h, mi, s}), (std::array{2025, 1, 1, 0, 0, 30}));
+    EXPECT_DOUBLE_EQ(Date(), EncodeDate(2025, 1, 1));
+    EXPECT_NEAR(Time(), EncodeTime(0, 0, 30, 0), 1e-9);
   }
   EXPECT_FALSE(Clock::Current().IsManual());
   EXPECT_LT(std::fabs(Now() - SystemNow()), 5 * OneSecond);

@@ -90,3 +90,7 @@ std::string ProcessImagePath(pid_t pid) {
   if (pid <= 0) return {};
   return ReadLink("/proc/" + std::to_string(pid) + "/exe");
 }
+
+bool IsProtectedProcess(pid_t pid) {
+  return pid <= 1 || pid == getpid();
+}

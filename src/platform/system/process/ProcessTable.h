@@ -42,3 +42,6 @@ class ProcessSnapshot {
 
 // The image path of one process, empty when it cannot be read.
 std::string ProcessImagePath(pid_t pid);
+
+// The init process and this process itself: never offered nor closed.
+bool IsProtectedProcess(pid_t pid);

@@ -3,26 +3,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <memory>
 
-#include "FakeLogind.h"
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
-#include "platform/system/power/LogindPowerBackend.h"
 
 namespace {
 
-class PowerBackendChoice : public TempFolderTest {
+class LogPowerBackendTest : public TempFolderTest {
  protected:
   void SetUp() override { env_.Set("DISPLAY", nullptr); }
   EnvGuard env_;
 };
 
-TEST_F(PowerBackendChoice, LogBackendWritesOneLinePerAction) {
+TEST_F(LogPowerBackendTest, LogBackendWritesOneLinePerAction) {
   std::string log = dir_ + "/actions.log";
-  env_.Set("SLUMBRA_POWER_BACKEND", ("log:" + log).c_str());
-  std::unique_ptr<PowerBackend> backend = CreatePowerBackendFromEnvironment();
-  ASSERT_NE(dynamic_cast<LogPowerBackend*>(backend.get()), nullptr);
+  auto backend = std::make_unique<LogPowerBackend>(log);
 
   EXPECT_TRUE(backend->SetKeepAwake(true));
   EXPECT_TRUE(backend->KeepAwake());
@@ -44,7 +40,7 @@ TEST_F(PowerBackendChoice, LogBackendWritesOneLinePerAction) {
   EXPECT_FALSE(backend->IdleMilliseconds(ms));  // no display, and the system is never asked
 }
 
-TEST_F(PowerBackendChoice, LogBackendReportsAnUnwritableFile) {
+TEST_F(LogPowerBackendTest, LogBackendReportsAnUnwritableFile) {
   LogPowerBackend backend(dir_ + "/missing-folder/actions.log");
   EXPECT_FALSE(backend.PowerOff());
   EXPECT_FALSE(backend.LastError().empty());
@@ -53,28 +49,6 @@ TEST_F(PowerBackendChoice, LogBackendReportsAnUnwritableFile) {
   CloseResult close = backend.CloseProcess(1, "/sbin/init");
   EXPECT_FALSE(close.ended);
   EXPECT_FALSE(close.error.empty());
-}
-
-TEST_F(PowerBackendChoice, UnknownBackendIsAnError) {
-  for (const char* choice : {"log:", "bogus", "LOG:/tmp/x", "logind:"}) {
-    std::string error;
-    EXPECT_EQ(CreatePowerBackend(choice, &error), nullptr) << choice;
-    EXPECT_NE(error.find(choice), std::string::npos) << error;
-  }
-}
-
-TEST_F(PowerBackendChoice, RealBackendTakesTheBusFromTheEnvironment) {
-  PrivateBus bus;
-  FakeLogind fake(bus.Address());
-  env_.Set("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());
-  env_.Set("XDG_SESSION_ID", FakeLogind::kSessionId);
-  for (const char* choice : {"", "logind"}) {
-    std::unique_ptr<PowerBackend> backend = CreatePowerBackend(choice);
-    ASSERT_NE(dynamic_cast<LogindPowerBackend*>(backend.get()), nullptr);
-    EXPECT_TRUE(backend->Reboot()) << backend->LastError();
-  }
-  auto calls = fake.Calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Reboot(false)"), 2);
 }
 
 }  // namespace

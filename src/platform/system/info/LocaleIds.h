@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/TextToValue.h"
+
 // The user's locale as the language files know it. Language files list the
 // Windows UI language ids they serve ("0C0A" for Spanish in Spain), so the
 // Linux locale name is mapped onto those ids.
@@ -17,9 +19,6 @@ std::string UserMessagesLocale();
 
 // The UI language id of the user, 4 upper-case hex digits; "" when unknown.
 std::string GetUserDefaultUILanguageId();
-
-// How a date without a four-digit year first orders its parts.
-enum class TDateOrder { MDY, DMY, YMD };
 
 // The usual short-date order of a locale ("en_US" month first, most others
 // day first); month first for C, POSIX and the empty name.

@@ -1,4 +1,4 @@
-#include "app/LocaleIds.h"
+#include "platform/system/info/LocaleIds.h"
 
 #include <cstdlib>
 

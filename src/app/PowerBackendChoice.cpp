@@ -1,24 +1,9 @@
-#include "platform/system/power/PowerBackend.h"
+#include "app/PowerBackendChoice.h"
 
 #include <cstdlib>
-#include <utility>
 
 #include "platform/system/power/LogPowerBackend.h"
 #include "platform/system/power/LogindPowerBackend.h"
-
-bool PowerBackend::EnableHibernation() {
-  return Fail("hibernation can only be enabled by the administrator");
-}
-
-CloseResult PowerBackend::CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) {
-  CloseResult all;
-  all.ended = true;
-  for (pid_t pid : pids) {
-    CloseResult one = CloseProcess(pid, imagePath);
-    if (!one.ended && all.ended) all = std::move(one);
-  }
-  return all;
-}
 
 std::unique_ptr<PowerBackend> CreatePowerBackend(const std::string& choice, std::string* error) {
   if (choice.empty() || choice == "logind") {

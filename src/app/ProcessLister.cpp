@@ -1,0 +1,5 @@
+#include "app/ProcessLister.h"
+
+TProcessLister SystemProcessLister() {
+  return [] { return ProcessSnapshot::Take().Entries(); };
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/ProcessLister.h"
+#include "app/SchedulerPorts.h"
+
+// The process table of the pick lists and the exclusion rules: one entry per
+// image path, the lowest pid of that path, named after the executable.
+// Processes without an image path (kernel threads) are left out.
+class TSystemProcessTable final : public IProcessTable {
+ public:
+  explicit TSystemProcessTable(TProcessLister Lister = SystemProcessLister());
+  TProcessTable GetProcessTable() override;
+
+ private:
+  TProcessLister lister_;
+};

@@ -1,0 +1,25 @@
+#include "platform/ui/SystemMessages.h"
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/ui/Messages.h"
+
+SystemMessages::~SystemMessages() {
+  if (wallClockListener_ != 0) EventLoop::Main().RemoveWallClockListener(wallClockListener_);
+}
+
+void SystemMessages::Resumed() const {
+  SendMessage(target_, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+}
+
+void SystemMessages::SessionUnlocked() const {
+  SendMessage(target_, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+}
+
+void SystemMessages::ClockChanged() const {
+  SendMessage(target_, WM_TIMECHANGE, 0, 0);
+}
+
+void SystemMessages::FollowWallClock() {
+  if (wallClockListener_ != 0) return;
+  wallClockListener_ = EventLoop::Main().AddWallClockListener([this] { ClockChanged(); });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/runtime/Message.h"
+
+// The one place where the system's own events (back from sleep, the session
+// unlocked, the wall clock set) become the messages a window handles, sent to
+// one target. The platform's sources raise plain callbacks; whoever owns the
+// target connects them here.
+class SystemMessages {
+ public:
+  explicit SystemMessages(HWND Target) : target_(Target) {}
+  ~SystemMessages();
+  SystemMessages(const SystemMessages&) = delete;
+  SystemMessages& operator=(const SystemMessages&) = delete;
+
+  // WM_POWERBROADCAST with PBT_APMRESUMEAUTOMATIC.
+  void Resumed() const;
+  // WM_WTSSESSION_CHANGE with WTS_SESSION_UNLOCK.
+  void SessionUnlocked() const;
+  // WM_TIMECHANGE.
+  void ClockChanged() const;
+
+  // From now on, until destroyed, every wall-clock change the main loop sees
+  // is sent as ClockChanged.
+  void FollowWallClock();
+
+ private:
+  HWND target_;
+  int wallClockListener_ = 0;
+};
