@@ -17,7 +17,8 @@ void BM_GlyphCacheCold150(benchmark::State& state) {
   for (auto _ : state) {
     TQuorSvgResManager cache;
     cache.SetDfactor(kFactor);
-    for (int g = 0; g < kQuorSvgGlyphCount; ++g) benchmark::DoNotOptimize(cache.Glyph(TQuorSvgGlyph(g)).Bits());
+    for (int g = 0; g < kQuorSvgGlyphCount; ++g)
+      benchmark::DoNotOptimize(cache.Glyph(TQuorSvgGlyph(g)).Bits());
   }
   state.SetItemsProcessed(state.iterations() * kQuorSvgGlyphCount);
 }

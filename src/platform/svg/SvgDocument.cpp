@@ -46,24 +46,17 @@ Placement Place(SvgSize from, double toW, double toH, SvgAlignment align) {
   return p;
 }
 
-// cairo's premultiplied native ARGB to straight TColor32, row by row.
-void CopyStraight(cairo_surface_t* surface, TBitmap32& bmp) {
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < bmp.Height(); ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-    TColor32* dst = bmp.ScanLine(y);
-    for (int x = 0; x < bmp.Width(); ++x) {
-      const uint32_t c = src[x];
-      const uint32_t a = c >> 24;
-      if (a == 255 || a == 0) {
-        dst[x] = a == 0 ? 0 : c;
-        continue;
-      }
-      auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-      dst[x] = (a << 24) | (un((c >> 16) & 255) << 16) | (un((c >> 8) & 255) << 8) | un(c & 255);
-    }
+// cairo's premultiplied native ARGB to straight alpha, in place (TColor32 has
+// the same layout, so cairo draws straight into the bitmap's pixels).
+void Unpremultiply(TBitmap32& bmp) {
+  TColor32* px = bmp.Bits();
+  const size_t n = size_t(bmp.Width()) * bmp.Height();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = px[i];
+    const uint32_t a = c >> 24;
+    if (a == 255 || a == 0) continue;
+    auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    px[i] = (a << 24) | (un((c >> 16) & 255) << 16) | (un((c >> 8) & 255) << 8) | un(c & 255);
   }
 }
 
@@ -102,7 +95,11 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
     bmp.Delete();
     return false;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  // SetSize cleared the pixels, as cairo expects of a new surface.
+  static_assert(sizeof(TColor32) == 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bmp.Bits()), CAIRO_FORMAT_ARGB32,
+                                          width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   if (ok) {
@@ -122,9 +119,10 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
     if (err) g_error_free(err);
   }
   cairo_destroy(cr);
-  if (ok) CopyStraight(surface, bmp);
+  cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  if (!ok) bmp.Delete();
+  if (ok) Unpremultiply(bmp);
+  else bmp.Delete();
   return ok;
 }
 

@@ -18,8 +18,8 @@ void CompressMemStream(std::vector<uint8_t>& Stream, int Level) {
 void DecompressToBitmap(const uint8_t* Source, size_t Size, TBitmap32& Bitmap) {
   if (Size == 0) return;
   if (Size < 4) throw EGraphicError("skin bitmap: the data ends inside its length");
-  const uint32_t length = uint32_t(Source[0]) | uint32_t(Source[1]) << 8 | uint32_t(Source[2]) << 16 |
-                          uint32_t(Source[3]) << 24;
+  const uint32_t length =
+      uint32_t(Source[0]) | uint32_t(Source[1]) << 8 | uint32_t(Source[2]) << 16 | uint32_t(Source[3]) << 24;
   if (length > kMaxSkinBmpBytes) throw EGraphicError("skin bitmap: the stored length is too large");
   std::vector<uint8_t> file = ZDecompress(Source + 4, Size - 4, length);
   if (file.size() != length) throw EGraphicError("skin bitmap: the data is shorter than its length");

@@ -20,7 +20,8 @@ TQuorSkinItem* TQuorSkinItems::Add() {
 }
 
 TQuorSkinItem* TQuorSkinItems::GetItem(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   return FItems[Index].get();
 }
 

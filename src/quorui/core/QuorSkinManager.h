@@ -57,7 +57,8 @@ class EListError : public std::out_of_range {
 class TQuorSkinManager {
  public:
   // May replace the bitmap an item hands out.
-  using TQuorSkinItemBmpEvent = std::function<void(TQuorSkinManager* Sender, TQuorSkinItem* Aitem, TBitmap32*& Abmp)>;
+  using TQuorSkinItemBmpEvent =
+      std::function<void(TQuorSkinManager* Sender, TQuorSkinItem* Aitem, TBitmap32*& Abmp)>;
   // May refuse a change of an item's alpha.
   using TQuorSkinItemAlphaEvent =
       std::function<void(TQuorSkinManager* Sender, TQuorSkinItem* Aitem, bool& AllowChange)>;

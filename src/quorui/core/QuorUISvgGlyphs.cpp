@@ -4,17 +4,22 @@
 
 namespace {
 
-#define SVG_OPEN(w, h) "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" #w "\" height=\"" #h "\" viewBox=\"0 0 " #w " " #h "\">"
+#define SVG_OPEN(w, h)                                                                                    \
+  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" #w "\" height=\"" #h "\" viewBox=\"0 0 " #w " " #h \
+  "\">"
 
 // Caption buttons: four 46 x 30 frames (normal, hot, pressed, disabled); the
 // glyph is drawn once in <defs> and placed in each frame with its colour.
-#define CAPTION_BACKS                                                            \
+#define CAPTION_BACKS                                                                    \
   "<rect x=\"46\" width=\"46\" height=\"30\" fill=\"#AEAEAE\" opacity=\"0.201283773\"/>" \
   "<rect x=\"92\" width=\"46\" height=\"30\" fill=\"#AEAEAE\" fill-opacity=\"0.3\"/>"
-#define CAPTION_USES(fill_or_stroke)                                 \
-  "<use href=\"#g\" " fill_or_stroke "=\"#8B8B8C\"/>"               \
-  "<use href=\"#g\" x=\"46\" " fill_or_stroke "=\"#8B8B8C\"/>"      \
-  "<use href=\"#g\" x=\"92\" " fill_or_stroke "=\"#8B8B8C\"/>"      \
+#define CAPTION_USES(fill_or_stroke)          \
+  "<use href=\"#g\" " fill_or_stroke          \
+  "=\"#8B8B8C\"/>"                            \
+  "<use href=\"#g\" x=\"46\" " fill_or_stroke \
+  "=\"#8B8B8C\"/>"                            \
+  "<use href=\"#g\" x=\"92\" " fill_or_stroke \
+  "=\"#8B8B8C\"/>"                            \
   "<use href=\"#g\" x=\"138\" " fill_or_stroke "=\"#E5E5E5\"/>"
 
 constexpr const char kBtnClose[] = SVG_OPEN(184, 30)
@@ -60,53 +65,50 @@ constexpr const char kBtnSkin[] = SVG_OPEN(184, 30)
 #define TICK(x, colour) "<use href=\"#t\" x=\"" #x "\" fill=\"" colour "\"/>"
 #define TICK_DEF "<defs><path id=\"t\" d=\"M1.6 5.9L3.1 4.4L5 6.3L9.4 1.9L10.9 3.4L5 9.3Z\"/></defs>"
 
-constexpr const char kCheckBox[] = SVG_OPEN(96, 12) TICK_DEF
-    BOX(0, "#FFFFFF", "#CECED2") BOX(12, "#FFFFFF", "#CECED2") TICK(12, "#040000")
-    BOX(24, "#FFFFFF", "#5397FF") BOX(36, "#FFFFFF", "#5397FF") TICK(36, "#040000")
-    BOX(48, "#F5F8FC", "#7EB1FF") BOX(60, "#F5F8FC", "#7EB1FF") TICK(60, "#040000")
-    BOX(72, "#E9E9E9", "#CECED2") BOX(84, "#E9E9E9", "#CECED2") TICK(84, "#888888")
-    "</svg>";
+constexpr const char kCheckBox[] =
+    SVG_OPEN(96, 12) TICK_DEF BOX(0, "#FFFFFF", "#CECED2") BOX(12, "#FFFFFF", "#CECED2") TICK(12, "#040000")
+        BOX(24, "#FFFFFF", "#5397FF") BOX(36, "#FFFFFF", "#5397FF") TICK(36, "#040000")
+            BOX(48, "#F5F8FC", "#7EB1FF") BOX(60, "#F5F8FC", "#7EB1FF") TICK(60, "#040000")
+                BOX(72, "#E9E9E9", "#CECED2") BOX(84, "#E9E9E9", "#CECED2") TICK(84, "#888888") "</svg>";
 
 #define HALF(x, colour) "<rect x=\"" #x "\" y=\"3\" width=\"6\" height=\"6\" fill=\"" colour "\"/>"
 
-constexpr const char kHalfCheck[] = SVG_OPEN(144, 12) TICK_DEF
-    BOX(0, "#FFFFFF", "#CECED2") BOX(12, "#FFFFFF", "#CECED2") TICK(12, "#040000")
-    BOX(24, "#FFFFFF", "#CECED2") HALF(27, "#040000")
-    BOX(36, "#FFFFFF", "#5397FF") BOX(48, "#FFFFFF", "#5397FF") TICK(48, "#040000")
-    BOX(60, "#FFFFFF", "#5397FF") HALF(63, "#5397FF")
-    BOX(72, "#F5F8FC", "#7EB1FF") BOX(84, "#F5F8FC", "#7EB1FF") TICK(84, "#040000")
-    BOX(96, "#F5F8FC", "#7EB1FF") HALF(99, "#7EB1FF")
-    BOX(108, "#E9E9E9", "#CECED2") BOX(120, "#E9E9E9", "#CECED2") TICK(120, "#888888")
-    BOX(132, "#E9E9E9", "#CECED2") HALF(135, "#888888")
-    "</svg>";
+constexpr const char kHalfCheck[] = SVG_OPEN(144, 12) TICK_DEF BOX(0, "#FFFFFF", "#CECED2")
+    BOX(12, "#FFFFFF", "#CECED2") TICK(12, "#040000") BOX(24, "#FFFFFF", "#CECED2") HALF(27, "#040000")
+        BOX(36, "#FFFFFF", "#5397FF") BOX(48, "#FFFFFF", "#5397FF") TICK(48, "#040000")
+            BOX(60, "#FFFFFF", "#5397FF") HALF(63, "#5397FF") BOX(72, "#F5F8FC", "#7EB1FF")
+                BOX(84, "#F5F8FC", "#7EB1FF") TICK(84, "#040000") BOX(96, "#F5F8FC", "#7EB1FF")
+                    HALF(99, "#7EB1FF") BOX(108, "#E9E9E9", "#CECED2") BOX(120, "#E9E9E9", "#CECED2")
+                        TICK(120, "#888888") BOX(132, "#E9E9E9", "#CECED2") HALF(135, "#888888") "</svg>";
 
 // Radio boxes: a ring of radius 5.5 (1 pixel wide) and, when selected, a dot of radius 3.
-#define RING(cx, fill, ring) \
-  "<circle cx=\"" #cx "\" cy=\"6\" r=\"5\" fill=\"" fill "\" stroke=\"" ring "\"/>"
+#define RING(cx, fill, ring) "<circle cx=\"" #cx "\" cy=\"6\" r=\"5\" fill=\"" fill "\" stroke=\"" ring "\"/>"
 #define DOT(cx, colour) "<circle cx=\"" #cx "\" cy=\"6\" r=\"3\" fill=\"" colour "\"/>"
 
-constexpr const char kRadioBox[] = SVG_OPEN(96, 12)
-    RING(6, "#FFFFFF", "#CECED2") RING(18, "#FFFFFF", "#CECED2") DOT(18, "#040000")
-    RING(30, "#FFFFFF", "#5397FF") RING(42, "#FFFFFF", "#5397FF") DOT(42, "#5397FF")
-    RING(54, "#F5F8FC", "#7EB1FF") RING(66, "#F5F8FC", "#7EB1FF") DOT(66, "#7EB1FF")
-    RING(78, "#E9E9E9", "#D6D6D6") RING(90, "#E9E9E9", "#D6D6D6") DOT(90, "#888888")
-    "</svg>";
+constexpr const char kRadioBox[] =
+    SVG_OPEN(96, 12) RING(6, "#FFFFFF", "#CECED2") RING(18, "#FFFFFF", "#CECED2") DOT(18, "#040000")
+        RING(30, "#FFFFFF", "#5397FF") RING(42, "#FFFFFF", "#5397FF") DOT(42, "#5397FF")
+            RING(54, "#F5F8FC", "#7EB1FF") RING(66, "#F5F8FC", "#7EB1FF") DOT(66, "#7EB1FF")
+                RING(78, "#E9E9E9", "#D6D6D6") RING(90, "#E9E9E9", "#D6D6D6") DOT(90, "#888888") "</svg>";
 
-constexpr const char kCheck[] = SVG_OPEN(1024, 1024)
-    "<path d=\"M112 544L224 432L416 624L800 240L912 352L416 848Z\" fill=\"#71ACF6\"/></svg>";
+constexpr const char kCheck[] = SVG_OPEN(
+    1024, 1024) "<path d=\"M112 544L224 432L416 624L800 240L912 352L416 848Z\" fill=\"#71ACF6\"/></svg>";
 
-constexpr const char kRadio[] = SVG_OPEN(1024, 1024)
-    "<circle cx=\"512\" cy=\"512\" r=\"368\" fill=\"#71ACF6\"/></svg>";
+constexpr const char kRadio[] =
+    SVG_OPEN(1024, 1024) "<circle cx=\"512\" cy=\"512\" r=\"368\" fill=\"#71ACF6\"/></svg>";
 
 // Arrows: one chevron pointing right (6 x 10, centred in its 14 x 14 frame),
 // turned about the frame's centre.
-#define CHEVRON(turn)                                                                   \
+#define CHEVRON(turn) \
   "<defs><path id=\"c\" d=\"M4 2H6L10 7L6 12H4L8 7Z\" transform=\"rotate(" #turn " 7 7)\"/></defs>"
-#define ARROW_USES(c0, c1, c2, c3)                                                        \
-  "<use href=\"#c\" fill=\"" c0 "\"/><use href=\"#c\" x=\"14\" fill=\"" c1 "\"/>"   \
+#define ARROW_USES(c0, c1, c2, c3)                                         \
+  "<use href=\"#c\" fill=\"" c0 "\"/><use href=\"#c\" x=\"14\" fill=\"" c1 \
+  "\"/>"                                                                   \
   "<use href=\"#c\" x=\"28\" fill=\"" c2 "\"/><use href=\"#c\" x=\"42\" fill=\"" c3 "\"/>"
-#define ARROW(turn) SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#919AA5", "#71ACF6", "#5095FC", "#D6D7D9") "</svg>"
-#define SMALL_ARROW(turn) SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#767676", "#767676", "#767676", "#D6D7D9") "</svg>"
+#define ARROW(turn) \
+  SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#919AA5", "#71ACF6", "#5095FC", "#D6D7D9") "</svg>"
+#define SMALL_ARROW(turn) \
+  SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#767676", "#767676", "#767676", "#D6D7D9") "</svg>"
 
 constexpr const char kArrowDown[] = ARROW(90);
 constexpr const char kArrowUp[] = ARROW(-90);
@@ -116,9 +118,9 @@ constexpr const char kArrowDownSmall[] = SMALL_ARROW(90);
 constexpr const char kArrowUpSmall[] = SMALL_ARROW(-90);
 
 constexpr std::string_view kTexts[kQuorSvgGlyphCount] = {
-    kBtnClose, kBtnMax,   kBtnRestore, kBtnMin,     kBtnMenu,      kBtnSkin,
-    kCheckBox, kRadioBox, kHalfCheck,  kCheck,      kRadio,        kArrowDown,
-    kArrowUp,  kArrowRight, kArrowLeft, kArrowDownSmall, kArrowUpSmall};
+    kBtnClose, kBtnMax,     kBtnRestore, kBtnMin,         kBtnMenu,     kBtnSkin,
+    kCheckBox, kRadioBox,   kHalfCheck,  kCheck,          kRadio,       kArrowDown,
+    kArrowUp,  kArrowRight, kArrowLeft,  kArrowDownSmall, kArrowUpSmall};
 
 }  // namespace
 

@@ -38,8 +38,8 @@ TEST(SvgDocument, IntrinsicSizeFromSizeThenViewBox) {
 
 // librsvg works in premultiplied pixels; what comes out is straight alpha.
 TEST(SvgDocument, TranslucentFillComesOutStraight) {
-  auto doc = SvgDocument::Parse(
-      Doc("width=\"4\" height=\"4\"", "<rect width=\"4\" height=\"4\" fill=\"#3080F0\" fill-opacity=\"0.5\"/>"));
+  auto doc = SvgDocument::Parse(Doc(
+      "width=\"4\" height=\"4\"", "<rect width=\"4\" height=\"4\" fill=\"#3080F0\" fill-opacity=\"0.5\"/>"));
   TBitmap32 bmp;
   ASSERT_TRUE(doc->Render(bmp, 4, 4));
   const TColor32 c = bmp.Pixel(1, 1);
@@ -56,8 +56,8 @@ TEST(SvgDocument, AlignmentPlacesTheBox) {
                                     "<rect x=\"10\" width=\"10\" height=\"10\" fill=\"#0000FF\"/>"));
   struct Case {
     SvgAlignment align;
-    int redY;         // a row inside the red half
-    int emptyY;       // a row left transparent (-1: none)
+    int redY;    // a row inside the red half
+    int emptyY;  // a row left transparent (-1: none)
   } cases[] = {
       {SvgAlignment::XMidYMin, 5, 30},
       {SvgAlignment::XMidYMid, 15, 5},
@@ -69,7 +69,9 @@ TEST(SvgDocument, AlignmentPlacesTheBox) {
     ASSERT_TRUE(doc->Render(bmp, 40, 40, c.align));
     EXPECT_EQ(bmp.Pixel(5, c.redY), 0xFFFF0000u) << int(c.align);
     EXPECT_EQ(bmp.Pixel(35, c.redY), 0xFF0000FFu) << int(c.align);
-    if (c.emptyY >= 0) EXPECT_EQ(bmp.Pixel(5, c.emptyY), 0u) << int(c.align);
+    if (c.emptyY >= 0) {
+      EXPECT_EQ(bmp.Pixel(5, c.emptyY), 0u) << int(c.align);
+    }
   }
   // Without the automatic view box the document keeps its own size.
   TBitmap32 bmp;

@@ -19,9 +19,9 @@ TEST(QuorSVG, PictureSizeFromWidthThenDocumentThenFallback) {
     double factor;
     int wantW, wantH;
   } cases[] = {
-      {kTwoRects, 0, 0, 1, 20, 10},                                      // the document's own size
-      {kTwoRects, 40, 20, 1, 40, 20},                                    // the set size
-      {kTwoRects, 40, 20, 1.5, 60, 30},                                  // scaled like a file load
+      {kTwoRects, 0, 0, 1, 20, 10},                                        // the document's own size
+      {kTwoRects, 40, 20, 1, 40, 20},                                      // the set size
+      {kTwoRects, 40, 20, 1.5, 60, 30},                                    // scaled like a file load
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", 0, 0, 2, 128, 128},  // no size: the fallback
   };
   for (const Case& c : cases) {
@@ -121,10 +121,11 @@ TEST(QuorSVG, AnimatedDocumentsAreDrawnStill) {
   TQuorSVG svg;
   int frames = 0;
   svg.OnAniPaint = [&](TQuorSVG*) { ++frames; };
-  svg.LoadFromXml(SvgDoc(10, 10,
-                         "<rect width=\"10\" height=\"10\" fill=\"#00FF00\">"
-                         "<animate attributeName=\"x\" from=\"0\" to=\"10\" dur=\"1s\" repeatCount=\"indefinite\"/>"
-                         "</rect>"));
+  svg.LoadFromXml(
+      SvgDoc(10, 10,
+             "<rect width=\"10\" height=\"10\" fill=\"#00FF00\">"
+             "<animate attributeName=\"x\" from=\"0\" to=\"10\" dur=\"1s\" repeatCount=\"indefinite\"/>"
+             "</rect>"));
   EXPECT_TRUE(svg.IsValid());
   EXPECT_EQ(svg.SvgBmp().Pixel(5, 5), 0xFF00FF00u);
   EXPECT_FALSE(svg.HasAnimations());

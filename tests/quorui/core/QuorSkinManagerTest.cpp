@@ -49,10 +49,14 @@ TEST(QuorSkinManager, UseDPIPicksTheBlock) {
     double factor;
     D want;
   } cases[] = {
-      {{D::Fd100, D::Fd150, D::Fd200}, 1.5, D::Fd150},  {{D::Fd100, D::Fd150, D::Fd200}, 1.75, D::Fd200},
-      {{D::Fd100, D::Fd150, D::Fd200}, 1.3, D::Fd150},  {{D::Fd100, D::Fd150, D::Fd200}, 2.25, D::Fd200},
-      {{D::Fd100, D::Fd150, D::Fd200}, 1.1, D::Fd100},  {{D::Fd100, D::Fd150, D::Fd200}, 4.5, D::Fd200},
-      {{D::Fd100, D::Fd150, D::Fd200}, 0.9, D::Fd100},  {{D::Fd100, D::Fd400}, 4, D::Fd400},
+      {{D::Fd100, D::Fd150, D::Fd200}, 1.5, D::Fd150},
+      {{D::Fd100, D::Fd150, D::Fd200}, 1.75, D::Fd200},
+      {{D::Fd100, D::Fd150, D::Fd200}, 1.3, D::Fd150},
+      {{D::Fd100, D::Fd150, D::Fd200}, 2.25, D::Fd200},
+      {{D::Fd100, D::Fd150, D::Fd200}, 1.1, D::Fd100},
+      {{D::Fd100, D::Fd150, D::Fd200}, 4.5, D::Fd200},
+      {{D::Fd100, D::Fd150, D::Fd200}, 0.9, D::Fd100},
+      {{D::Fd100, D::Fd400}, 4, D::Fd400},
       {{D::Fd150, D::Fd200}, 0.9, D::Fd150},  // below 1: the smallest member
       {{D::Fd200}, 2, D::Fd100},              // a single member: always Fd100
   };

@@ -17,9 +17,9 @@ TEST(QuorSvgResManager, GlyphSizesFollowTheFactor) {
     double factor;
     int w, h;
   } cases[] = {
-      {G::BtnClose, 1.5, 276, 45}, {G::BtnClose, 1.25, 232, 38}, {G::BtnMin, 1.75, 320, 52},
-      {G::CheckBox, 1.25, 120, 15}, {G::HalfCheck, 1, 144, 12},  {G::RadioBox, 2, 192, 24},
-      {G::Check, 1.5, 24, 24},      {G::Radio, 1, 16, 16},        {G::ArrowLeft, 1.25, 72, 18},
+      {G::BtnClose, 1.5, 276, 45},  {G::BtnClose, 1.25, 232, 38},   {G::BtnMin, 1.75, 320, 52},
+      {G::CheckBox, 1.25, 120, 15}, {G::HalfCheck, 1, 144, 12},     {G::RadioBox, 2, 192, 24},
+      {G::Check, 1.5, 24, 24},      {G::Radio, 1, 16, 16},          {G::ArrowLeft, 1.25, 72, 18},
       {G::ArrowUpSmall, 1, 28, 7},  {G::ArrowDownSmall, 2, 56, 14},
   };
   TQuorSvgResManager cache;
@@ -53,11 +53,11 @@ TEST(QuorSvgResManager, GlyphColours) {
   TQuorSvgResManager cache;
   cache.SetDfactor(1.5);
   const TBitmap32& close = cache.BtnClose();
-  EXPECT_EQ(close.Pixel(69 + 3, 3), 0xFFFF8787u);      // frame 1's background
-  EXPECT_EQ(close.Pixel(138 + 3, 3), 0xFFFF5252u);     // frame 2's
+  EXPECT_EQ(close.Pixel(69 + 3, 3), 0xFFFF8787u);   // frame 1's background
+  EXPECT_EQ(close.Pixel(138 + 3, 3), 0xFFFF5252u);  // frame 2's
   for (auto [x, y] : {std::pair{0, 0}, {68, 0}, {0, 44}, {68, 44}})
     EXPECT_EQ(AlphaComponent(close.Pixel(x, y)), 0) << x << "," << y;  // frame 0's corners
-  EXPECT_EQ(AlphaComponent(close.Pixel(207 + 3, 3)), 0);              // frame 3 is transparent too
+  EXPECT_EQ(AlphaComponent(close.Pixel(207 + 3, 3)), 0);               // frame 3 is transparent too
   // The cross is drawn in each frame around (22.5, 14.5) of the design.
   EXPECT_EQ(close.Pixel(33, 21), 0xFF8B8B8Cu);
   EXPECT_EQ(close.Pixel(69 + 33, 21), 0xFFFFFFFFu);
