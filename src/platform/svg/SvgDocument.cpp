@@ -1,0 +1,136 @@
+#include "platform/svg/SvgDocument.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+struct SvgDocument::Handle {
+  RsvgHandle* rsvg = nullptr;
+  ~Handle() {
+    if (rsvg) g_object_unref(rsvg);
+  }
+};
+
+namespace {
+
+SvgSize SizeOf(RsvgHandle* h) {
+  gdouble w = 0, hgt = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt) && w > 0 && hgt > 0) return {w, hgt};
+  gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
+  RsvgLength lw{}, lh{};
+  RsvgRectangle vb{};
+  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
+  if (hasViewBox && vb.width > 0 && vb.height > 0) return {vb.width, vb.height};
+  return {};
+}
+
+// The placement of a box of size `from` into `to` (scale and offset per axis).
+struct Placement {
+  double sx = 1, sy = 1, tx = 0, ty = 0;
+};
+
+Placement Place(SvgSize from, double toW, double toH, SvgAlignment align) {
+  Placement p;
+  p.sx = toW / from.Width;
+  p.sy = toH / from.Height;
+  if (align == SvgAlignment::None) return p;
+  const double s = std::min(p.sx, p.sy);
+  p.sx = p.sy = s;
+  const int a = static_cast<int>(align) - 1;  // 0..8: x = a % 3, y = a / 3
+  const double spareX = toW - from.Width * s, spareY = toH - from.Height * s;
+  p.tx = spareX * (a % 3) / 2.0;
+  p.ty = spareY * (a / 3) / 2.0;
+  return p;
+}
+
+// cairo's premultiplied native ARGB to straight alpha, in place (TColor32 has
+// the same layout, so cairo draws straight into the bitmap's pixels).
+void Unpremultiply(TBitmap32& bmp) {
+  TColor32* px = bmp.Bits();
+  const size_t n = size_t(bmp.Width()) * bmp.Height();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = px[i];
+    const uint32_t a = c >> 24;
+    if (a == 255 || a == 0) continue;
+    auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    px[i] = (a << 24) | (un((c >> 16) & 255) << 16) | (un((c >> 8) & 255) << 8) | un(c & 255);
+  }
+}
+
+}  // namespace
+
+SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, SvgSize size)
+    : handle_(std::move(handle)), size_(size) {}
+
+SvgDocument::~SvgDocument() = default;
+
+std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::string* error) {
+  GError* err = nullptr;
+  auto handle = std::make_unique<Handle>();
+  // Data without a base file: librsvg then refuses every external reference.
+  handle->rsvg = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
+  if (!handle->rsvg) {
+    if (error) *error = err ? err->message : "not an SVG document";
+    if (err) g_error_free(err);
+    return nullptr;
+  }
+  const SvgSize size = SizeOf(handle->rsvg);
+  return std::unique_ptr<SvgDocument>(new SvgDocument(std::move(handle), size));
+}
+
+bool SvgDocument::HasElement(std::string_view id) const {
+  const std::string ref = "#" + std::string(id);
+  return !id.empty() && rsvg_handle_has_sub(handle_->rsvg, ref.c_str());
+}
+
+bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment align, bool autoViewBox,
+                         std::string_view elementId) const {
+  bmp.Delete();
+  if (width < 1 || height < 1 || !bmp.SetSize(width, height)) return false;
+  const std::string ref = elementId.empty() ? std::string() : "#" + std::string(elementId);
+  if (!ref.empty() && !rsvg_handle_has_sub(handle_->rsvg, ref.c_str())) {
+    bmp.Delete();
+    return false;
+  }
+  // SetSize cleared the pixels, as cairo expects of a new surface.
+  static_assert(sizeof(TColor32) == 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bmp.Bits()), CAIRO_FORMAT_ARGB32,
+                                          width, height, width * 4);
+  cairo_t* cr = cairo_create(surface);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    // A document without any size fills the picture; otherwise it keeps its own
+    // box, which is then placed into the picture.
+    SvgSize box = size_;
+    if (box.Width <= 0 || box.Height <= 0) box = {double(width), double(height)};
+    if (autoViewBox) {
+      const Placement p = Place(box, width, height, align);
+      cairo_translate(cr, p.tx, p.ty);
+      cairo_scale(cr, p.sx, p.sy);
+    }
+    const RsvgRectangle viewport{0, 0, box.Width, box.Height};
+    GError* err = nullptr;
+    ok = ref.empty() ? rsvg_handle_render_document(handle_->rsvg, cr, &viewport, &err)
+                     : rsvg_handle_render_layer(handle_->rsvg, cr, ref.c_str(), &viewport, &err);
+    if (err) g_error_free(err);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  if (ok) Unpremultiply(bmp);
+  else bmp.Delete();
+  return ok;
+}
+
+std::string Md5HexUpper(std::string_view bytes) {
+  GChecksum* sum = g_checksum_new(G_CHECKSUM_MD5);
+  g_checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
+  std::string hex = g_checksum_get_string(sum);
+  g_checksum_free(sum);
+  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return hex;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gfx/Bitmap32.h"
+
+// How a document's box is placed into a picture of another shape: None
+// stretches it to fill; the others keep its proportions ("meet") and align it.
+enum class SvgAlignment {
+  None,
+  XMinYMin,
+  XMidYMin,
+  XMaxYMin,
+  XMinYMid,
+  XMidYMid,
+  XMaxYMid,
+  XMinYMax,
+  XMidYMax,
+  XMaxYMax
+};
+
+struct SvgSize {
+  double Width = 0;
+  double Height = 0;
+};
+
+// One parsed SVG document (librsvg). Parsing happens once; each Render draws
+// the whole document, or only one element of it, into a bitmap of a given
+// size. Pixels come out as straight (not premultiplied) alpha.
+//
+// Documents never reach outside themselves: nothing is loaded from files or
+// the network. Animations (SMIL, CSS) are not played; the still document is drawn.
+class SvgDocument {
+ public:
+  ~SvgDocument();
+  SvgDocument(const SvgDocument&) = delete;
+  SvgDocument& operator=(const SvgDocument&) = delete;
+
+  // nullptr when the text is not a well-formed SVG document; the reason goes to *error.
+  static std::unique_ptr<SvgDocument> Parse(std::string_view text, std::string* error = nullptr);
+
+  // The document's own size in pixels: its width and height, else its view
+  // box; 0 x 0 when it states neither.
+  SvgSize IntrinsicSize() const { return size_; }
+  bool HasElement(std::string_view id) const;
+
+  // Sizes bmp to width x height, clears it and draws into it. autoViewBox
+  // scales the document's box to the picture by `align`; without it the
+  // document is drawn at its own size from the top-left corner. A non-empty
+  // elementId draws only that element, where it lies in the document.
+  // Returns false (bmp left empty) for a size below 1, a size the bitmap
+  // refuses, an unknown element or a render error.
+  bool Render(TBitmap32& bmp, int width, int height, SvgAlignment align = SvgAlignment::XMidYMid,
+              bool autoViewBox = true, std::string_view elementId = {}) const;
+
+ private:
+  struct Handle;
+  explicit SvgDocument(std::unique_ptr<Handle> handle, SvgSize size);
+  std::unique_ptr<Handle> handle_;
+  SvgSize size_;
+};
+
+// Upper-case hexadecimal MD5 of the bytes (GLib's checksum).
+std::string Md5HexUpper(std::string_view bytes);

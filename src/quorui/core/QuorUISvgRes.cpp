@@ -1,0 +1,65 @@
+#include "quorui/core/QuorUISvgRes.h"
+
+#include "quorui/core/QuorSVG.h"
+#include "quorui/core/QuorUITypes.h"
+
+TSize GlyphBitmapSize(TQuorSvgGlyph Glyph, double Dfactor) {
+  auto S = [Dfactor](int n) { return RoundScaled(n, Dfactor); };
+  switch (Glyph) {
+    case TQuorSvgGlyph::BtnClose:
+    case TQuorSvgGlyph::BtnMax:
+    case TQuorSvgGlyph::BtnRestore:
+    case TQuorSvgGlyph::BtnMin:
+    case TQuorSvgGlyph::BtnMenu:
+    case TQuorSvgGlyph::BtnSkin:
+      // Four whole frames, so frame i starts at exactly i x S(46).
+      return {4 * S(46), S(30)};
+    case TQuorSvgGlyph::CheckBox:
+    case TQuorSvgGlyph::RadioBox:
+      return {8 * S(12), S(12)};
+    case TQuorSvgGlyph::HalfCheck:
+      return {12 * S(12), S(12)};
+    case TQuorSvgGlyph::Check:
+    case TQuorSvgGlyph::Radio:
+      return {S(16), S(16)};
+    case TQuorSvgGlyph::ArrowDownSmall:
+    case TQuorSvgGlyph::ArrowUpSmall:
+      return {4 * S(7), S(7)};
+    default:
+      return {4 * S(14), S(14)};
+  }
+}
+
+TQuorSvgResManager::TQuorSvgResManager() {
+  for (TBitmap32& bmp : FGlyphs) {
+    bmp.CombineMode = cmMerge;
+    bmp.DrawMode = dmBlend;
+  }
+}
+
+void TQuorSvgResManager::SetDfactor(double Value) {
+  if (Value == FDfactor) return;
+  FDfactor = Value;
+  for (TBitmap32& bmp : FGlyphs) bmp.Delete();
+}
+
+const TBitmap32& TQuorSvgResManager::Glyph(TQuorSvgGlyph Which) {
+  TBitmap32& bmp = FGlyphs[static_cast<int>(Which)];
+  if (!bmp.Empty()) return bmp;
+  TQuorSVG svg;
+  // The design box is stretched over the whole bitmap; its proportions differ
+  // from the bitmap's by less than a pixel, and stretching keeps every frame
+  // on its whole-pixel grid.
+  svg.SetAspectRatio(arNone);
+  const TSize size = GlyphBitmapSize(Which, FDfactor);
+  if (!svg.LoadDocument(std::string(GlyphSvgText(Which))) || !bmp.SetSize(size.cx, size.cy)) return bmp;
+  svg.DrawTo(bmp, bmp.BoundsRect());
+  bmp.SvgSource = std::string(GlyphSvgText(Which));
+  ++FRenderCount;
+  return bmp;
+}
+
+TQuorSvgResManager& SvgResManager() {
+  static TQuorSvgResManager manager;
+  return manager;
+}

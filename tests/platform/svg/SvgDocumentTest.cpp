@@ -1,0 +1,123 @@
+#include "platform/svg/SvgDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Doc(const std::string& size, const std::string& body) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + body + "</svg>";
+}
+
+TEST(SvgDocument, BadTextGivesNoDocumentAndAReason) {
+  for (const char* text : {"", "<svg><rect width=", "not xml at all", "<html/>"}) {
+    std::string error;
+    EXPECT_EQ(SvgDocument::Parse(text, &error), nullptr) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST(SvgDocument, IntrinsicSizeFromSizeThenViewBox) {
+  struct Case {
+    const char* attrs;
+    double w, h;
+  } cases[] = {
+      {"width=\"30\" height=\"12\"", 30, 12},
+      {"viewBox=\"0 0 56 14\"", 56, 14},
+      {"width=\"20\" height=\"10\" viewBox=\"0 0 200 100\"", 20, 10},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto doc = SvgDocument::Parse(Doc(c.attrs, ""));
+    ASSERT_NE(doc, nullptr) << c.attrs;
+    EXPECT_DOUBLE_EQ(doc->IntrinsicSize().Width, c.w) << c.attrs;
+    EXPECT_DOUBLE_EQ(doc->IntrinsicSize().Height, c.h) << c.attrs;
+  }
+}
+
+// librsvg works in premultiplied pixels; what comes out is straight alpha.
+TEST(SvgDocument, TranslucentFillComesOutStraight) {
+  auto doc = SvgDocument::Parse(Doc(
+      "width=\"4\" height=\"4\"", "<rect width=\"4\" height=\"4\" fill=\"#3080F0\" fill-opacity=\"0.5\"/>"));
+  TBitmap32 bmp;
+  ASSERT_TRUE(doc->Render(bmp, 4, 4));
+  const TColor32 c = bmp.Pixel(1, 1);
+  EXPECT_NEAR(AlphaComponent(c), 128, 1);
+  EXPECT_NEAR(RedComponent(c), 0x30, 1);
+  EXPECT_NEAR(GreenComponent(c), 0x80, 1);
+  EXPECT_NEAR(BlueComponent(c), 0xF0, 1);
+}
+
+// A 20 x 10 box (red left half, blue right half) into a 40 x 40 picture.
+TEST(SvgDocument, AlignmentPlacesTheBox) {
+  auto doc = SvgDocument::Parse(Doc("viewBox=\"0 0 20 10\"",
+                                    "<rect width=\"10\" height=\"10\" fill=\"#FF0000\"/>"
+                                    "<rect x=\"10\" width=\"10\" height=\"10\" fill=\"#0000FF\"/>"));
+  struct Case {
+    SvgAlignment align;
+    int redY;    // a row inside the red half
+    int emptyY;  // a row left transparent (-1: none)
+  } cases[] = {
+      {SvgAlignment::XMidYMin, 5, 30},
+      {SvgAlignment::XMidYMid, 15, 5},
+      {SvgAlignment::XMidYMax, 35, 5},
+      {SvgAlignment::None, 35, -1},  // stretched over all 40 rows
+  };
+  for (const Case& c : cases) {
+    TBitmap32 bmp;
+    ASSERT_TRUE(doc->Render(bmp, 40, 40, c.align));
+    EXPECT_EQ(bmp.Pixel(5, c.redY), 0xFFFF0000u) << int(c.align);
+    EXPECT_EQ(bmp.Pixel(35, c.redY), 0xFF0000FFu) << int(c.align);
+    if (c.emptyY >= 0) {
+      EXPECT_EQ(bmp.Pixel(5, c.emptyY), 0u) << int(c.align);
+    }
+  }
+  // Without the automatic view box the document keeps its own size.
+  TBitmap32 bmp;
+  ASSERT_TRUE(doc->Render(bmp, 40, 40, SvgAlignment::XMidYMid, false));
+  EXPECT_EQ(bmp.Pixel(15, 5), 0xFF0000FFu);
+  EXPECT_EQ(bmp.Pixel(25, 5), 0u);
+}
+
+TEST(SvgDocument, OneElementByIdStaysInPlace) {
+  auto doc = SvgDocument::Parse(Doc("width=\"20\" height=\"10\"",
+                                    "<rect id=\"a\" width=\"10\" height=\"10\" fill=\"#FF0000\"/>"
+                                    "<rect id=\"b\" x=\"10\" width=\"10\" height=\"10\" fill=\"#0000FF\"/>"));
+  EXPECT_TRUE(doc->HasElement("b"));
+  EXPECT_FALSE(doc->HasElement("c"));
+  TBitmap32 bmp;
+  ASSERT_TRUE(doc->Render(bmp, 20, 10, SvgAlignment::XMidYMid, true, "b"));
+  EXPECT_EQ(bmp.Pixel(5, 5), 0u);
+  EXPECT_EQ(bmp.Pixel(15, 5), 0xFF0000FFu);
+  EXPECT_FALSE(doc->Render(bmp, 20, 10, SvgAlignment::XMidYMid, true, "c"));
+  EXPECT_TRUE(bmp.Empty());
+}
+
+TEST(SvgDocument, RefusedSizesGiveNoPicture) {
+  auto doc = SvgDocument::Parse(Doc("width=\"4\" height=\"4\"", ""));
+  TBitmap32 bmp(3, 3);
+  for (auto [w, h] : {std::pair{0, 4}, {4, -1}, {TBitmap32::kMaxDimension + 1, 1}}) {
+    EXPECT_FALSE(doc->Render(bmp, w, h));
+    EXPECT_TRUE(bmp.Empty());
+  }
+}
+
+// External files are never read: a reference to one draws nothing.
+TEST(SvgDocument, ExternalReferencesAreNotFollowed) {
+  auto doc = SvgDocument::Parse(Doc("width=\"4\" height=\"4\"",
+                                    "<image href=\"file:///etc/hostname\" width=\"4\" height=\"4\"/>"
+                                    "<use href=\"/etc/passwd#x\"/>"));
+  ASSERT_NE(doc, nullptr);
+  TBitmap32 bmp;
+  doc->Render(bmp, 4, 4);
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int x = 0; x < bmp.Width(); ++x) EXPECT_EQ(bmp.Pixel(x, y), 0u);
+}
+
+TEST(SvgDocument, Md5OfTextIsUpperHex) {
+  EXPECT_EQ(Md5HexUpper(""), "D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_EQ(Md5HexUpper("<svg/>\r\n"), "76257B2FC6BEB40F21A8D034078A4747");
+}
+
+}  // namespace

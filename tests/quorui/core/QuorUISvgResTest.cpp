@@ -1,0 +1,106 @@
+#include "quorui/core/QuorUISvgRes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/gfx/ImageFiles.h"
+
+namespace {
+
+using G = TQuorSvgGlyph;
+
+TEST(QuorSvgResManager, GlyphSizesFollowTheFactor) {
+  struct Case {
+    G glyph;
+    double factor;
+    int w, h;
+  } cases[] = {
+      {G::BtnClose, 1.5, 276, 45},  {G::BtnClose, 1.25, 232, 38},   {G::BtnMin, 1.75, 320, 52},
+      {G::CheckBox, 1.25, 120, 15}, {G::HalfCheck, 1, 144, 12},     {G::RadioBox, 2, 192, 24},
+      {G::Check, 1.5, 24, 24},      {G::Radio, 1, 16, 16},          {G::ArrowLeft, 1.25, 72, 18},
+      {G::ArrowUpSmall, 1, 28, 7},  {G::ArrowDownSmall, 2, 56, 14},
+  };
+  TQuorSvgResManager cache;
+  for (const Case& c : cases) {
+    cache.SetDfactor(c.factor);
+    const TBitmap32& bmp = cache.Glyph(c.glyph);
+    EXPECT_EQ(bmp.Width(), c.w) << int(c.glyph) << " at " << c.factor;
+    EXPECT_EQ(bmp.Height(), c.h) << int(c.glyph) << " at " << c.factor;
+  }
+}
+
+TEST(QuorSvgResManager, RendersOncePerFactor) {
+  TQuorSvgResManager cache;
+  cache.SetDfactor(1.5);
+  EXPECT_EQ(cache.BtnClose().Width(), 276);
+  EXPECT_EQ(cache.BtnClose().Width() / 4, 69);
+  EXPECT_EQ(cache.RenderCount(), 1);
+  cache.CheckBox();
+  cache.SetDfactor(1.5);  // the same factor keeps them
+  cache.BtnClose();
+  cache.CheckBox();
+  EXPECT_EQ(cache.RenderCount(), 2);
+  cache.SetDfactor(1);  // another empties all of them
+  EXPECT_EQ(cache.BtnClose().Width(), 184);
+  cache.CheckBox();
+  EXPECT_EQ(cache.RenderCount(), 4);
+  EXPECT_EQ(&SvgResManager(), &SvgResManager());
+}
+
+TEST(QuorSvgResManager, GlyphColours) {
+  TQuorSvgResManager cache;
+  cache.SetDfactor(1.5);
+  const TBitmap32& close = cache.BtnClose();
+  EXPECT_EQ(close.Pixel(69 + 3, 3), 0xFFFF8787u);   // frame 1's background
+  EXPECT_EQ(close.Pixel(138 + 3, 3), 0xFFFF5252u);  // frame 2's
+  for (auto [x, y] : {std::pair{0, 0}, {68, 0}, {0, 44}, {68, 44}})
+    EXPECT_EQ(AlphaComponent(close.Pixel(x, y)), 0) << x << "," << y;  // frame 0's corners
+  EXPECT_EQ(AlphaComponent(close.Pixel(207 + 3, 3)), 0);               // frame 3 is transparent too
+  // The cross is drawn in each frame around (22.5, 14.5) of the design.
+  EXPECT_EQ(close.Pixel(33, 21), 0xFF8B8B8Cu);
+  EXPECT_EQ(close.Pixel(69 + 33, 21), 0xFFFFFFFFu);
+
+  cache.SetDfactor(1);
+  EXPECT_EQ(cache.CheckBox().Pixel(12 + 3, 6), 0xFF040000u);  // the tick of the checked frame
+  EXPECT_EQ(cache.CheckBox().Pixel(3, 6), 0xFFFFFFFFu);       // no tick unchecked
+  EXPECT_EQ(cache.CheckBox().Pixel(84 + 3, 6), 0xFF888888u);  // disabled tick
+  EXPECT_EQ(cache.CheckBox().Pixel(24, 5), 0xFF5397FFu);      // hot border
+  EXPECT_EQ(cache.ArrowRight().Pixel(14 + 8, 7), 0xFF71ACF6u);
+  EXPECT_EQ(cache.ArrowRight().Pixel(42 + 8, 7), 0xFFD6D7D9u);
+  EXPECT_EQ(cache.HalfCheck().Pixel(24 + 5, 5), 0xFF040000u);
+  EXPECT_EQ(cache.Radio().Pixel(8, 8), 0xFF71ACF6u);
+  EXPECT_EQ(AlphaComponent(cache.Radio().Pixel(0, 0)), 0);
+  EXPECT_EQ(cache.RadioBox().Pixel(18, 6), 0xFF040000u);
+}
+
+// All seventeen strips at 100, 150 and 200 % on a light ground, for a person to look at.
+TEST(QuorSvgResManager, WritesScreenshots) {
+  const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
+  std::filesystem::create_directories(dir);
+  for (int percent : {100, 150, 200}) {
+    TQuorSvgResManager cache;
+    cache.SetDfactor(percent / 100.0);
+    int width = 0, height = 4;
+    for (int g = 0; g < kQuorSvgGlyphCount; ++g) {
+      width = std::max(width, cache.Glyph(G(g)).Width() + 8);
+      height += cache.Glyph(G(g)).Height() + 4;
+    }
+    TBitmap32 sheet(width, height);
+    sheet.Clear(0xFFE8ECF0);
+    int y = 4;
+    for (int g = 0; g < kQuorSvgGlyphCount; ++g) {
+      const TBitmap32& glyph = cache.Glyph(G(g));
+      EXPECT_FALSE(glyph.Empty()) << g;
+      sheet.Draw(4, y, glyph);
+      y += glyph.Height() + 4;
+    }
+    EXPECT_EQ(cache.RenderCount(), kQuorSvgGlyphCount);
+    const std::string path = dir + "/glyphs-" + std::to_string(percent) + ".png";
+    SavePngToFile(sheet, path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+}
+
+}  // namespace
