@@ -17,9 +17,12 @@ function(slumbra_module target)
 endfunction()
 
 # A GoogleTest program from every .cpp file in the calling folder.
-#   slumbra_test(<name> DEPS <targets>...)
+#   slumbra_test(<name> DEPS <targets>... [LABELS <labels>...] [TIMEOUT <seconds>])
 function(slumbra_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The shared leak-checker suppressions (fontconfig's own start-up) go into every test program.
   add_executable(${name} ${_srcs} ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)
@@ -28,8 +31,12 @@ function(slumbra_test name)
   target_compile_definitions(${name} PRIVATE
     SLUMBRA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     SLUMBRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(_props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    list(APPEND _props LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${_props})
 endfunction()
 
 # A libFuzzer target from one source file.

@@ -223,14 +223,26 @@ constexpr uint32_t SPI_GETKEYBOARDDELAY = 0x0016;
 constexpr LPARAM MakeLParam(int low, int high) {
   return LPARAM(int32_t((uint32_t(uint16_t(low))) | (uint32_t(uint16_t(high)) << 16)));
 }
-constexpr WPARAM MakeWParam(int low, int high) { return WPARAM(uint32_t(MakeLParam(low, high))); }
-constexpr int LoWord(uintptr_t v) { return int(uint16_t(v & 0xffff)); }
-constexpr int HiWord(uintptr_t v) { return int(uint16_t((v >> 16) & 0xffff)); }
+constexpr WPARAM MakeWParam(int low, int high) {
+  return WPARAM(uint32_t(MakeLParam(low, high)));
+}
+constexpr int LoWord(uintptr_t v) {
+  return int(uint16_t(v & 0xffff));
+}
+constexpr int HiWord(uintptr_t v) {
+  return int(uint16_t((v >> 16) & 0xffff));
+}
 // The signed coordinates of a mouse message's LParam.
-constexpr int GetXLParam(LPARAM l) { return int(int16_t(l & 0xffff)); }
-constexpr int GetYLParam(LPARAM l) { return int(int16_t((l >> 16) & 0xffff)); }
+constexpr int GetXLParam(LPARAM l) {
+  return int(int16_t(l & 0xffff));
+}
+constexpr int GetYLParam(LPARAM l) {
+  return int(int16_t((l >> 16) & 0xffff));
+}
 // The signed wheel delta of a WM_MOUSEWHEEL WParam.
-constexpr int GetWheelDelta(WPARAM w) { return int(int16_t((w >> 16) & 0xffff)); }
+constexpr int GetWheelDelta(WPARAM w) {
+  return int(int16_t((w >> 16) & 0xffff));
+}
 
 // Window styles, as creation parameters carry them.
 constexpr uint32_t WS_POPUP = 0x80000000;

@@ -18,16 +18,22 @@ WPARAM KeyFlags(const PointerState& s, uint32_t buttons) {
 }
 
 uint32_t BitOf(MouseButton b) {
-  return b == MouseButton::Left ? LeftButtonDown : b == MouseButton::Right ? RightButtonDown : MiddleButtonDown;
+  return b == MouseButton::Left    ? LeftButtonDown
+         : b == MouseButton::Right ? RightButtonDown
+                                   : MiddleButtonDown;
 }
 
 // Down, up and double-click messages of each button.
 uint32_t ButtonMessage(MouseButton b, int which) {
-  uint32_t base = b == MouseButton::Left ? WM_LBUTTONDOWN : b == MouseButton::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+  uint32_t base = b == MouseButton::Left    ? WM_LBUTTONDOWN
+                  : b == MouseButton::Right ? WM_RBUTTONDOWN
+                                            : WM_MBUTTONDOWN;
   return base + uint32_t(which);
 }
 
-TMessage Msg(uint32_t msg, WPARAM w = 0, LPARAM l = 0) { return TMessage{msg, w, l, 0}; }
+TMessage Msg(uint32_t msg, WPARAM w = 0, LPARAM l = 0) {
+  return TMessage{msg, w, l, 0};
+}
 
 }  // namespace
 
@@ -37,62 +43,101 @@ WPARAM VirtualKeyOf(uint32_t sym) {
   if (sym >= keysym::F1 && sym <= keysym::F12) return VK_F1 + (sym - keysym::F1);
   if (sym >= keysym::KP0 && sym <= keysym::KP9) return VK_NUMPAD0 + (sym - keysym::KP0);
   switch (sym) {
-    case keysym::BackSpace: return VK_BACK;
+    case keysym::BackSpace:
+      return VK_BACK;
     case keysym::Tab:
-    case keysym::ISOLeftTab: return VK_TAB;
+    case keysym::ISOLeftTab:
+      return VK_TAB;
     case keysym::Return:
-    case keysym::KPEnter: return VK_RETURN;
-    case keysym::Pause: return VK_PAUSE;
-    case keysym::Escape: return VK_ESCAPE;
-    case keysym::Space: return VK_SPACE;
+    case keysym::KPEnter:
+      return VK_RETURN;
+    case keysym::Pause:
+      return VK_PAUSE;
+    case keysym::Escape:
+      return VK_ESCAPE;
+    case keysym::Space:
+      return VK_SPACE;
     case keysym::Home:
-    case keysym::KPHome: return VK_HOME;
+    case keysym::KPHome:
+      return VK_HOME;
     case keysym::End:
-    case keysym::KPEnd: return VK_END;
+    case keysym::KPEnd:
+      return VK_END;
     case keysym::Left:
-    case keysym::KPLeft: return VK_LEFT;
+    case keysym::KPLeft:
+      return VK_LEFT;
     case keysym::Up:
-    case keysym::KPUp: return VK_UP;
+    case keysym::KPUp:
+      return VK_UP;
     case keysym::Right:
-    case keysym::KPRight: return VK_RIGHT;
+    case keysym::KPRight:
+      return VK_RIGHT;
     case keysym::Down:
-    case keysym::KPDown: return VK_DOWN;
+    case keysym::KPDown:
+      return VK_DOWN;
     case keysym::PageUp:
-    case keysym::KPPageUp: return VK_PRIOR;
+    case keysym::KPPageUp:
+      return VK_PRIOR;
     case keysym::PageDown:
-    case keysym::KPPageDown: return VK_NEXT;
+    case keysym::KPPageDown:
+      return VK_NEXT;
     case keysym::Insert:
-    case keysym::KPInsert: return VK_INSERT;
+    case keysym::KPInsert:
+      return VK_INSERT;
     case keysym::Delete:
-    case keysym::KPDelete: return VK_DELETE;
-    case keysym::KPMultiply: return VK_MULTIPLY;
-    case keysym::KPAdd: return VK_ADD;
-    case keysym::KPSubtract: return VK_SUBTRACT;
-    case keysym::KPDecimal: return VK_DECIMAL;
-    case keysym::KPDivide: return VK_DIVIDE;
+    case keysym::KPDelete:
+      return VK_DELETE;
+    case keysym::KPMultiply:
+      return VK_MULTIPLY;
+    case keysym::KPAdd:
+      return VK_ADD;
+    case keysym::KPSubtract:
+      return VK_SUBTRACT;
+    case keysym::KPDecimal:
+      return VK_DECIMAL;
+    case keysym::KPDivide:
+      return VK_DIVIDE;
     case keysym::ShiftL:
-    case keysym::ShiftR: return VK_SHIFT;
+    case keysym::ShiftR:
+      return VK_SHIFT;
     case keysym::ControlL:
-    case keysym::ControlR: return VK_CONTROL;
+    case keysym::ControlR:
+      return VK_CONTROL;
     case keysym::AltL:
     case keysym::AltR:
-    case keysym::ISOLevel3Shift: return VK_MENU;
-    case keysym::CapsLock: return VK_CAPITAL;
-    case keysym::SuperL: return VK_LWIN;
-    case keysym::SuperR: return VK_RWIN;
-    case keysym::Menu: return VK_APPS;
+    case keysym::ISOLevel3Shift:
+      return VK_MENU;
+    case keysym::CapsLock:
+      return VK_CAPITAL;
+    case keysym::SuperL:
+      return VK_LWIN;
+    case keysym::SuperR:
+      return VK_RWIN;
+    case keysym::Menu:
+      return VK_APPS;
     // The punctuation keys of a US layout.
-    case ';': return 0xBA;
-    case '=': return 0xBB;
-    case ',': return 0xBC;
-    case '-': return 0xBD;
-    case '.': return 0xBE;
-    case '/': return 0xBF;
-    case '`': return 0xC0;
-    case '[': return 0xDB;
-    case '\\': return 0xDC;
-    case ']': return 0xDD;
-    case '\'': return 0xDE;
+    case ';':
+      return 0xBA;
+    case '=':
+      return 0xBB;
+    case ',':
+      return 0xBC;
+    case '-':
+      return 0xBD;
+    case '.':
+      return 0xBE;
+    case '/':
+      return 0xBF;
+    case '`':
+      return 0xC0;
+    case '[':
+      return 0xDB;
+    case '\\':
+      return 0xDC;
+    case ']':
+      return 0xDD;
+    case '\'':
+      return 0xDE;
   }
   return 0;
 }
@@ -106,8 +151,8 @@ void WindowMessages::Mouse(std::vector<TMessage>& out, const MouseButtonEvent& e
   WPARAM keys = KeyFlags(e.at, e.at.buttons | BitOf(e.button));
   // A second press of the same button, soon enough and near enough, is a
   // double click; the press after a double click starts counting anew.
-  bool dbl = last_.valid && last_.button == e.button && uint32_t(e.at.time - last_.time) <=
-                                                           uint32_t(settings_.doubleClickTime) &&
+  bool dbl = last_.valid && last_.button == e.button &&
+             uint32_t(e.at.time - last_.time) <= uint32_t(settings_.doubleClickTime) &&
              std::abs(e.at.screen.X - last_.at.X) * 2 <= settings_.doubleClickSize.cx &&
              std::abs(e.at.screen.Y - last_.at.Y) * 2 <= settings_.doubleClickSize.cy;
   if (dbl) {
@@ -125,7 +170,8 @@ std::vector<TMessage> WindowMessages::Translate(const WindowEvent& event) {
       [&](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, MouseMoveEvent>) {
-          out.push_back(Msg(WM_MOUSEMOVE, KeyFlags(e.at, e.at.buttons), MakeLParam(e.at.client.X, e.at.client.Y)));
+          out.push_back(
+              Msg(WM_MOUSEMOVE, KeyFlags(e.at, e.at.buttons), MakeLParam(e.at.client.X, e.at.client.Y)));
         } else if constexpr (std::is_same_v<E, MouseButtonEvent>) {
           Mouse(out, e);
         } else if constexpr (std::is_same_v<E, MouseWheelEvent>) {
@@ -160,7 +206,8 @@ std::vector<TMessage> WindowMessages::Translate(const WindowEvent& event) {
         } else if constexpr (std::is_same_v<E, ActivateEvent>) {
           HWND other = HandleOf(e.other);
           out.push_back(Msg(WM_NCACTIVATE, e.active ? 1 : 0, 0));
-          out.push_back(Msg(WM_ACTIVATE, e.active ? (e.byClick ? WA_CLICKACTIVE : WA_ACTIVE) : WA_INACTIVE, LPARAM(other)));
+          out.push_back(Msg(WM_ACTIVATE, e.active ? (e.byClick ? WA_CLICKACTIVE : WA_ACTIVE) : WA_INACTIVE,
+                            LPARAM(other)));
           out.push_back(Msg(e.active ? WM_SETFOCUS : WM_KILLFOCUS, WPARAM(other), 0));
         } else if constexpr (std::is_same_v<E, AppActivateEvent>) {
           out.push_back(Msg(WM_ACTIVATEAPP, e.active ? 1 : 0, 0));

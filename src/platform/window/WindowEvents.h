@@ -96,6 +96,6 @@ struct ShowEvent {
   bool visible = false;
 };
 
-using WindowEvent =
-    std::variant<MouseMoveEvent, MouseButtonEvent, MouseWheelEvent, MouseLeaveEvent, CaptureLostEvent, KeyEvent,
-                 CharEvent, ActivateEvent, AppActivateEvent, CloseEvent, MoveEvent, SizeEvent, ShowEvent>;
+using WindowEvent = std::variant<MouseMoveEvent, MouseButtonEvent, MouseWheelEvent, MouseLeaveEvent,
+                                 CaptureLostEvent, KeyEvent, CharEvent, ActivateEvent, AppActivateEvent,
+                                 CloseEvent, MoveEvent, SizeEvent, ShowEvent>;

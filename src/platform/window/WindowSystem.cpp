@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -49,8 +50,12 @@ MonitorInfo WindowSystem::MonitorFromRect(const TRect& r) const {
   return MonitorFromPoint({r.Left + r.Width() / 2, r.Top + r.Height() / 2});
 }
 
-int WindowSystem::KeyboardDelay() const { return KeyboardDelayUnits(KeyRepeatSettings().delayMs); }
-int WindowSystem::KeyboardSpeed() const { return KeyboardSpeedUnits(KeyRepeatSettings().ratePerSecond); }
+int WindowSystem::KeyboardDelay() const {
+  return KeyboardDelayUnits(KeyRepeatSettings().delayMs);
+}
+int WindowSystem::KeyboardSpeed() const {
+  return KeyboardSpeedUnits(KeyRepeatSettings().ratePerSecond);
+}
 
 int KeyboardDelayUnits(int delayMs) {
   // 250, 500, 750 and 1000 ms are the four steps.
@@ -77,6 +82,60 @@ void ApplyConstantAlpha(const uint32_t* src, uint32_t* dst, size_t count, uint8_
     ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
     dst[i] = ag | rb;
   }
+}
+
+int XftDpiFromResources(std::string_view text) {
+  constexpr std::string_view key = "Xft.dpi:";
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    std::string_view line =
+        text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (line.substr(0, key.size()) == key) {
+      std::string value(line.substr(key.size()));
+      char* stop = nullptr;
+      double dpi = std::strtod(value.c_str(), &stop);
+      if (stop != value.c_str() && dpi >= 24 && dpi <= 960) return int(std::lround(dpi));
+    }
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return 0;
+}
+
+TRect DraggedBounds(const TRect& s, DragEdge edge, int dx, int dy) {
+  TRect b = s;
+  switch (edge) {
+    case DragEdge::Move:
+      b = {s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy};
+      break;
+    case DragEdge::Left:
+      b.Left += dx;
+      break;
+    case DragEdge::Right:
+      b.Right += dx;
+      break;
+    case DragEdge::Top:
+      b.Top += dy;
+      break;
+    case DragEdge::Bottom:
+      b.Bottom += dy;
+      break;
+    case DragEdge::TopLeft:
+      b.Left += dx, b.Top += dy;
+      break;
+    case DragEdge::TopRight:
+      b.Right += dx, b.Top += dy;
+      break;
+    case DragEdge::BottomLeft:
+      b.Left += dx, b.Bottom += dy;
+      break;
+    case DragEdge::BottomRight:
+      b.Right += dx, b.Bottom += dy;
+      break;
+  }
+  if (b.Width() < 1) b.Right = b.Left + 1;
+  if (b.Height() < 1) b.Bottom = b.Top + 1;
+  return b;
 }
 
 uint32_t NextWindowId() {

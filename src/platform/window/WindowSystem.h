@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Exception.h"
@@ -38,7 +39,7 @@ struct TopLevelInfo {
 };
 
 // The display: windows, monitors and the user's input settings. One per
-// program, used on the main thread.
+// program, used on the main thread; its windows are destroyed before it.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -68,7 +69,9 @@ class WindowSystem {
   virtual bool HasAlphaVisual() const = 0;
   // Whether a compositor runs, so that alpha shows on the screen.
   virtual bool CompositorActive() const = 0;
-  void SetCompositorListener(std::function<void(bool active)> listener) { compositorListener_ = std::move(listener); }
+  void SetCompositorListener(std::function<void(bool active)> listener) {
+    compositorListener_ = std::move(listener);
+  }
   // Whether one of the program's windows is the active window.
   virtual bool AppActive() const = 0;
 
@@ -99,7 +102,13 @@ class WindowSystem {
 // Repeat settings to the system's units (see KeyboardDelay and KeyboardSpeed).
 int KeyboardDelayUnits(int delayMs);
 int KeyboardSpeedUnits(double ratePerSecond);
+// The "Xft.dpi" value of X resources text ("name:\tvalue" lines); 0 when it
+// is missing or not a sensible DPI.
+int XftDpiFromResources(std::string_view resources);
 // Scales premultiplied pixels by alpha / 255 into dst (same size), row by row.
 void ApplyConstantAlpha(const uint32_t* src, uint32_t* dst, size_t count, uint8_t alpha);
+// Where a window goes when a drag of edge moves the pointer by (dx, dy); it
+// keeps at least one pixel each way.
+TRect DraggedBounds(const TRect& start, DragEdge edge, int dx, int dy);
 // A fresh window id for a backend's new window.
 uint32_t NextWindowId();

@@ -46,7 +46,8 @@ TEST(WindowMessagesTest, DoubleClicksNeedTheSameButtonSoonAndNear) {
   // A third quick press starts a new click; the clock may wrap around.
   WindowMessages t;
   uint32_t msgs[3];
-  for (int i = 0; i < 3; ++i) msgs[i] = Only(t.Translate(Press(MouseButton::Middle, 0xFFFFFF00u + i * 100, {5, 5})));
+  for (int i = 0; i < 3; ++i)
+    msgs[i] = Only(t.Translate(Press(MouseButton::Middle, 0xFFFFFF00u + i * 100, {5, 5})));
   EXPECT_EQ(msgs[0], WM_MBUTTONDOWN);
   EXPECT_EQ(msgs[1], WM_MBUTTONDBLCLK);
   EXPECT_EQ(msgs[2], WM_MBUTTONDOWN);
@@ -81,14 +82,29 @@ TEST(WindowMessagesTest, KeysymsToVirtualKeys) {
   struct Case {
     uint32_t sym;
     WPARAM vk;
-  } cases[] = {{'a', 'A'},           {'Z', 'Z'},           {'7', '7'},
-               {keysym::Left, VK_LEFT}, {keysym::KPUp, VK_UP}, {keysym::Home, VK_HOME},
-               {keysym::End, VK_END},   {keysym::PageUp, VK_PRIOR}, {keysym::PageDown, VK_NEXT},
-               {keysym::Insert, VK_INSERT}, {keysym::Delete, VK_DELETE}, {keysym::Tab, VK_TAB},
-               {keysym::ISOLeftTab, VK_TAB}, {keysym::Return, VK_RETURN}, {keysym::Escape, VK_ESCAPE},
-               {keysym::F1, VK_F1},     {keysym::F12, VK_F12}, {keysym::ShiftR, VK_SHIFT},
-               {keysym::ControlL, VK_CONTROL}, {keysym::AltL, VK_MENU}, {keysym::BackSpace, VK_BACK},
-               {0x00e9 /* é */, 0},     {0x1008ff11 /* volume key */, 0}};
+  } cases[] = {{'a', 'A'},
+               {'Z', 'Z'},
+               {'7', '7'},
+               {keysym::Left, VK_LEFT},
+               {keysym::KPUp, VK_UP},
+               {keysym::Home, VK_HOME},
+               {keysym::End, VK_END},
+               {keysym::PageUp, VK_PRIOR},
+               {keysym::PageDown, VK_NEXT},
+               {keysym::Insert, VK_INSERT},
+               {keysym::Delete, VK_DELETE},
+               {keysym::Tab, VK_TAB},
+               {keysym::ISOLeftTab, VK_TAB},
+               {keysym::Return, VK_RETURN},
+               {keysym::Escape, VK_ESCAPE},
+               {keysym::F1, VK_F1},
+               {keysym::F12, VK_F12},
+               {keysym::ShiftR, VK_SHIFT},
+               {keysym::ControlL, VK_CONTROL},
+               {keysym::AltL, VK_MENU},
+               {keysym::BackSpace, VK_BACK},
+               {0x00e9 /* é */, 0},
+               {0x1008ff11 /* volume key */, 0}};
   for (auto c : cases) EXPECT_EQ(VirtualKeyOf(c.sym), c.vk) << std::hex << c.sym;
 }
 
@@ -144,7 +160,9 @@ TEST(WindowMessagesTest, HeadlessInputArrivesAsMessages) {
   main->SetEventHandler([&](const WindowEvent& e) {
     for (auto& m : t.Translate(e)) got.push_back(m);
   });
-  auto count = [&](uint32_t msg) { return std::count_if(got.begin(), got.end(), [&](auto& m) { return m.Msg == msg; }); };
+  auto count = [&](uint32_t msg) {
+    return std::count_if(got.begin(), got.end(), [&](auto& m) { return m.Msg == msg; });
+  };
 
   second->Show(true);
   main->Show(false);
@@ -169,7 +187,8 @@ TEST(WindowMessagesTest, HeadlessInputArrivesAsMessages) {
   got.clear();
   sys.FocusOtherProgram();
   ASSERT_EQ(count(WM_ACTIVATEAPP), 1);
-  EXPECT_EQ(std::find_if(got.begin(), got.end(), [](auto& m) { return m.Msg == WM_ACTIVATEAPP; })->WParam, 0u);
+  EXPECT_EQ(std::find_if(got.begin(), got.end(), [](auto& m) { return m.Msg == WM_ACTIVATEAPP; })->WParam,
+            0u);
   EXPECT_EQ(count(WM_KILLFOCUS), 1);
 }
 

@@ -6,7 +6,9 @@
 HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, const WindowParams& params)
     : Window(NextWindowId()), system_(system), params_(params), bounds_(params.bounds) {}
 
-HeadlessWindow::~HeadlessWindow() { system_.Forget(this); }
+HeadlessWindow::~HeadlessWindow() {
+  system_.Forget(this);
+}
 
 void HeadlessWindow::Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) {
   ++presentCount_;
@@ -18,7 +20,8 @@ void HeadlessWindow::Present(const TBitmap32& pixels, TPoint position, const TRe
     area = {};
   }
   for (int y = area.Top; y < area.Bottom; ++y)
-    ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), pixels_.PixelPtr(area.Left, y), size_t(area.Width()), alpha);
+    ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), pixels_.PixelPtr(area.Left, y), size_t(area.Width()),
+                       alpha);
   lastPresented_ = area;
   SetBounds({position.X, position.Y, position.X + pixels.Width(), position.Y + pixels.Height()});
 }
@@ -47,7 +50,9 @@ void HeadlessWindow::Hide() {
   system_.WindowHidden(this);
 }
 
-void HeadlessWindow::Raise() { system_.ToTop(this); }
+void HeadlessWindow::Raise() {
+  system_.ToTop(this);
+}
 
 void HeadlessWindow::Iconify() {
   if (iconic_) return;
@@ -67,7 +72,9 @@ void HeadlessWindow::Activate() {
   if (params_.kind == WindowKind::Normal && OnScreen()) system_.SetFocus(this, false);
 }
 
-bool HeadlessWindow::IsActive() const { return system_.ActiveWindow() == this; }
+bool HeadlessWindow::IsActive() const {
+  return system_.ActiveWindow() == this;
+}
 
 void HeadlessWindow::BeginDrag(DragEdge edge) {
   // A window manager drags only while a button is held.
@@ -75,10 +82,14 @@ void HeadlessWindow::BeginDrag(DragEdge edge) {
   system_.drag_ = {this, edge, system_.pointer_, bounds_};
 }
 
-void HeadlessWindow::SetCapture() { system_.capture_ = this; }
+void HeadlessWindow::SetCapture() {
+  system_.capture_ = this;
+}
 
 void HeadlessWindow::ReleaseCapture() {
   if (system_.capture_ == this) system_.capture_ = nullptr;
 }
 
-bool HeadlessWindow::HasCapture() const { return system_.capture_ == this || system_.grab_ == this; }
+bool HeadlessWindow::HasCapture() const {
+  return system_.capture_ == this || system_.grab_ == this;
+}

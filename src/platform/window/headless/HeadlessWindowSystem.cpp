@@ -1,7 +1,7 @@
 #include "platform/window/headless/HeadlessWindowSystem.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include "platform/window/KeySyms.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -10,14 +10,19 @@ namespace {
 
 uint32_t ButtonBit(MouseButton b) {
   switch (b) {
-    case MouseButton::Left: return LeftButtonDown;
-    case MouseButton::Right: return RightButtonDown;
-    case MouseButton::Middle: return MiddleButtonDown;
+    case MouseButton::Left:
+      return LeftButtonDown;
+    case MouseButton::Right:
+      return RightButtonDown;
+    case MouseButton::Middle:
+      return MiddleButtonDown;
   }
   return 0;
 }
 
-bool OnTopLayer(const HeadlessWindow* w) { return w->StayOnTop() || w->Kind() != WindowKind::Normal; }
+bool OnTopLayer(const HeadlessWindow* w) {
+  return w->StayOnTop() || w->Kind() != WindowKind::Normal;
+}
 
 // The character a key types, as the X input method gives it (0 = none).
 char32_t CharOfKey(uint32_t sym, Modifiers mods) {
@@ -29,11 +34,15 @@ char32_t CharOfKey(uint32_t sym, Modifiers mods) {
   if (sym >= 0x20 && sym <= 0x7e) return sym;
   if (sym >= 0xa0 && sym <= 0xff) return sym;
   switch (sym) {
-    case keysym::BackSpace: return 8;
-    case keysym::Tab: return 9;
+    case keysym::BackSpace:
+      return 8;
+    case keysym::Tab:
+      return 9;
     case keysym::Return:
-    case keysym::KPEnter: return 13;
-    case keysym::Escape: return 27;
+    case keysym::KPEnter:
+      return 13;
+    case keysym::Escape:
+      return 27;
   }
   return 0;
 }
@@ -60,8 +69,19 @@ void HeadlessWindowSystem::Forget(HeadlessWindow* w) {
   if (drag_.window == w) drag_ = {};
   if (focused_ == w) {
     focused_ = nullptr;
-    for (auto* other : z_) other->EmitEvent(AppActivateEvent{false});
+    EmitToAll(AppActivateEvent{false});
   }
+}
+
+bool HeadlessWindowSystem::Alive(const HeadlessWindow* w) const {
+  return w && std::find(z_.begin(), z_.end(), w) != z_.end();
+}
+
+void HeadlessWindowSystem::EmitToAll(const WindowEvent& e) {
+  // A handler may free windows: go through a copy and skip the freed ones.
+  const std::vector<HeadlessWindow*> all = z_;
+  for (auto* w : all)
+    if (Alive(w)) w->EmitEvent(e);
 }
 
 std::vector<HeadlessWindow*> HeadlessWindowSystem::StackingOrder() const {
@@ -79,12 +99,11 @@ void HeadlessWindowSystem::SetFocus(HeadlessWindow* w, bool byClick) {
   if (w == focused_) return;
   HeadlessWindow* old = focused_;
   focused_ = w;
+  uint32_t oldId = old ? old->Id() : 0;
   if (old) old->EmitEvent(ActivateEvent{false, false, w ? w->Id() : 0});
-  if (!old && w)
-    for (auto* other : z_) other->EmitEvent(AppActivateEvent{true});
-  if (w) w->EmitEvent(ActivateEvent{true, byClick, old ? old->Id() : 0});
-  if (old && !w)
-    for (auto* other : z_) other->EmitEvent(AppActivateEvent{false});
+  if (!old && w) EmitToAll(AppActivateEvent{true});
+  if (Alive(w)) w->EmitEvent(ActivateEvent{true, byClick, oldId});
+  if (old && !w) EmitToAll(AppActivateEvent{false});
 }
 
 void HeadlessWindowSystem::WindowHidden(HeadlessWindow* w) {
@@ -95,7 +114,8 @@ void HeadlessWindowSystem::WindowHidden(HeadlessWindow* w) {
   // The focus goes back to the owner when it can take it, else out of the program.
   HeadlessWindow* next = nullptr;
   for (auto* other : z_)
-    if (other->Id() == w->Params().owner && other->OnScreen() && other->Kind() == WindowKind::Normal) next = other;
+    if (other->Id() == w->Params().owner && other->OnScreen() && other->Kind() == WindowKind::Normal)
+      next = other;
   SetFocus(next, false);
 }
 
@@ -131,27 +151,13 @@ void HeadlessWindowSystem::UpdateHover(HeadlessWindow* target) {
 void HeadlessWindowSystem::MoveMouse(TPoint screen) {
   pointer_ = screen;
   if (drag_.window) {
-    int dx = screen.X - drag_.start.X, dy = screen.Y - drag_.start.Y;
-    TRect b = drag_.startBounds;
-    switch (drag_.edge) {
-      case DragEdge::Move: b = {b.Left + dx, b.Top + dy, b.Right + dx, b.Bottom + dy}; break;
-      case DragEdge::Left: b.Left += dx; break;
-      case DragEdge::Right: b.Right += dx; break;
-      case DragEdge::Top: b.Top += dy; break;
-      case DragEdge::Bottom: b.Bottom += dy; break;
-      case DragEdge::TopLeft: b.Left += dx, b.Top += dy; break;
-      case DragEdge::TopRight: b.Right += dx, b.Top += dy; break;
-      case DragEdge::BottomLeft: b.Left += dx, b.Bottom += dy; break;
-      case DragEdge::BottomRight: b.Right += dx, b.Bottom += dy; break;
-    }
-    if (b.Width() < 1) b.Right = b.Left + 1;
-    if (b.Height() < 1) b.Bottom = b.Top + 1;
-    drag_.window->SetBounds(b);
+    drag_.window->SetBounds(
+        DraggedBounds(drag_.startBounds, drag_.edge, screen.X - drag_.start.X, screen.Y - drag_.start.Y));
     return;  // the window manager has the pointer
   }
   HeadlessWindow* target = PointerTarget();
   UpdateHover(target);
-  if (target) target->EmitEvent(MouseMoveEvent{StateFor(target)});
+  if (Alive(target)) target->EmitEvent(MouseMoveEvent{StateFor(target)});
 }
 
 void HeadlessWindowSystem::PressButton(MouseButton button) {
@@ -163,10 +169,14 @@ void HeadlessWindowSystem::PressButton(MouseButton button) {
     return;
   }
   if (target->Kind() == WindowKind::Normal && focused_ != target) SetFocus(target, true);
-  if (!buttons_ && !capture_) grab_ = target;
-  UpdateHover(target);
-  target->EmitEvent(MouseButtonEvent{StateFor(target), button, true});
   buttons_ |= ButtonBit(button);
+  if (!Alive(target)) return;
+  if (!capture_ && !grab_) grab_ = target;
+  UpdateHover(target);
+  if (!Alive(target)) return;
+  PointerState at = StateFor(target);
+  at.buttons &= ~ButtonBit(button);  // the state before the press
+  target->EmitEvent(MouseButtonEvent{at, button, true});
 }
 
 void HeadlessWindowSystem::ReleaseButton(MouseButton button) {
@@ -188,12 +198,18 @@ void HeadlessWindowSystem::Wheel(int notches, bool horizontal) {
 
 uint32_t HeadlessWindowSystem::ModifierBit(uint32_t sym) const {
   switch (sym) {
-    case keysym::ShiftL: return Modifiers::LeftShift;
-    case keysym::ShiftR: return Modifiers::RightShift;
-    case keysym::ControlL: return Modifiers::LeftCtrl;
-    case keysym::ControlR: return Modifiers::RightCtrl;
-    case keysym::AltL: return Modifiers::LeftAlt;
-    case keysym::AltR: return Modifiers::RightAlt;
+    case keysym::ShiftL:
+      return Modifiers::LeftShift;
+    case keysym::ShiftR:
+      return Modifiers::RightShift;
+    case keysym::ControlL:
+      return Modifiers::LeftCtrl;
+    case keysym::ControlR:
+      return Modifiers::RightCtrl;
+    case keysym::AltL:
+      return Modifiers::LeftAlt;
+    case keysym::AltR:
+      return Modifiers::RightAlt;
   }
   return 0;
 }
@@ -234,7 +250,9 @@ std::string HeadlessWindowSystem::ClipboardText(int) {
   return clipboard_;
 }
 
-bool HeadlessWindowSystem::HasClipboardText() { return clipboardSet_ && !clipboardFailing_; }
+bool HeadlessWindowSystem::HasClipboardText() {
+  return clipboardSet_ && !clipboardFailing_;
+}
 
 std::vector<TopLevelInfo> HeadlessWindowSystem::TopLevelWindows() {
   std::vector<TopLevelInfo> list;

@@ -85,6 +85,8 @@ class HeadlessWindowSystem : public WindowSystem {
  private:
   friend class HeadlessWindow;
   void Forget(HeadlessWindow* w);
+  bool Alive(const HeadlessWindow* w) const;
+  void EmitToAll(const WindowEvent& e);
   void SetFocus(HeadlessWindow* w, bool byClick);
   void ToTop(HeadlessWindow* w);
   void WindowHidden(HeadlessWindow* w);

@@ -15,29 +15,37 @@ X11Clipboard::X11Clipboard(X11Display& display) : display_(display) {
                           CWEventMask, &attrs);
 }
 
-X11Clipboard::~X11Clipboard() { XDestroyWindow(display_.display(), window_); }
+X11Clipboard::~X11Clipboard() {
+  XDestroyWindow(display_.display(), window_);
+}
 
 void X11Clipboard::SetText(const std::string& utf8) {
   Display* d = display_.display();
   text_ = utf8;
-  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.lastTime());
+  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.UserTime());
   owned_ = XGetSelectionOwner(d, display_.atoms().CLIPBOARD) == window_;
   display_.Flush();
   if (!owned_) throw EClipboardError("Could not take the clipboard");
 }
 
 bool X11Clipboard::HasText() {
-  if (owned_) return !text_.empty();
-  return XGetSelectionOwner(display_.display(), display_.atoms().CLIPBOARD) != XNone;
+  XWindowId owner = XGetSelectionOwner(display_.display(), display_.atoms().CLIPBOARD);
+  if (owner == window_) return !text_.empty();
+  return owner != XNone;
 }
 
 std::string X11Clipboard::Text(int timeoutMs) {
-  if (owned_) return text_;
   Display* d = display_.display();
   const X11Atoms& a = display_.atoms();
+  // Another program may have taken the clipboard before its notice reached us.
+  if (owned_ && XGetSelectionOwner(d, a.CLIPBOARD) != window_) {
+    owned_ = false;
+    text_.clear();
+  }
+  if (owned_) return text_;
   if (XGetSelectionOwner(d, a.CLIPBOARD) == XNone) return {};
   XDeleteProperty(d, window_, a.SELECTION_DATA);
-  XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.lastTime());
+  XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.UserTime());
   read_ = Read::Waiting;
   received_.clear();
   display_.Flush();
@@ -89,8 +97,8 @@ bool X11Clipboard::Handle(XEvent& e) {
       int format;
       unsigned long count, after;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
-                             &count, &after, &data) != Success) {
+      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type,
+                             &format, &count, &after, &data) != Success) {
         read_ = Read::Failed;
         break;
       }
@@ -107,14 +115,15 @@ bool X11Clipboard::Handle(XEvent& e) {
       break;
     }
     case PropertyNotify: {
-      if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA || e.xproperty.state != PropertyNewValue)
+      if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA ||
+          e.xproperty.state != PropertyNewValue)
         break;
       Atom type;
       int format;
       unsigned long count, after;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
-                             &count, &after, &data) != Success) {
+      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type,
+                             &format, &count, &after, &data) != Success) {
         read_ = Read::Failed;
         break;
       }
@@ -149,8 +158,8 @@ void X11Clipboard::Serve(const XSelectionRequestEvent& r) {
     property = XNone;
   } else if (r.target == a.TARGETS) {
     Atom targets[] = {a.TARGETS, a.UTF8_STRING, a.TEXT, XA_STRING};
-    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(targets),
-                    4);
+    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(targets), 4);
   } else if ((r.target == a.UTF8_STRING || r.target == a.TEXT) && text_.size() <= limit) {
     XChangeProperty(d, r.requestor, property, a.UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));

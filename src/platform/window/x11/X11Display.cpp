@@ -48,7 +48,8 @@ void X11Atoms::Load(Display* d, int screen) {
                          "_NET_CLIENT_LIST_STACKING",
                          "_NET_WM_USER_TIME",
                          cm,
-                         "SLUMBRA_SELECTION"};
+                         "SLUMBRA_SELECTION",
+                         "SLUMBRA_TIMESTAMP"};
   Atom* slots[] = {&WM_PROTOCOLS,
                    &WM_DELETE_WINDOW,
                    &WM_TAKE_FOCUS,
@@ -79,7 +80,8 @@ void X11Atoms::Load(Display* d, int screen) {
                    &NET_CLIENT_LIST_STACKING,
                    &NET_WM_USER_TIME,
                    &NET_CM,
-                   &SELECTION_DATA};
+                   &SELECTION_DATA,
+                   &TIMESTAMP};
   constexpr int n = sizeof names / sizeof names[0];
   static_assert(n == sizeof slots / sizeof slots[0]);
   Atom atoms[n];
@@ -144,6 +146,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
 X11Display::~X11Display() {
   EventLoop::Main().RemoveFd(loopSource_);
   clipboard_.reset();
+  if (timeWindow_) XDestroyWindow(display_, timeWindow_);
   for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
   if (im_) XCloseIM(im_);
   XFreeColormap(display_, colormap_);
@@ -154,7 +157,31 @@ std::unique_ptr<::Window> X11Display::CreateWindow(const WindowParams& params) {
   return std::make_unique<X11Window>(*this, params);
 }
 
-void X11Display::Register(X11Window* w) { windows_[w->xid()] = w; }
+Time X11Display::UserTime() {
+  if (lastTime_) return lastTime_;
+  if (!timeWindow_) {
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    timeWindow_ =
+        XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
+  }
+  // Appending nothing to a property still makes the server report the time.
+  XChangeProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  XEvent e;
+  XIfEvent(
+      display_, &e,
+      [](Display*, XEvent* ev, XPointer arg) -> XBool {
+        return ev->type == PropertyNotify && ev->xproperty.window == *reinterpret_cast<XWindowId*>(arg);
+      },
+      reinterpret_cast<XPointer>(&timeWindow_));
+  lastTime_ = e.xproperty.time;
+  Flush();
+  return lastTime_;
+}
+
+void X11Display::Register(X11Window* w) {
+  windows_[w->xid()] = w;
+}
 
 void X11Display::Unregister(X11Window* w) {
   windows_.erase(w->xid());
@@ -177,14 +204,14 @@ X11Window* X11Display::FindId(uint32_t id) const {
   return nullptr;
 }
 
-void X11Display::Flush() {
+void X11Display::Flush() const {
   XFlush(display_);
   if (XQLength(display_) > 0 && !drainPosted_) {
     // Events that a round trip read into Xlib's queue leave the fd quiet: handle them from the loop.
     drainPosted_ = true;
     std::weak_ptr<int> alive = alive_;
     EventLoop::Main().Post([this, alive] {
-      if (alive.lock()) Pump();
+      if (alive.lock()) const_cast<X11Display*>(this)->Pump();
     });
   }
 }
@@ -225,7 +252,8 @@ void X11Display::Dispatch(XEvent& e) {
   if (!w) return;
   switch (e.type) {
     case FocusIn:
-      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer) return;
+      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer)
+        return;
       if (w != active_) SetActive(w);
       return;
     case FocusOut:
@@ -284,7 +312,9 @@ bool X11Display::WmSupports(Atom a) const {
   return wmCheck_ && std::find(wmSupported_.begin(), wmSupported_.end(), a) != wmSupported_.end();
 }
 
-bool X11Display::ReadCompositor() const { return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone; }
+bool X11Display::ReadCompositor() const {
+  return XGetSelectionOwner(display_, atoms_.NET_CM) != XNone;
+}
 
 void X11Display::SendToRoot(XWindowId about, Atom type, long d0, long d1, long d2, long d3, long d4) {
   XEvent e{};
@@ -304,8 +334,8 @@ std::vector<long> X11Display::CardinalProperty(XWindowId w, Atom property, Atom 
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after,
+                         &data) == Success &&
       data) {
     if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     XFree(data);
@@ -319,8 +349,8 @@ std::string X11Display::TextProperty(XWindowId w) const {
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual,
+                         &format, &count, &after, &data) == Success &&
       data) {
     if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -364,27 +394,15 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
         if (!IntersectRect(m.workArea, m.bounds, work)) m.workArea = m.bounds;
     }
   }
+  Flush();
   return out;
 }
 
 int X11Display::Dpi() const {
-  // "Xft.dpi:\t120" among the resources the desktop set on the root window.
+  // The desktop puts "Xft.dpi" among the resources on the root window.
   const char* resources = XResourceManagerString(display_);
-  if (!resources) return 96;
-  std::string_view text(resources);
-  constexpr std::string_view key = "Xft.dpi:";
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    if (line.substr(0, key.size()) == key) {
-      std::string value(line.substr(key.size()));
-      double dpi = std::strtod(value.c_str(), nullptr);
-      if (dpi >= 24 && dpi <= 960) return int(std::lround(dpi));
-    }
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return 96;
+  int dpi = resources ? XftDpiFromResources(resources) : 0;  // read when the display opened: no round trip
+  return dpi ? dpi : 96;
 }
 
 KeyRepeat X11Display::KeyRepeatSettings() const {
@@ -395,6 +413,7 @@ KeyRepeat X11Display::KeyRepeatSettings() const {
     if (xkb->ctrls->repeat_interval) r.ratePerSecond = 1000.0 / xkb->ctrls->repeat_interval;
   }
   if (xkb) XkbFreeKeyboard(xkb, 0, XTrue);
+  Flush();
   return r;
 }
 
@@ -404,7 +423,7 @@ Modifiers X11Display::ModifierState() const {
   struct {
     KeySym sym;
     uint32_t flag;
-  } table[] = {{XK_Shift_L, Modifiers::LeftShift}, {XK_Shift_R, Modifiers::RightShift},
+  } table[] = {{XK_Shift_L, Modifiers::LeftShift},  {XK_Shift_R, Modifiers::RightShift},
                {XK_Control_L, Modifiers::LeftCtrl}, {XK_Control_R, Modifiers::RightCtrl},
                {XK_Alt_L, Modifiers::LeftAlt},      {XK_Alt_R, Modifiers::RightAlt}};
   Modifiers m;
@@ -412,6 +431,7 @@ Modifiers X11Display::ModifierState() const {
     KeyCode code = XKeysymToKeycode(display_, t.sym);
     if (code && (keys[code / 8] & (1 << (code % 8)))) m.flags |= t.flag;
   }
+  Flush();
   return m;
 }
 
@@ -420,6 +440,7 @@ TPoint X11Display::CursorPos() const {
   int rx = 0, ry = 0, wx, wy;
   unsigned mask;
   XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  Flush();
   return {rx, ry};
 }
 
@@ -428,25 +449,53 @@ TPoint X11Display::CursorPos() const {
   if (it != cursors_.end()) return it->second;
   unsigned glyph = XC_left_ptr;
   switch (shape) {
-    case CursorShape::Arrow: glyph = XC_left_ptr; break;
-    case CursorShape::IBeam: glyph = XC_xterm; break;
-    case CursorShape::Cross: glyph = XC_crosshair; break;
-    case CursorShape::Hand: glyph = XC_hand2; break;
-    case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
-    case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
-    case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
-    case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
-    case CursorShape::SizeAll: glyph = XC_fleur; break;
-    case CursorShape::Wait: glyph = XC_watch; break;
+    case CursorShape::Arrow:
+      glyph = XC_left_ptr;
+      break;
+    case CursorShape::IBeam:
+      glyph = XC_xterm;
+      break;
+    case CursorShape::Cross:
+      glyph = XC_crosshair;
+      break;
+    case CursorShape::Hand:
+      glyph = XC_hand2;
+      break;
+    case CursorShape::SizeWE:
+      glyph = XC_sb_h_double_arrow;
+      break;
+    case CursorShape::SizeNS:
+      glyph = XC_sb_v_double_arrow;
+      break;
+    case CursorShape::SizeNWSE:
+      glyph = XC_bottom_right_corner;
+      break;
+    case CursorShape::SizeNESW:
+      glyph = XC_bottom_left_corner;
+      break;
+    case CursorShape::SizeAll:
+      glyph = XC_fleur;
+      break;
+    case CursorShape::Wait:
+      glyph = XC_watch;
+      break;
   }
   ::Cursor c = XCreateFontCursor(display_, glyph);
   cursors_[shape] = c;
   return c;
 }
 
-void X11Display::SetClipboardText(const std::string& utf8) { clipboard_->SetText(utf8); }
-std::string X11Display::ClipboardText(int timeoutMs) { return clipboard_->Text(timeoutMs); }
-bool X11Display::HasClipboardText() { return clipboard_->HasText(); }
+void X11Display::SetClipboardText(const std::string& utf8) {
+  clipboard_->SetText(utf8);
+}
+std::string X11Display::ClipboardText(int timeoutMs) {
+  return clipboard_->Text(timeoutMs);
+}
+bool X11Display::HasClipboardText() {
+  bool has = clipboard_->HasText();
+  Flush();
+  return has;
+}
 
 TBitmap32 X11Display::CaptureScreen() {
   int w = DisplayWidth(display_, screen_), h = DisplayHeight(display_, screen_);
@@ -482,7 +531,8 @@ TBitmap32 X11Display::CaptureScreen() {
 
 std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   std::vector<XWindowId> list;
-  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW)) list.push_back(XWindowId(w));
+  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW))
+    list.push_back(XWindowId(w));
   if (list.empty()) {
     XWindowId rootReturn, parent, *children = nullptr;
     unsigned n = 0;
@@ -495,12 +545,14 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
   for (XWindowId w : list) {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+    if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
+      continue;
     int x = 0, y = 0;
     XWindowId child;
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
     auto pid = CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL);
-    out.push_back({uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
+    out.push_back(
+        {uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
   }
   Flush();
   return out;

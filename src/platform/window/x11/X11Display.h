@@ -15,9 +15,10 @@ class X11Clipboard;
 struct X11Atoms {
   Atom WM_PROTOCOLS, WM_DELETE_WINDOW, WM_TAKE_FOCUS, WM_STATE, WM_CHANGE_STATE, NET_WM_PING, NET_WM_STATE,
       NET_WM_STATE_ABOVE, NET_WM_STATE_HIDDEN, NET_ACTIVE_WINDOW, NET_WM_MOVERESIZE, NET_WM_WINDOW_TYPE,
-      NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS, NET_WM_PID,
-      NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED, NET_SUPPORTING_WM_CHECK, NET_WORKAREA,
-      NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME, NET_CM, SELECTION_DATA;
+      NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS,
+      NET_WM_PID, NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED,
+      NET_SUPPORTING_WM_CHECK, NET_WORKAREA, NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME,
+      NET_CM, SELECTION_DATA, TIMESTAMP;
   void Load(Display* d, int screen);
 };
 
@@ -55,6 +56,9 @@ class X11Display : public WindowSystem {
   bool useShm() const { return useShm_; }
   XIM im() const { return im_; }
   Time lastTime() const { return lastTime_; }
+  // The last user event's time, else a fresh server time (never CurrentTime,
+  // which window managers and selection owners treat as suspect).
+  Time UserTime();
   void SetLastTime(Time t) {
     if (t) lastTime_ = t;
   }
@@ -66,8 +70,9 @@ class X11Display : public WindowSystem {
   X11Window* ActiveWindow() const { return active_; }
   void Register(X11Window* w);
   void Unregister(X11Window* w);
-  // Sends what is buffered and makes sure queued events get handled soon.
-  void Flush();
+  // Sends what is buffered and makes sure queued events get handled soon
+  // (a round trip may have read them into Xlib's queue, leaving the fd quiet).
+  void Flush() const;
   // Handles every event that is waiting.
   void Pump();
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
@@ -94,11 +99,12 @@ class X11Display : public WindowSystem {
   XIM im_ = nullptr;
   Time lastTime_ = 0;
   XWindowId wmCheck_ = 0;
+  XWindowId timeWindow_ = 0;
   std::vector<Atom> wmSupported_;
   bool compositor_ = false;
   int fixesEvent_ = -1;
   int loopSource_ = -1;
-  bool drainPosted_ = false;
+  mutable bool drainPosted_ = false;
   bool focusCheckDue_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::map<XWindowId, X11Window*> windows_;

@@ -37,4 +37,6 @@ bool X11ErrorTrap::Failed() {
   return trappedError != 0;
 }
 
-void InstallX11ErrorHandler() { XSetErrorHandler(LogHandler); }
+void InstallX11ErrorHandler() {
+  XSetErrorHandler(LogHandler);
+}

@@ -13,7 +13,9 @@ X11Image::X11Image(Display* display, Visual* visual, int depth, bool tryShm)
   }
 }
 
-X11Image::~X11Image() { Release(); }
+X11Image::~X11Image() {
+  Release();
+}
 
 void X11Image::Release() {
   if (!image_) return;
@@ -65,17 +67,26 @@ void X11Image::Resize(int width, int height) {
     }
   }
   pixels_.assign(size_t(width) * size_t(height), 0);
-  image_ = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
-                        unsigned(width), unsigned(height), 32, width * 4);
+  image_ =
+      XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
+                   unsigned(width), unsigned(height), 32, width * 4);
 }
 
 void X11Image::WaitForServer() {
   if (!pending_) return;
+  // Only this image's completion: another window's belongs to that window.
+  struct Wanted {
+    int type;
+    Drawable drawable;
+  } wanted{completionEvent_, pendingOn_};
   XEvent ev;
   XIfEvent(
       display_, &ev,
-      [](Display*, XEvent* e, XPointer arg) -> XBool { return e->type == *reinterpret_cast<int*>(arg); },
-      reinterpret_cast<XPointer>(&completionEvent_));
+      [](Display*, XEvent* e, XPointer arg) -> XBool {
+        auto* w = reinterpret_cast<Wanted*>(arg);
+        return e->type == w->type && reinterpret_cast<XShmCompletionEvent*>(e)->drawable == w->drawable;
+      },
+      reinterpret_cast<XPointer>(&wanted));
   pending_ = false;
 }
 
@@ -90,7 +101,9 @@ void X11Image::Put(Drawable drawable, GC gc, const TRect& r) {
     XShmPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
                  unsigned(r.Height()), XTrue);
     pending_ = true;
+    pendingOn_ = drawable;
   } else {
-    XPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
+    XPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
+              unsigned(r.Height()));
   }
 }

@@ -46,4 +46,5 @@ class X11Image {
   XShmSegmentInfo shm_{};
   std::vector<uint32_t> pixels_;  // without shared memory
   bool pending_ = false;
+  Drawable pendingOn_ = 0;  // where the unfinished shared-memory put went
 };

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr long EventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                           EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
-                           PropertyChangeMask | ExposureMask;
+constexpr long EventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                           PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                           StructureNotifyMask | PropertyChangeMask | ExposureMask;
 
 Modifiers ModifiersOf(unsigned state) {
   Modifiers m;
@@ -36,35 +36,26 @@ uint32_t ButtonsOf(unsigned state) {
 // The _NET_WM_MOVERESIZE direction of each drag.
 long Direction(DragEdge e) {
   switch (e) {
-    case DragEdge::TopLeft: return 0;
-    case DragEdge::Top: return 1;
-    case DragEdge::TopRight: return 2;
-    case DragEdge::Right: return 3;
-    case DragEdge::BottomRight: return 4;
-    case DragEdge::Bottom: return 5;
-    case DragEdge::BottomLeft: return 6;
-    case DragEdge::Left: return 7;
-    case DragEdge::Move: return 8;
+    case DragEdge::TopLeft:
+      return 0;
+    case DragEdge::Top:
+      return 1;
+    case DragEdge::TopRight:
+      return 2;
+    case DragEdge::Right:
+      return 3;
+    case DragEdge::BottomRight:
+      return 4;
+    case DragEdge::Bottom:
+      return 5;
+    case DragEdge::BottomLeft:
+      return 6;
+    case DragEdge::Left:
+      return 7;
+    case DragEdge::Move:
+      return 8;
   }
   return 8;
-}
-
-TRect Dragged(const TRect& s, DragEdge edge, int dx, int dy) {
-  TRect b = s;
-  switch (edge) {
-    case DragEdge::Move: b = {s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy}; break;
-    case DragEdge::Left: b.Left += dx; break;
-    case DragEdge::Right: b.Right += dx; break;
-    case DragEdge::Top: b.Top += dy; break;
-    case DragEdge::Bottom: b.Bottom += dy; break;
-    case DragEdge::TopLeft: b.Left += dx, b.Top += dy; break;
-    case DragEdge::TopRight: b.Right += dx, b.Top += dy; break;
-    case DragEdge::BottomLeft: b.Left += dx, b.Bottom += dy; break;
-    case DragEdge::BottomRight: b.Right += dx, b.Bottom += dy; break;
-  }
-  if (b.Width() < 1) b.Right = b.Left + 1;
-  if (b.Height() < 1) b.Bottom = b.Top + 1;
-  return b;
 }
 
 }  // namespace
@@ -84,7 +75,8 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   attrs.override_redirect = params.kind != WindowKind::Normal;
   attrs.event_mask = EventMask;
   xid_ = XCreateWindow(d, display.root(), bounds_.Left, bounds_.Top, unsigned(std::max(1, bounds_.Width())),
-                       unsigned(std::max(1, bounds_.Height())), 0, display.depth(), InputOutput, display.visual(),
+                       unsigned(std::max(1, bounds_.Height())), 0, display.depth(), InputOutput,
+                       display.visual(),
                        CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWEventMask, &attrs);
 
   Atom protocols[] = {a.WM_DELETE_WINDOW, a.WM_TAKE_FOCUS, a.NET_WM_PING};
@@ -106,21 +98,22 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   XClassHint classHint{name, cls};
   XSetClassHint(d, xid_, &classHint);
   long pid = getpid();
-  XChangeProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+  XChangeProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
   long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
   XChangeProperty(d, xid_, a.MOTIF_WM_HINTS, a.MOTIF_WM_HINTS, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(motif), 5);
   Atom type = params.kind == WindowKind::Normal  ? a.NET_WM_WINDOW_TYPE_NORMAL
-               : params.kind == WindowKind::Popup ? a.NET_WM_WINDOW_TYPE_POPUP_MENU
-                                                  : a.NET_WM_WINDOW_TYPE_TOOLTIP;
-  XChangeProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type),
-                  1);
+              : params.kind == WindowKind::Popup ? a.NET_WM_WINDOW_TYPE_POPUP_MENU
+                                                 : a.NET_WM_WINDOW_TYPE_TOOLTIP;
+  XChangeProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
   if (params.owner)
     if (X11Window* owner = display.FindId(params.owner)) XSetTransientForHint(d, xid_, owner->xid());
   if (params.stayOnTop) {
     Atom above = a.NET_WM_STATE_ABOVE;
-    XChangeProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above),
-                    1);
+    XChangeProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&above), 1);
   }
   SetTitle(params.title);
   gc_ = XCreateGC(d, xid_, 0, nullptr);
@@ -137,14 +130,14 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
     if (spot) {
       XPoint origin{0, 0};
       XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &origin, nullptr);
-      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_, XNFocusWindow,
-                      xid_, XNPreeditAttributes, pre, nullptr);
+      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_,
+                      XNFocusWindow, xid_, XNPreeditAttributes, pre, nullptr);
       XFree(pre);
       icSpot_ = ic_ != nullptr;
     }
     if (!ic_)
-      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_, XNFocusWindow, xid_,
-                      nullptr);
+      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_,
+                      XNFocusWindow, xid_, nullptr);
     if (ic_) {
       unsigned long filter = 0;
       XGetICValues(ic_, XNFilterEvents, &filter, nullptr);
@@ -208,7 +201,7 @@ void X11Window::Show(bool activate) {
   }
   if (params_.kind == WindowKind::Normal) {
     // A user time of 0 asks the window manager not to focus the new window.
-    long t = activate ? long(display_.lastTime()) : 0;
+    long t = activate ? long(display_.UserTime()) : 0;
     XChangeProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&t), 1);
   }
@@ -282,21 +275,24 @@ void X11Window::Activate() {
   Display* d = display_.display();
   if (display_.WmSupports(display_.atoms().NET_ACTIVE_WINDOW)) {
     X11Window* current = display_.ActiveWindow();
-    display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 1, long(display_.lastTime()),
+    display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 1, long(display_.UserTime()),
                         current ? long(current->xid()) : 0);
     return;
   }
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(d, xid_, &attrs) || attrs.map_state != IsViewable) {
     activateOnMap_ = true;  // focus can go only to a viewable window
+    display_.Flush();
     return;
   }
   XRaiseWindow(d, xid_);
-  XSetInputFocus(d, xid_, RevertToParent, display_.lastTime());
+  XSetInputFocus(d, xid_, RevertToParent, display_.UserTime());
   display_.Flush();
 }
 
-bool X11Window::IsActive() const { return display_.ActiveWindow() == this; }
+bool X11Window::IsActive() const {
+  return display_.ActiveWindow() == this;
+}
 
 void X11Window::BeginDrag(DragEdge edge) {
   Display* d = display_.display();
@@ -304,31 +300,34 @@ void X11Window::BeginDrag(DragEdge edge) {
   int rx, ry, wx, wy;
   unsigned mask;
   if (!XQueryPointer(d, display_.root(), &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return;
+  display_.Flush();
   if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // a drag follows a held button
   if (display_.WmSupports(display_.atoms().NET_WM_MOVERESIZE)) {
     // The window manager takes the pointer over; our implicit grab must end first.
-    XUngrabPointer(d, display_.lastTime());
+    XUngrabPointer(d, display_.UserTime());
     buttons_ = 0;
-    display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), 1, 1);
+    long button = (mask & Button1Mask) ? 1 : (mask & Button2Mask) ? 2 : 3;
+    display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), button, 1);
     return;
   }
   // No window manager to ask: follow the pointer ourselves until the release.
-  if (XGrabPointer(d, xid_, XFalse, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, XNone, XNone,
-                   XCurrentTime) != GrabSuccess)
+  if (XGrabPointer(d, xid_, XFalse, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                   XNone, XNone, XCurrentTime) != GrabSuccess)
     return;
   drag_ = {true, edge, {rx, ry}, bounds_};
   display_.Flush();
 }
 
 void X11Window::DragMotion(int xRoot, int yRoot) {
-  SetBounds(Dragged(drag_.startBounds, drag_.edge, xRoot - drag_.start.X, yRoot - drag_.start.Y));
+  SetBounds(DraggedBounds(drag_.startBounds, drag_.edge, xRoot - drag_.start.X, yRoot - drag_.start.Y));
 }
 
 void X11Window::SetCapture() {
   if (captured_) return;
-  captured_ = XGrabPointer(display_.display(), xid_, XFalse,
-                           ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
-                           GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
+  captured_ = XGrabPointer(
+                  display_.display(), xid_, XFalse,
+                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
+                  GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
   display_.Flush();
 }
 
@@ -351,6 +350,7 @@ void X11Window::SetImeSpot(const TRect& caret) {
   XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
   XSetICValues(ic_, XNPreeditAttributes, pre, nullptr);
   XFree(pre);
+  display_.Flush();
 }
 
 void X11Window::SetTitle(const std::string& title) {
@@ -386,8 +386,9 @@ void X11Window::Key(XKeyEvent& e) {
     repeat = !keysDown_.insert(e.keycode).second;
   else
     keysDown_.erase(e.keycode);
+  std::weak_ptr<int> alive = alive_;
   Emit(KeyEvent{uint32_t(sym), down, repeat, ModifiersOf(e.state), uint32_t(e.time)});
-  if (!down || sym == XK_Delete || sym == XK_KP_Delete) return;
+  if (alive.expired() || !down || sym == XK_Delete || sym == XK_KP_Delete) return;
   if ((e.state & Mod1Mask) && !(e.state & ControlMask)) return;  // Alt shortcuts type nothing
 
   std::string text;
@@ -410,8 +411,10 @@ void X11Window::Key(XKeyEvent& e) {
   std::u16string units = Utf8ToUtf16(text);
   for (size_t i = 0; i < units.size(); ++i) {
     char32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
     Emit(CharEvent{c});
+    if (alive.expired()) return;
   }
 }
 
@@ -447,6 +450,12 @@ void X11Window::Handle(XEvent& e) {
       if (e.xproperty.atom == display_.atoms().WM_STATE && e.xproperty.state == PropertyNewValue) {
         auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
         if (!state.empty()) SetIconic(state[0] == IconicState);
+      } else if (e.xproperty.atom == display_.atoms().NET_WM_STATE && display_.HasWindowManager()) {
+        // Window managers that keep iconified windows mapped say so here only.
+        auto states = display_.CardinalProperty(xid_, display_.atoms().NET_WM_STATE, XA_ATOM);
+        bool hidden = std::find(states.begin(), states.end(), long(display_.atoms().NET_WM_STATE_HIDDEN)) !=
+                      states.end();
+        if (hidden) SetIconic(true);
       }
       break;
     case ButtonPress: {
@@ -454,13 +463,30 @@ void X11Window::Handle(XEvent& e) {
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
       switch (e.xbutton.button) {
-        case Button1: buttons_ |= LeftButtonDown; Emit(MouseButtonEvent{s, MouseButton::Left, true}); break;
-        case Button2: buttons_ |= MiddleButtonDown; Emit(MouseButtonEvent{s, MouseButton::Middle, true}); break;
-        case Button3: buttons_ |= RightButtonDown; Emit(MouseButtonEvent{s, MouseButton::Right, true}); break;
-        case Button4: Emit(MouseWheelEvent{s, 120, false}); break;
-        case Button5: Emit(MouseWheelEvent{s, -120, false}); break;
-        case 6: Emit(MouseWheelEvent{s, -120, true}); break;
-        case 7: Emit(MouseWheelEvent{s, 120, true}); break;
+        case Button1:
+          buttons_ |= LeftButtonDown;
+          Emit(MouseButtonEvent{s, MouseButton::Left, true});
+          break;
+        case Button2:
+          buttons_ |= MiddleButtonDown;
+          Emit(MouseButtonEvent{s, MouseButton::Middle, true});
+          break;
+        case Button3:
+          buttons_ |= RightButtonDown;
+          Emit(MouseButtonEvent{s, MouseButton::Right, true});
+          break;
+        case Button4:
+          Emit(MouseWheelEvent{s, 120, false});
+          break;
+        case Button5:
+          Emit(MouseWheelEvent{s, -120, false});
+          break;
+        case 6:
+          Emit(MouseWheelEvent{s, -120, true});
+          break;
+        case 7:
+          Emit(MouseWheelEvent{s, 120, true});
+          break;
       }
       break;
     }
@@ -477,10 +503,17 @@ void X11Window::Handle(XEvent& e) {
       MouseButton b;
       uint32_t bit;
       switch (e.xbutton.button) {
-        case Button1: b = MouseButton::Left, bit = LeftButtonDown; break;
-        case Button2: b = MouseButton::Middle, bit = MiddleButtonDown; break;
-        case Button3: b = MouseButton::Right, bit = RightButtonDown; break;
-        default: return;
+        case Button1:
+          b = MouseButton::Left, bit = LeftButtonDown;
+          break;
+        case Button2:
+          b = MouseButton::Middle, bit = MiddleButtonDown;
+          break;
+        case Button3:
+          b = MouseButton::Right, bit = RightButtonDown;
+          break;
+        default:
+          return;
       }
       buttons_ &= ~bit;
       Emit(MouseButtonEvent{s, b, false});
@@ -491,8 +524,8 @@ void X11Window::Handle(XEvent& e) {
         DragMotion(e.xmotion.x_root, e.xmotion.y_root);
         break;
       }
-      Emit(MouseMoveEvent{StateOf(e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state,
-                                  e.xmotion.time)});
+      Emit(MouseMoveEvent{StateOf(e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root,
+                                  e.xmotion.state, e.xmotion.time)});
       break;
     case LeaveNotify:
       if (e.xcrossing.detail != NotifyInferior && !drag_.active) Emit(MouseLeaveEvent{});
@@ -508,7 +541,8 @@ void X11Window::Handle(XEvent& e) {
       if (what == a.WM_DELETE_WINDOW) {
         Emit(CloseEvent{});
       } else if (what == a.WM_TAKE_FOCUS) {
-        if (params_.kind == WindowKind::Normal) XSetInputFocus(d, xid_, RevertToParent, Time(e.xclient.data.l[1]));
+        if (params_.kind == WindowKind::Normal)
+          XSetInputFocus(d, xid_, RevertToParent, Time(e.xclient.data.l[1]));
         display_.Flush();
       } else if (what == a.NET_WM_PING) {
         XEvent reply = e;

@@ -21,7 +21,9 @@ struct Recorder {
   }
 };
 
-HeadlessWindow& H(std::unique_ptr<Window>& w) { return static_cast<HeadlessWindow&>(*w); }
+HeadlessWindow& H(std::unique_ptr<Window>& w) {
+  return static_cast<HeadlessWindow&>(*w);
+}
 
 TBitmap32 Solid(int w, int h, TColor32 c) {
   TBitmap32 b(w, h);
@@ -244,6 +246,23 @@ TEST_F(HeadlessTest, KeysGoToTheActiveWindowAndTypeTheirCharacters) {
   EXPECT_EQ(sys.ModifierState().flags, 0u);
 }
 
+TEST_F(HeadlessTest, AHandlerMayFreeItsWindow) {
+  auto a = Make(WindowKind::Normal, {0, 0, 50, 50});
+  auto b = Make(WindowKind::Normal, {100, 0, 150, 50});
+  a->Show(true);
+  b->Show(false);
+  int seen = 0;
+  // Losing the activation frees the window, and the click that caused it still reaches the other one.
+  a->SetEventHandler([&](const WindowEvent& e) {
+    if (auto* act = std::get_if<ActivateEvent>(&e); act && !act->active) a.reset();
+  });
+  b->SetEventHandler([&](const WindowEvent& e) { seen += std::holds_alternative<MouseButtonEvent>(e); });
+  sys.ClickAt({120, 10});
+  EXPECT_FALSE(a);
+  EXPECT_EQ(seen, 2);
+  EXPECT_TRUE(b->IsActive());
+}
+
 TEST_F(HeadlessTest, ClipboardRoundTripAndFailure) {
   EXPECT_FALSE(sys.HasClipboardText());
   sys.SetClipboardText("Grüße");
@@ -281,6 +300,17 @@ TEST(WindowSystemTest, KeyRepeatInTheSystemsUnits) {
   sys.SetKeyRepeat({500, 33});
   EXPECT_EQ(sys.KeyboardDelay(), 1);
   EXPECT_EQ(sys.KeyboardSpeed(), 31);
+}
+
+TEST(WindowSystemTest, XftDpiFromResources) {
+  struct Case {
+    const char* text;
+    int dpi;
+  } cases[] = {{"Xft.dpi:\t120\n", 120}, {"Xft.antialias:\t1\nXft.dpi:\t144.4\nXft.hinting:\t1", 144},
+               {"Xft.dpi:96", 96},       {"Xft.dpi:\tlots\n", 0},
+               {"Xft.dpi:\t-5\n", 0},    {"Xft.dpi:\t1e308\n", 0},
+               {"MyXft.dpi:\t120\n", 0}, {"", 0}};
+  for (auto c : cases) EXPECT_EQ(XftDpiFromResources(c.text), c.dpi) << c.text;
 }
 
 TEST(WindowSystemTest, ConstantAlphaRoundsEachChannel) {

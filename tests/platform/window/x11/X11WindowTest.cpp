@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+
+#include "XServer.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/window/x11/X11WindowSystem.h"
+
+namespace {
+
+// The messages one window received, through the translator.
+struct MessageLog {
+  WindowMessages translator;
+  std::vector<TMessage> got;
+  std::function<void(const TMessage&)> onMessage;
+  void Attach(::Window& w, const WindowSystem& sys) {
+    translator.SetSettings({sys.DoubleClickTime(), sys.DoubleClickSize()});
+    w.SetEventHandler([this](const WindowEvent& e) {
+      for (auto& m : translator.Translate(e)) {
+        got.push_back(m);
+        if (onMessage) onMessage(m);
+      }
+    });
+  }
+  int Count(uint32_t msg) const {
+    return int(std::count_if(got.begin(), got.end(), [&](const TMessage& m) { return m.Msg == msg; }));
+  }
+  const TMessage* Last(uint32_t msg) const {
+    for (auto it = got.rbegin(); it != got.rend(); ++it)
+      if (it->Msg == msg) return &*it;
+    return nullptr;
+  }
+};
+
+TBitmap32 Gradient(int w, int h) {
+  TBitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.SetPixel(x, y, 0xFF000080u | uint32_t(x * 4 & 0xff) << 16 | uint32_t(y * 5 & 0xff) << 8);
+  return b;
+}
+
+std::unique_ptr<::Window> MakeWindow(WindowSystem& sys, TRect bounds, WindowKind kind = WindowKind::Normal,
+                                     uint32_t owner = 0) {
+  WindowParams p;
+  p.kind = kind;
+  p.bounds = bounds;
+  p.owner = owner;
+  p.title = "Slumbra test";
+  return sys.CreateWindow(p);
+}
+
+// One window with a gradient in it, shown and active, and the messages it gets.
+struct Scene {
+  std::unique_ptr<WindowSystem> sys;
+  std::unique_ptr<::Window> w;
+  MessageLog log;
+  // False when the window did not become active.
+  bool ShowActive(std::unique_ptr<WindowSystem> system, TRect bounds) {
+    sys = std::move(system);
+    w = MakeWindow(*sys, bounds);
+    log.Attach(*w, *sys);
+    w->Present(Gradient(bounds.Width(), bounds.Height()), {bounds.Left, bounds.Top}, nullptr, 255);
+    w->Show(true);
+    return WaitUntil([&] { return w->IsActive(); });
+  }
+};
+
+// A suite on a bare Xvfb (no window manager, no compositor).
+class X11Bare : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new XServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!server->Running()) GTEST_SKIP() << "Xvfb is not available";
+  }
+  std::unique_ptr<WindowSystem> Open(bool shm = true) {
+    return OpenX11WindowSystem({server->Name().c_str(), shm});
+  }
+  static XServer* server;
+};
+XServer* X11Bare::server = nullptr;
+
+// A suite under openbox.
+class X11Managed : public X11Bare {
+ protected:
+  static void SetUpTestSuite() {
+    server = new XServer;
+    managed = server->Running() && server->StartWindowManager();
+  }
+  static void TearDownTestSuite() { X11Bare::TearDownTestSuite(); }
+  void SetUp() override {
+    X11Bare::SetUp();
+    if (!managed) GTEST_SKIP() << "openbox is not available";
+  }
+  static bool managed;
+};
+bool X11Managed::managed = false;
+
+TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
+  for (bool shm : {true, false}) {
+    SCOPED_TRACE(shm ? "MIT-SHM" : "XPutImage");
+    auto sys = Open(shm);
+    ASSERT_TRUE(sys->HasAlphaVisual());
+    auto w = MakeWindow(*sys, {40, 50, 104, 98});
+    TBitmap32 first = Gradient(64, 48);
+    w->Present(first, {40, 50}, nullptr, 255);  // before mapping: the expose shows it
+    w->Show(false);
+    XWindowId xid = XWindowId(X11WindowHandle(*w));
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == first.Pixel(63, 47); }));
+    TBitmap32 seen = server->ReadWindow(xid, 64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(seen.Pixel(x, y), first.Pixel(x, y)) << x << "," << y;
+
+    // Only the dirty rectangle reaches the screen.
+    TBitmap32 second = first;
+    second.FillRect(0, 0, 64, 48, 0x80400000);  // half-transparent red, premultiplied
+    TRect dirty{10, 8, 30, 20};
+    w->Present(second, {40, 50}, &dirty, 255);
+    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 10, 8) == 0x80400000u; }));
+    seen = server->ReadWindow(xid, 64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(seen.Pixel(x, y), dirty.Contains({x, y}) ? 0x80400000u : first.Pixel(x, y))
+            << x << "," << y;
+
+    // The constant alpha scales every channel; a new position moves the window.
+    w->Present(first, {60, 70}, nullptr, 128);
+    uint32_t expected;
+    uint32_t corner = first.Pixel(63, 47);
+    ApplyConstantAlpha(&corner, &expected, 1, 128);
+    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == expected; }));
+    EXPECT_EQ(w->Bounds(), Rect(60, 70, 124, 118));
+    TBitmap32 screen = sys->CaptureScreen();
+    ASSERT_EQ(screen.Width(), 1024);
+    EXPECT_EQ(screen.Pixel(60 + 63, 70 + 47), expected | 0xFF000000u);  // no compositor: alpha is not shown
+    SaveScreenshot(screen, shm ? "x11_present_shm" : "x11_present_putimage");
+  }
+}
+
+TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
+  auto sys = Open();
+  EXPECT_FALSE(sys->CompositorActive());
+  std::vector<bool> notices;
+  sys->SetCompositorListener([&](bool on) { notices.push_back(on); });
+  if (!server->StartCompositor()) GTEST_SKIP() << "xcompmgr is not available";
+  ASSERT_TRUE(WaitUntil([&] { return sys->CompositorActive(); }));
+  server->StopCompositor();
+  ASSERT_TRUE(WaitUntil([&] { return !sys->CompositorActive(); }));
+  EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+}
+
+TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
+  Scene scene;
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 250}));
+  auto& log = scene.log;
+  EXPECT_EQ(log.Count(WM_ACTIVATE), 1);
+  EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
+
+  server->MoveTo(130, 140);
+  for (int i = 0; i < 2; ++i) {
+    server->Button(1, true);
+    server->Button(1, false);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_LBUTTONUP) == 2; }));
+  ASSERT_EQ(log.Count(WM_LBUTTONDOWN), 1);
+  ASSERT_EQ(log.Count(WM_LBUTTONDBLCLK), 1);
+  const TMessage* down = log.Last(WM_LBUTTONDOWN);
+  EXPECT_EQ(GetXLParam(down->LParam), 30);
+  EXPECT_EQ(GetYLParam(down->LParam), 40);
+  EXPECT_EQ(down->WParam, MK_LBUTTON);
+
+  server->Button(4, true);
+  server->Button(4, false);
+  server->Key(XK_Shift_L, true);
+  server->Key(XK_a, true);
+  server->Key(XK_a, false);
+  server->Key(XK_Shift_L, false);
+  server->Key(XK_Left, true);
+  server->Key(XK_Left, false);
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_KEYUP) == 3; }));
+  ASSERT_EQ(log.Count(WM_MOUSEWHEEL), 1);
+  EXPECT_EQ(GetWheelDelta(log.Last(WM_MOUSEWHEEL)->WParam), 120);
+  std::vector<WPARAM> downs;
+  for (auto& m : log.got)
+    if (m.Msg == WM_KEYDOWN) downs.push_back(m.WParam);
+  EXPECT_EQ(downs, (std::vector<WPARAM>{VK_SHIFT, 'A', VK_LEFT}));
+  ASSERT_EQ(log.Count(WM_CHAR), 1);
+  EXPECT_EQ(log.Last(WM_CHAR)->WParam, WPARAM('A'));
+
+  // The control characters the edit acts on.
+  log.got.clear();
+  server->Key(XK_Control_L, true);
+  for (unsigned long k : {XK_v, XK_z}) {
+    server->Key(k, true);
+    server->Key(k, false);
+  }
+  server->Key(XK_Control_L, false);
+  for (unsigned long k : {XK_BackSpace, XK_Tab, XK_Return, XK_Escape, XK_Delete}) {
+    server->Key(k, true);
+    server->Key(k, false);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_KEYUP) == 8; }));
+  std::vector<WPARAM> chars;
+  for (auto& m : log.got)
+    if (m.Msg == WM_CHAR) chars.push_back(m.WParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{22, 26, 8, 9, 13, 27}));  // Delete types nothing
+
+  // Leaving the window is reported; with capture the moves outside still come, in client coordinates.
+  server->MoveTo(700, 600);
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_MOUSELEAVE) == 1; }));
+  scene.w->SetCapture();
+  EXPECT_TRUE(scene.w->HasCapture());
+  server->MoveTo(710, 620);
+  ASSERT_TRUE(WaitUntil([&] {
+    const TMessage* m = log.Last(WM_MOUSEMOVE);
+    return m && GetXLParam(m->LParam) == 610 && GetYLParam(m->LParam) == 520;
+  }));
+  scene.w->ReleaseCapture();
+  EXPECT_FALSE(scene.w->HasCapture());
+}
+
+TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
+  auto a = Open();
+  auto b = Open();
+  const std::string text = "Grüße \xF0\x9F\x98\x80";
+  a->SetClipboardText(text);
+  EXPECT_TRUE(b->HasClipboardText());
+  EXPECT_EQ(b->ClipboardText(), text);
+  b->SetClipboardText("back");
+  ASSERT_TRUE(WaitUntil([&] { return a->ClipboardText() == "back"; }));
+
+  // An owner that never answers makes the read fail, and the loop kept running meanwhile.
+  Display* d = server->display();
+  XWindowId silent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", XFalse), silent, XCurrentTime);
+  server->Sync();
+  int ticks = 0;
+  EventLoop::Main().Post([&] { ++ticks; });
+  EXPECT_THROW(b->ClipboardText(300), EClipboardError);
+  EXPECT_EQ(ticks, 1);
+  XDestroyWindow(d, silent);
+  server->Sync();
+}
+
+TEST_F(X11Bare, DisplayFacts) {
+  Display* d = server->display();
+  XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>("Xft.antialias:\t1\nXft.dpi:\t120\n"), 30);
+  XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 250, 40);
+  server->Sync();
+  auto sys = Open();
+  auto monitors = sys->Monitors();
+  ASSERT_FALSE(monitors.empty());
+  EXPECT_TRUE(monitors[0].primary);
+  EXPECT_EQ(monitors[0].bounds, Rect(0, 0, 1024, 768));
+  EXPECT_EQ(monitors[0].workArea, monitors[0].bounds);  // no window manager
+  EXPECT_EQ(sys->Dpi(), 120);
+  EXPECT_EQ(sys->KeyRepeatSettings().delayMs, 250);
+  EXPECT_EQ(sys->KeyboardDelay(), 0);
+  EXPECT_EQ(sys->KeyboardSpeed(), 25);
+
+  server->Key(XK_Shift_R, true);
+  server->Key(XK_Control_L, true);
+  EXPECT_EQ(sys->ModifierState().flags, uint32_t(Modifiers::RightShift | Modifiers::LeftCtrl));
+  server->Key(XK_Shift_R, false);
+  server->Key(XK_Control_L, false);
+  server->MoveTo(17, 23);
+  EXPECT_EQ(sys->CursorPos(), (TPoint{17, 23}));
+
+  auto w = MakeWindow(*sys, {200, 210, 260, 250});
+  w->Present(Gradient(60, 40), {200, 210}, nullptr, 255);
+  w->Show(false);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto& t : sys->TopLevelWindows())
+      if (t.id == X11WindowHandle(*w)) return true;
+    return false;
+  }));
+  auto list = sys->TopLevelWindows();
+  auto mine = std::find_if(list.begin(), list.end(), [&](auto& t) { return t.id == X11WindowHandle(*w); });
+  EXPECT_EQ(mine->bounds, Rect(200, 210, 260, 250));
+  EXPECT_EQ(mine->pid, int(getpid()));
+  EXPECT_EQ(mine->title, "Slumbra test");
+}
+
+TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
+  Scene scene;
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}));
+  auto& w = scene.w;
+  auto& log = scene.log;
+  log.onMessage = [&](const TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);
+  };
+  server->MoveTo(150, 110);
+  server->Button(1, true);
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_LBUTTONDOWN) == 1; }));
+  for (int i = 1; i <= 5; ++i) server->MoveTo(150 + i * 20, 110 + i * 10);
+  server->Button(1, false);
+  ASSERT_TRUE(WaitUntil([&] { return w->Bounds() == Rect(200, 150, 400, 250); }));
+  EXPECT_GE(log.Count(WM_MOVE), 1);
+  EXPECT_EQ(log.Count(WM_LBUTTONUP), 0);  // the release ended the drag
+}
+
+TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
+  auto sys = Open();
+  auto main = MakeWindow(*sys, {100, 100, 300, 300});
+  MessageLog log, popLog;
+  log.Attach(*main, *sys);
+  main->Present(Gradient(200, 200), {100, 100}, nullptr, 255);
+  main->Show(true);
+  bool ok =
+      WaitUntil([&] { return main->IsActive() && server->Focus() == XWindowId(X11WindowHandle(*main)); });
+  ASSERT_TRUE(ok) << main->IsActive() << " focus " << server->Focus() << " main " << X11WindowHandle(*main);
+
+  auto pop = MakeWindow(*sys, {310, 100, 410, 200}, WindowKind::Popup, main->Id());
+  popLog.Attach(*pop, *sys);
+  pop->Present(Gradient(100, 100), {310, 100}, nullptr, 255);
+  pop->Show(false);
+  server->MoveTo(350, 150);
+  server->Button(1, true);
+  server->Button(1, false);
+  ASSERT_TRUE(WaitUntil([&] { return popLog.Count(WM_LBUTTONUP) == 1; }));
+  EXPECT_TRUE(main->IsActive());
+  EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
+  EXPECT_EQ(popLog.Count(WM_ACTIVATE), 0);
+  EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
+
+  // A normal window shown without activation leaves the focus too.
+  auto quiet = MakeWindow(*sys, {500, 100, 600, 200});
+  MessageLog quietLog;
+  quietLog.Attach(*quiet, *sys);
+  quiet->Present(Gradient(100, 100), {500, 100}, nullptr, 255);
+  quiet->Show(false);
+  const uint32_t shown = Gradient(100, 100).Pixel(5, 5);
+  ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(XWindowId(X11WindowHandle(*quiet)), 5, 5) == shown; }));
+  EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
+  EXPECT_TRUE(main->IsActive());
+  EXPECT_EQ(quietLog.Count(WM_ACTIVATE), 0);
+
+  // Another program's window takes the focus.
+  Display* d = server->display();
+  XWindowId other = XCreateSimpleWindow(d, DefaultRootWindow(d), 600, 400, 100, 100, 0, 0, 0xffffff);
+  XMapWindow(d, other);
+  server->Sync();
+  ASSERT_TRUE(WaitUntil([&] {
+    XSetInputFocus(d, other, RevertToParent, XCurrentTime);  // once mapped
+    server->Sync();
+    return log.Count(WM_ACTIVATEAPP) == 2;
+  }));
+  EXPECT_EQ(log.Last(WM_ACTIVATEAPP)->WParam, 0u);
+  EXPECT_EQ(log.Last(WM_ACTIVATE)->WParam, WA_INACTIVE);
+  EXPECT_FALSE(sys->AppActive());
+  SaveScreenshot(sys->CaptureScreen(), "x11_popup_beside_window");
+  XDestroyWindow(d, other);
+  server->Sync();
+}
+
+TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
+  Scene scene;
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}));
+  auto& sys = scene.sys;
+  auto& w = scene.w;
+  auto& log = scene.log;
+  log.onMessage = [&](const TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);  // as a form does for SC_MOVE | HTCAPTION
+  };
+  server->MoveTo(150, 110);
+  server->Button(1, true);
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_LBUTTONDOWN) == 1; }));
+  // The window manager needs to see the pointer move in steps.
+  for (int i = 1; i <= 10; ++i) {
+    server->MoveTo(150 + i * 10, 110 + i * 8);
+    WaitUntil([] { return false; }, 20);
+  }
+  server->Button(1, false);
+  ASSERT_TRUE(WaitUntil([&] { return w->Bounds().Left == 200 && w->Bounds().Top == 180; }));
+  EXPECT_GE(log.Count(WM_MOVE), 1);
+  SaveScreenshot(sys->CaptureScreen(), "x11_caption_drag");
+}
+
+TEST_F(X11Managed, StatesThroughTheWindowManager) {
+  Scene scene;
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}));
+  auto& sys = scene.sys;
+  auto& w = scene.w;
+  auto& log = scene.log;
+  w->Iconify();
+  EXPECT_TRUE(w->IsIconic());
+  ASSERT_TRUE(WaitUntil([&] { return !sys->AppActive(); }));
+  w->Restore();
+  EXPECT_FALSE(w->IsIconic());
+  ASSERT_TRUE(WaitUntil([&] { return w->IsActive(); }));
+  int minimized = 0;
+  for (auto& m : log.got)
+    if (m.Msg == WM_SIZE && m.WParam == SIZE_MINIMIZED) ++minimized;
+  EXPECT_EQ(minimized, 1);
+
+  // Stay-on-top goes to the window manager as _NET_WM_STATE_ABOVE, and its close button arrives as WM_CLOSE.
+  Display* d = server->display();
+  XWindowId xid = XWindowId(X11WindowHandle(*w));
+  auto above = [&] {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_STATE", XFalse), 0, 32, XFalse, XA_ATOM, &type,
+                       &format, &count, &after, &data);
+    bool found = false;
+    for (unsigned long i = 0; i < count; ++i)
+      found |= reinterpret_cast<Atom*>(data)[i] == XInternAtom(d, "_NET_WM_STATE_ABOVE", XFalse);
+    if (data) XFree(data);
+    return found;
+  };
+  w->SetStayOnTop(true);
+  ASSERT_TRUE(WaitUntil(above));
+  w->SetStayOnTop(false);
+  ASSERT_TRUE(WaitUntil([&] { return !above(); }));
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = xid;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", XFalse);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", XFalse));
+  XSendEvent(d, xid, XFalse, 0, &close);
+  server->Sync();
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CLOSE) == 1; }));
+
+  auto monitors = sys->Monitors();
+  TRect work = monitors[0].workArea;
+  TRect inside;
+  EXPECT_TRUE(IntersectRect(inside, work, monitors[0].bounds) && inside == work);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "XServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/ImageFiles.h"
+#include "platform/runtime/EventLoop.h"
+
+#define Window XWindowId
+#define Bool int
+#define Status int
+#include <X11/extensions/XTest.h>
+#undef Window
+#undef Bool
+#undef Status
+
+extern char** environ;
+
+namespace {
+
+bool Exists(const char* program) {
+  std::string path = std::string("/usr/bin/") + program;
+  return access(path.c_str(), X_OK) == 0;
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status;
+  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  pid = 0;
+}
+
+}  // namespace
+
+pid_t XServer::Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+  if (!name_.empty()) env.push_back("DISPLAY=" + name_);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : 0;
+}
+
+XServer::XServer() {
+  if (!Exists("Xvfb")) return;
+  // Xvfb picks a free display number and writes it to the pipe.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::vector<std::string> args = {
+      "Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0",          "1024x768x24",
+      "-nolisten", "tcp",        "+extension",           "RANDR",   "+extension", "COMPOSITE"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    Stop(xvfb_);
+    return;
+  }
+  name_ = ":" + number;
+  display_ = XOpenDisplay(name_.c_str());
+}
+
+XServer::~XServer() {
+  Stop(compositor_);
+  Stop(wm_);
+  if (display_) XCloseDisplay(display_);
+  Stop(xvfb_);
+}
+
+bool XServer::WaitForSelection(const char* name, bool owned, int ms) {
+  Atom a = XInternAtom(display_, name, XFalse);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if ((XGetSelectionOwner(display_, a) != XNone) == owned) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+bool XServer::StartWindowManager() {
+  if (!Exists("openbox")) return false;
+  wm_ = Spawn({"openbox", "--sm-disable"});
+  if (!wm_ || !WaitForSelection("WM_S0", true, 15000)) return false;
+  // Ready once it manages a new window (sets WM_STATE on it); before that it drops map requests.
+  XWindowId probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display_, probe);
+  XSync(display_, XFalse);
+  Atom wmState = XInternAtom(display_, "WM_STATE", XFalse);
+  bool ready = false;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!ready && std::chrono::steady_clock::now() < end) {
+    Atom type = XNone;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, probe, wmState, 0, 2, XFalse, wmState, &type, &format, &count, &after,
+                       &data);
+    if (data) XFree(data);
+    ready = count > 0;
+    if (!ready) {
+      usleep(20000);
+      XMapWindow(display_, probe);  // a request made while it was starting may have been dropped
+      XSync(display_, XFalse);
+    }
+  }
+  XDestroyWindow(display_, probe);
+  XSync(display_, XFalse);
+  return ready;
+}
+
+bool XServer::StartCompositor() {
+  if (!Exists("xcompmgr")) return false;
+  compositor_ = Spawn({"xcompmgr"});
+  return compositor_ != 0;
+}
+
+void XServer::StopCompositor() {
+  Stop(compositor_);
+}
+
+void XServer::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(display_, 0, x, y, 0);
+  XSync(display_, XFalse);
+}
+
+void XServer::Button(int button, bool down) {
+  XTestFakeButtonEvent(display_, unsigned(button), down, 0);
+  XSync(display_, XFalse);
+}
+
+void XServer::Key(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down, 0);
+  XSync(display_, XFalse);
+}
+
+uint32_t XServer::PixelOf(XWindowId w, int x, int y) {
+  XImage* img = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!img) return 0xDEADBEEF;
+  uint32_t p = uint32_t(XGetPixel(img, 0, 0));
+  XDestroyImage(img);
+  return p;
+}
+
+TBitmap32 XServer::ReadWindow(XWindowId w, int width, int height) {
+  TBitmap32 out;
+  XImage* img = XGetImage(display_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (!img) return out;
+  out.SetSize(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.SetPixel(x, y, uint32_t(XGetPixel(img, x, y)));
+  XDestroyImage(img);
+  return out;
+}
+
+XWindowId XServer::Focus() {
+  XWindowId f = 0;
+  int revert;
+  XGetInputFocus(display_, &f, &revert);
+  return f;
+}
+
+bool WaitUntil(const std::function<bool()>& cond, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    EventLoop::Main().ProcessEvents(20);
+  }
+  return true;
+}
+
+void SaveScreenshot(const TBitmap32& screen, const std::string& name) {
+  std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
+  mkdir(dir.c_str(), 0755);
+  SavePngToFile(screen, dir + "/" + name + ".png");
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap32.h"
+
+#include "platform/window/x11/X11Headers.h"
+
+// A private Xvfb for one test suite, with a window manager (openbox) or a
+// compositor (xcompmgr) started on it when a test needs one. The test's own
+// connection drives input through XTest.
+class XServer {
+ public:
+  XServer();
+  ~XServer();
+  bool Running() const { return display_ != nullptr; }
+  const std::string& Name() const { return name_; }
+  Display* display() const { return display_; }
+
+  // Starts openbox or xcompmgr and waits until it has taken over (false on a timeout).
+  bool StartWindowManager();
+  bool StartCompositor();
+  void StopCompositor();
+
+  // XTest input at screen coordinates.
+  void MoveTo(int x, int y);
+  void Button(int button, bool down);
+  void Key(unsigned long keysym, bool down);
+  void Sync() { XSync(display_, XFalse); }
+
+  // The pixel of a window as the server holds it (32 bits with alpha on an ARGB window).
+  uint32_t PixelOf(XWindowId w, int x, int y);
+  XWindowId Focus();
+  // The window's pixels as the server holds them.
+  TBitmap32 ReadWindow(XWindowId w, int width, int height);
+
+ private:
+  bool WaitForSelection(const char* atom, bool owned, int ms);
+  pid_t Spawn(const std::vector<std::string>& argv);
+
+  pid_t xvfb_ = 0, wm_ = 0, compositor_ = 0;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+// Runs the main loop until cond holds or ms pass; returns cond().
+bool WaitUntil(const std::function<bool()>& cond, int ms = 10000);
+// Writes a screenshot for a person to look at under build/screenshots/.
+void SaveScreenshot(const TBitmap32& screen, const std::string& name);
