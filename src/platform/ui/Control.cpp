@@ -388,7 +388,7 @@ void TControl::WndProc(TMessage& m) {
 
 void TControl::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
-  auto scale = [m, d](int v) { return int((int64_t(v) * m + (v >= 0 ? d / 2 : -d / 2)) / d); };
+  auto scale = [m, d](int v) { return MulDiv(v, m, d); };
   SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
   if (!parentFont_) {
     font_.Height = scale(font_.Height);

@@ -168,7 +168,7 @@ void TCustomForm::ChangeScale(int m, int d) {
   for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
   for (TControl* c : children) c->ChangeScale(m, d);
   TRect client = ClientRect();
-  auto scale = [m, d](int v) { return int((int64_t(v) * m + d / 2) / d); };
+  auto scale = [m, d](int v) { return MulDiv(v, m, d); };
   SetClientSize(scale(client.Width()), scale(client.Height()));
   TFont f = Font();
   f.Height = scale(f.Height);
@@ -388,7 +388,11 @@ void TCustomForm::WndProc(TMessage& m) {
         windowState_ = wsMinimized;
         return;
       }
-      windowState_ = m.WParam == SIZE_MAXIMIZED ? wsMaximized : wsNormal;
+      // We maximise by bounds ourselves; the window manager reports its own states.
+      if (m.WParam == SIZE_MAXIMIZED)
+        windowState_ = wsMaximized;
+      else if (windowState_ == wsMinimized)
+        windowState_ = wsNormal;
       if (window_) FromWindowBounds(window_->Bounds());
       InvalidateRect(ClientRect());
       return;

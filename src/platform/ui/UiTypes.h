@@ -133,6 +133,14 @@ struct THintInfo {
   std::string HintStr;
 };
 
+// v * m / d rounded to the nearest, halves away from zero (DPI scaling).
+inline int MulDiv(int v, int m, int d) {
+  if (d == 0) return -1;
+  int64_t n = int64_t(v) * m;
+  int64_t q = (n >= 0 ? n + d / 2 : n - d / 2) / d;
+  return int(q);
+}
+
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
