@@ -19,8 +19,12 @@ class TApplication::AppTarget : public TMessageTarget {
         f->SetWindowState(wsNormal);
         if (f->PlatformWindow()) f->PlatformWindow()->Restore();
         break;
-      case SC_MINIMIZE: f->SetWindowState(wsMinimized); break;
-      case SC_CLOSE: f->Close(); break;
+      case SC_MINIMIZE:
+        f->SetWindowState(wsMinimized);
+        break;
+      case SC_CLOSE:
+        f->Close();
+        break;
     }
   }
 
@@ -55,7 +59,9 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-HWND TApplication::Handle() const { return target_->Handle(); }
+HWND TApplication::Handle() const {
+  return target_->Handle();
+}
 
 void TApplication::FormCreated(TCustomForm* form) {
   form->DoCreate();
@@ -73,7 +79,9 @@ void TApplication::Terminate() {
   EventLoop::Main().Quit(0);
 }
 
-void TApplication::ProcessMessages() { EventLoop::Main().ProcessEvents(0); }
+void TApplication::ProcessMessages() {
+  EventLoop::Main().ProcessEvents(0);
+}
 
 void TApplication::BringToFront() {
   TCustomForm* f = ModalForm() ? ModalForm() : activeForm_ ? activeForm_ : mainForm_;
@@ -125,9 +133,13 @@ void TApplication::ControlGone(TControl* control) {
 }
 
 namespace {
-bool HasHint(const TControl* c) { return c && c->ShowHint() && !c->Hint().empty(); }
+bool HasHint(const TControl* c) {
+  return c && c->ShowHint() && !c->Hint().empty();
+}
 // The short part of a hint ("short|long").
-std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+std::string ShortHint(const std::string& hint) {
+  return hint.substr(0, hint.find('|'));
+}
 }  // namespace
 
 void TApplication::StartHintTimer(int ms) {

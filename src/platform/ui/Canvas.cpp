@@ -18,9 +18,9 @@ TRect TCanvas::ToTarget(const TRect& r) const {
 }
 
 // Every drawing call runs with the target clipped to the control.
-#define CANVAS_CLIPPED                  \
+#define CANVAS_CLIPPED                     \
   if (!target_ || clip_.IsEmpty()) return; \
-  TClipRectGuard guard(*target_);       \
+  TClipRectGuard guard(*target_);          \
   target_->SetClipRect(clip_)
 
 void TCanvas::FillRect(const TRect& r) {
@@ -57,7 +57,9 @@ void TCanvas::TextRect(TRect& r, std::string_view text, unsigned flags) {
   DrawTextLayout(target_, Font, t, text, flags, clip_);
 }
 
-TSize TCanvas::TextExtent(std::string_view text) const { return ::TextExtent(Font, text); }
+TSize TCanvas::TextExtent(std::string_view text) const {
+  return ::TextExtent(Font, text);
+}
 
 void TCanvas::Draw(int x, int y, const TBitmap32& source) {
   CANVAS_CLIPPED;

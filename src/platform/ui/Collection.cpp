@@ -8,7 +8,9 @@ namespace {
 }
 }  // namespace
 
-int TCollectionItem::Index() const { return collection_ ? collection_->IndexOf(this) : -1; }
+int TCollectionItem::Index() const {
+  return collection_ ? collection_->IndexOf(this) : -1;
+}
 
 void TCollectionItem::SetIndex(int index) {
   if (!collection_) return;
@@ -34,7 +36,9 @@ TCollectionItem* TCollection::Items(int index) const {
   return items_[size_t(index)].get();
 }
 
-TCollectionItem* TCollection::Add() { return Insert(Count()); }
+TCollectionItem* TCollection::Add() {
+  return Insert(Count());
+}
 
 TCollectionItem* TCollection::Insert(int index) {
   if (index < 0 || index > Count()) IndexError(index);

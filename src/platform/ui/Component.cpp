@@ -64,7 +64,8 @@ void TComponent::InsertComponent(TComponent* component) {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == component; });
+  auto it =
+      std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == component; });
   if (it == components_.end()) return;
   it->release();
   components_.erase(it);
@@ -106,4 +107,6 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   }
 }
 
-void TComponent::Release() { ReleaseComponent(this); }
+void TComponent::Release() {
+  ReleaseComponent(this);
+}

@@ -136,7 +136,9 @@ void TControl::SetAlign(TAlign align) {
   RequestAlign();
 }
 
-void TControl::SetAnchors(TAnchors anchors) { anchors_ = anchors; }
+void TControl::SetAnchors(TAnchors anchors) {
+  anchors_ = anchors;
+}
 
 void TControl::SetPadding(const TPadding& padding) {
   if (padding == padding_) return;
@@ -348,15 +350,33 @@ void TControl::WndProc(TMessage& m) {
     case WM_MOUSEMOVE:
       MouseMove(KeysToShiftState(m.WParam), GetXLParam(m.LParam), GetYLParam(m.LParam));
       return;
-    case WM_LBUTTONDOWN: MouseButtonMessage(m, mbLeft, 0); return;
-    case WM_LBUTTONUP: MouseButtonMessage(m, mbLeft, 1); return;
-    case WM_LBUTTONDBLCLK: MouseButtonMessage(m, mbLeft, 2); return;
-    case WM_RBUTTONDOWN: MouseButtonMessage(m, mbRight, 0); return;
-    case WM_RBUTTONUP: MouseButtonMessage(m, mbRight, 1); return;
-    case WM_RBUTTONDBLCLK: MouseButtonMessage(m, mbRight, 2); return;
-    case WM_MBUTTONDOWN: MouseButtonMessage(m, mbMiddle, 0); return;
-    case WM_MBUTTONUP: MouseButtonMessage(m, mbMiddle, 1); return;
-    case WM_MBUTTONDBLCLK: MouseButtonMessage(m, mbMiddle, 2); return;
+    case WM_LBUTTONDOWN:
+      MouseButtonMessage(m, mbLeft, 0);
+      return;
+    case WM_LBUTTONUP:
+      MouseButtonMessage(m, mbLeft, 1);
+      return;
+    case WM_LBUTTONDBLCLK:
+      MouseButtonMessage(m, mbLeft, 2);
+      return;
+    case WM_RBUTTONDOWN:
+      MouseButtonMessage(m, mbRight, 0);
+      return;
+    case WM_RBUTTONUP:
+      MouseButtonMessage(m, mbRight, 1);
+      return;
+    case WM_RBUTTONDBLCLK:
+      MouseButtonMessage(m, mbRight, 2);
+      return;
+    case WM_MBUTTONDOWN:
+      MouseButtonMessage(m, mbMiddle, 0);
+      return;
+    case WM_MBUTTONUP:
+      MouseButtonMessage(m, mbMiddle, 1);
+      return;
+    case WM_MBUTTONDBLCLK:
+      MouseButtonMessage(m, mbMiddle, 2);
+      return;
     case CM_MOUSEWHEEL:
       m.Result = DoMouseWheel(KeysToShiftState(WPARAM(LoWord(m.WParam))), GetWheelDelta(m.WParam),
                               {GetXLParam(m.LParam), GetYLParam(m.LParam)})

@@ -12,26 +12,39 @@ bool IsButtonDown(uint32_t msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
          msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
 }
-bool IsButtonUp(uint32_t msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
+bool IsButtonUp(uint32_t msg) {
+  return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+}
 
 TRect Union(const TRect& a, const TRect& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
 }
 
 CursorShape ShapeOf(TCursor cursor) {
   switch (cursor) {
-    case crIBeam: return CursorShape::IBeam;
-    case crCross: return CursorShape::Cross;
-    case crHandPoint: return CursorShape::Hand;
-    case crSizeWE: return CursorShape::SizeWE;
-    case crSizeNS: return CursorShape::SizeNS;
-    case crSizeNWSE: return CursorShape::SizeNWSE;
-    case crSizeNESW: return CursorShape::SizeNESW;
-    case crSizeAll: return CursorShape::SizeAll;
-    case crHourGlass: return CursorShape::Wait;
-    default: return CursorShape::Arrow;
+    case crIBeam:
+      return CursorShape::IBeam;
+    case crCross:
+      return CursorShape::Cross;
+    case crHandPoint:
+      return CursorShape::Hand;
+    case crSizeWE:
+      return CursorShape::SizeWE;
+    case crSizeNS:
+      return CursorShape::SizeNS;
+    case crSizeNWSE:
+      return CursorShape::SizeNWSE;
+    case crSizeNESW:
+      return CursorShape::SizeNESW;
+    case crSizeAll:
+      return CursorShape::SizeAll;
+    case crHourGlass:
+      return CursorShape::Wait;
+    default:
+      return CursorShape::Arrow;
   }
 }
 
@@ -45,7 +58,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
     SetPixelsPerInch(96);
     Screen->AddForm(this);
   }
-  if (Application) translator_.SetSettings({Application->Windows().DoubleClickTime(), Application->Windows().DoubleClickSize()});
+  if (Application)
+    translator_.SetSettings(
+        {Application->Windows().DoubleClickTime(), Application->Windows().DoubleClickSize()});
   translator_.SetHandleLookup([](uint32_t id) -> HWND {
     if (!Screen) return 0;
     for (int i = 0; i < Screen->FormCount(); ++i) {
@@ -77,12 +92,14 @@ Window& TCustomForm::WindowNeeded() {
   CreateParams(params);
   WindowParams wp;
   wp.kind = (params.ExStyle & WS_EX_NOACTIVATE) ? WindowKind::Popup : WindowKind::Normal;
-  wp.bounds = {params.X, params.Y, params.X + std::max(params.Width, 1), params.Y + std::max(params.Height, 1)};
+  wp.bounds = {params.X, params.Y, params.X + std::max(params.Width, 1),
+               params.Y + std::max(params.Height, 1)};
   wp.title = params.Caption;
   wp.stayOnTop = params.ExStyle & WS_EX_TOPMOST;
   if (Screen && params.WndParent)
     for (int i = 0; i < Screen->FormCount(); ++i)
-      if (TCustomForm* f = Screen->Forms(i); f->HandleAllocated() && f->Handle() == params.WndParent && f->window_)
+      if (TCustomForm* f = Screen->Forms(i);
+          f->HandleAllocated() && f->Handle() == params.WndParent && f->window_)
         wp.owner = f->window_->Id();
   window_ = Application->Windows().CreateWindow(wp);
   window_->SetEventHandler([this](const WindowEvent& e) { HandleWindowEvent(e); });
@@ -96,7 +113,8 @@ void TCustomForm::CreateParams(TCreateParams& params) {
   if (borderStyle_ == bsNone)
     params.Style |= WS_POPUP;
   else
-    params.Style |= WS_CAPTION | ((borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin) ? WS_THICKFRAME : 0);
+    params.Style |=
+        WS_CAPTION | ((borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin) ? WS_THICKFRAME : 0);
   if (borderIcons_ & biSystemMenu) params.Style |= WS_SYSMENU;
   if (borderIcons_ & biMinimize) params.Style |= WS_MINIMIZEBOX;
   if (borderIcons_ & biMaximize) params.Style |= WS_MAXIMIZEBOX;
@@ -175,7 +193,9 @@ void TCustomForm::ChangeScale(int m, int d) {
   SetFont(f);
 }
 
-void TCustomForm::ScaleBy(int m, int d) { ChangeScale(m, d); }
+void TCustomForm::ScaleBy(int m, int d) {
+  ChangeScale(m, d);
+}
 
 void TCustomForm::PlaceForShow() {
   if (scaled_ && Screen && Screen->PixelsPerInch() != pixelsPerInch_) {
@@ -195,10 +215,12 @@ void TCustomForm::PlaceForShow() {
     case poOwnerFormCenter:
       if (auto* owner = dynamic_cast<TCustomForm*>(Owner())) area = owner->BoundsRect();
       break;
-    default: break;
+    default:
+      break;
   }
   if (!area.IsEmpty())
-    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
+              Height());
 }
 
 void TCustomForm::SetVisible(bool visible) {
@@ -360,7 +382,8 @@ void TCustomForm::WndProc(TMessage& m) {
         m.Result = 1;
       } else if (activeControl_ && activeControl_->Parent() &&
                  (m.WParam == VK_LEFT || m.WParam == VK_RIGHT || m.WParam == VK_UP || m.WParam == VK_DOWN)) {
-        activeControl_->Parent()->SelectNext(activeControl_, m.WParam == VK_RIGHT || m.WParam == VK_DOWN, false);
+        activeControl_->Parent()->SelectNext(activeControl_, m.WParam == VK_RIGHT || m.WParam == VK_DOWN,
+                                             false);
         m.Result = 1;
       }
       return;
@@ -497,10 +520,17 @@ void TCustomForm::Close() {
     return;
   }
   switch (action) {
-    case caHide: Hide(); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    default: break;
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
   }
 }
 

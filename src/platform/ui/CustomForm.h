@@ -3,13 +3,20 @@
 #include <memory>
 
 #include "platform/gfx/Bitmap32.h"
-#include "platform/ui/WindowMessages.h"
 #include "platform/ui/WinControl.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/window/Window.h"
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsStayOnTop };
-enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TBorderIcons = uint8_t;

@@ -19,4 +19,6 @@ void ReleaseComponent(TComponent* component) {
   });
 }
 
-void ForgetDeferredRelease(TComponent* component) { Pending().erase(component); }
+void ForgetDeferredRelease(TComponent* component) {
+  Pending().erase(component);
+}

@@ -6,7 +6,9 @@ namespace {
 constexpr unsigned kHintFlags = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
 }
 
-THintWindow::THintWindow(WindowSystem& windows) : windows_(windows) { Font.Color = clInfoText; }
+THintWindow::THintWindow(WindowSystem& windows) : windows_(windows) {
+  Font.Color = clInfoText;
+}
 
 THintWindow::~THintWindow() = default;
 

@@ -6,9 +6,15 @@
 
 TScreen* Screen = nullptr;
 
-int TScreen::Width() const { return PrimaryMonitor().Width(); }
-int TScreen::Height() const { return PrimaryMonitor().Height(); }
-TRect TScreen::WorkAreaRect() const { return PrimaryMonitor().WorkareaRect(); }
+int TScreen::Width() const {
+  return PrimaryMonitor().Width();
+}
+int TScreen::Height() const {
+  return PrimaryMonitor().Height();
+}
+TRect TScreen::WorkAreaRect() const {
+  return PrimaryMonitor().WorkareaRect();
+}
 
 TMonitor TScreen::Wrap(const MonitorInfo& info) const {
   auto list = windows_.Monitors();
@@ -23,11 +29,18 @@ TMonitor TScreen::Monitors(int index) const {
   return TMonitor(list[size_t(index)], index);
 }
 
-TMonitor TScreen::PrimaryMonitor() const { return Wrap(windows_.PrimaryMonitor()); }
-TMonitor TScreen::MonitorFromPoint(TPoint p) const { return Wrap(windows_.MonitorFromPoint(p)); }
-TMonitor TScreen::MonitorFromRect(const TRect& r) const { return Wrap(windows_.MonitorFromRect(r)); }
+TMonitor TScreen::PrimaryMonitor() const {
+  return Wrap(windows_.PrimaryMonitor());
+}
+TMonitor TScreen::MonitorFromPoint(TPoint p) const {
+  return Wrap(windows_.MonitorFromPoint(p));
+}
+TMonitor TScreen::MonitorFromRect(const TRect& r) const {
+  return Wrap(windows_.MonitorFromRect(r));
+}
 TMonitor TScreen::MonitorFromWindow(const TCustomForm& form) const {
-  return Wrap(windows_.MonitorFromRect(form.PlatformWindow() ? form.PlatformWindow()->Bounds() : form.BoundsRect()));
+  return Wrap(
+      windows_.MonitorFromRect(form.PlatformWindow() ? form.PlatformWindow()->Bounds() : form.BoundsRect()));
 }
 
 TCustomForm* TScreen::Forms(int index) const {

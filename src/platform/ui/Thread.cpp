@@ -3,7 +3,8 @@
 #include "platform/runtime/EventLoop.h"
 
 TThread::TThread(bool createSuspended) {
-  if (!createSuspended) PostToMain([this, alive = alive_] {
+  if (!createSuspended)
+    PostToMain([this, alive = alive_] {
       if (*alive && !started_) Start();
     });
 }
@@ -48,6 +49,10 @@ int TThread::WaitFor() {
   return ReturnValue;
 }
 
-bool TThread::Synchronize(const std::function<void()>& fn) { return RunOnMain(fn); }
+bool TThread::Synchronize(const std::function<void()>& fn) {
+  return RunOnMain(fn);
+}
 
-void TThread::Queue(std::function<void()> fn) { PostToMain(std::move(fn)); }
+void TThread::Queue(std::function<void()> fn) {
+  PostToMain(std::move(fn));
+}

@@ -123,11 +123,11 @@ class TControl;
 // text and the place, or answer Result 1 to keep the hint hidden.
 struct THintInfo {
   TControl* HintControl = nullptr;
-  TPoint HintPos;      // screen position of the hint window's top-left corner
+  TPoint HintPos;  // screen position of the hint window's top-left corner
   int HintMaxWidth = 0;
   TColor HintColor = 0;
-  TRect CursorRect;    // in the control's client coordinates; leaving it hides the hint
-  TPoint CursorPos;    // in the control's client coordinates
+  TRect CursorRect;  // in the control's client coordinates; leaving it hides the hint
+  TPoint CursorPos;  // in the control's client coordinates
   int ReshowTimeout = 0;
   int HideTimeout = 0;
   std::string HintStr;
@@ -142,7 +142,8 @@ inline int MulDiv(int v, int m, int d) {
 }
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;

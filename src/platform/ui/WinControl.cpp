@@ -73,7 +73,8 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive
     if (!c->visible_ || (!c->enabled_ && !allowDisabled) || !c->BoundsRect().Contains(p)) continue;
     if (recursive)
       if (auto* w = dynamic_cast<TWinControl*>(c))
-        if (TControl* inner = w->ControlAtPos({p.X - c->left_, p.Y - c->top_}, allowDisabled, true)) return inner;
+        if (TControl* inner = w->ControlAtPos({p.X - c->left_, p.Y - c->top_}, allowDisabled, true))
+          return inner;
     return c;
   }
   return nullptr;
@@ -172,12 +173,18 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
       if (c->align_ != alNone) continue;
       TAnchors a = c->anchors_;
       TRect r = c->BoundsRect();
-      if ((a & akLeft) && (a & akRight)) r.Right += dw;
-      else if (a & akRight) r.Left += dw, r.Right += dw;
-      else if (!(a & akLeft)) r.Left += dw / 2, r.Right += dw / 2;
-      if ((a & akTop) && (a & akBottom)) r.Bottom += dh;
-      else if (a & akBottom) r.Top += dh, r.Bottom += dh;
-      else if (!(a & akTop)) r.Top += dh / 2, r.Bottom += dh / 2;
+      if ((a & akLeft) && (a & akRight))
+        r.Right += dw;
+      else if (a & akRight)
+        r.Left += dw, r.Right += dw;
+      else if (!(a & akLeft))
+        r.Left += dw / 2, r.Right += dw / 2;
+      if ((a & akTop) && (a & akBottom))
+        r.Bottom += dh;
+      else if (a & akBottom)
+        r.Top += dh, r.Bottom += dh;
+      else if (!(a & akTop))
+        r.Top += dh / 2, r.Bottom += dh / 2;
       c->SetBoundsRect(r);
     }
   }
@@ -204,11 +211,16 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
     // Within one side, the one nearest that side goes first.
     std::stable_sort(group.begin(), group.end(), [align](TControl* a, TControl* b) {
       switch (align) {
-        case alTop: return a->top_ < b->top_;
-        case alBottom: return a->top_ + a->height_ > b->top_ + b->height_;
-        case alLeft: return a->left_ < b->left_;
-        case alRight: return a->left_ + a->width_ > b->left_ + b->width_;
-        default: return false;
+        case alTop:
+          return a->top_ < b->top_;
+        case alBottom:
+          return a->top_ + a->height_ > b->top_ + b->height_;
+        case alLeft:
+          return a->left_ < b->left_;
+        case alRight:
+          return a->left_ + a->width_ > b->left_ + b->width_;
+        default:
+          return false;
       }
     });
     for (TControl* c : group) {

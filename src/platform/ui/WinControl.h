@@ -47,7 +47,8 @@ class TWinControl : public TControl {
   void GetTabOrderList(std::vector<TWinControl*>& list) const;
   // The next (or previous) focusable control after current among the
   // descendants, wrapping around; with checkTabStop only TabStop ones.
-  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                               bool checkParent) const;
   void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
   virtual bool CanFocus() const;

@@ -32,7 +32,8 @@ TEST_F(LayoutTest, MixedAlignWithPadding) {
     p->SetAlign(r.align);
     probes.push_back(p);
   }
-  for (size_t i = 0; i < probes.size(); ++i) EXPECT_EQ(probes[i]->BoundsRect(), rows[i].expect) << rows[i].name;
+  for (size_t i = 0; i < probes.size(); ++i)
+    EXPECT_EQ(probes[i]->BoundsRect(), rows[i].expect) << rows[i].name;
 
   // Growing the host lays them out again; a hidden control gives its room away.
   host->SetBounds(0, 0, 300, 150);

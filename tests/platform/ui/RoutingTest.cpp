@@ -80,7 +80,8 @@ TEST_F(RouteTest, TopmostVisibleEnabledControlGetsThePress) {
     ws.Click();
     Log got = Take();
     ASSERT_FALSE(got.empty()) << c.name;
-    auto down = std::find_if(got.begin(), got.end(), [](auto& s) { return s.find(":down") != std::string::npos; });
+    auto down =
+        std::find_if(got.begin(), got.end(), [](auto& s) { return s.find(":down") != std::string::npos; });
     ASSERT_NE(down, got.end()) << c.name;
     EXPECT_EQ(*down, c.expect) << c.name;
   }
@@ -92,14 +93,15 @@ TEST_F(RouteTest, EnterAndLeavePerControlIncludingNestedOnes) {
   (void)inner;
   int formEnters = 0;
   form->OnMouseEnter = [&](TObject*) { ++formEnters; };
-  At(20, 20);    // A
-  At(25, 25);    // still A: nothing new
-  At(120, 20);   // B
-  At(80, 80);    // bare form
-  At(175, 25);   // I inside P
-  At(240, 90);   // P
+  At(20, 20);                // A
+  At(25, 25);                // still A: nothing new
+  At(120, 20);               // B
+  At(80, 80);                // bare form
+  At(175, 25);               // I inside P
+  At(240, 90);               // P
   ws.MoveMouse({900, 900});  // out of the window
-  EXPECT_EQ(Take(), (Log{"A:enter", "A:leave", "B:enter", "B:leave", "I:enter", "I:leave", "P:enter", "P:leave"}));
+  EXPECT_EQ(Take(),
+            (Log{"A:enter", "A:leave", "B:enter", "B:leave", "I:enter", "I:leave", "P:enter", "P:leave"}));
   EXPECT_EQ(formEnters, 1);
 }
 

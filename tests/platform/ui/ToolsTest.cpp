@@ -121,7 +121,8 @@ TEST(ThreadTest, FreeOnTerminateDeletesOnTheMainThread) {
 using ScreenTest = UiTest;
 
 TEST_F(ScreenTest, MonitorsAndWorkAreas) {
-  ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}, {{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, false}});
+  ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true},
+                  {{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, false}});
   ws.SetDpi(120);
   EXPECT_EQ(Screen->Width(), 1920);
   EXPECT_EQ(Screen->Height(), 1080);

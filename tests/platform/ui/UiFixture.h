@@ -78,7 +78,6 @@ class UiTest : public ::testing::Test {
   }
   ~UiTest() override { ResetLoop(); }
 
-
  public:
   static void ResetLoop() {
     EventLoop& loop = EventLoop::Main();
