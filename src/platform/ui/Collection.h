@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/Persistent.h"
 
 class TCollection;
 
 // One item of a collection; it knows its collection and its place in it.
-class TCollectionItem : public TObject {
+class TCollectionItem : public TPersistent {
  public:
   TCollectionItem() = default;
   TCollectionItem(const TCollectionItem&) = delete;
@@ -37,7 +37,7 @@ class TCollectionItem : public TObject {
 // An owned, ordered list of items. Changes are reported through Update (the
 // item, or nullptr for all) unless inside BeginUpdate/EndUpdate, which report
 // once at the end.
-class TCollection : public TObject {
+class TCollection : public TPersistent {
  public:
   explicit TCollection(std::function<std::unique_ptr<TCollectionItem>()> makeItem);
   ~TCollection() override;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/Persistent.h"
 
 enum TOperation { opInsert, opRemove };
 
@@ -12,7 +12,7 @@ enum TOperation { opInsert, opRemove };
 // created first) and tells every component that asked (FreeNotification), and
 // every component of the owner, when one of them goes, so raw references to
 // it are cleared before it is gone.
-class TComponent : public TObject {
+class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;

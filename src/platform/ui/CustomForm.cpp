@@ -129,10 +129,23 @@ void TCustomForm::HandleWindowEvent(const WindowEvent& event) {
   HWND self = Handle();
   for (TMessage m : translator_.Translate(event)) {
     if (!IsWindow(self)) return;
-    fromWindow_ = true;
     Perform(m.Msg, m.WParam, m.LParam);
-    if (IsWindow(self)) fromWindow_ = false;
   }
+}
+
+void TCustomForm::RecreateWindow() {
+  if (!window_) return;
+  bool showing = Visible() && window_->IsVisible();
+  bool wasActive = window_->IsActive();
+  capture_ = nullptr;
+  window_.reset();
+  WindowNeeded();
+  if (!showing) return;
+  window_->SetBounds(BoundsRect());
+  bitmap_.Delete();
+  InvalidateRect(ClientRect());
+  PaintNow();
+  window_->Show(wasActive && window_->Kind() == WindowKind::Normal);
 }
 
 void TCustomForm::SetFormStyle(TFormStyle style) {
@@ -237,7 +250,7 @@ void TCustomForm::SetVisible(bool visible) {
     if (!Visible()) return;  // OnShow hid it again
     InvalidateRect(ClientRect());
     PaintNow();
-    w.Show(!(w.Kind() != WindowKind::Normal));
+    w.Show(w.Kind() == WindowKind::Normal);
     if (windowState_ == wsMinimized) w.Iconify();
   } else {
     if (OnHide) OnHide(this);
@@ -428,6 +441,9 @@ void TCustomForm::WndProc(TMessage& m) {
         ScaleBy(LoWord(m.WParam), pixelsPerInch_);
         pixelsPerInch_ = LoWord(m.WParam);
       }
+      return;
+    case CM_RECREATEWND:
+      RecreateWindow();
       return;
     case CM_TEXTCHANGED:
       if (window_) window_->SetTitle(Text());

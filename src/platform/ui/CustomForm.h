@@ -141,6 +141,8 @@ class TCustomForm : public TWinControl {
   void PlaceForShow();
   void CloseModal();
   void FromWindowBounds(const TRect& r);
+  // A new platform window from CreateParams, shown again when the old one was.
+  void RecreateWindow();
 
   std::unique_ptr<Window> window_;
   WindowMessages translator_;

@@ -37,6 +37,12 @@ class TWinControl : public TControl {
   bool HandleAllocated() const { return handle_ != nullptr; }
   void HandleNeeded() { Handle(); }
   virtual void CreateParams(TCreateParams& params);
+  // Asks for the window to be made again from CreateParams (CM_RECREATEWND);
+  // only forms have a window of their own.
+  void RecreateWnd() { Perform(CM_RECREATEWND); }
+  // Flags kept for the controls that read them; painting always goes through the form's bitmap.
+  bool DoubleBuffered = false;
+  bool ParentDoubleBuffered = true;
 
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool on) { tabStop_ = on; }

@@ -110,3 +110,36 @@ TEST_F(ComponentTest, LoadingStateEndsWithLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value that knows how to copy itself from its own kind only.
+struct Setting : TPersistent {
+  int value = 0;
+  void Assign(const TPersistent* source) override {
+    if (auto* s = dynamic_cast<const Setting*>(source)) {
+      value = s->value;
+      return;
+    }
+    TPersistent::Assign(source);
+  }
+};
+
+TEST(PersistentTest, AssignCopiesAFittingKindAndRefusesOthers) {
+  Setting a, b;
+  b.value = 7;
+  a.Assign(&b);
+  EXPECT_EQ(a.value, 7);
+  TComponent c(nullptr);
+  try {
+    a.Assign(&c);
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    std::string text = e.what();
+    EXPECT_EQ(text.rfind("Cannot assign a TComponent to a ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 7), "Setting") << text;
+  }
+  EXPECT_THROW(a.Assign(nullptr), EConvertError);
+}
+
+}  // namespace

@@ -233,3 +233,40 @@ TEST_F(FormTest, ApplicationHandleRestoresTheMainForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form whose creation parameters put it above the others once asked to.
+class TopForm : public TForm {
+ public:
+  using TForm::TForm;
+  bool topmost = false;
+  void CreateParams(TCreateParams& p) override {
+    TForm::CreateParams(p);
+    if (topmost) p.ExStyle |= WS_EX_TOPMOST;
+  }
+};
+
+using RecreateTest = UiTest;
+
+TEST_F(RecreateTest, RecreateWndMakesANewWindowFromCreateParamsAndShowsIt) {
+  auto* f = app.CreateForm<TopForm>();
+  f->SetBounds(10, 10, 100, 80);
+  f->Show();
+  uint32_t oldId = f->PlatformWindow()->Id();
+  EXPECT_FALSE(Win(f)->StayOnTop());
+  f->topmost = true;
+  f->RecreateWnd();
+  ASSERT_NE(f->PlatformWindow()->Id(), oldId);
+  EXPECT_TRUE(Win(f)->StayOnTop());
+  EXPECT_TRUE(Win(f)->IsVisible());
+  EXPECT_EQ(Win(f)->Bounds(), (TRect{10, 10, 110, 90}));
+  EXPECT_GE(Win(f)->PresentCount(), 1);
+  // Input reaches the new window's form.
+  int downs = 0;
+  f->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  ws.ClickAt({20, 20});
+  EXPECT_EQ(downs, 1);
+}
+
+}  // namespace
