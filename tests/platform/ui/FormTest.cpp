@@ -38,6 +38,8 @@ TEST_F(FormTest, ModalLoopKeepsTimersRunningAndReturnsModalResult) {
   EXPECT_TRUE(mainForm->Enabled());
   EXPECT_FALSE(dialog->Visible());
   EXPECT_FALSE(dialog->Modal());
+  ResetLoop();  // the last step still queued sees the loop over
+  dialog->OnShow = nullptr;
   EXPECT_THROW(
       {
         dialog->Show();
