@@ -143,6 +143,7 @@ void TCustomForm::RecreateWindow() {
   if (!showing) return;
   window_->SetBounds(BoundsRect());
   bitmap_.Delete();
+  presented_.Delete();
   InvalidateRect(ClientRect());
   PaintNow();
   window_->Show(wasActive && window_->Kind() == WindowKind::Normal);
@@ -406,6 +407,12 @@ void TCustomForm::WndProc(TMessage& m) {
       if (active == active_) return;
       active_ = active;
       if (Application) Application->FormActivated(this, active);
+      // The focused control loses the keyboard with its window and gets it back.
+      if (activeControl_) {
+        HWND self = Handle();
+        activeControl_->Perform(active ? WM_SETFOCUS : WM_KILLFOCUS, 0);
+        if (!IsWindow(self)) return;
+      }
       if (active && OnActivate) OnActivate(this);
       if (!active && OnDeactivate) OnDeactivate(this);
       return;
@@ -470,11 +477,19 @@ void TCustomForm::PaintNow() {
   }
   TRect dirty = dirty_;
   dirty_ = {};
+  if (!IntersectRect(dirty, dirty, bitmap_.BoundsRect())) return;  // also a size the bitmap refused
   PaintTo(bitmap_, {0, 0}, dirty);
-  // Opaque pixels are the same premultiplied; translucent ones are converted.
-  TBitmap32 out(bitmap_);
-  for (int i = 0, n = out.Width() * out.Height(); i < n; ++i) out.Bits()[i] = Premultiply(out.Bits()[i]);
-  window_->Present(out, {Left(), Top()}, &dirty, alphaBlend_ ? alphaBlendValue_ : 255);
+  // The window takes premultiplied pixels: the changed part is converted.
+  if (presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height()) {
+    presented_.SetSize(bitmap_.Width(), bitmap_.Height());
+    dirty = bitmap_.BoundsRect();
+  }
+  for (int y = dirty.Top; y < dirty.Bottom; ++y) {
+    const TColor32* src = bitmap_.ScanLine(y);
+    TColor32* dst = presented_.ScanLine(y);
+    for (int x = dirty.Left; x < dirty.Right; ++x) dst[x] = Premultiply(src[x]);
+  }
+  window_->Present(presented_, {Left(), Top()}, &dirty, alphaBlend_ ? alphaBlendValue_ : 255);
 }
 
 void TCustomForm::PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {
@@ -587,6 +602,11 @@ int TCustomForm::ShowModal() {
   Show();
   EventLoop::Main().RunModal([&] {
     if (!IsWindow(self)) return true;
+    // A modal form hidden by its own code ends its loop rather than wait unseen.
+    if (!Visible()) {
+      if (modalResult_ == mrNone) modalResult_ = mrCancel;
+      return true;
+    }
     if (modalResult_ != mrNone) CloseModal();
     return !IsWindow(self) || modalResult_ != mrNone;
   });

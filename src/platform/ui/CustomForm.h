@@ -147,6 +147,7 @@ class TCustomForm : public TWinControl {
   std::unique_ptr<Window> window_;
   WindowMessages translator_;
   TBitmap32 bitmap_;
+  TBitmap32 presented_;  // bitmap_ premultiplied, as the window takes it
   TRect dirty_;
   bool paintPosted_ = false;
   TFormBorderStyle borderStyle_ = bsSizeable;

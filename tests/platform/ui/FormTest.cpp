@@ -272,3 +272,35 @@ TEST_F(RecreateTest, RecreateWndMakesANewWindowFromCreateParamsAndShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using FormFocusTest = UiTest;
+
+TEST_F(FormFocusTest, HidingAModalFormEndsItsLoop) {
+  TForm* dialog = MakeForm("Dialog");
+  dialog->OnShow = [&](TObject*) { PostToMain([&] { dialog->Hide(); }); };
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(dialog->Modal());
+}
+
+TEST_F(FormFocusTest, FocusedControlLosesAndRegainsTheKeyboardWithItsForm) {
+  TForm* form = MakeForm();
+  auto* p = new Probe(form, form, "P", {0, 0, 10, 10}, &log);
+  std::vector<uint32_t> got;
+  auto old = p->WindowProc;
+  p->WindowProc = [&, old](TMessage& m) {
+    if (m.Msg == WM_SETFOCUS || m.Msg == WM_KILLFOCUS || m.Msg == CM_ENTER || m.Msg == CM_EXIT)
+      got.push_back(m.Msg);
+    old(m);
+  };
+  form->Show();
+  p->SetFocus();
+  ws.FocusOtherProgram();
+  EXPECT_FALSE(p->Focused());
+  ws.ClickAt({250, 250});
+  EXPECT_TRUE(p->Focused());
+  EXPECT_EQ(got, (std::vector<uint32_t>{WM_SETFOCUS, CM_ENTER, WM_KILLFOCUS, WM_SETFOCUS}));
+}
+
+}  // namespace
