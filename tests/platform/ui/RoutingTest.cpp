@@ -186,3 +186,40 @@ TEST_F(RouteTest, FormPaintsItsTreeOnPaintAndPresents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paints more than its own area; the canvas must keep it inside.
+class Spill : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    Canvas()->BrushColor = clLime;
+    Canvas()->FillRect({-20, -20, 200, 200});
+    Canvas()->PenColor = clBlack;
+    Canvas()->FrameRect(ClientRect());
+  }
+};
+
+TEST_F(RouteTest, GraphicControlsPaintClippedToThemselvesAndTheirParents) {
+  auto* panel = new Probe(form, form, "P", {160, 100, 260, 160}, &log, clBlue);
+  auto* g = new Spill(form);
+  g->SetParent(panel);
+  g->SetBounds(80, 10, 40, 30);  // sticks out of the panel on the right
+  int clicks = 0;
+  g->OnClick = [&](TObject*) { ++clicks; };
+  Pump();
+  const TBitmap32& px = Win(form)->Pixels();
+  EXPECT_EQ(px.Pixel(240, 110), Color32(clBlack));  // its frame's top-left corner
+  EXPECT_EQ(px.Pixel(250, 120), Color32(clLime));
+  EXPECT_EQ(px.Pixel(239, 120), Color32(clBlue));   // left of it: the panel
+  EXPECT_EQ(px.Pixel(262, 120), Color32(clWhite));  // right of the panel: the form
+  EXPECT_EQ(px.Pixel(250, 105), Color32(clBlue));   // above it
+  At(250, 120);
+  ws.Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
