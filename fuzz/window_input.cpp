@@ -1,5 +1,6 @@
 // Feeds what another process controls to the window layer's readers: the X
-// resources text the DPI is read from, and arbitrary window events (key codes,
+// resources text and the settings manager's block the DPI and double-click
+// time are read from, and arbitrary window events (key codes,
 // characters, positions, times) through the translator into messages.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/XSettings.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ uint32_t Take(const uint8_t*& p, const uint8_t* end) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int dpi = XftDpiFromResources(std::string_view(reinterpret_cast<const char*>(data), size));
   if (dpi != 0 && (dpi < 24 || dpi > 960)) __builtin_trap();
+
+  (void)XSettingsInt(std::string_view(reinterpret_cast<const char*>(data), size), "Net/DoubleClickTime");
 
   WindowMessages translator;
   const uint8_t* p = data;

@@ -142,6 +142,46 @@ WPARAM VirtualKeyOf(uint32_t sym) {
   return 0;
 }
 
+std::optional<DragEdge> DragEdgeOfHitCode(LRESULT hitCode) {
+  switch (hitCode) {
+    case HTCAPTION:
+      return DragEdge::Move;
+    case HTLEFT:
+      return DragEdge::Left;
+    case HTRIGHT:
+      return DragEdge::Right;
+    case HTTOP:
+      return DragEdge::Top;
+    case HTTOPLEFT:
+      return DragEdge::TopLeft;
+    case HTTOPRIGHT:
+      return DragEdge::TopRight;
+    case HTBOTTOM:
+      return DragEdge::Bottom;
+    case HTBOTTOMLEFT:
+      return DragEdge::BottomLeft;
+    case HTBOTTOMRIGHT:
+      return DragEdge::BottomRight;
+  }
+  return std::nullopt;
+}
+
+std::optional<DragEdge> DragEdgeOfSysCommand(WPARAM command) {
+  WPARAM low = command & 0xF;
+  switch (command & 0xFFF0) {
+    case SC_MOVE:
+      return low == 0 || low == WPARAM(HTCAPTION) ? std::optional(DragEdge::Move) : std::nullopt;
+    case SC_SIZE: {
+      static constexpr DragEdge edges[] = {DragEdge::Left,       DragEdge::Right,      DragEdge::Top,
+                                           DragEdge::TopLeft,    DragEdge::TopRight,   DragEdge::Bottom,
+                                           DragEdge::BottomLeft, DragEdge::BottomRight};
+      if (low >= 1 && low <= 8) return edges[low - 1];
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 void WindowMessages::Mouse(std::vector<TMessage>& out, const MouseButtonEvent& e) {
   LPARAM pos = MakeLParam(e.at.client.X, e.at.client.Y);
   if (!e.down) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/runtime/Message.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowEvents.h"
 
 // The one place where window events become the system's messages. One
@@ -43,3 +45,10 @@ class WindowMessages {
 
 // The virtual-key code of a keysym (0 when the key has none).
 WPARAM VirtualKeyOf(uint32_t keysym);
+
+// What an interactive drag started by hit code moves: HTCAPTION the window,
+// HTLEFT … HTBOTTOMRIGHT an edge or corner; nothing for the other codes.
+std::optional<DragEdge> DragEdgeOfHitCode(LRESULT hitCode);
+// The same for a WM_SYSCOMMAND: SC_MOVE with a hit code in its low four bits
+// ($F012 is SC_MOVE | HTCAPTION), or SC_SIZE with the sizing edge (1 left … 8 bottom right).
+std::optional<DragEdge> DragEdgeOfSysCommand(WPARAM command);

@@ -146,6 +146,34 @@ TEST(WindowMessagesTest, CharactersAsUtf16Units) {
   EXPECT_TRUE(units(0x110000).empty());
 }
 
+TEST(WindowMessagesTest, DragsByHitCodeAndSystemCommand) {
+  struct Case {
+    LRESULT hit;
+    std::optional<DragEdge> edge;
+  } hits[] = {{HTCAPTION, DragEdge::Move},
+              {HTLEFT, DragEdge::Left},
+              {HTRIGHT, DragEdge::Right},
+              {HTTOP, DragEdge::Top},
+              {HTTOPLEFT, DragEdge::TopLeft},
+              {HTTOPRIGHT, DragEdge::TopRight},
+              {HTBOTTOM, DragEdge::Bottom},
+              {HTBOTTOMLEFT, DragEdge::BottomLeft},
+              {HTBOTTOMRIGHT, DragEdge::BottomRight},
+              {HTCLIENT, std::nullopt},
+              {HTTRANSPARENT, std::nullopt},
+              {HTCLOSE, std::nullopt},
+              {101, std::nullopt}};
+  for (auto c : hits) EXPECT_EQ(DragEdgeOfHitCode(c.hit), c.edge) << c.hit;
+  struct Command {
+    WPARAM sc;
+    std::optional<DragEdge> edge;
+  } commands[] = {{0xF012, DragEdge::Move},      {SC_MOVE, DragEdge::Move},
+                  {SC_SIZE + 1, DragEdge::Left}, {SC_SIZE + 8, DragEdge::BottomRight},
+                  {SC_SIZE, std::nullopt},       {SC_SIZE + 9, std::nullopt},
+                  {SC_MINIMIZE, std::nullopt},   {SC_MOVE + 3, std::nullopt}};
+  for (auto c : commands) EXPECT_EQ(DragEdgeOfSysCommand(c.sc), c.edge) << std::hex << c.sc;
+}
+
 // Events from the headless system arrive as the messages the framework handles.
 TEST(WindowMessagesTest, HeadlessInputArrivesAsMessages) {
   HeadlessWindowSystem sys;

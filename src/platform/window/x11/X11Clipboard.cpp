@@ -1,5 +1,6 @@
 #include "platform/window/x11/X11Clipboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -152,8 +153,9 @@ void X11Clipboard::Serve(const XSelectionRequestEvent& r) {
   reply.xselection.time = r.time;
   // Old clients name no property: the target is the property then.
   Atom property = r.property != XNone ? r.property : r.target;
-  // Text past one request would need the incremental protocol; such a request is refused.
-  size_t limit = size_t(XMaxRequestSize(d)) * 4 - 256;
+  // Text past one request (16 MiB with big requests) would need the incremental protocol; it is refused.
+  size_t units = size_t(std::max(XExtendedMaxRequestSize(d), XMaxRequestSize(d)));
+  size_t limit = units * 4 - 256;
   if (!owned_ || r.selection != a.CLIPBOARD) {
     property = XNone;
   } else if (r.target == a.TARGETS) {

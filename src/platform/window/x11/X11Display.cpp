@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/window/XSettings.h"
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Window.h"
@@ -16,8 +17,9 @@
 #include <X11/keysym.h>
 
 void X11Atoms::Load(Display* d, int screen) {
-  char cm[32];
+  char cm[32], xsettings[32];
   std::snprintf(cm, sizeof cm, "_NET_WM_CM_S%d", screen);
+  std::snprintf(xsettings, sizeof xsettings, "_XSETTINGS_S%d", screen);
   const char* names[] = {"WM_PROTOCOLS",
                          "WM_DELETE_WINDOW",
                          "WM_TAKE_FOCUS",
@@ -49,7 +51,9 @@ void X11Atoms::Load(Display* d, int screen) {
                          "_NET_WM_USER_TIME",
                          cm,
                          "SLUMBRA_SELECTION",
-                         "SLUMBRA_TIMESTAMP"};
+                         "SLUMBRA_TIMESTAMP",
+                         xsettings,
+                         "_XSETTINGS_SETTINGS"};
   Atom* slots[] = {&WM_PROTOCOLS,
                    &WM_DELETE_WINDOW,
                    &WM_TAKE_FOCUS,
@@ -81,7 +85,9 @@ void X11Atoms::Load(Display* d, int screen) {
                    &NET_WM_USER_TIME,
                    &NET_CM,
                    &SELECTION_DATA,
-                   &TIMESTAMP};
+                   &TIMESTAMP,
+                   &XSETTINGS_S,
+                   &XSETTINGS_SETTINGS};
   constexpr int n = sizeof names / sizeof names[0];
   static_assert(n == sizeof slots / sizeof slots[0]);
   Atom atoms[n];
@@ -229,6 +235,10 @@ void X11Display::Pump() {
 
 void X11Display::Dispatch(XEvent& e) {
   if (XFilterEvent(&e, XNone)) return;  // the input method's
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);  // a new keyboard layout
+    return;
+  }
   if (fixesEvent_ >= 0 && e.type == fixesEvent_ + XFixesSelectionNotify) {
     bool now = ReadCompositor();
     if (now != compositor_) {
@@ -399,10 +409,40 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
 }
 
 int X11Display::Dpi() const {
-  // The desktop puts "Xft.dpi" among the resources on the root window.
+  // The desktop puts "Xft.dpi" among the resources on the root window, else
+  // its settings manager publishes "Xft/DPI" in 1024ths.
   const char* resources = XResourceManagerString(display_);
   int dpi = resources ? XftDpiFromResources(resources) : 0;  // read when the display opened: no round trip
-  return dpi ? dpi : 96;
+  if (dpi) return dpi;
+  if (auto fine = XSettingsInt(XSettingsBlock(), "Xft/DPI");
+      fine && *fine >= 24 * 1024 && *fine <= 960 * 1024)
+    return int(std::lround(*fine / 1024.0));
+  return 96;
+}
+
+int X11Display::DoubleClickTime() const {
+  auto ms = XSettingsInt(XSettingsBlock(), "Net/DoubleClickTime");
+  return ms && *ms >= 100 && *ms <= 5000 ? *ms : 500;
+}
+
+std::string X11Display::XSettingsBlock() const {
+  std::string block;
+  XWindowId owner = XGetSelectionOwner(display_, atoms_.XSETTINGS_S);
+  if (owner != XNone) {
+    X11ErrorTrap trap(display_);  // the manager may be gone by now
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, owner, atoms_.XSETTINGS_SETTINGS, 0, 1 << 16, XFalse,
+                           atoms_.XSETTINGS_SETTINGS, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      if (format == 8) block.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+  }
+  Flush();
+  return block;
 }
 
 KeyRepeat X11Display::KeyRepeatSettings() const {

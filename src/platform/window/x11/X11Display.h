@@ -18,7 +18,7 @@ struct X11Atoms {
       NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS,
       NET_WM_PID, NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED,
       NET_SUPPORTING_WM_CHECK, NET_WORKAREA, NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME,
-      NET_CM, SELECTION_DATA, TIMESTAMP;
+      NET_CM, SELECTION_DATA, TIMESTAMP, XSETTINGS_S, XSETTINGS_SETTINGS;
   void Load(Display* d, int screen);
 };
 
@@ -33,7 +33,7 @@ class X11Display : public WindowSystem {
   std::vector<MonitorInfo> Monitors() const override;
   int Dpi() const override;
   KeyRepeat KeyRepeatSettings() const override;
-  int DoubleClickTime() const override { return 500; }
+  int DoubleClickTime() const override;
   bool HasAlphaVisual() const override { return argb_; }
   bool CompositorActive() const override { return compositor_; }
   bool AppActive() const override { return active_ != nullptr; }
@@ -86,6 +86,8 @@ class X11Display : public WindowSystem {
   void SetActive(X11Window* w);
   void UpdateWmSupport();
   bool ReadCompositor() const;
+  // The desktop settings manager's published settings ("" without one).
+  std::string XSettingsBlock() const;
 
   Display* display_ = nullptr;
   int screen_ = 0;

@@ -66,7 +66,8 @@ class X11Window : public ::Window {
   bool captured_ = false;
   unsigned buttons_ = 0;
   std::set<unsigned> keysDown_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the window, for handlers that free it
+  std::shared_ptr<int> alive_ =
+      std::make_shared<int>(0);  // expires with the window, for handlers that free it
   struct Drag {
     bool active = false;
     DragEdge edge = DragEdge::Move;

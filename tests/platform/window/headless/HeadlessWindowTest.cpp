@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/KeySyms.h"
+#include "platform/window/XSettings.h"
+#include "platform/window/XSettingsBlock.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 
@@ -311,6 +313,19 @@ TEST(WindowSystemTest, XftDpiFromResources) {
                {"Xft.dpi:\t-5\n", 0},    {"Xft.dpi:\t1e308\n", 0},
                {"MyXft.dpi:\t120\n", 0}, {"", 0}};
   for (auto c : cases) EXPECT_EQ(XftDpiFromResources(c.text), c.dpi) << c.text;
+}
+
+TEST(WindowSystemTest, XSettingsIntegers) {
+  for (bool big : {false, true}) {
+    std::string block = SettingsBlock(big);
+    EXPECT_EQ(XSettingsInt(block, "Net/DoubleClickTime"), 400) << big;
+    EXPECT_EQ(XSettingsInt(block, "Net/ThemeName"), std::nullopt);  // a string
+    EXPECT_EQ(XSettingsInt(block, "Xft/DPI"), std::nullopt);
+    // Every cut of the block is read without reading past it.
+    for (size_t n = 0; n < block.size(); ++n)
+      EXPECT_EQ(XSettingsInt(block.substr(0, n), "Net/DoubleClickTime"), std::nullopt);
+  }
+  EXPECT_EQ(XSettingsInt("\x05", "Net/DoubleClickTime"), std::nullopt);  // an unknown byte order
 }
 
 TEST(WindowSystemTest, ConstantAlphaRoundsEachChannel) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include <X11/keysym.h>
 
 #include "XServer.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/window/XSettingsBlock.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 namespace {
@@ -145,6 +149,21 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
   }
 }
 
+TEST(X11Opaque, WithoutA32BitVisualWindowsFallBackToOpaque) {
+  XServer server({"-extension", "COMPOSITE"});
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  auto sys = OpenX11WindowSystem({server.Name().c_str()});
+  EXPECT_FALSE(sys->HasAlphaVisual());
+  auto w = MakeWindow(*sys, {10, 10, 74, 58});
+  TBitmap32 pixels = Gradient(64, 48);
+  pixels.FillRect(0, 0, 8, 8, 0x80400000);  // translucent: shown as its premultiplied colour
+  w->Present(pixels, {10, 10}, nullptr, 255);
+  w->Show(false);
+  XWindowId xid = XWindowId(X11WindowHandle(*w));
+  ASSERT_TRUE(WaitUntil([&] { return server.PixelOf(xid, 63, 47) == (pixels.Pixel(63, 47) & 0xFFFFFFu); }));
+  EXPECT_EQ(server.PixelOf(xid, 1, 1), 0x400000u);
+}
+
 TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
   auto sys = Open();
   EXPECT_FALSE(sys->CompositorActive());
@@ -155,6 +174,34 @@ TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
   server->StopCompositor();
   ASSERT_TRUE(WaitUntil([&] { return !sys->CompositorActive(); }));
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+}
+
+TEST(X11Composited, PerPixelAlphaShowsUnderACompositor) {
+  XServer server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.StartCompositor()) GTEST_SKIP() << "xcompmgr is not available";
+  auto sys = OpenX11WindowSystem({server.Name().c_str()});
+  ASSERT_TRUE(WaitUntil([&] { return sys->CompositorActive(); }));
+  auto back = MakeWindow(*sys, {50, 50, 250, 250});
+  TBitmap32 blue(200, 200);
+  blue.Clear(0xFF0000FF);
+  back->Present(blue, {50, 50}, nullptr, 255);
+  back->Show(false);
+  auto glass = MakeWindow(*sys, {100, 100, 200, 200}, WindowKind::Popup);
+  TBitmap32 red(100, 100);
+  red.Clear(0x80800000);  // half-transparent red, premultiplied
+  glass->Present(red, {100, 100}, nullptr, 255);
+  glass->Show(false);
+  // Red over blue, half and half; the compositor may round either way.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return near(sys->CaptureScreen().Pixel(150, 150), 0xFF80007F); }));
+  TBitmap32 screen = sys->CaptureScreen();
+  EXPECT_TRUE(near(screen.Pixel(60, 60), 0xFF0000FF));
+  SaveScreenshot(screen, "x11_alpha_under_compositor");
 }
 
 TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
@@ -236,6 +283,9 @@ TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
   EXPECT_EQ(b->ClipboardText(), text);
   b->SetClipboardText("back");
   ASSERT_TRUE(WaitUntil([&] { return a->ClipboardText() == "back"; }));
+  const std::string big(1 << 20, 'y');  // past one plain request
+  a->SetClipboardText(big);
+  EXPECT_EQ(b->ClipboardText(), big);
 
   // An owner that never answers makes the read fail, and the loop kept running meanwhile.
   Display* d = server->display();
@@ -250,6 +300,59 @@ TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
   server->Sync();
 }
 
+// Another program that hands the clipboard over in pieces (the INCR protocol),
+// on its own connection and thread, since the reader waits in its loop meanwhile.
+TEST_F(X11Bare, ClipboardTextArrivesInPieces) {
+  const std::string text(300000, 'x');
+  std::atomic<bool> owning{false};
+  std::thread owner([&] {
+    Display* d = XOpenDisplay(server->Name().c_str());
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", XFalse), incr = XInternAtom(d, "INCR", XFalse);
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", XFalse);
+    XWindowId w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, clipboard, w, XCurrentTime);
+    XSync(d, XFalse);
+    owning = true;
+    XWindowId requestor = 0;
+    Atom property = XNone;
+    size_t sent = 0;
+    bool done = false;
+    while (!done) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == SelectionRequest) {
+        requestor = e.xselectionrequest.requestor;
+        property = e.xselectionrequest.property;
+        XSelectInput(d, requestor, PropertyChangeMask);
+        long size = long(text.size());
+        XChangeProperty(d, requestor, property, incr, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection = {SelectionNotify, 0, XTrue, d, requestor, clipboard, utf8, property, XCurrentTime};
+        XSendEvent(d, requestor, XFalse, 0, &reply);
+      } else if (e.type == PropertyNotify && e.xproperty.window == requestor &&
+                 e.xproperty.atom == property && e.xproperty.state == PropertyDelete) {
+        // The reader took the last piece: the next one, or an empty one at the end.
+        size_t n = std::min<size_t>(100000, text.size() - sent);
+        XChangeProperty(d, requestor, property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data() + sent), int(n));
+        sent += n;
+        done = n == 0;
+      }
+      XFlush(d);
+    }
+    XSync(d, XFalse);
+    XCloseDisplay(d);
+  });
+  while (!owning) usleep(1000);
+  auto sys = Open();
+  std::string got;
+  EXPECT_NO_THROW(got = sys->ClipboardText(5000));
+  owner.join();
+  EXPECT_EQ(got.size(), text.size());
+  EXPECT_EQ(got, text);
+}
+
 TEST_F(X11Bare, DisplayFacts) {
   Display* d = server->display();
   XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
@@ -257,6 +360,20 @@ TEST_F(X11Bare, DisplayFacts) {
   XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 250, 40);
   server->Sync();
   auto sys = Open();
+  EXPECT_EQ(sys->DoubleClickTime(), 500);  // no settings manager
+  // A settings manager publishes its settings on the window that owns _XSETTINGS_S0.
+  XWindowId manager = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom settings = XInternAtom(d, "_XSETTINGS_SETTINGS", XFalse);
+  std::string block = SettingsBlock(false, 320);
+  XChangeProperty(d, manager, settings, settings, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(block.data()), int(block.size()));
+  XSetSelectionOwner(d, XInternAtom(d, "_XSETTINGS_S0", XFalse), manager, XCurrentTime);
+  server->Sync();
+  EXPECT_EQ(sys->DoubleClickTime(), 320);
+  XDestroyWindow(d, manager);
+  server->Sync();
+  EXPECT_EQ(sys->DoubleClickTime(), 500);
+
   auto monitors = sys->Monitors();
   ASSERT_FALSE(monitors.empty());
   EXPECT_TRUE(monitors[0].primary);
@@ -296,7 +413,7 @@ TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   auto& w = scene.w;
   auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
-    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);
+    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));
   };
   server->MoveTo(150, 110);
   server->Button(1, true);
@@ -369,7 +486,8 @@ TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
   auto& w = scene.w;
   auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
-    if (m.Msg == WM_LBUTTONDOWN) w->BeginDrag(DragEdge::Move);  // as a form does for SC_MOVE | HTCAPTION
+    if (m.Msg == WM_LBUTTONDOWN)
+      w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));  // as a form does
   };
   server->MoveTo(150, 110);
   server->Button(1, true);

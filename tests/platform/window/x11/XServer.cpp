@@ -66,14 +66,16 @@ pid_t XServer::Spawn(const std::vector<std::string>& args) {
   return rc == 0 ? pid : 0;
 }
 
-XServer::XServer() {
+XServer::XServer(std::vector<std::string> extra) {
   if (!Exists("Xvfb")) return;
   // Xvfb picks a free display number and writes it to the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
   std::vector<std::string> args = {
-      "Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0",          "1024x768x24",
-      "-nolisten", "tcp",        "+extension",           "RANDR",   "+extension", "COMPOSITE"};
+      "Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+      "-nolisten", "tcp",        "+extension",           "RANDR"};
+  if (extra.empty()) extra = {"+extension", "COMPOSITE"};
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

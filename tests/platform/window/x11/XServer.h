@@ -16,7 +16,8 @@
 // connection drives input through XTest.
 class XServer {
  public:
-  XServer();
+  // extra: more Xvfb arguments ("-extension", "COMPOSITE" leaves the screen without a 32-bit visual).
+  explicit XServer(std::vector<std::string> extra = {});
   ~XServer();
   bool Running() const { return display_ != nullptr; }
   const std::string& Name() const { return name_; }
