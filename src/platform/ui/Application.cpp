@@ -11,21 +11,9 @@ class TApplication::AppTarget : public TMessageTarget {
  public:
   explicit AppTarget(TApplication& app) : app_(app) {}
   void WndProc(TMessage& m) override {
-    if (m.Msg != WM_SYSCOMMAND || !app_.mainForm_) return;
-    TCustomForm* f = app_.mainForm_;
-    switch (m.WParam & 0xFFF0) {
-      case SC_RESTORE:
-        if (!f->Visible()) f->Show();
-        f->SetWindowState(wsNormal);
-        if (f->PlatformWindow()) f->PlatformWindow()->Restore();
-        break;
-      case SC_MINIMIZE:
-        f->SetWindowState(wsMinimized);
-        break;
-      case SC_CLOSE:
-        f->Close();
-        break;
-    }
+    // The application's window stands for the main form.
+    if (m.Msg == WM_SYSCOMMAND && app_.mainForm_)
+      m.Result = app_.mainForm_->Perform(m.Msg, m.WParam, m.LParam);
   }
 
  private:

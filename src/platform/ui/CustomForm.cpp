@@ -149,6 +149,32 @@ void TCustomForm::RecreateWindow() {
   window_->Show(wasActive && window_->Kind() == WindowKind::Normal);
 }
 
+void TCustomForm::SysCommand(WPARAM command) {
+  // A move or size by the window manager, from the pointer's place now.
+  if (auto edge = DragEdgeOfSysCommand(command)) {
+    if (!window_ || !Visible()) return;
+    SetCaptureControl(nullptr);
+    window_->BeginDrag(*edge);
+    return;
+  }
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+      SetWindowState(wsMinimized);
+      break;
+    case SC_MAXIMIZE:
+      SetWindowState(wsMaximized);
+      break;
+    case SC_RESTORE:
+      if (!Visible()) Show();
+      if (windowState_ == wsNormal && window_ && window_->IsIconic()) window_->Restore();
+      SetWindowState(wsNormal);
+      break;
+    case SC_CLOSE:
+      Close();
+      break;
+  }
+}
+
 void TCustomForm::SetFormStyle(TFormStyle style) {
   formStyle_ = style;
   if (window_) window_->SetStayOnTop(style == fsStayOnTop);
@@ -422,6 +448,9 @@ void TCustomForm::WndProc(TMessage& m) {
       return;
     case WM_CLOSE:
       Close();
+      return;
+    case WM_SYSCOMMAND:
+      SysCommand(m.WParam);
       return;
     case WM_MOVE:
       if (window_) FromWindowBounds(window_->Bounds());

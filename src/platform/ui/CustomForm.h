@@ -143,6 +143,7 @@ class TCustomForm : public TWinControl {
   void FromWindowBounds(const TRect& r);
   // A new platform window from CreateParams, shown again when the old one was.
   void RecreateWindow();
+  void SysCommand(WPARAM command);
 
   std::unique_ptr<Window> window_;
   WindowMessages translator_;

@@ -174,7 +174,7 @@ TEST_F(FormTest, PositionStayOnTopMaximiseAndCaption) {
   // The window manager moving the window moves the form.
   ws.MoveMouse({500, 420});
   ws.PressButton(MouseButton::Left);
-  Win(f)->BeginDrag(DragEdge::Move);
+  f->Perform(WM_SYSCOMMAND, SC_MOVE | HTCAPTION);
   ws.MoveMouse({510, 440});
   ws.ReleaseButton(MouseButton::Left);
   EXPECT_EQ(f->Left(), 500);
@@ -232,6 +232,16 @@ TEST_F(FormTest, ApplicationHandleRestoresTheMainForm) {
   SendMessage(app.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(Win(mainForm)->IsIconic());
   EXPECT_EQ(mainForm->WindowState(), wsNormal);
+  // Iconified by the window manager, then restored through the application.
+  Win(mainForm)->Iconify();
+  EXPECT_EQ(mainForm->WindowState(), wsMinimized);
+  SendMessage(app.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(Win(mainForm)->IsIconic());
+  EXPECT_EQ(mainForm->WindowState(), wsNormal);
+  // A hidden main form is shown again.
+  mainForm->Hide();
+  SendMessage(app.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(Win(mainForm)->IsVisible());
 }
 
 }  // namespace
