@@ -244,6 +244,23 @@ constexpr int GetWheelDelta(WPARAM w) {
   return int(int16_t((w >> 16) & 0xffff));
 }
 
+// Window styles, as creation parameters carry them.
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
+constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+constexpr uint32_t WS_EX_LAYERED = 0x00080000;
+constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000;
+constexpr uint32_t CS_DBLCLKS = 0x0008;
+
 // System notices: the clock, power and the session.
 constexpr uint32_t WM_TIMECHANGE = 0x001E;  // the wall clock was set
 constexpr uint32_t WM_POWERBROADCAST = 0x0218;

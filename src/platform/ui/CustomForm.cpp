@@ -1,0 +1,654 @@
+#include "platform/ui/CustomForm.h"
+
+#include <algorithm>
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+bool IsButtonDown(uint32_t msg) {
+  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+         msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+}
+bool IsButtonUp(uint32_t msg) {
+  return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crIBeam:
+      return CursorShape::IBeam;
+    case crCross:
+      return CursorShape::Cross;
+    case crHandPoint:
+      return CursorShape::Hand;
+    case crSizeWE:
+      return CursorShape::SizeWE;
+    case crSizeNS:
+      return CursorShape::SizeNS;
+    case crSizeNWSE:
+      return CursorShape::SizeNWSE;
+    case crSizeNESW:
+      return CursorShape::SizeNESW;
+    case crSizeAll:
+      return CursorShape::SizeAll;
+    case crHourGlass:
+      return CursorShape::Wait;
+    default:
+      return CursorShape::Arrow;
+  }
+}
+
+}  // namespace
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  visible_ = false;
+  SetBounds(0, 0, 320, 240);
+  SetParentFont(false);
+  if (Screen) {
+    SetPixelsPerInch(96);
+    Screen->AddForm(this);
+  }
+  if (Application)
+    translator_.SetSettings(
+        {Application->Windows().DoubleClickTime(), Application->Windows().DoubleClickSize()});
+  translator_.SetHandleLookup([](uint32_t id) -> HWND {
+    if (!Screen) return 0;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* f = Screen->Forms(i);
+      if (f->window_ && f->window_->Id() == id) return f->Handle();
+    }
+    return 0;
+  });
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  if (OnDestroy) OnDestroy(this);
+  if (Application) Application->FormGone(this);
+  if (Screen) Screen->RemoveForm(this);
+  activeControl_ = nullptr;
+  capture_ = hover_ = nullptr;
+  window_.reset();
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+Window& TCustomForm::WindowNeeded() {
+  if (window_) return *window_;
+  if (!Application) throw EInvalidOperation("A form needs the application's window system");
+  TCreateParams params;
+  CreateParams(params);
+  WindowParams wp;
+  wp.kind = (params.ExStyle & WS_EX_NOACTIVATE) ? WindowKind::Popup : WindowKind::Normal;
+  wp.bounds = {params.X, params.Y, params.X + std::max(params.Width, 1),
+               params.Y + std::max(params.Height, 1)};
+  wp.title = params.Caption;
+  wp.stayOnTop = params.ExStyle & WS_EX_TOPMOST;
+  if (Screen && params.WndParent)
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (TCustomForm* f = Screen->Forms(i);
+          f->HandleAllocated() && f->Handle() == params.WndParent && f->window_)
+        wp.owner = f->window_->Id();
+  window_ = Application->Windows().CreateWindow(wp);
+  window_->SetEventHandler([this](const WindowEvent& e) { HandleWindowEvent(e); });
+  Handle();
+  return *window_;
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style = WS_CLIPCHILDREN;
+  if (borderStyle_ == bsNone)
+    params.Style |= WS_POPUP;
+  else
+    params.Style |=
+        WS_CAPTION | ((borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin) ? WS_THICKFRAME : 0);
+  if (borderIcons_ & biSystemMenu) params.Style |= WS_SYSMENU;
+  if (borderIcons_ & biMinimize) params.Style |= WS_MINIMIZEBOX;
+  if (borderIcons_ & biMaximize) params.Style |= WS_MAXIMIZEBOX;
+  if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
+  if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) params.ExStyle |= WS_EX_TOOLWINDOW;
+  params.WndParent = 0;
+  params.WindowClassStyle = CS_DBLCLKS;
+}
+
+void TCustomForm::HandleWindowEvent(const WindowEvent& event) {
+  // The form may be freed by a handler of an earlier message of the same event.
+  HWND self = Handle();
+  for (TMessage m : translator_.Translate(event)) {
+    if (!IsWindow(self)) return;
+    Perform(m.Msg, m.WParam, m.LParam);
+  }
+}
+
+void TCustomForm::RecreateWindow() {
+  if (!window_) return;
+  bool showing = Visible() && window_->IsVisible();
+  bool wasActive = window_->IsActive();
+  capture_ = nullptr;
+  window_.reset();
+  WindowNeeded();
+  if (!showing) return;
+  window_->SetBounds(BoundsRect());
+  bitmap_.Delete();
+  presented_.Delete();
+  InvalidateRect(ClientRect());
+  PaintNow();
+  window_->Show(wasActive && window_->Kind() == WindowKind::Normal);
+}
+
+void TCustomForm::SysCommand(WPARAM command) {
+  // A move or size by the window manager, from the pointer's place now.
+  if (auto edge = DragEdgeOfSysCommand(command)) {
+    if (!window_ || !Visible()) return;
+    SetCaptureControl(nullptr);
+    window_->BeginDrag(*edge);
+    return;
+  }
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+      SetWindowState(wsMinimized);
+      break;
+    case SC_MAXIMIZE:
+      SetWindowState(wsMaximized);
+      break;
+    case SC_RESTORE:
+      if (!Visible()) Show();
+      if (windowState_ == wsNormal && window_ && window_->IsIconic()) window_->Restore();
+      SetWindowState(wsNormal);
+      break;
+    case SC_CLOSE:
+      Close();
+      break;
+  }
+}
+
+void TCustomForm::SetFormStyle(TFormStyle style) {
+  formStyle_ = style;
+  if (window_) window_->SetStayOnTop(style == fsStayOnTop);
+}
+
+void TCustomForm::SetAlphaBlend(bool on) {
+  alphaBlend_ = on;
+  InvalidateRect(ClientRect());
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t value) {
+  alphaBlendValue_ = value;
+  InvalidateRect(ClientRect());
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  if (window_ && !fromWindow_ && window_->Bounds() != BoundsRect()) window_->SetBounds(BoundsRect());
+}
+
+void TCustomForm::FromWindowBounds(const TRect& r) {
+  bool was = fromWindow_;
+  fromWindow_ = true;
+  SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  fromWindow_ = was;
+}
+
+void TCustomForm::SetWindowState(TWindowState state) {
+  if (state == windowState_) return;
+  TWindowState old = windowState_;
+  windowState_ = state;
+  if (state == wsMaximized) {
+    restoreBounds_ = BoundsRect();
+    TRect work = Screen ? Screen->MonitorFromWindow(*this).WorkareaRect() : BoundsRect();
+    SetBoundsRect(work);
+  } else if (old == wsMaximized && !restoreBounds_.IsEmpty()) {
+    SetBoundsRect(restoreBounds_);
+  }
+  if (!window_ || !Visible()) return;
+  if (state == wsMinimized)
+    window_->Iconify();
+  else if (old == wsMinimized)
+    window_->Restore();
+}
+
+void TCustomForm::ChangeScale(int m, int d) {
+  if (m == d || d == 0) return;
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+  for (TControl* c : children) c->ChangeScale(m, d);
+  TRect client = ClientRect();
+  auto scale = [m, d](int v) { return MulDiv(v, m, d); };
+  SetClientSize(scale(client.Width()), scale(client.Height()));
+  TFont f = Font();
+  f.Height = scale(f.Height);
+  SetFont(f);
+}
+
+void TCustomForm::ScaleBy(int m, int d) {
+  ChangeScale(m, d);
+}
+
+void TCustomForm::PlaceForShow() {
+  if (scaled_ && Screen && Screen->PixelsPerInch() != pixelsPerInch_) {
+    ScaleBy(Screen->PixelsPerInch(), pixelsPerInch_);
+    pixelsPerInch_ = Screen->PixelsPerInch();
+  }
+  TRect area;
+  switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      if (Screen) area = {0, 0, Screen->Width(), Screen->Height()};
+      break;
+    case poMainFormCenter:
+      if (Application && Application->MainForm() && Application->MainForm() != this)
+        area = Application->MainForm()->BoundsRect();
+      break;
+    case poOwnerFormCenter:
+      if (auto* owner = dynamic_cast<TCustomForm*>(Owner())) area = owner->BoundsRect();
+      break;
+    default:
+      break;
+  }
+  if (!area.IsEmpty())
+    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
+              Height());
+}
+
+void TCustomForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  if (visible) {
+    if (!shownOnce_) {
+      shownOnce_ = true;
+      PlaceForShow();
+    }
+    Window& w = WindowNeeded();
+    w.SetBounds(BoundsRect());
+    TWinControl::SetVisible(true);
+    if (OnShow) OnShow(this);
+    if (!Visible()) return;  // OnShow hid it again
+    InvalidateRect(ClientRect());
+    PaintNow();
+    w.Show(w.Kind() == WindowKind::Normal);
+    if (windowState_ == wsMinimized) w.Iconify();
+  } else {
+    if (OnHide) OnHide(this);
+    SetHover(nullptr);
+    if (capture_) SetCaptureControl(nullptr);
+    TWinControl::SetVisible(false);
+    if (window_) window_->Hide();
+  }
+}
+
+void TCustomForm::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  FocusControl(nullptr);
+  if (window_) window_->Activate();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control && (!ContainsControl(control) || control == this))
+    throw EInvalidOperation("Invalid active control");
+  FocusControl(control);
+}
+
+void TCustomForm::FocusControl(TWinControl* control) {
+  if (control == this) control = nullptr;
+  if (control == activeControl_) return;
+  TWinControl* old = activeControl_;
+  HWND oldHandle = old ? old->Handle() : 0;
+  HWND newHandle = control ? control->Handle() : Handle();
+  activeControl_ = control;
+  if (old) old->Perform(WM_KILLFOCUS, newHandle);
+  if (control && IsWindow(newHandle)) control->Perform(WM_SETFOCUS, oldHandle);
+  if (old && IsWindow(oldHandle)) old->Perform(CM_EXIT);
+  if (control && IsWindow(newHandle) && activeControl_ == control) control->Perform(CM_ENTER);
+}
+
+void TCustomForm::SetCaptureControl(TControl* control) {
+  capture_ = control;
+  if (!window_) return;
+  if (control && !window_->HasCapture())
+    window_->SetCapture();
+  else if (!control && window_->HasCapture())
+    window_->ReleaseCapture();
+}
+
+void TCustomForm::SetHover(TControl* control) {
+  if (control == hover_) return;
+  TControl* old = hover_;
+  hover_ = control;
+  if (old) old->Perform(CM_MOUSELEAVE);
+  // A leave handler may have moved the pointer's control on (or freed it).
+  if (hover_ == control && control) control->Perform(CM_MOUSEENTER);
+  UpdateCursor();
+}
+
+void TCustomForm::UpdateCursor() {
+  if (!window_) return;
+  TControl* c = capture_ ? capture_ : hover_;
+  window_->SetCursor(ShapeOf(c ? c->Cursor() : Cursor()));
+}
+
+void TCustomForm::RouteMouse(TMessage& m) {
+  TPoint p{GetXLParam(m.LParam), GetYLParam(m.LParam)};
+  if (!Enabled()) {
+    // A click on a form disabled by a modal one brings the modal one forward.
+    if (IsButtonDown(m.Msg) && Application) Application->ModalFormClicked(this);
+    return;
+  }
+  if (IsButtonDown(m.Msg) && Application) Application->CancelHint();
+  TControl* under = ControlAtPos(p, false, true);
+  if (!under) under = this;
+  if (m.Msg == WM_MOUSEMOVE || IsButtonDown(m.Msg)) SetHover(under);
+  TControl* target = capture_ ? capture_ : under;
+  HWND self = Handle();
+  if (target == this) {
+    TWinControl::WndProc(m);
+  } else {
+    TPoint o = target->OriginInForm();
+    m.Result = target->Perform(m.Msg, m.WParam, MakeLParam(p.X - o.X, p.Y - o.Y));
+  }
+  if (!IsWindow(self)) return;
+  // The press is over: the capture ends even when the control kept it.
+  if (IsButtonUp(m.Msg) && !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) SetCaptureControl(nullptr);
+  if (m.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMove(hover_, ClientToScreen(p));
+}
+
+void TCustomForm::RouteWheel(TMessage& m) {
+  if (!Enabled()) return;
+  for (TControl* c = FocusedControl(); c; c = c->Parent()) {
+    if (c->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam)) {
+      m.Result = 1;
+      return;
+    }
+  }
+}
+
+void TCustomForm::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      RouteMouse(m);
+      return;
+    case WM_MOUSEWHEEL:
+      RouteWheel(m);
+      return;
+    case WM_MOUSELEAVE:
+      SetHover(nullptr);
+      if (Application) Application->CancelHint();
+      return;
+    case WM_CAPTURECHANGED:
+      capture_ = nullptr;
+      return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+      if (!Enabled()) return;
+      if (m.Msg == WM_KEYDOWN && Application) Application->CancelHint();
+      if (m.Msg == WM_CHAR && suppressChar_) {
+        bool same = m.WParam == suppressChar_;
+        suppressChar_ = 0;
+        if (same) return;
+      }
+      if (activeControl_) {
+        m.Result = activeControl_->Perform(m.Msg, m.WParam, m.LParam);
+        return;
+      }
+      KeyMessage(m);
+      return;
+    case CM_DIALOGKEY: {
+      TShiftState shift = KeyboardShiftState();
+      if (m.WParam == VK_TAB) {
+        SelectNext(activeControl_, !(shift & ssShift), true);
+        m.Result = 1;
+      } else if (activeControl_ && activeControl_->Parent() &&
+                 (m.WParam == VK_LEFT || m.WParam == VK_RIGHT || m.WParam == VK_UP || m.WParam == VK_DOWN)) {
+        activeControl_->Parent()->SelectNext(activeControl_, m.WParam == VK_RIGHT || m.WParam == VK_DOWN,
+                                             false);
+        m.Result = 1;
+      }
+      return;
+    }
+    case WM_ACTIVATE: {
+      bool active = LoWord(m.WParam) != WA_INACTIVE;
+      if (active == active_) return;
+      active_ = active;
+      if (Application) Application->FormActivated(this, active);
+      // The focused control loses the keyboard with its window and gets it back.
+      if (activeControl_) {
+        HWND self = Handle();
+        activeControl_->Perform(active ? WM_SETFOCUS : WM_KILLFOCUS, 0);
+        if (!IsWindow(self)) return;
+      }
+      if (active && OnActivate) OnActivate(this);
+      if (!active && OnDeactivate) OnDeactivate(this);
+      return;
+    }
+    case WM_ACTIVATEAPP:
+      if (Application) Application->AppActivated(m.WParam != 0);
+      return;
+    case WM_CLOSE:
+      Close();
+      return;
+    case WM_SYSCOMMAND:
+      SysCommand(m.WParam);
+      return;
+    case WM_MOVE:
+      if (window_) FromWindowBounds(window_->Bounds());
+      return;
+    case WM_SIZE:
+      if (m.WParam == SIZE_MINIMIZED) {
+        windowState_ = wsMinimized;
+        return;
+      }
+      // We maximise by bounds ourselves; the window manager reports its own states.
+      if (m.WParam == SIZE_MAXIMIZED)
+        windowState_ = wsMaximized;
+      else if (windowState_ == wsMinimized)
+        windowState_ = wsNormal;
+      if (window_) FromWindowBounds(window_->Bounds());
+      InvalidateRect(ClientRect());
+      return;
+    case WM_PAINT:
+      paintPosted_ = false;
+      PaintNow();
+      return;
+    case WM_DPICHANGED:
+      if (scaled_ && LoWord(m.WParam) > 0 && LoWord(m.WParam) != pixelsPerInch_) {
+        ScaleBy(LoWord(m.WParam), pixelsPerInch_);
+        pixelsPerInch_ = LoWord(m.WParam);
+      }
+      return;
+    case CM_RECREATEWND:
+      RecreateWindow();
+      return;
+    case CM_TEXTCHANGED:
+      if (window_) window_->SetTitle(Text());
+      break;
+  }
+  TWinControl::WndProc(m);
+}
+
+void TCustomForm::InvalidateRect(const TRect& r) {
+  TRect clipped;
+  if (!IntersectRect(clipped, r, ClientRect())) return;
+  dirty_ = Union(dirty_, clipped);
+  if (!paintPosted_ && window_ && Visible()) {
+    paintPosted_ = true;
+    PostMessage(Handle(), WM_PAINT, 0, 0);
+  }
+}
+
+void TCustomForm::PaintNow() {
+  if (!window_ || !Visible() || dirty_.IsEmpty()) return;
+  if (bitmap_.Width() != Width() || bitmap_.Height() != Height()) {
+    bitmap_.SetSize(Width(), Height());
+    dirty_ = ClientRect();
+  }
+  TRect dirty = dirty_;
+  dirty_ = {};
+  if (!IntersectRect(dirty, dirty, bitmap_.BoundsRect())) return;  // also a size the bitmap refused
+  PaintTo(bitmap_, {0, 0}, dirty);
+  // The window takes premultiplied pixels: the changed part is converted.
+  if (presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height()) {
+    presented_.SetSize(bitmap_.Width(), bitmap_.Height());
+    dirty = bitmap_.BoundsRect();
+  }
+  for (int y = dirty.Top; y < dirty.Bottom; ++y) {
+    const TColor32* src = bitmap_.ScanLine(y);
+    TColor32* dst = presented_.ScanLine(y);
+    for (int x = dirty.Left; x < dirty.Right; ++x) dst[x] = Premultiply(src[x]);
+  }
+  window_->Present(presented_, {Left(), Top()}, &dirty, alphaBlend_ ? alphaBlendValue_ : 255);
+}
+
+void TCustomForm::PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {
+  TClipRectGuard guard(target);
+  target.SetClipRect(clip);
+  target.FillRectS({origin.X, origin.Y, origin.X + Width(), origin.Y + Height()}, Color32(Color()));
+}
+
+void TCustomForm::ControlGone(TControl* control) {
+  auto inside = [&](TControl* c) {
+    for (; c; c = c->Parent())
+      if (c == control) return true;
+    return false;
+  };
+  if (inside(activeControl_)) activeControl_ = nullptr;
+  if (inside(hover_)) hover_ = nullptr;
+  if (inside(capture_)) SetCaptureControl(nullptr);
+}
+
+void TCustomForm::ControlChanged(TControl* control) {
+  auto inside = [&](TControl* c) {
+    for (; c; c = c->Parent())
+      if (c == control) return true;
+    return false;
+  };
+  bool usable = control->Showing() && control->Enabled();
+  if (usable) return;
+  if (inside(activeControl_) && !activeControl_->CanFocus()) FocusControl(nullptr);
+  if (inside(capture_)) SetCaptureControl(nullptr);
+  if (inside(hover_)) SetHover(nullptr);
+}
+
+void TCustomForm::DialogKeyHandled(uint16_t key) {
+  // The key's character would follow; it is not typed.
+  suppressChar_ = key == VK_TAB ? 9 : 0;
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TCustomForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  switch (action) {
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  if (action == caNone) {
+    modalResult_ = mrNone;
+  } else if (action == caFree) {
+    Release();
+  }
+}
+
+int TCustomForm::ShowModal() {
+  if (Visible() || !Enabled() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
+  if (!Application || !Screen) throw EInvalidOperation("A modal form needs the application");
+  Application->CancelHint();
+  if (capture_) SetCaptureControl(nullptr);
+  // Every other enabled, visible form is disabled while this one runs.
+  std::vector<std::pair<TCustomForm*, HWND>> disabled;
+  TCustomForm* before = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TCustomForm* f = Screen->Forms(i);
+    if (f->Active()) before = f;
+    if (f != this && f->Visible() && f->Enabled()) {
+      disabled.push_back({f, f->Handle()});
+      f->SetEnabled(false);
+    }
+  }
+  HWND beforeHandle = before ? before->Handle() : 0;
+  HWND self = Handle();
+  modal_ = true;
+  modalResult_ = mrNone;
+  Application->ModalStarted(this);
+  Show();
+  EventLoop::Main().RunModal([&] {
+    if (!IsWindow(self)) return true;
+    // A modal form hidden by its own code ends its loop rather than wait unseen.
+    if (!Visible()) {
+      if (modalResult_ == mrNone) modalResult_ = mrCancel;
+      return true;
+    }
+    if (modalResult_ != mrNone) CloseModal();
+    return !IsWindow(self) || modalResult_ != mrNone;
+  });
+  for (auto& [f, h] : disabled)
+    if (IsWindow(h)) f->SetEnabled(true);
+  bool alive = IsWindow(self);
+  if (!alive) return mrCancel;
+  Application->ModalEnded(this);
+  modal_ = false;
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;  // the program is quitting
+  TModalResult result = modalResult_;
+  if (Visible()) Hide();
+  if (before && before != this && IsWindow(beforeHandle) && before->window_ && before->Visible())
+    before->window_->Activate();
+  return result;
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/gfx/Bitmap32.h"
+#include "platform/ui/WinControl.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/window/Window.h"
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TBorderIcons = uint8_t;
+constexpr TBorderIcons biSystemMenu = 1;
+constexpr TBorderIcons biMinimize = 2;
+constexpr TBorderIcons biMaximize = 4;
+constexpr TBorderIcons biHelp = 8;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// A form: one top-level platform window holding a tree of controls. Its
+// window's input arrives as messages and is routed through the tree: the
+// mouse to the topmost visible, enabled control under the pointer (captured
+// from press to release), keys to the focused control, after the form itself
+// when KeyPreview is on. Without a form component taking over WM_PAINT, the
+// form paints its tree into its own bitmap and presents the changed part.
+//
+// Construction is CreateNew: no resource is read; the code that builds the
+// form sets its properties and adds its controls.
+class TCustomForm : public TWinControl {
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool on) { keyPreview_ = on; }
+  bool AlphaBlend() const { return alphaBlend_; }
+  void SetAlphaBlend(bool on);
+  uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(uint8_t value);
+  // The DPI the form's metrics are written for; Scaled forms rescale to the
+  // screen's DPI when first shown and when their monitor's DPI changes.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool on) { scaled_ = on; }
+  void ScaleBy(int m, int d);
+
+  void SetVisible(bool visible) override;
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetFocus() override;
+  bool CanFocus() const override { return Visible() && Enabled(); }
+
+  // Shows the form modally: the other forms are disabled and a nested loop
+  // (timers and posted messages keep running) waits until ModalResult is set
+  // and the close is allowed. Returns ModalResult.
+  virtual int ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  bool Modal() const { return modal_; }
+  // Asks OnCloseQuery, then OnClose decides what happens (hide by default).
+  void Close();
+  virtual bool CloseQuery();
+
+  bool Active() const { return active_; }
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* control);
+  // The control that gets the keys: the active control, else the form.
+  TWinControl* FocusedControl() { return activeControl_ ? activeControl_ : this; }
+  const TWinControl* FocusedControl() const { return activeControl_ ? activeControl_ : this; }
+  // Moves the focus (nullptr: to the form), with WM_KILLFOCUS/WM_SETFOCUS and CM_EXIT/CM_ENTER.
+  void FocusControl(TWinControl* control);
+
+  // The platform window (made on first show, or on demand).
+  Window* PlatformWindow() const { return window_.get(); }
+  Window& WindowNeeded();
+  // Turns a window event into messages and delivers them through WindowProc.
+  void HandleWindowEvent(const WindowEvent& event);
+  // The bitmap the form paints its tree into.
+  TBitmap32& Bitmap() { return bitmap_; }
+  TControl* CaptureControl() const { return capture_; }
+  void SetCaptureControl(TControl* control);
+  // The control the pointer is over (nullptr when outside the window).
+  TControl* MouseControl() const { return hover_; }
+
+  // Repaint bookkeeping: the dirty area in client coordinates, painted on WM_PAINT.
+  void InvalidateRect(const TRect& r);
+  void PaintNow();
+  const TRect& DirtyRect() const { return dirty_; }
+  void UpdateCursor();
+
+  // From the controls of the tree.
+  void ControlGone(TControl* control);
+  void ControlChanged(TControl* control);
+  void DialogKeyHandled(uint16_t key);
+
+  void WndProc(TMessage& message) override;
+  void CreateParams(TCreateParams& params) override;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnDestroy;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  // Runs OnCreate; the application calls it once the form is built.
+  virtual void DoCreate();
+
+ protected:
+  void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) override;
+  virtual void DoClose(TCloseAction& action);
+  void ChangeScale(int m, int d) override;
+
+ private:
+  void RouteMouse(TMessage& m);
+  void RouteWheel(TMessage& m);
+  void SetHover(TControl* control);
+  void PlaceForShow();
+  void CloseModal();
+  void FromWindowBounds(const TRect& r);
+  // A new platform window from CreateParams, shown again when the old one was.
+  void RecreateWindow();
+  void SysCommand(WPARAM command);
+
+  std::unique_ptr<Window> window_;
+  WindowMessages translator_;
+  TBitmap32 bitmap_;
+  TBitmap32 presented_;  // bitmap_ premultiplied, as the window takes it
+  TRect dirty_;
+  bool paintPosted_ = false;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+  TFormStyle formStyle_ = fsNormal;
+  TPosition position_ = poDefault;
+  TWindowState windowState_ = wsNormal;
+  TRect restoreBounds_;
+  bool keyPreview_ = false;
+  bool alphaBlend_ = false;
+  uint8_t alphaBlendValue_ = 255;
+  int pixelsPerInch_ = 96;
+  bool scaled_ = true;
+  bool shownOnce_ = false;
+  bool fromWindow_ = false;
+  TModalResult modalResult_ = mrNone;
+  bool modal_ = false;
+  bool active_ = false;
+  TWinControl* activeControl_ = nullptr;
+  TControl* capture_ = nullptr;
+  TControl* hover_ = nullptr;
+  uint16_t suppressChar_ = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/runtime/EventLoop.h"
+
+class TComponent;
+
+// The one way to free an object that may be inside its own callback: the
+// deletion runs from the event loop once the current handler has returned.
+template <class T>
+void DeferDelete(std::unique_ptr<T> object) {
+  if (!object) return;
+  auto shared = std::shared_ptr<T>(std::move(object));
+  PostToMain([shared]() mutable { shared.reset(); });
+}
+
+// Deletes a heap component from the loop (it leaves its owner then). Nothing
+// happens when it was freed some other way in between.
+void ReleaseComponent(TComponent* component);
+// Called by a component as it dies, so a pending release skips it.
+void ForgetDeferredRelease(TComponent* component);

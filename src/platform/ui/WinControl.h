@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Control.h"
+
+// What a windowed control would be created with; forms turn it into their
+// platform window's parameters.
+struct TCreateParams {
+  std::string Caption;
+  uint32_t Style = 0;
+  uint32_t ExStyle = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = 0;
+  uint32_t WindowClassStyle = 0;
+};
+
+// A control that holds children and can take the keyboard focus. Its handle
+// (an id that messages can be posted to) is made when first asked for.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  // Children, bottom first.
+  int ControlCount() const { return int(controls_.size()); }
+  TControl* Controls(int index) const;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  bool ContainsControl(const TControl* control) const;
+  // The topmost visible child at a client point (enabled only, unless allowDisabled),
+  // searching into windowed children when recursive; nullptr when none.
+  TControl* ControlAtPos(TPoint p, bool allowDisabled, bool recursive = false) const;
+
+  HWND Handle();
+  bool HandleAllocated() const { return handle_ != nullptr; }
+  void HandleNeeded() { Handle(); }
+  virtual void CreateParams(TCreateParams& params);
+  // Asks for the window to be made again from CreateParams (CM_RECREATEWND);
+  // only forms have a window of their own.
+  void RecreateWnd() { Perform(CM_RECREATEWND); }
+  // Flags kept for the controls that read them; painting always goes through the form's bitmap.
+  bool DoubleBuffered = false;
+  bool ParentDoubleBuffered = true;
+
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool on) { tabStop_ = on; }
+  // Place among the parent's windowed children in tab order (-1 without a parent).
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  // Windowed descendants in tab order, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& list) const;
+  // The next (or previous) focusable control after current among the
+  // descendants, wrapping around; with checkTabStop only TabStop ones.
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                               bool checkParent) const;
+  void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+
+  // Lays the aligned children out in the client area less the padding, then
+  // moves anchored children with the size change.
+  void Realign();
+  virtual void AlignControls(TControl* control, TRect& rect);
+
+  void WndProc(TMessage& message) override;
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // Keys as the control's own handlers see them (also called by a form for
+  // KeyPreview); key 0 afterwards means consumed.
+  virtual void KeyDown(uint16_t& key, TShiftState shift);
+  virtual void KeyUp(uint16_t& key, TShiftState shift);
+  virtual void KeyPress(char16_t& key);
+
+  void SetBounds(int left, int top, int width, int height) override;
+  // Paints itself (PaintWindow), then its visible children bottom first.
+  void PaintTo(TBitmap32& target, TPoint origin, const TRect& clip) override;
+
+ protected:
+  virtual void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {
+    (void)target;
+    (void)origin;
+    (void)clip;
+  }
+  void NotifyChildren(uint32_t msg) override;
+  // Key messages reaching this control: preview, dialog keys, then the handlers.
+  void KeyMessage(TMessage& m);
+
+ private:
+  class HandleTarget;
+  std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
+  std::unique_ptr<HandleTarget> handle_;
+  bool tabStop_ = false;
+  bool aligning_ = false;
+  TSize lastSize_;
+  friend class TControl;
+};

@@ -1,0 +1,316 @@
+#include "UiFixture.h"
+
+#include "platform/runtime/Timer.h"
+
+namespace {
+
+using FormTest = UiTest;
+
+TEST_F(FormTest, ModalLoopKeepsTimersRunningAndReturnsModalResult) {
+  TForm* mainForm = MakeForm("Main");
+  mainForm->Show();
+  TForm* dialog = MakeForm("Dialog");
+  int ticks = 0;
+  int shows = 0;
+  TTimer timer;
+  timer.SetInterval(1000);
+  timer.OnTimer = [&] {
+    ++ticks;
+    if (ticks == 3) dialog->SetModalResult(mrYes);
+  };
+  bool mainDisabledInside = false;
+  std::function<void()> step = [&] {
+    clock.Advance(1000);
+    if (dialog->Modal() && ticks < 10) PostToMain(step);
+  };
+  dialog->OnShow = [&](TObject*) {
+    ++shows;
+    mainDisabledInside = !mainForm->Enabled();
+    // Time passes only on the test clock: move it a second at a time from inside the modal loop.
+    PostToMain(step);
+  };
+  int result = dialog->ShowModal();
+  EXPECT_EQ(result, mrYes);
+  EXPECT_EQ(result, 6);
+  EXPECT_EQ(ticks, 3);  // the loop ended right after the third tick
+  EXPECT_EQ(shows, 1);
+  EXPECT_TRUE(mainDisabledInside);
+  EXPECT_TRUE(mainForm->Enabled());
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_FALSE(dialog->Modal());
+  ResetLoop();  // the last step still queued sees the loop over
+  dialog->OnShow = nullptr;
+  EXPECT_THROW(
+      {
+        dialog->Show();
+        dialog->ShowModal();
+      },
+      EInvalidOperation);
+}
+
+TEST_F(FormTest, ClickOnADisabledFormActivatesTheModalOne) {
+  TForm* mainForm = MakeForm("Main");
+  mainForm->Show();
+  TForm* dialog = MakeForm("Dialog");
+  dialog->SetBounds(500, 500, 100, 100);
+  int mainClicks = 0, dialogActivations = 0;
+  mainForm->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++mainClicks; };
+  dialog->OnActivate = [&](TObject*) { ++dialogActivations; };
+  dialog->OnShow = [&](TObject*) {
+    PostToMain([&] {
+      int before = dialogActivations;
+      ws.ClickAt({150, 150});  // on the main form
+      EXPECT_EQ(ws.ActiveWindow(), Win(dialog));
+      EXPECT_EQ(dialogActivations, before + 1);
+      dialog->SetModalResult(mrOk);
+    });
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(mainClicks, 0);
+}
+
+TEST_F(FormTest, CloseQueryCanRefuseAndCloseActionDecides) {
+  TForm* mainForm = MakeForm("Main");
+  (void)mainForm;
+  TForm* form = MakeForm("Other");
+  form->Show();
+  bool allow = false;
+  int queries = 0, closes = 0;
+  TCloseAction action = caHide;
+  form->OnCloseQuery = [&](TObject*, bool& can) {
+    ++queries;
+    can = allow;
+  };
+  form->OnClose = [&](TObject*, TCloseAction& a) {
+    ++closes;
+    a = action;
+  };
+  form->Close();
+  EXPECT_EQ(queries, 1);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(form->Visible());
+  // The window manager's close request takes the same path.
+  form->HandleWindowEvent(CloseEvent{});
+  EXPECT_EQ(queries, 2);
+  EXPECT_TRUE(form->Visible());
+  allow = true;
+  action = caNone;
+  form->Close();
+  EXPECT_TRUE(form->Visible());
+  action = caHide;
+  form->Close();
+  EXPECT_EQ(closes, 2);
+  EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(FormTest, ModalCloseRefusedKeepsTheLoopGoing) {
+  TForm* dialog = MakeForm("Dialog");
+  int queries = 0;
+  dialog->OnCloseQuery = [&](TObject*, bool& can) { can = ++queries >= 2; };
+  dialog->OnShow = [&](TObject*) {
+    PostToMain([&] {
+      dialog->Close();  // refused: the dialog stays
+      PostToMain([&] {
+        EXPECT_TRUE(dialog->Visible());
+        EXPECT_EQ(dialog->ModalResult(), mrNone);
+        dialog->SetModalResult(mrNo);
+      });
+    });
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrNo);
+  EXPECT_EQ(queries, 2);
+}
+
+TEST_F(FormTest, ClosingTheMainFormEndsTheProgramAndFreeReleasesAForm) {
+  TForm* mainForm = MakeForm("Main");
+  TForm* other = MakeForm("Other");
+  other->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+  other->Show();
+  other->Close();
+  EXPECT_EQ(app.FindComponent("Other"), other);  // freed from the loop, not inside Close
+  Pump();
+  EXPECT_EQ(app.FindComponent("Other"), nullptr);
+  mainForm->Show();
+  mainForm->Close();
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_TRUE(EventLoop::Main().QuitRequested());
+}
+
+TEST_F(FormTest, ActivationNoticesReachFormsAndTheApplication) {
+  TForm* f1 = MakeForm("F1");
+  TForm* f2 = MakeForm("F2");
+  f2->SetBounds(600, 100, 100, 100);
+  std::vector<std::string> events;
+  for (TForm* f : {f1, f2}) {
+    f->OnActivate = [&, f](TObject*) { events.push_back(f->Name() + "+"); };
+    f->OnDeactivate = [&, f](TObject*) { events.push_back(f->Name() + "-"); };
+  }
+  app.OnActivate = [&](TObject*) { events.push_back("app+"); };
+  app.OnDeactivate = [&](TObject*) { events.push_back("app-"); };
+  f1->Show();
+  f2->Show();
+  ws.ClickAt({150, 150});
+  ws.FocusOtherProgram();
+  EXPECT_EQ(events, (std::vector<std::string>{"app+", "F1+", "F1-", "F2+", "F2-", "F1+", "F1-", "app-"}));
+  EXPECT_FALSE(app.Active());
+}
+
+TEST_F(FormTest, PositionStayOnTopMaximiseAndCaption) {
+  TForm* f = MakeForm();
+  f->SetPosition(poScreenCenter);
+  f->SetFormStyle(fsStayOnTop);
+  f->SetCaption("Title");
+  f->Show();
+  EXPECT_EQ(f->BoundsRect(), (TRect{490, 412, 790, 612}));
+  EXPECT_EQ(Win(f)->Bounds(), f->BoundsRect());
+  EXPECT_TRUE(Win(f)->StayOnTop());
+  EXPECT_EQ(Win(f)->Title(), "Title");
+  f->SetCaption("Other");
+  EXPECT_EQ(Win(f)->Title(), "Other");
+  f->SetWindowState(wsMaximized);
+  EXPECT_EQ(f->BoundsRect(), (TRect{0, 0, 1280, 984}));
+  f->SetWindowState(wsNormal);
+  EXPECT_EQ(f->BoundsRect(), (TRect{490, 412, 790, 612}));
+  // The window manager moving the window moves the form.
+  ws.MoveMouse({500, 420});
+  ws.PressButton(MouseButton::Left);
+  f->Perform(WM_SYSCOMMAND, SC_MOVE | HTCAPTION);
+  ws.MoveMouse({510, 440});
+  ws.ReleaseButton(MouseButton::Left);
+  EXPECT_EQ(f->Left(), 500);
+  EXPECT_EQ(f->Top(), 432);
+}
+
+TEST_F(FormTest, HintShowsAfterThePauseHidesLaterAndCanBeVetoed) {
+  TForm* form = MakeForm();
+  auto* p = new Probe(form, form, "P", {10, 10, 60, 60}, &log);
+  p->SetHint("Save|Saves the file");
+  p->SetShowHint(true);
+  form->Show();
+  ws.MoveMouse({120, 120});
+  clock.Advance(499);
+  EXPECT_FALSE(app.HintWindow().Visible());
+  clock.Advance(1);
+  ASSERT_TRUE(app.HintWindow().Visible());
+  EXPECT_EQ(app.HintWindow().Caption(), "Save");
+  EXPECT_EQ(app.HintWindow().BoundsRect().Left, 120);
+  EXPECT_EQ(app.HintWindow().BoundsRect().Top, 140);
+  clock.Advance(2500);
+  EXPECT_FALSE(app.HintWindow().Visible());
+
+  // A control answering CM_HINTSHOW with 1 keeps it hidden; one changing the text shows that.
+  bool veto = true;
+  auto old = p->WindowProc;
+  p->WindowProc = [&, old](TMessage& m) {
+    if (m.Msg == CM_HINTSHOW) {
+      if (veto) {
+        m.Result = 1;
+        return;
+      }
+      reinterpret_cast<THintInfo*>(m.LParam)->HintStr = "Changed";
+    }
+    old(m);
+  };
+  ws.MoveMouse({300, 250});
+  ws.MoveMouse({121, 121});
+  clock.Advance(600);
+  EXPECT_FALSE(app.HintWindow().Visible());
+  veto = false;
+  app.ActivateHint({125, 125});
+  EXPECT_TRUE(app.HintWindow().Visible());
+  EXPECT_EQ(app.HintWindow().Caption(), "Changed");
+  // A press hides it.
+  ws.Click();
+  EXPECT_FALSE(app.HintWindow().Visible());
+}
+
+TEST_F(FormTest, ApplicationHandleRestoresTheMainForm) {
+  TForm* mainForm = MakeForm("Main");
+  mainForm->Show();
+  SendMessage(app.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(Win(mainForm)->IsIconic());
+  SendMessage(app.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(Win(mainForm)->IsIconic());
+  EXPECT_EQ(mainForm->WindowState(), wsNormal);
+  // Iconified by the window manager, then restored through the application.
+  Win(mainForm)->Iconify();
+  EXPECT_EQ(mainForm->WindowState(), wsMinimized);
+  SendMessage(app.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(Win(mainForm)->IsIconic());
+  EXPECT_EQ(mainForm->WindowState(), wsNormal);
+  // A hidden main form is shown again.
+  mainForm->Hide();
+  SendMessage(app.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(Win(mainForm)->IsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A form whose creation parameters put it above the others once asked to.
+class TopForm : public TForm {
+ public:
+  using TForm::TForm;
+  bool topmost = false;
+  void CreateParams(TCreateParams& p) override {
+    TForm::CreateParams(p);
+    if (topmost) p.ExStyle |= WS_EX_TOPMOST;
+  }
+};
+
+using RecreateTest = UiTest;
+
+TEST_F(RecreateTest, RecreateWndMakesANewWindowFromCreateParamsAndShowsIt) {
+  auto* f = app.CreateForm<TopForm>();
+  f->SetBounds(10, 10, 100, 80);
+  f->Show();
+  uint32_t oldId = f->PlatformWindow()->Id();
+  EXPECT_FALSE(Win(f)->StayOnTop());
+  f->topmost = true;
+  f->RecreateWnd();
+  ASSERT_NE(f->PlatformWindow()->Id(), oldId);
+  EXPECT_TRUE(Win(f)->StayOnTop());
+  EXPECT_TRUE(Win(f)->IsVisible());
+  EXPECT_EQ(Win(f)->Bounds(), (TRect{10, 10, 110, 90}));
+  EXPECT_GE(Win(f)->PresentCount(), 1);
+  // Input reaches the new window's form.
+  int downs = 0;
+  f->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  ws.ClickAt({20, 20});
+  EXPECT_EQ(downs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using FormFocusTest = UiTest;
+
+TEST_F(FormFocusTest, HidingAModalFormEndsItsLoop) {
+  TForm* dialog = MakeForm("Dialog");
+  dialog->OnShow = [&](TObject*) { PostToMain([&] { dialog->Hide(); }); };
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(dialog->Modal());
+}
+
+TEST_F(FormFocusTest, FocusedControlLosesAndRegainsTheKeyboardWithItsForm) {
+  TForm* form = MakeForm();
+  auto* p = new Probe(form, form, "P", {0, 0, 10, 10}, &log);
+  std::vector<uint32_t> got;
+  auto old = p->WindowProc;
+  p->WindowProc = [&, old](TMessage& m) {
+    if (m.Msg == WM_SETFOCUS || m.Msg == WM_KILLFOCUS || m.Msg == CM_ENTER || m.Msg == CM_EXIT)
+      got.push_back(m.Msg);
+    old(m);
+  };
+  form->Show();
+  p->SetFocus();
+  ws.FocusOtherProgram();
+  EXPECT_FALSE(p->Focused());
+  ws.ClickAt({250, 250});
+  EXPECT_TRUE(p->Focused());
+  EXPECT_EQ(got, (std::vector<uint32_t>{WM_SETFOCUS, CM_ENTER, WM_KILLFOCUS, WM_SETFOCUS}));
+}
+
+}  // namespace
