@@ -83,12 +83,12 @@ class UiTest : public ::testing::Test {
   static void ResetLoop() {
     EventLoop& loop = EventLoop::Main();
     loop.ClearQuit();
-    for (int i = 0; i < 100 && loop.impl().HasPosted(); ++i) loop.ProcessEvents(0);
+    for (int i = 0; i < 100 && loop.HasPosted(); ++i) loop.ProcessEvents(0);
   }
 
  protected:
   void Pump() {
-    for (int i = 0; i < 20 && EventLoop::Main().impl().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
+    for (int i = 0; i < 20 && EventLoop::Main().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
   }
   TForm* MakeForm(const std::string& name = "Form1") {
     auto* f = app.CreateForm<TForm>();
