@@ -112,6 +112,7 @@ void TControl::SetVisible(bool visible) {
   if (!visible) Invalidate();
   visible_ = visible;
   Perform(CM_VISIBLECHANGED, visible ? 1 : 0);
+  if (auto* w = dynamic_cast<TWinControl*>(this)) w->ShowingChanged();
   if (visible) Invalidate();
   if (TCustomForm* form = GetParentForm(this); form && form != this) form->ControlChanged(this);
   if (align_ != alNone || parent_) RequestAlign();

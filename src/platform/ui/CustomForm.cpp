@@ -91,7 +91,12 @@ Window& TCustomForm::WindowNeeded() {
   TCreateParams params;
   CreateParams(params);
   WindowParams wp;
-  wp.kind = (params.ExStyle & WS_EX_NOACTIVATE) ? WindowKind::Popup : WindowKind::Normal;
+  // A form that never activates (by its style, or by answering a click's
+  // WM_MOUSEACTIVATE with MA_NOACTIVATE) gets a window that never takes the focus.
+  bool noActivate =
+      (params.ExStyle & WS_EX_NOACTIVATE) ||
+      Perform(WM_MOUSEACTIVATE, 0, MakeLParam(int(HTCLIENT), int(WM_LBUTTONDOWN))) == MA_NOACTIVATE;
+  wp.kind = noActivate ? WindowKind::Popup : WindowKind::Normal;
   wp.bounds = {params.X, params.Y, params.X + std::max(params.Width, 1),
                params.Y + std::max(params.Height, 1)};
   wp.title = params.Caption;

@@ -250,6 +250,13 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
   }
 }
 
+void TWinControl::ShowingChanged() {
+  Perform(CM_SHOWINGCHANGED);
+  std::vector<TWinControl*> children = tabList_;
+  for (TWinControl* w : children)
+    if (w->Visible()) w->ShowingChanged();
+}
+
 void TWinControl::NotifyChildren(uint32_t msg) {
   std::vector<TControl*> children = controls_;
   for (TControl* c : children) c->Perform(msg);

@@ -40,6 +40,9 @@ class TWinControl : public TControl {
   // Asks for the window to be made again from CreateParams (CM_RECREATEWND);
   // only forms have a window of their own.
   void RecreateWnd() { Perform(CM_RECREATEWND); }
+  // Tells this control and its visible windowed descendants that they were
+  // shown or hidden with it (CM_SHOWINGCHANGED).
+  void ShowingChanged();
   // Flags kept for the controls that read them; painting always goes through the form's bitmap.
   bool DoubleBuffered = false;
   bool ParentDoubleBuffered = true;
