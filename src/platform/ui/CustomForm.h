@@ -131,6 +131,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) override;
+  void BoundsChanged(bool sized) override { (void)sized; }
   virtual void DoClose(TCloseAction& action);
   void ChangeScale(int m, int d) override;
 

@@ -88,6 +88,9 @@ class TWinControl : public TControl {
   void PaintTo(TBitmap32& target, TPoint origin, const TRect& clip) override;
 
  protected:
+  // The control moved or was sized: WM_WINDOWPOSCHANGED, and WM_SIZE when sized,
+  // as a window of its own would get them. A form's window reports its own.
+  virtual void BoundsChanged(bool sized);
   virtual void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {
     (void)target;
     (void)origin;
