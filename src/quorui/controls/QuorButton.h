@@ -1,0 +1,190 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/Timer.h"
+#include "quorui/controls/QuorCaptionEffect.h"
+#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/core/QuorUITypes.h"
+
+class TQuorButton;
+class TQuorUIImgList;
+class TQuorUITextEffect;
+class TQuorSkinItem;
+
+enum TQuorUILayout { wlGlphyLeft, wlGlphyTop, wlGlphyRight, wlGlphyBottom };
+
+class TQuorBtnSkinSet {
+ public:
+  explicit TQuorBtnSkinSet(TQuorButton* AOwner) : FOwner(AOwner) {}
+  TQuorSkinOrder Graph() const { return FGraph; }
+  void SetGraph(TQuorSkinOrder Value);
+  TQuorSkinOrder Btn() const { return FBtn; }
+  void SetBtn(TQuorSkinOrder Value);
+
+ private:
+  TQuorButton* FOwner;
+  TQuorSkinOrder FGraph = -1;
+  TQuorSkinOrder FBtn = -1;
+};
+
+// The frame of a background state strip for a status (StateCount frames),
+// before OnGetSkinIndex. Never beyond the strip's last frame.
+int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount);
+// The frame of a glyph state strip.
+int ButtonGlyphFrame(bool Enabled, bool Pressed, bool Hovered, int StateCount);
+// Keyboard repeat settings in the system's units to the repeat timer's
+// first delay and its following interval, in ms.
+int ButtonRepeatDelay(int KeyboardDelay);
+int ButtonRepeatInterval(int KeyboardSpeed);
+// Whether (X, Y) lies in the circle inscribed in a W x H rectangle, tested on
+// the polygon the circle is drawn as.
+bool PointInButtonCircle(int W, int H, double X, double Y);
+
+// The windowless push button: background from a skin strip or from colours
+// (rectangular, rounded or round), optional glyph with reflection, caption
+// (plain or through a text effect). It can repeat while held, act as a check
+// button or as one tab of a group, fit its content and show a cut caption as
+// its hint.
+class TQuorButton : public QuorWindowlessBase {
+ public:
+  using TStatusChangeEvent = std::function<void(TObject* Sender, TQuorUIBtnStatus NewStatus, bool& Handle)>;
+  using TImgOffsetEvent = std::function<void(TObject* Sender, int& ALeft)>;
+  using TCaptionOffsetEvent = std::function<void(TObject* Sender, int& OffsetX, int& OffsetY)>;
+  using TIntEvent = std::function<void(TObject* Sender, int& Value)>;
+
+  explicit TQuorButton(TComponent* AOwner);
+  ~TQuorButton() override;
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TQuorUILayout Layout() const { return FLayout; }
+  void SetLayout(TQuorUILayout Value);
+  int Margin() const { return GetValueByDPI(FMargin); }
+  void SetMargin(int Value);
+  int Spacing() const { return GetValueByDPI(FSpacing); }
+  void SetSpacing(int Value);
+  TQuorUIImgList* ImageList() const { return FImageList; }
+  void SetImageList(TQuorUIImgList* Value);
+  int ImgIndex() const { return FImgIndex; }
+  void SetImgIndex(int Value);
+  TQuorBtnSkinSet* SkinSet() { return &FSkinSet; }
+  TQuorUIBtnStatus BtnStatus() const { return FBtnStatus; }
+  void SetBtnStatus(TQuorUIBtnStatus Value);
+  bool ButtonTab() const { return FButtonTab; }
+  void SetButtonTab(bool Value) { FButtonTab = Value; }
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value) { FGroupIndex = Value; }
+  bool ButtonCheck() const { return FButtonCheck; }
+  void SetButtonCheck(bool Value) { FButtonCheck = Value; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  bool RepeatClick() const { return FRepeatClick; }
+  void SetRepeatClick(bool Value) { FRepeatClick = Value; }
+  bool ClickEffect() const { return FClickEffect; }
+  void SetClickEffect(bool Value) { FClickEffect = Value; }
+  bool Reflect() const { return FReflect; }
+  void SetReflect(bool Value);
+  int ReflectValue() const { return FReflectValue; }
+  void SetReflectValue(int Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool WordBreak() const { return FWordBreak; }
+  void SetWordBreak(bool Value);
+  bool AutoHint() const { return FAutoHint; }
+  void SetAutoHint(bool Value);
+  bool AcceptColorManager() const { return FAcceptColorManager; }
+  void SetAcceptColorManager(bool Value);
+  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  void SetTxtEffect(TQuorUITextEffect* Value);
+
+  std::string UserStr;
+  TRect StrRect() const { return FStrRect; }
+  TRect imgrect() const { return FImgRect; }
+  bool CaptionCut() const { return FCut; }
+  int EffectRenders() const { return FEffect.Renders(); }
+  // The repeat timer (nullptr before the first repeat).
+  TTimer* RepeatTimer() const { return FRepeatTimer.get(); }
+
+  // Where the repeat timing comes from: keyboard delay (0..3) and speed
+  // (0..31). By default the window system's settings, else 1 and 31.
+  static std::function<void(int& Delay, int& Speed)> KeyboardRepeatSettings;
+
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnCheckedChange;
+  TStatusChangeEvent OnStatusChange;
+  TImgOffsetEvent OnImgDrawLeft;
+  TCaptionOffsetEvent OnCaptionOffset;
+  TQuorAutoFitEvent OnAutoFit;
+  TIntEvent OnGetSkinIndex;
+  TQuorFontEvent OnFontSelect;
+  TQuorColorEvent OnColorSelect;
+  TQuorColorEvent OnBorderSelect;
+
+  void Loaded() override;
+  void EndUpdate() override;
+  void DoAutoFit();
+  void SetIsMouseOver(bool Value) override;
+  void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
+  // clNone without a colour manager, else its Border.Normal or Border.Disable.
+  TColor GetBorderColor() const;
+  bool IsRound() const;
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void TextChanged() override;
+  void FontChanged() override;
+
+ private:
+  bool HotPoint(int X, int Y) const;
+  void SelectTab();
+  void DeselectGroup();
+  void StartRepeat();
+  void StopRepeat();
+  void RepeatTick();
+  TQuorUIBtnStatus CurrentStatus() const;
+  TFont StateFont(TQuorUIBtnStatus Status) const;
+  void DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status);
+  bool MakeGlyph(uint8_t A, bool Pressed, bool Hovered);
+  void DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, bool Pressed, int& gl, int& gt);
+  void DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph);
+  void ClearCut();
+  void ApplyAutoHint();
+
+  TQuorBtnSkinSet FSkinSet{this};
+  TAlignment FAlignment = taCenter;
+  TQuorUILayout FLayout = wlGlphyLeft;
+  int FMargin = 2;
+  int FSpacing = 2;
+  TQuorUIImgList* FImageList = nullptr;
+  int FImgIndex = -1;
+  TQuorUIBtnStatus FBtnStatus = bsNormal;
+  bool FButtonTab = false;
+  int FGroupIndex = -1;
+  bool FButtonCheck = false;
+  bool FChecked = false;
+  bool FRepeatClick = false;
+  bool FClickEffect = true;
+  bool FReflect = false;
+  int FReflectValue = 100;
+  bool FShowAccelChar = true;
+  bool FWordBreak = false;
+  bool FAutoHint = true;
+  bool FAcceptColorManager = true;
+  TQuorUITextEffect* FTxtEffect = nullptr;
+
+  TBitmap32 FGlyph;
+  TRect FStrRect{0, 0, 0, 0};
+  TRect FImgRect{-1, -1, -1, -1};
+  bool FCut = false;
+  SavedHint FSavedHint;
+  CaptionEffectCache FEffect;
+  std::unique_ptr<TTimer> FRepeatTimer;
+  bool FPressedInside = false;
+  bool FDoubleClick = false;
+};

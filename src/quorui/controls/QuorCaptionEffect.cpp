@@ -1,0 +1,73 @@
+#include "quorui/controls/QuorCaptionEffect.h"
+
+#include <functional>
+#include <string_view>
+
+#include "platform/text/TextLayout.h"
+#include "quorui/core/QuorUIText.h"
+#include "quorui/core/QuorUITextEffect.h"
+
+namespace {
+
+void Put(std::string& key, int64_t v) {
+  key.append(std::to_string(v));
+  key.push_back('|');
+}
+
+std::string EffectKey(const TQuorUITextEffect& e, const TFont& f, const std::string& text) {
+  std::string key;
+  Put(key, e.TextQuality());
+  Put(key, e.BlurStrength());
+  Put(key, e.ShadowColor());
+  Put(key, e.Pathcolor());
+  Put(key, e.PathWidth());
+  Put(key, e.BackMode());
+  Put(key, e.GradualStyle());
+  Put(key, e.StartColor());
+  Put(key, e.EndColor());
+  Put(key, e.TextureMode());
+  Put(key, e.Angle());
+  const TBitmap32& tex = e.Texture();
+  Put(key, tex.Width());
+  Put(key, tex.Height());
+  if (!tex.Empty()) {
+    std::string_view bytes(reinterpret_cast<const char*>(tex.Bits()),
+                           size_t(tex.Width()) * size_t(tex.Height()) * sizeof(TColor32));
+    Put(key, int64_t(std::hash<std::string_view>{}(bytes)));
+  }
+  key.append(f.Name);
+  key.push_back('|');
+  Put(key, f.Height);
+  Put(key, f.Color);
+  Put(key, f.Style);
+  Put(key, f.Charset);
+  key.append(text);
+  return key;
+}
+
+}  // namespace
+
+const TBitmap32* CaptionEffectCache::Get(const TQuorUITextEffect& Effect, const TFont& Font,
+                                         const std::string& Text) {
+  if (Text.empty()) return nullptr;
+  std::string key = EffectKey(Effect, Font, Text);
+  if (!FBmp || key != FKey) {
+    FBmp = Effect.GetEffectBmp(&Font, Text);
+    FKey = std::move(key);
+    ++FRenders;
+  }
+  return FBmp.get();
+}
+
+TSize CaptionExtent(const TFont& Font, const std::string& Text) {
+  TSize s{0, 0};
+  TextExtent32(&Font, Text, s);
+  return s;
+}
+
+TSize WrappedExtent(const TFont& Font, const std::string& Text, int Width, unsigned Flags) {
+  TBitmap32 scratch(1, 1);
+  TRect r{0, 0, Width, 0};
+  DrawText32(scratch, &Font, r, Text, Flags | DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+  return {r.Width(), r.Height()};
+}

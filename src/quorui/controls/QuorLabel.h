@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+
+#include "quorui/controls/QuorCaptionEffect.h"
+#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/core/QuorUITypes.h"
+
+class TQuorLabel;
+class TQuorUITextEffect;
+
+class TQuorLabelSkinSet {
+ public:
+  explicit TQuorLabelSkinSet(TQuorLabel* AOwner) : FOwner(AOwner) {}
+  TQuorSkinOrder Icon() const { return FIcon; }
+  void SetIcon(TQuorSkinOrder Value);
+
+ private:
+  TQuorLabel* FOwner;
+  TQuorSkinOrder FIcon = -1;
+};
+
+// A windowless text label: one caption aligned both ways, an optional icon
+// from a skin item in front of it, word wrap, an automatic hint when the
+// caption is cut, and an optional text effect.
+class TQuorLabel : public QuorWindowlessBase {
+ public:
+  explicit TQuorLabel(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TVerticalAlignment VertAlignment() const { return FVertAlignment; }
+  void SetVertAlignment(TVerticalAlignment Value);
+  // Read back times the DPI factor, rounded, when that is above 1.
+  int Margin() const { return GetValueByDPI(FMargin); }
+  void SetMargin(int Value);
+  int ImgIndex() const { return FImgIndex; }
+  void SetImgIndex(int Value);
+  TQuorLabelSkinSet* SkinSet() { return &FSkinSet; }
+  bool WordBreak() const { return FWordBreak; }
+  void SetWordBreak(bool Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool AcceptColorManager() const { return FAcceptColorManager; }
+  void SetAcceptColorManager(bool Value);
+  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  void SetTxtEffect(TQuorUITextEffect* Value);
+  void SetAutoFit(bool Value) override;
+  void SetLabelAutoSize(bool Value);
+
+  // The caption's rectangle of the last paint, relative to the control.
+  TRect CaptionRect() const { return FCaptionRect; }
+  // The icon's size and image for the current settings (0 x 0: no icon).
+  TSize IconSize(int* Image = nullptr) const;
+  // The icon's rectangle of the last paint, relative to the control (empty: none drawn).
+  TRect IconRect() const { return FIconRect; }
+  int EffectRenders() const { return FEffect.Renders(); }
+
+  TQuorFontEvent OnFontSelect;
+  TQuorAutoFitEvent OnAutoFit;
+
+  void Loaded() override;
+  void DoAutoFit();
+  void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
+
+ protected:
+  void TextChanged() override;
+  void FontChanged() override;
+
+ private:
+  TFont StateFont() const;
+
+  TQuorLabelSkinSet FSkinSet{this};
+  TAlignment FAlignment = taLeftJustify;
+  TVerticalAlignment FVertAlignment = taVerticalCenter;
+  int FMargin = 2;
+  int FImgIndex = -1;
+  bool FWordBreak = false;
+  bool FShowAccelChar = true;
+  bool FAcceptColorManager = true;
+  TQuorUITextEffect* FTxtEffect = nullptr;
+  TRect FCaptionRect{0, 0, 0, 0};
+  TRect FIconRect{0, 0, 0, 0};
+  CaptionEffectCache FEffect;
+  // The hint the label set itself from a cut caption.
+  std::string FOwnHint;
+  bool FHasOwnHint = false;
+};
