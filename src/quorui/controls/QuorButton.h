@@ -127,7 +127,6 @@ class TQuorButton : public QuorWindowlessBase {
   void Loaded() override;
   void EndUpdate() override;
   void DoAutoFit();
-  void SetIsMouseOver(bool Value) override;
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
   // clNone without a colour manager, else its Border.Normal or Border.Disable.
   TColor GetBorderColor() const;
@@ -139,6 +138,7 @@ class TQuorButton : public QuorWindowlessBase {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TextChanged() override;
   void FontChanged() override;
+  void MouseEntered() override;
 
  private:
   bool HotPoint(int X, int Y) const;

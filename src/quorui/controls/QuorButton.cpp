@@ -1,0 +1,616 @@
+#include "quorui/controls/QuorButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/base/Rounding.h"
+#include "platform/text/TextLayout.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WinControl.h"
+#include "platform/window/WindowSystem.h"
+#include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUIBlit.h"
+#include "quorui/core/QuorUIBlitPixels.h"
+#include "quorui/core/QuorUIImgList.h"
+#include "quorui/core/QuorUIShapes.h"
+#include "quorui/core/QuorUIText.h"
+#include "quorui/core/QuorUITextEffect.h"
+
+std::function<void(int& Delay, int& Speed)> TQuorButton::KeyboardRepeatSettings = [](int& Delay, int& Speed) {
+  Delay = 1;
+  Speed = 31;
+  if (Application) {
+    Delay = Application->Windows().KeyboardDelay();
+    Speed = Application->Windows().KeyboardSpeed();
+  }
+};
+
+int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount) {
+  if (StateCount <= 1) return 0;
+  int frame = 0;
+  switch (Status) {
+    case bsNormal: frame = 0; break;
+    case bsOver: frame = 1; break;
+    case bsDown: frame = 2; break;
+    case bsDisable: frame = StateCount > 3 ? 3 : 0; break;
+    case bsSelect: frame = StateCount > 4 ? 4 : 2; break;
+  }
+  // A short strip shows its last frame rather than a cell beyond it.
+  return std::min(frame, StateCount - 1);
+}
+
+int ButtonGlyphFrame(bool Enabled, bool Pressed, bool Hovered, int StateCount) {
+  if (!Enabled && StateCount >= 4) return 3;
+  if (Enabled && Pressed && StateCount >= 3) return 2;
+  if (Enabled && Hovered && StateCount >= 2) return 1;
+  return 0;
+}
+
+int ButtonRepeatDelay(int KeyboardDelay) { return KeyboardDelay * 200 + 200; }
+
+int ButtonRepeatInterval(int KeyboardSpeed) { return int(Round(1000.0 / ((KeyboardSpeed + 1) * 2.3))); }
+
+bool PointInButtonCircle(int W, int H, double X, double Y) {
+  const double r = std::min(W, H) / 2.0;
+  if (r <= 0) return false;
+  const double cx = W / 2.0, cy = H / 2.0;
+  const int n = std::max(3, int(std::trunc(std::numbers::pi / std::acos(r / (r + 0.125)))));
+  std::vector<double> px(n), py(n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * i / n;
+    px[i] = cx + r * std::cos(a);
+    py[i] = cy + r * std::sin(a);
+  }
+  bool inside = false;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    if ((py[i] > Y) != (py[j] > Y) && X < (px[j] - px[i]) * (Y - py[i]) / (py[j] - py[i]) + px[i])
+      inside = !inside;
+  }
+  return inside;
+}
+
+void TQuorBtnSkinSet::SetGraph(TQuorSkinOrder Value) {
+  if (Value == FGraph) return;
+  FGraph = Value;
+  FOwner->DoAutoFit();
+  FOwner->UpdateControlCanvas();
+}
+
+void TQuorBtnSkinSet::SetBtn(TQuorSkinOrder Value) {
+  if (Value == FBtn) return;
+  FBtn = Value;
+  FOwner->UpdateControlCanvas();
+}
+
+TQuorButton::TQuorButton(TComponent* AOwner) : QuorWindowlessBase(AOwner) {
+  SetBounds(Left(), Top(), 100, 25);
+  SetParentFont(false);
+  SetColor(clBtnFace);
+  // The button decides itself when a release is a click.
+  SetControlStyle(ControlStyle() & ~csClickEvents);
+  FGlyph.DrawMode = dmBlend;
+  FGlyph.CombineMode = cmMerge;
+}
+
+TQuorButton::~TQuorButton() = default;
+
+#define QUOR_REPAINTING_SETTER(Name, Type, Field) \
+  void TQuorButton::Set##Name(Type Value) {       \
+    if (Value == Field) return;                   \
+    Field = Value;                                \
+    UpdateControlCanvas();                        \
+  }
+QUOR_REPAINTING_SETTER(Alignment, TAlignment, FAlignment)
+QUOR_REPAINTING_SETTER(Reflect, bool, FReflect)
+QUOR_REPAINTING_SETTER(Checked, bool, FChecked)
+QUOR_REPAINTING_SETTER(WordBreak, bool, FWordBreak)
+QUOR_REPAINTING_SETTER(ShowAccelChar, bool, FShowAccelChar)
+QUOR_REPAINTING_SETTER(AcceptColorManager, bool, FAcceptColorManager)
+#undef QUOR_REPAINTING_SETTER
+
+#define QUOR_FITTING_SETTER(Name, Type, Field) \
+  void TQuorButton::Set##Name(Type Value) {    \
+    if (Value == Field) return;                \
+    Field = Value;                             \
+    DoAutoFit();                               \
+    UpdateControlCanvas();                     \
+  }
+QUOR_FITTING_SETTER(Layout, TQuorUILayout, FLayout)
+QUOR_FITTING_SETTER(Margin, int, FMargin)
+QUOR_FITTING_SETTER(Spacing, int, FSpacing)
+QUOR_FITTING_SETTER(ImageList, TQuorUIImgList*, FImageList)
+QUOR_FITTING_SETTER(ImgIndex, int, FImgIndex)
+#undef QUOR_FITTING_SETTER
+
+void TQuorButton::SetReflectValue(int Value) {
+  Value = std::clamp(Value, 100, 200);
+  if (Value == FReflectValue) return;
+  FReflectValue = Value;
+  if (FReflect) UpdateControlCanvas();
+}
+
+void TQuorButton::SetTxtEffect(TQuorUITextEffect* Value) {
+  if (Value == FTxtEffect) return;
+  FTxtEffect = Value;
+  FEffect.Drop();
+  UpdateControlCanvas();
+}
+
+void TQuorButton::SetBtnStatus(TQuorUIBtnStatus Value) {
+  if (Value == FBtnStatus) return;
+  if (FButtonTab && Value == bsSelect) {
+    SelectTab();
+  } else {
+    FBtnStatus = Value;
+  }
+  UpdateControlCanvas();
+}
+
+void TQuorButton::SetAutoHint(bool Value) {
+  if (Value == FAutoHint) return;
+  FAutoHint = Value;
+  if (Value) {
+    if (FCut && !FSavedHint.Saved()) FSavedHint.Update(*this, true);
+  } else {
+    // The caption stops being the hint: the hint from before comes back,
+    // an empty one included.
+    FSavedHint.Restore(*this);
+  }
+}
+
+void TQuorButton::SelectTab() {
+  bool handle = false;
+  if (OnStatusChange) OnStatusChange(this, bsSelect, handle);
+  if (handle) return;
+  FBtnStatus = bsSelect;
+  DeselectGroup();
+  if (OnSelect) OnSelect(this);
+}
+
+void TQuorButton::DeselectGroup() {
+  TWinControl* parent = Parent();
+  if (!parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TQuorButton*>(parent->Controls(i));
+    if (!other || other == this || !other->FButtonTab || other->FGroupIndex != FGroupIndex ||
+        other->FBtnStatus != bsSelect)
+      continue;
+    other->FBtnStatus = bsNormal;
+    bool handle = false;
+    if (other->OnStatusChange) other->OnStatusChange(other, bsNormal, handle);
+    other->UpdateControlCanvas();
+  }
+}
+
+void TQuorButton::Loaded() {
+  QuorWindowlessBase::Loaded();
+  DoAutoFit();
+}
+
+void TQuorButton::EndUpdate() {
+  QuorWindowlessBase::EndUpdate();
+  DoAutoFit();
+}
+
+void TQuorButton::TextChanged() {
+  FEffect.Drop();
+  DoAutoFit();
+  QuorWindowlessBase::TextChanged();
+}
+
+void TQuorButton::FontChanged() {
+  FEffect.Drop();
+  DoAutoFit();
+  QuorWindowlessBase::FontChanged();
+}
+
+bool TQuorButton::IsRound() const { return RoundValue() == 360; }
+
+bool TQuorButton::HotPoint(int X, int Y) const {
+  if (!ClientRect().Contains({X, Y})) return false;
+  return !IsRound() || PointInButtonCircle(Width(), Height(), X + 0.5, Y + 0.5);
+}
+
+void TQuorButton::MouseEntered() {
+  // A round button is hot only over its circle (tested on mouse moves).
+  if (!IsRound()) QuorWindowlessBase::MouseEntered();
+}
+
+void TQuorButton::MouseMove(TShiftState Shift, int X, int Y) {
+  QuorWindowlessBase::MouseMove(Shift, X, Y);
+  if (IsRound()) SetIsMouseOver(HotPoint(X, Y));
+}
+
+void TQuorButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FButtonTab && FBtnStatus == bsSelect) return;
+  // The corners outside a round button's circle are not part of it.
+  if (IsRound() && !HotPoint(X, Y)) return;
+  QuorWindowlessBase::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) {
+    FDoubleClick = (Shift & ssDouble) != 0;
+    if (FButtonTab) SelectTab();
+    if (FRepeatClick && !FButtonCheck) StartRepeat();
+  }
+  UpdateControlCanvas();
+}
+
+void TQuorButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const bool wasPressed = IsMouseDown();
+  QuorWindowlessBase::MouseUp(Button, Shift, X, Y);
+  if (FButtonTab && FBtnStatus == bsSelect) {
+    StopRepeat();
+    return;
+  }
+  // A press released over the button is what acts, for the check state too.
+  const bool act = Button == mbLeft && wasPressed && HotPoint(X, Y);
+  if (FButtonCheck && act) {
+    SetChecked(!FChecked);
+    if (OnCheckedChange) OnCheckedChange(this);
+  }
+  if (act && !FDoubleClick && !FRepeatClick) Click();
+  FDoubleClick = false;
+  StopRepeat();
+  UpdateControlCanvas();
+}
+
+void TQuorButton::StartRepeat() {
+  if (!FRepeatTimer) {
+    FRepeatTimer = std::make_unique<TTimer>();
+    FRepeatTimer->SetEnabled(false);
+    FRepeatTimer->OnTimer = [this] { RepeatTick(); };
+  }
+  RepeatTick();
+  if (!FRepeatTimer) return;
+  int delay = 1, speed = 31;
+  if (KeyboardRepeatSettings) KeyboardRepeatSettings(delay, speed);
+  FRepeatTimer->SetInterval(uint32_t(ButtonRepeatDelay(delay)));
+  FRepeatTimer->SetEnabled(true);
+}
+
+void TQuorButton::StopRepeat() {
+  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+}
+
+void TQuorButton::RepeatTick() {
+  int delay = 1, speed = 31;
+  if (KeyboardRepeatSettings) KeyboardRepeatSettings(delay, speed);
+  FRepeatTimer->SetInterval(uint32_t(ButtonRepeatInterval(speed)));
+  if (!IsMouseDown()) return;
+  if (!OnClick) {
+    StopRepeat();
+    return;
+  }
+  try {
+    OnClick(this);
+  } catch (...) {
+    StopRepeat();
+  }
+}
+
+TQuorUIBtnStatus TQuorButton::CurrentStatus() const {
+  if (!Enabled()) return bsDisable;
+  if (FBtnStatus == bsSelect) return bsSelect;
+  if (IsMouseDown()) return bsDown;
+  if (IsMouseOver()) return bsOver;
+  return bsNormal;
+}
+
+TColor TQuorButton::GetBorderColor() const {
+  TQuorColorManager* cm = GetColorManager();
+  if (!cm) return clNone;
+  return Enabled() ? cm->Border()->GetNormal() : cm->Border()->GetDisable();
+}
+
+TFont TQuorButton::StateFont(TQuorUIBtnStatus Status) const {
+  TFont f = Font();
+  TQuorColorManager* cm = GetColorManager();
+  if (FAcceptColorManager && cm) {
+    TQuorBtnFontColor* c = cm->Font()->Btn();
+    switch (Status) {
+      case bsDisable: f.Color = c->GetDisable(); break;
+      case bsSelect: f.Color = c->GetSelect(); break;
+      case bsDown: f.Color = c->GetDown(); break;
+      case bsOver: f.Color = c->GetOver(); break;
+      case bsNormal: f.Color = c->GetNormal(); break;
+    }
+  } else if (!Enabled()) {
+    f.Color = clGray;
+  }
+  if (OnFontSelect) OnFontSelect(const_cast<TQuorButton*>(this), f);
+  return f;
+}
+
+void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status) {
+  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Btn())) {
+    item->SetAlpha(A);
+    const int states = std::max<int>(1, item->StateCount);
+    int frame = ButtonSkinFrame(Status, states);
+    int image = 0;
+    if (FButtonCheck && FChecked) {
+      if (item->ImgCount >= 2) image = 1;
+      else frame = std::min(2, states - 1);
+    }
+    if (OnGetSkinIndex) OnGetSkinIndex(this, frame);
+    if (frame < 0) return;
+    const TRect src = item->ImgCount >= 2 ? item->GetCountDPIRect(image) : item->GetDPIRect();
+    const TBitmap32& bmp = *item->GetBmp();
+    const TQuorUIRect split = item->DPISplit();
+    if (split.Top < split.Bottom)
+      DrawStateNineSplitRect32(Dst, bmp, split, R, src, states, frame);
+    else
+      DrawStateHSplitRect32(Dst, bmp, std::max(1, src.Width() / states), split, R, src, frame);
+    return;
+  }
+  TColor fill = Color();
+  TQuorColorManager* cm = GetColorManager();
+  if (cm) {
+    TQuorBtnColor* c = cm->Btn();
+    switch (Status) {
+      case bsNormal: fill = c->GetNormal(); break;
+      case bsOver: fill = c->GetOver(); break;
+      case bsDown: fill = c->GetDown(); break;
+      case bsDisable: fill = c->GetDisable(); break;
+      case bsSelect: fill = c->GetSelect(); break;
+    }
+  }
+  if (OnColorSelect) OnColorSelect(this, fill);
+  if (fill == clNone) return;
+  TColor border = GetBorderColor();
+  if (OnBorderSelect) OnBorderSelect(this, border);
+  if (IsRound()) {
+    const int d = std::min(R.Width(), R.Height());
+    const int l = R.Left + (R.Width() - d) / 2, t = R.Top + (R.Height() - d) / 2;
+    const TRect c{l, t, l + d, t + d};
+    DrawCircle32(Dst, c, fill, true, A);
+    if (border != clNone) DrawCircle32(Dst, c, border, false, A);
+  } else if (RoundValue() != 0) {
+    DrawRoundRect32(Dst, R, border, GetValueByDPI(RoundValue()), fill, A, 1.0);
+  } else {
+    DrawRect32(Dst, R, fill, true, A);
+    if (border != clNone) DrawRect32(Dst, R, border, false, A, 0.5);
+  }
+}
+
+bool TQuorButton::MakeGlyph(uint8_t A, bool Pressed, bool Hovered) {
+  if (FImageList && FImgIndex >= 0 && FImgIndex < FImageList->Count()) {
+    if (DFactor() > 1) FImageList->SetDfactor(DFactor());
+    FGlyph.SetSize(FImageList->Width(), FImageList->Height());
+    FGlyph.Clear(0);
+    FImageList->Draw(FGlyph, 0, 0, FImgIndex, Enabled());
+    return !FGlyph.Empty();
+  }
+  TQuorSkinItem* item = UsableSkinItem(FSkinSet.Graph());
+  if (!item) return false;
+  FGlyph.SetSize(GetValueByDPI(int(item->DefWidth)), GetValueByDPI(int(item->DefHeight)));
+  FGlyph.Clear(0);
+  if (FGlyph.Empty()) return false;
+  item->SetAlpha(A);
+  const int states = std::max<int>(1, item->StateCount);
+  const TRect src = item->GetDPIRect();
+  if (states == 1) {
+    FGlyph.Draw(FGlyph.BoundsRect(), src, *item->GetBmp());
+  } else {
+    DrawStateFrameRect32(FGlyph, *item->GetBmp(), std::max(1, src.Width() / states), FGlyph.BoundsRect(), src,
+                         ButtonGlyphFrame(Enabled(), Pressed, Hovered, states));
+  }
+  return true;
+}
+
+void TQuorButton::ClearCut() {
+  FCut = false;
+  if (FAutoHint) FSavedHint.Restore(*this);
+}
+
+void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
+  const TQuorUIBtnStatus status = CurrentStatus();
+  if (FBtnStatus != bsSelect || status == bsDisable) FBtnStatus = status;
+  DrawBackground(Dst, R, A, status);
+
+  const bool pressed = status == bsDown;
+  const bool hasGlyph = MakeGlyph(A, pressed || status == bsSelect, status == bsOver);
+  FImgRect = {-1, -1, -1, -1};
+  const int W = Width(), H = Height(), M = Margin(), S = Spacing();
+  const TFont font = StateFont(status);
+  const std::string& caption = Caption();
+  const TSize ext = caption.empty() ? TSize{0, 0} : CaptionExtent(font, caption);
+  const bool effectOn = pressed && FClickEffect;
+
+  if (hasGlyph) {
+    const int gw = FGlyph.Width(), gh = FGlyph.Height(), tw = ext.cx;
+    const bool hasText = !caption.empty();
+    int gl = R.Left + M, gt = R.Top + (H - gh) / 2;
+    switch (FLayout) {
+      case wlGlphyLeft:
+        if (hasText && FAlignment == taCenter) gl = R.Left + (W - 2 * M - gw - tw) / 2;
+        else if (hasText && FAlignment == taRightJustify) gl = R.Right - (gw + S + tw + M) - (pressed ? 1 : 0);
+        gl = std::max(gl, R.Left + M);
+        break;
+      case wlGlphyTop:
+      case wlGlphyBottom:
+        gl = FAlignment == taLeftJustify ? R.Left + M
+             : FAlignment == taRightJustify ? R.Right - M - gw
+                                            : R.Left + (W - gw) / 2;
+        gt = FLayout == wlGlphyTop ? R.Top + M
+             : FReflect            ? R.Bottom + gh * 100 / 255 - M - 2 * gh
+                                   : R.Bottom - M - gh;
+        break;
+      case wlGlphyRight:
+        if (FAlignment == taLeftJustify) gl = hasText ? std::min(R.Left + M + tw + S, R.Right - M - gw) : R.Left + M;
+        else if (FAlignment == taRightJustify) gl = R.Right - gw - M - S;
+        else
+          gl = hasText ? std::min(R.Left + tw + S + (W - 2 * M - gw - tw) / 2, R.Right - M - gw)
+                       : R.Left + (W - gw) / 2;
+        break;
+    }
+    FImgRect = {gl - R.Left, gt - R.Top, gl - R.Left + gw, gt - R.Top + gh};
+    int dl = gl + (effectOn ? 1 : 0), dt = gt + (effectOn ? 1 : 0);
+    if (OnImgDrawLeft) {
+      int v = dl - R.Left;
+      OnImgDrawLeft(this, v);
+      dl = R.Left + v;
+    }
+    TBitmap32 shown(FGlyph);
+    if (!Enabled()) GrayBitmap32(shown);
+    shown.DrawMode = dmBlend;
+    shown.MasterAlpha = A;
+    Dst.Draw(dl, dt, shown);
+    if (FReflect) {
+      TBitmap32 refl;
+      MakeReflection32(shown, refl, shown.BoundsRect(), FReflectValue);
+      if (!refl.Empty()) {
+        refl.DrawMode = dmBlend;
+        refl.MasterAlpha = A;
+        const double f = DFactor();
+        const int lift = f > 1 ? int(std::trunc(f * 4)) : 4;
+        const int rh = f > 1 ? int(std::trunc(refl.Height() * f)) : refl.Height();
+        Dst.Draw(TRect{dl, dt + gh - lift, dl + refl.Width(), dt + gh - lift + rh}, refl.BoundsRect(), refl);
+      }
+    }
+  }
+  DrawCaption(Dst, R, A, status, hasGlyph);
+}
+
+void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph) {
+  const std::string& caption = Caption();
+  if (caption.empty()) {
+    FStrRect = {0, 0, 0, 0};
+    return;
+  }
+  const int W = Width(), H = Height(), M = Margin(), S = Spacing();
+  const TFont font = StateFont(Status);
+  const TSize ext = CaptionExtent(font, caption);
+  const int cx = ext.cx, cy = ext.cy;
+  int ox = 0, oy = 0;
+  if (OnCaptionOffset) OnCaptionOffset(this, ox, oy);
+  unsigned flags = DT_END_ELLIPSIS;
+  flags |= FAlignment == taLeftJustify ? DT_LEFT : FAlignment == taRightJustify ? DT_RIGHT : DT_CENTER;
+  if (FWordBreak) flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  if (FShowAccelChar) flags |= DT_NOPREFIX;
+
+  TRect tr;
+  bool cut = false;
+  const TRect g{FImgRect.Left + R.Left, FImgRect.Top + R.Top, FImgRect.Right + R.Left, FImgRect.Bottom + R.Top};
+  // Places the text, h high, by the layout; true when it had to be clamped.
+  auto place = [&](int h, int w) {
+    bool clamped = false;
+    if (!HasGlyph) {
+      tr = {R.Left + ox + M, 0, R.Right - M, 0};
+      tr.Top = R.Top + M + oy + (H - h - 2 * M) / 2;
+      tr.Bottom = tr.Top + h;
+      return clamped;
+    }
+    switch (FLayout) {
+      case wlGlphyLeft:
+        tr.Left = g.Right + S + ox;
+        tr.Right = tr.Left + w;
+        if (tr.Right > R.Right - M) tr.Right = R.Right - M, clamped = true;
+        tr.Top = R.Top + (H - h) / 2 + oy;
+        tr.Bottom = tr.Top + h;
+        break;
+      case wlGlphyRight:
+        tr.Right = g.Left - S - ox;
+        tr.Left = tr.Right - w;
+        if (tr.Left < R.Left + M) tr.Left = R.Left + M, clamped = true;
+        tr.Top = R.Top + (H - h) / 2 + oy;
+        tr.Bottom = tr.Top + h;
+        break;
+      case wlGlphyTop:
+        tr.Top = g.Bottom + S + oy;
+        tr.Bottom = std::min(tr.Top + h, R.Bottom - M);
+        tr.Left = R.Left + M + ox;
+        tr.Right = R.Right - M;
+        break;
+      case wlGlphyBottom:
+        tr.Bottom = g.Top - S - oy;
+        tr.Top = std::max(tr.Bottom - h, R.Top + M);
+        tr.Left = R.Left + M + ox;
+        tr.Right = R.Right - M;
+        break;
+    }
+    return clamped;
+  };
+  cut = place(cy, cx);
+  if (!HasGlyph || FLayout == wlGlphyTop || FLayout == wlGlphyBottom) cut = cut || tr.Width() < cx;
+  FCut = cut;
+  if (FCut && FWordBreak) {
+    ClearCut();
+    const int width = HasGlyph && (FLayout == wlGlphyLeft || FLayout == wlGlphyRight) ? tr.Width()
+                                                                                      : std::max(0, tr.Width());
+    const TSize wrapped = WrappedExtent(font, caption, width, flags & DT_NOPREFIX);
+    if (!HasGlyph) {
+      int top = R.Top + (H - wrapped.cy) / 2;
+      if (top < R.Top + M) top = R.Top + M, FCut = true;
+      int bottom = top + wrapped.cy;
+      if (bottom > R.Bottom - M) bottom = R.Bottom - M, FCut = true;
+      tr.Top = top;
+      tr.Bottom = bottom;
+    } else {
+      place(wrapped.cy, width);
+      if (tr.Top < R.Top + M) tr.Top = R.Top + M, FCut = true;
+      if (tr.Bottom > R.Bottom - M) tr.Bottom = R.Bottom - M, FCut = true;
+    }
+  }
+  if (Status == bsDown && FClickEffect) tr = {tr.Left + 1, tr.Top + 1, tr.Right + 1, tr.Bottom + 1};
+  FStrRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
+
+  const TBitmap32* effect = FTxtEffect ? FEffect.Get(*FTxtEffect, font, caption) : nullptr;
+  if (effect) {
+    TBitmap32 copy(*effect);
+    copy.DrawMode = dmBlend;
+    copy.MasterAlpha = A;
+    int x = tr.Left;
+    if (FAlignment == taRightJustify) x = tr.Right - copy.Width();
+    else if (FAlignment == taCenter) x = tr.Left + (tr.Width() - copy.Width()) / 2;
+    Dst.Draw(x, tr.Top, copy);
+  } else {
+    TRect r = tr;
+    DrawText32(Dst, &font, r, caption, flags);
+  }
+  if (FAutoHint) FSavedHint.Update(*this, FCut);
+}
+
+void TQuorButton::DoAutoFit() {
+  if (Locked() || !AutoFit() || FWordBreak || !HaveLoaded()) return;
+  const int M = Margin(), S = Spacing();
+  int gw = 0, gh = 0;
+  if (FImageList) {
+    gw = FImageList->Width();
+    gh = FImageList->Height();
+  } else if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Graph())) {
+    gw = GetValueByDPI(int(item->DefWidth));
+    gh = GetValueByDPI(int(item->DefHeight));
+  }
+  const bool vertical = FLayout == wlGlphyTop || FLayout == wlGlphyBottom;
+  int w = gw, h = gh;
+  const bool glyph = gw > 0 || gh > 0;
+  if (glyph) {
+    if (vertical) h += 2 * M;
+    else w += 2 * M;
+  }
+  if (!Caption().empty()) {
+    const TSize ext = CaptionExtent(StateFont(CurrentStatus()), Caption());
+    if (glyph) {
+      if (vertical) {
+        h += S + ext.cy;
+        w = std::max(w, ext.cx);
+      } else {
+        w += S + ext.cx;
+        h = std::max(h, ext.cy);
+      }
+    } else {
+      w = ext.cx + 2 * M;
+      h = ext.cy + 2 * M;
+    }
+  }
+  if (OnCaptionOffset) {
+    int ox = 0, oy = 0;
+    OnCaptionOffset(this, ox, oy);
+    w += ox + 1;
+    h += oy;
+  }
+  if (OnAutoFit) OnAutoFit(this, w, h);
+  FitTo(w, h);
+}

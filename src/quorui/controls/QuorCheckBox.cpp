@@ -1,0 +1,263 @@
+#include "quorui/controls/QuorCheckBox.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/text/TextLayout.h"
+#include "platform/ui/WinControl.h"
+#include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUIBlit.h"
+#include "quorui/core/QuorUIShapes.h"
+#include "quorui/core/QuorUISvgRes.h"
+#include "quorui/core/QuorUIText.h"
+#include "quorui/core/QuorUITextEffect.h"
+
+int CheckBoxSkinCell(bool Enabled, bool Pressed, bool Hovered, bool Checked, int StateCount, int ImgCount) {
+  const int states = std::max(1, StateCount), images = std::max(1, ImgCount);
+  const int state = !Enabled ? 3 : Pressed ? 2 : Hovered ? 1 : 0;
+  const int cell = state * images + (Checked ? 1 : 0);
+  return cell >= states * images ? 0 : cell;
+}
+
+void TQuorCBoxSkinSet::SetCheck(TQuorSkinOrder Value) {
+  if (Value == FCheck) return;
+  FCheck = Value;
+  FOwner->DoAutoFit();
+  FOwner->UpdateControlCanvas();
+}
+
+void TQuorCBoxSkinSet::SetGraph(TQuorSkinOrder Value) {
+  if (Value == FGraph) return;
+  FGraph = Value;
+  FOwner->DoAutoFit();
+  FOwner->UpdateControlCanvas();
+}
+
+TQuorCheckBox::TQuorCheckBox(TComponent* AOwner) : QuorWindowlessBase(AOwner) {
+  SetColor(clNone);
+  SetTransparent(true);
+  SetBounds(Left(), Top(), 100, 20);
+  SetParentFont(false);
+  SetRoundValue(0);
+}
+
+void TQuorCheckBox::SetChecked(bool Value) {
+  if (Value == FChecked) return;
+  FChecked = Value;
+  if (FRadioItem) UncheckGroup();
+  if (OnChange) OnChange(this);
+  if (HaveLoaded()) FHasChanged = true;
+  UpdateControlCanvas();
+}
+
+void TQuorCheckBox::UncheckGroup() {
+  TWinControl* parent = Parent();
+  if (!parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TQuorCheckBox*>(parent->Controls(i));
+    if (!other || other == this || !other->FRadioItem || other->FGroupIndex != FGroupIndex || !other->FChecked)
+      continue;
+    other->FChecked = false;
+    other->UpdateControlCanvas();
+  }
+}
+
+#define QUOR_SETTER(Name, Type, Field, Fit) \
+  void TQuorCheckBox::Set##Name(Type Value) { \
+    if (Value == Field) return;               \
+    Field = Value;                            \
+    if (Fit) DoAutoFit();                     \
+    UpdateControlCanvas();                    \
+  }
+QUOR_SETTER(RadioItem, bool, FRadioItem, false)
+QUOR_SETTER(AcceptColorManager, bool, FAcceptColorManager, false)
+QUOR_SETTER(ShowAccelChar, bool, FShowAccelChar, false)
+QUOR_SETTER(WordBreak, bool, FWordBreak, true)
+QUOR_SETTER(Margin, int, FMargin, true)
+QUOR_SETTER(MarginTxt, int, FMarginTxt, true)
+#undef QUOR_SETTER
+
+void TQuorCheckBox::SetAutoHint(bool Value) {
+  if (Value == FAutoHint) return;
+  FAutoHint = Value;
+  if (!Value) FSavedHint.Restore(*this);
+}
+
+void TQuorCheckBox::SetTxtEffect(TQuorUITextEffect* Value) {
+  if (Value == FTxtEffect) return;
+  FTxtEffect = Value;
+  FEffect.Drop();
+  UpdateControlCanvas();
+}
+
+void TQuorCheckBox::Loaded() {
+  QuorWindowlessBase::Loaded();
+  DoAutoFit();
+}
+
+void TQuorCheckBox::EndUpdate() {
+  QuorWindowlessBase::EndUpdate();
+  DoAutoFit();
+}
+
+void TQuorCheckBox::TextChanged() {
+  FEffect.Drop();
+  DoAutoFit();
+  QuorWindowlessBase::TextChanged();
+}
+
+void TQuorCheckBox::FontChanged() {
+  FEffect.Drop();
+  DoAutoFit();
+  QuorWindowlessBase::FontChanged();
+}
+
+void TQuorCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // Only the left button changes the state; the others keep their own uses
+  // (the right one opens the pop-up menu).
+  if (Button == mbLeft) {
+    bool dochange = true;
+    if (OnRadioChange) OnRadioChange(this, dochange);
+    if (!dochange) return;
+    if (Enabled() && !(FRadioItem && FChecked)) SetChecked(!FChecked);
+  }
+  QuorWindowlessBase::MouseDown(Button, Shift, X, Y);
+}
+
+TFont TQuorCheckBox::StateFont() const {
+  TFont f = Font();
+  TQuorColorManager* cm = GetColorManager();
+  if (FAcceptColorManager && cm) {
+    TQuorBaseColor* c = cm->Font()->Common();
+    f.Color = !Enabled() ? c->GetDisable() : IsMouseDown() ? c->GetDown() : IsMouseOver() ? c->GetOver() : c->GetNormal();
+  } else if (!Enabled()) {
+    f.Color = clGray;
+  }
+  if (OnFontSelect) OnFontSelect(const_cast<TQuorCheckBox*>(this), f);
+  return f;
+}
+
+TSize TQuorCheckBox::MarkSize() const {
+  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Check()))
+    return {GetValueByDPI(int(item->DefWidth)), GetValueByDPI(int(item->DefHeight))};
+  const int s = GetValueByDPI(12);
+  return {s, s};
+}
+
+void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
+  const int M = Margin(), H = Height();
+  const bool enabled = Enabled(), pressed = IsMouseDown(), hovered = IsMouseOver();
+  const TSize mark = MarkSize();
+  const TRect mr{R.Left + M, R.Top + (H - mark.cy) / 2, R.Left + M + mark.cx, R.Top + (H - mark.cy) / 2 + mark.cy};
+  FLastCell = -1;
+  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Check())) {
+    item->SetAlpha(A);
+    const int states = std::max<int>(1, item->StateCount), images = std::max<int>(1, item->ImgCount);
+    FLastCell = CheckBoxSkinCell(enabled, pressed, hovered, FChecked, states, images);
+    const TRect src = item->GetDPIRect();
+    DrawStateFrameRect32(Dst, *item->GetBmp(), std::max(1, src.Width() / (states * images)), mr, src, FLastCell);
+  } else if (UseSvgRes()) {
+    TQuorSvgResManager& cache = SvgResManager();
+    cache.SetDfactor(DFactor());
+    const TBitmap32& strip = FRadioItem ? cache.RadioBox() : cache.CheckBox();
+    FLastCell = (!enabled ? 6 : pressed ? 4 : hovered ? 2 : 0) + (FChecked ? 1 : 0);
+    if (!strip.Empty()) {
+      TBitmap32 s(strip);
+      s.DrawMode = dmBlend;
+      s.MasterAlpha = A;
+      DrawStateFrame32(Dst, s, std::max(1, strip.Height()), mr, FLastCell);
+    }
+  } else {
+    TColor c = clBlack;
+    if (TQuorColorManager* cm = GetColorManager()) {
+      TQuorCheckColor* k = cm->Check();
+      c = !enabled ? k->GetDisable() : pressed ? k->GetDown() : hovered ? k->GetOver() : k->GetNormal();
+    }
+    if (c != clNone) {
+      if (FRadioItem) {
+        DrawCircle32(Dst, mr, c, false, A, 2);
+        if (FChecked) {
+          const int qx = mr.Width() / 4, qy = mr.Height() / 4;
+          DrawCircle32(Dst, TRect{mr.Left + qx, mr.Top + qy, mr.Right - qx, mr.Bottom - qy}, c, true, A);
+        }
+      } else {
+        DrawRect32(Dst, mr, c, false, A, 1);
+        if (FChecked) DrawCheckMark32(Dst, mr, c, DFactor(), A);
+      }
+    }
+  }
+
+  int start = mark.cx;
+  if (TQuorSkinItem* pic = UsableSkinItem(FSkinSet.Graph())) {
+    pic->SetAlpha(A);
+    const int gw = GetValueByDPI(int(pic->DefWidth)), gh = GetValueByDPI(int(pic->DefHeight));
+    const int gl = R.Left + 2 * M + mark.cx, gt = R.Top + (H - gh) / 2;
+    Dst.Draw(TRect{gl, gt, gl + gw, gt + gh}, pic->GetDPIRect(), *pic->GetBmp());
+    start += gw + 2 * M;
+  }
+
+  const std::string& caption = Caption();
+  if (caption.empty()) {
+    FCut = false;
+    return;
+  }
+  const TFont font = StateFont();
+  const TSize ext = CaptionExtent(font, caption);
+  TRect tr{R.Left + M + start + MarginTxt(), R.Top + M, R.Left + Width() - M, R.Top + H - M};
+  FCut = tr.Width() < ext.cx;
+  unsigned flags = DT_END_ELLIPSIS;
+  if (FShowAccelChar) flags |= DT_NOPREFIX;
+  if (!FWordBreak) flags |= DT_SINGLELINE | DT_VCENTER;
+  if (FWordBreak && FCut) {
+    FCut = false;
+    if (FAutoHint) FSavedHint.Restore(*this);
+    const TSize wrapped = WrappedExtent(font, caption, tr.Width(), flags & DT_NOPREFIX);
+    int top = (H - wrapped.cy) / 2;
+    if (top < M) top = M, FCut = true;
+    int bottom = top + wrapped.cy;
+    if (bottom > H - M) bottom = H - M, FCut = true;
+    tr.Top = R.Top + top;
+    tr.Bottom = R.Top + bottom;
+    flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  }
+  FTextRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
+  const TBitmap32* effect = FTxtEffect ? FEffect.Get(*FTxtEffect, font, caption) : nullptr;
+  if (effect) {
+    TBitmap32 copy(*effect);
+    copy.DrawMode = dmBlend;
+    copy.MasterAlpha = A;
+    Dst.Draw(tr.Left, R.Top + (R.Height() - copy.Height()) / 2 + copy.Height() % 2, copy);
+  } else {
+    TRect r = tr;
+    DrawText32(Dst, &font, r, caption, flags);
+  }
+  if (FAutoHint) FSavedHint.Update(*this, FCut);
+}
+
+void TQuorCheckBox::DoAutoFit() {
+  if (!AutoFit() || FWordBreak || !HaveLoaded()) return;
+  const int M = Margin();
+  int w, h;
+  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Check())) {
+    const TSize mark = MarkSize();
+    w = mark.cx + M;
+    h = mark.cy + M;
+    (void)item;
+  } else {
+    w = GetValueByDPI(12) + M;
+    h = GetValueByDPI(12);
+  }
+  if (TQuorSkinItem* pic = UsableSkinItem(FSkinSet.Graph())) {
+    const int gw = GetValueByDPI(int(pic->DefWidth)), gh = GetValueByDPI(int(pic->DefHeight));
+    w += gw + M;
+    h = std::max(h, gh + M);
+  }
+  if (!Caption().empty()) {
+    const TSize ext = CaptionExtent(StateFont(), Caption());
+    h = std::max(h, 2 * M + ext.cy);
+    w += MarginTxt() + ext.cx + M;
+  }
+  if (OnAutoFit) OnAutoFit(this, w, h);
+  FitTo(w, h);
+}

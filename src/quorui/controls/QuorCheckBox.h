@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "quorui/controls/QuorCaptionEffect.h"
+#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/core/QuorUITypes.h"
+
+class TQuorCheckBox;
+class TQuorUITextEffect;
+
+class TQuorCBoxSkinSet {
+ public:
+  explicit TQuorCBoxSkinSet(TQuorCheckBox* AOwner) : FOwner(AOwner) {}
+  TQuorSkinOrder Check() const { return FCheck; }
+  void SetCheck(TQuorSkinOrder Value);
+  TQuorSkinOrder Graph() const { return FGraph; }
+  void SetGraph(TQuorSkinOrder Value);
+
+ private:
+  TQuorCheckBox* FOwner;
+  TQuorSkinOrder FCheck = -1;
+  TQuorSkinOrder FGraph = -1;
+};
+
+// The cell of a check skin strip (StateCount states of ImgCount images each)
+// for a state; a cell beyond the strip is cell 0.
+int CheckBoxSkinCell(bool Enabled, bool Pressed, bool Hovered, bool Checked, int StateCount, int ImgCount);
+
+// The windowless check box; with RadioItem on, the radio button of a group
+// (the radio items of one parent with one GroupIndex).
+class TQuorCheckBox : public QuorWindowlessBase {
+ public:
+  using TRadioChangeEvent = std::function<void(TObject* Sender, bool& Dochange)>;
+
+  explicit TQuorCheckBox(TComponent* AOwner);
+
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  bool RadioItem() const { return FRadioItem; }
+  void SetRadioItem(bool Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value) { FGroupIndex = Value; }
+  int Margin() const { return int(Round(DFactor() * FMargin)); }
+  void SetMargin(int Value);
+  int MarginTxt() const { return int(Round(DFactor() * FMarginTxt)); }
+  void SetMarginTxt(int Value);
+  bool WordBreak() const { return FWordBreak; }
+  void SetWordBreak(bool Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool AutoHint() const { return FAutoHint; }
+  void SetAutoHint(bool Value);
+  bool AcceptColorManager() const { return FAcceptColorManager; }
+  void SetAcceptColorManager(bool Value);
+  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  void SetTxtEffect(TQuorUITextEffect* Value);
+  TQuorCBoxSkinSet* SkinSet() { return &FSkinSet; }
+
+  // The skin cell or glyph frame of the last paint's mark (-1: drawn with colours).
+  int LastMarkCell() const { return FLastCell; }
+  bool CaptionCut() const { return FCut; }
+  TRect TextRect() const { return FTextRect; }
+  int EffectRenders() const { return FEffect.Renders(); }
+  // Set by SetChecked once loaded; read and cleared by the form.
+  bool GetHasChanged() { return std::exchange(FHasChanged, false); }
+
+  TNotifyEvent OnChange;
+  TRadioChangeEvent OnRadioChange;
+  TQuorFontEvent OnFontSelect;
+  TQuorAutoFitEvent OnAutoFit;
+  TQuorColorEvent OnBorderSelect;
+
+  void Loaded() override;
+  void EndUpdate() override;
+  void DoAutoFit();
+  void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void TextChanged() override;
+  void FontChanged() override;
+
+ private:
+  static int64_t Round(double v) { return int64_t(v >= 0 ? v + 0.5 : v - 0.5); }
+  void UncheckGroup();
+  TFont StateFont() const;
+  TSize MarkSize() const;
+
+  TQuorCBoxSkinSet FSkinSet{this};
+  bool FChecked = false;
+  bool FRadioItem = false;
+  int FGroupIndex = -1;
+  int FMargin = 2;
+  int FMarginTxt = 2;
+  bool FWordBreak = false;
+  bool FShowAccelChar = true;
+  bool FAutoHint = true;
+  bool FAcceptColorManager = true;
+  TQuorUITextEffect* FTxtEffect = nullptr;
+  bool FHasChanged = false;
+  bool FCut = false;
+  int FLastCell = -1;
+  TRect FTextRect{0, 0, 0, 0};
+  SavedHint FSavedHint;
+  CaptionEffectCache FEffect;
+};
