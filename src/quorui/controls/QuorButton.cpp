@@ -262,8 +262,8 @@ void TQuorButton::StartRepeat() {
     FRepeatTimer->SetEnabled(false);
     FRepeatTimer->OnTimer = [this] { RepeatTick(); };
   }
-  RepeatTick();
-  if (!FRepeatTimer) return;
+  // The first click happens at once; a handler missing or failing ends the repeat there.
+  if (!RepeatTick()) return;
   int delay = 1, speed = 31;
   if (KeyboardRepeatSettings) KeyboardRepeatSettings(delay, speed);
   FRepeatTimer->SetInterval(uint32_t(ButtonRepeatDelay(delay)));
@@ -274,20 +274,22 @@ void TQuorButton::StopRepeat() {
   if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
 }
 
-void TQuorButton::RepeatTick() {
+bool TQuorButton::RepeatTick() {
   int delay = 1, speed = 31;
   if (KeyboardRepeatSettings) KeyboardRepeatSettings(delay, speed);
   FRepeatTimer->SetInterval(uint32_t(ButtonRepeatInterval(speed)));
-  if (!IsMouseDown()) return;
+  if (!IsMouseDown()) return true;
   if (!OnClick) {
     StopRepeat();
-    return;
+    return false;
   }
   try {
     OnClick(this);
   } catch (...) {
     StopRepeat();
+    return false;
   }
+  return true;
 }
 
 TQuorUIBtnStatus TQuorButton::CurrentStatus() const {

@@ -146,7 +146,7 @@ class TQuorButton : public QuorWindowlessBase {
   void DeselectGroup();
   void StartRepeat();
   void StopRepeat();
-  void RepeatTick();
+  bool RepeatTick();
   TQuorUIBtnStatus CurrentStatus() const;
   TFont StateFont(TQuorUIBtnStatus Status) const;
   void DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status);
