@@ -457,6 +457,7 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     TBitmap32 shown(FGlyph);
     if (!Enabled()) GrayBitmap32(shown);
     shown.DrawMode = dmBlend;
+    shown.CombineMode = cmMerge;
     shown.MasterAlpha = A;
     Dst.Draw(dl, dt, shown);
     if (FReflect) {
@@ -464,6 +465,7 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
       MakeReflection32(shown, refl, shown.BoundsRect(), FReflectValue);
       if (!refl.Empty()) {
         refl.DrawMode = dmBlend;
+        refl.CombineMode = cmMerge;
         refl.MasterAlpha = A;
         const double f = DFactor();
         const int lift = f > 1 ? int(std::trunc(f * 4)) : 4;
@@ -562,6 +564,7 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;
+    copy.CombineMode = cmMerge;
     copy.MasterAlpha = A;
     int x = tr.Left;
     if (FAlignment == taRightJustify) x = tr.Right - copy.Width();

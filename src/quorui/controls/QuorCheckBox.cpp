@@ -165,6 +165,7 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     if (!strip.Empty()) {
       TBitmap32 s(strip);
       s.DrawMode = dmBlend;
+      s.CombineMode = cmMerge;
       s.MasterAlpha = A;
       DrawStateFrame32(Dst, s, std::max(1, strip.Height()), mr, FLastCell);
     }
@@ -226,6 +227,7 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;
+    copy.CombineMode = cmMerge;
     copy.MasterAlpha = A;
     Dst.Draw(tr.Left, R.Top + (R.Height() - copy.Height()) / 2 + copy.Height() % 2, copy);
   } else {

@@ -232,6 +232,7 @@ void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     const TBitmap32& bmp = *item->GetBmp();
     TBitmap32 copy(bmp);
     copy.DrawMode = dmBlend;
+    copy.CombineMode = cmMerge;
     copy.MasterAlpha = A;
     Dst.Draw(dst, item->GetDPIRect(), copy);
     return;
@@ -244,6 +245,7 @@ void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   const TRect src{cell * fw, 0, cell * fw + fw, fh};
   TBitmap32 pic(FPicture);
   pic.DrawMode = dmBlend;
+  pic.CombineMode = cmMerge;
   pic.MasterAlpha = A;
   if (FStretch || AutoFit()) {
     if (FPicture.IsSvgDrawn()) {
@@ -259,6 +261,7 @@ void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
       }
       TBitmap32 out(FSvgRendered);
       out.DrawMode = dmBlend;
+      out.CombineMode = cmMerge;
       out.MasterAlpha = A;
       Dst.Draw(R.Left, R.Top, out);
     } else {

@@ -224,6 +224,7 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;
+    copy.CombineMode = cmMerge;
     copy.MasterAlpha = AlphaValue;
     DstBmp.Draw(tr.Left, tr.Top, copy);
   } else {
