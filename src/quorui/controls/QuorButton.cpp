@@ -7,9 +7,11 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/text/TextLayout.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WinControl.h"
 #include "platform/window/WindowSystem.h"
+#include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
@@ -85,7 +87,7 @@ void TQuorBtnSkinSet::SetBtn(TQuorSkinOrder Value) {
   FOwner->UpdateControlCanvas();
 }
 
-TQuorButton::TQuorButton(TComponent* AOwner) : QuorWindowlessBase(AOwner) {
+TQuorButton::TQuorButton(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
   SetBounds(Left(), Top(), 100, 25);
   SetParentFont(false);
   SetColor(clBtnFace);
@@ -186,25 +188,26 @@ void TQuorButton::DeselectGroup() {
 }
 
 void TQuorButton::Loaded() {
-  QuorWindowlessBase::Loaded();
+  TQuorUIGraphicControl::Loaded();
   DoAutoFit();
 }
 
 void TQuorButton::EndUpdate() {
-  QuorWindowlessBase::EndUpdate();
+  TQuorUIGraphicControl::EndUpdate();
   DoAutoFit();
 }
 
-void TQuorButton::TextChanged() {
-  FEffect.Drop();
-  DoAutoFit();
-  QuorWindowlessBase::TextChanged();
-}
-
-void TQuorButton::FontChanged() {
-  FEffect.Drop();
-  DoAutoFit();
-  QuorWindowlessBase::FontChanged();
+void TQuorButton::WndProc(TMessage& Message) {
+  // A round button is hot only over its circle, which mouse moves test.
+  if (Message.Msg == CM_MOUSEENTER && IsRound()) {
+    TGraphicControl::WndProc(Message);
+    return;
+  }
+  if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
+    FEffect.Drop();
+    DoAutoFit();
+  }
+  TQuorUIGraphicControl::WndProc(Message);
 }
 
 bool TQuorButton::IsRound() const { return RoundValue() == 360; }
@@ -214,13 +217,9 @@ bool TQuorButton::HotPoint(int X, int Y) const {
   return !IsRound() || PointInButtonCircle(Width(), Height(), X + 0.5, Y + 0.5);
 }
 
-void TQuorButton::MouseEntered() {
-  // A round button is hot only over its circle (tested on mouse moves).
-  if (!IsRound()) QuorWindowlessBase::MouseEntered();
-}
 
 void TQuorButton::MouseMove(TShiftState Shift, int X, int Y) {
-  QuorWindowlessBase::MouseMove(Shift, X, Y);
+  TQuorUIGraphicControl::MouseMove(Shift, X, Y);
   if (IsRound()) SetIsMouseOver(HotPoint(X, Y));
 }
 
@@ -228,7 +227,7 @@ void TQuorButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   if (FButtonTab && FBtnStatus == bsSelect) return;
   // The corners outside a round button's circle are not part of it.
   if (IsRound() && !HotPoint(X, Y)) return;
-  QuorWindowlessBase::MouseDown(Button, Shift, X, Y);
+  TQuorUIGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft) {
     FDoubleClick = (Shift & ssDouble) != 0;
     if (FButtonTab) SelectTab();
@@ -239,7 +238,7 @@ void TQuorButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 
 void TQuorButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const bool wasPressed = IsMouseDown();
-  QuorWindowlessBase::MouseUp(Button, Shift, X, Y);
+  TQuorUIGraphicControl::MouseUp(Button, Shift, X, Y);
   if (FButtonTab && FBtnStatus == bsSelect) {
     StopRepeat();
     return;
@@ -292,6 +291,23 @@ bool TQuorButton::RepeatTick() {
   return true;
 }
 
+void TQuorButton::DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) {
+  if (DstBmp.Empty()) return;
+  const TRect saved = DstBmp.ClipRect();
+  TRect clip;
+  if (!IntersectRect(clip, saved, cliprect)) return;
+  DstBmp.SetClipRect(clip);
+  try {
+    if (OnBeforeDraw) OnBeforeDraw(this, &DstBmp, Arect);
+    DrawControlRect(DstBmp, Arect, GetCurAlpha());
+    if (OnAfterDraw) OnAfterDraw(this, &DstBmp, Arect);
+  } catch (...) {
+    DstBmp.SetClipRect(saved);
+    throw;
+  }
+  DstBmp.SetClipRect(saved);
+}
+
 TQuorUIBtnStatus TQuorButton::CurrentStatus() const {
   if (!Enabled()) return bsDisable;
   if (FBtnStatus == bsSelect) return bsSelect;
@@ -300,7 +316,7 @@ TQuorUIBtnStatus TQuorButton::CurrentStatus() const {
   return bsNormal;
 }
 
-TColor TQuorButton::GetBorderColor() const {
+TColor TQuorButton::GetBorderColor() {
   TQuorColorManager* cm = GetColorManager();
   if (!cm) return clNone;
   return Enabled() ? cm->Border()->GetNormal() : cm->Border()->GetDisable();
@@ -326,7 +342,7 @@ TFont TQuorButton::StateFont(TQuorUIBtnStatus Status) const {
 }
 
 void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status) {
-  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Btn())) {
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Btn())) {
     item->SetAlpha(A);
     const int states = std::max<int>(1, item->StateCount);
     int frame = ButtonSkinFrame(Status, states);
@@ -378,13 +394,13 @@ void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuo
 
 bool TQuorButton::MakeGlyph(uint8_t A, bool Pressed, bool Hovered) {
   if (FImageList && FImgIndex >= 0 && FImgIndex < FImageList->Count()) {
-    if (DFactor() > 1) FImageList->SetDfactor(DFactor());
+    if (GetDfactor() > 1) FImageList->SetDfactor(GetDfactor());
     FGlyph.SetSize(FImageList->Width(), FImageList->Height());
     FGlyph.Clear(0);
     FImageList->Draw(FGlyph, 0, 0, FImgIndex, Enabled());
     return !FGlyph.Empty();
   }
-  TQuorSkinItem* item = UsableSkinItem(FSkinSet.Graph());
+  TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph());
   if (!item) return false;
   FGlyph.SetSize(GetValueByDPI(int(item->DefWidth)), GetValueByDPI(int(item->DefHeight)));
   FGlyph.Clear(0);
@@ -467,7 +483,7 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
         refl.DrawMode = dmBlend;
         refl.CombineMode = cmMerge;
         refl.MasterAlpha = A;
-        const double f = DFactor();
+        const double f = GetDfactor();
         const int lift = f > 1 ? int(std::trunc(f * 4)) : 4;
         const int rh = f > 1 ? int(std::trunc(refl.Height() * f)) : refl.Height();
         Dst.Draw(TRect{dl, dt + gh - lift, dl + refl.Width(), dt + gh - lift + rh}, refl.BoundsRect(), refl);
@@ -584,7 +600,7 @@ void TQuorButton::DoAutoFit() {
   if (FImageList) {
     gw = FImageList->Width();
     gh = FImageList->Height();
-  } else if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Graph())) {
+  } else if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
     gw = GetValueByDPI(int(item->DefWidth));
     gh = GetValueByDPI(int(item->DefHeight));
   }
@@ -617,5 +633,5 @@ void TQuorButton::DoAutoFit() {
     h += oy;
   }
   if (OnAutoFit) OnAutoFit(this, w, h);
-  FitTo(w, h);
+  FitControl(*this, w, h);
 }

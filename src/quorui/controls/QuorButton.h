@@ -7,7 +7,8 @@
 
 #include "platform/runtime/Timer.h"
 #include "quorui/controls/QuorCaptionEffect.h"
-#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/controls/QuorSavedHint.h"
+#include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TQuorButton;
@@ -49,7 +50,7 @@ bool PointInButtonCircle(int W, int H, double X, double Y);
 // (plain or through a text effect). It can repeat while held, act as a check
 // button or as one tab of a group, fit its content and show a cut caption as
 // its hint.
-class TQuorButton : public QuorWindowlessBase {
+class TQuorButton : public TQuorUIGraphicControl {
  public:
   using TStatusChangeEvent = std::function<void(TObject* Sender, TQuorUIBtnStatus NewStatus, bool& Handle)>;
   using TImgOffsetEvent = std::function<void(TObject* Sender, int& ALeft)>;
@@ -125,20 +126,19 @@ class TQuorButton : public QuorWindowlessBase {
   TQuorColorEvent OnBorderSelect;
 
   void Loaded() override;
+  void WndProc(TMessage& Message) override;
   void EndUpdate() override;
   void DoAutoFit();
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
   // clNone without a colour manager, else its Border.Normal or Border.Disable.
-  TColor GetBorderColor() const;
+  TColor GetBorderColor() override;
+  void DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) override;
   bool IsRound() const;
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void TextChanged() override;
-  void FontChanged() override;
-  void MouseEntered() override;
 
  private:
   bool HotPoint(int X, int Y) const;

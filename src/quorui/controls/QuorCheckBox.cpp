@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/text/TextLayout.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinControl.h"
+#include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
@@ -34,7 +36,7 @@ void TQuorCBoxSkinSet::SetGraph(TQuorSkinOrder Value) {
   FOwner->UpdateControlCanvas();
 }
 
-TQuorCheckBox::TQuorCheckBox(TComponent* AOwner) : QuorWindowlessBase(AOwner) {
+TQuorCheckBox::TQuorCheckBox(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
   SetColor(clNone);
   SetTransparent(true);
   SetBounds(Left(), Top(), 100, 20);
@@ -92,25 +94,21 @@ void TQuorCheckBox::SetTxtEffect(TQuorUITextEffect* Value) {
 }
 
 void TQuorCheckBox::Loaded() {
-  QuorWindowlessBase::Loaded();
+  TQuorUIGraphicControl::Loaded();
   DoAutoFit();
 }
 
 void TQuorCheckBox::EndUpdate() {
-  QuorWindowlessBase::EndUpdate();
+  TQuorUIGraphicControl::EndUpdate();
   DoAutoFit();
 }
 
-void TQuorCheckBox::TextChanged() {
-  FEffect.Drop();
-  DoAutoFit();
-  QuorWindowlessBase::TextChanged();
-}
-
-void TQuorCheckBox::FontChanged() {
-  FEffect.Drop();
-  DoAutoFit();
-  QuorWindowlessBase::FontChanged();
+void TQuorCheckBox::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
+    FEffect.Drop();
+    DoAutoFit();
+  }
+  TQuorUIGraphicControl::WndProc(Message);
 }
 
 void TQuorCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -122,7 +120,7 @@ void TQuorCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     if (!dochange) return;
     if (Enabled() && !(FRadioItem && FChecked)) SetChecked(!FChecked);
   }
-  QuorWindowlessBase::MouseDown(Button, Shift, X, Y);
+  TQuorUIGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
 TFont TQuorCheckBox::StateFont() const {
@@ -139,7 +137,7 @@ TFont TQuorCheckBox::StateFont() const {
 }
 
 TSize TQuorCheckBox::MarkSize() const {
-  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Check()))
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Check()))
     return {GetValueByDPI(int(item->DefWidth)), GetValueByDPI(int(item->DefHeight))};
   const int s = GetValueByDPI(12);
   return {s, s};
@@ -151,15 +149,15 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   const TSize mark = MarkSize();
   const TRect mr{R.Left + M, R.Top + (H - mark.cy) / 2, R.Left + M + mark.cx, R.Top + (H - mark.cy) / 2 + mark.cy};
   FLastCell = -1;
-  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Check())) {
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Check())) {
     item->SetAlpha(A);
     const int states = std::max<int>(1, item->StateCount), images = std::max<int>(1, item->ImgCount);
     FLastCell = CheckBoxSkinCell(enabled, pressed, hovered, FChecked, states, images);
     const TRect src = item->GetDPIRect();
     DrawStateFrameRect32(Dst, *item->GetBmp(), std::max(1, src.Width() / (states * images)), mr, src, FLastCell);
-  } else if (UseSvgRes()) {
+  } else if (UseSvgRes) {
     TQuorSvgResManager& cache = SvgResManager();
-    cache.SetDfactor(DFactor());
+    cache.SetDfactor(GetDfactor());
     const TBitmap32& strip = FRadioItem ? cache.RadioBox() : cache.CheckBox();
     FLastCell = (!enabled ? 6 : pressed ? 4 : hovered ? 2 : 0) + (FChecked ? 1 : 0);
     if (!strip.Empty()) {
@@ -184,13 +182,13 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
         }
       } else {
         DrawRect32(Dst, mr, c, false, A, 1);
-        if (FChecked) DrawCheckMark32(Dst, mr, c, DFactor(), A);
+        if (FChecked) DrawCheckMark32(Dst, mr, c, GetDfactor(), A);
       }
     }
   }
 
   int start = mark.cx;
-  if (TQuorSkinItem* pic = UsableSkinItem(FSkinSet.Graph())) {
+  if (TQuorSkinItem* pic = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
     pic->SetAlpha(A);
     const int gw = GetValueByDPI(int(pic->DefWidth)), gh = GetValueByDPI(int(pic->DefHeight));
     const int gl = R.Left + 2 * M + mark.cx, gt = R.Top + (H - gh) / 2;
@@ -241,7 +239,7 @@ void TQuorCheckBox::DoAutoFit() {
   if (!AutoFit() || FWordBreak || !HaveLoaded()) return;
   const int M = Margin();
   int w, h;
-  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Check())) {
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Check())) {
     const TSize mark = MarkSize();
     w = mark.cx + M;
     h = mark.cy + M;
@@ -250,7 +248,7 @@ void TQuorCheckBox::DoAutoFit() {
     w = GetValueByDPI(12) + M;
     h = GetValueByDPI(12);
   }
-  if (TQuorSkinItem* pic = UsableSkinItem(FSkinSet.Graph())) {
+  if (TQuorSkinItem* pic = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
     const int gw = GetValueByDPI(int(pic->DefWidth)), gh = GetValueByDPI(int(pic->DefHeight));
     w += gw + M;
     h = std::max(h, gh + M);
@@ -261,5 +259,5 @@ void TQuorCheckBox::DoAutoFit() {
     w += MarginTxt() + ext.cx + M;
   }
   if (OnAutoFit) OnAutoFit(this, w, h);
-  FitTo(w, h);
+  FitControl(*this, w, h);
 }

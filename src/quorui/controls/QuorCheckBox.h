@@ -4,7 +4,8 @@
 #include <string>
 
 #include "quorui/controls/QuorCaptionEffect.h"
-#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/controls/QuorSavedHint.h"
+#include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TQuorCheckBox;
@@ -30,7 +31,7 @@ int CheckBoxSkinCell(bool Enabled, bool Pressed, bool Hovered, bool Checked, int
 
 // The windowless check box; with RadioItem on, the radio button of a group
 // (the radio items of one parent with one GroupIndex).
-class TQuorCheckBox : public QuorWindowlessBase {
+class TQuorCheckBox : public TQuorUIGraphicControl {
  public:
   using TRadioChangeEvent = std::function<void(TObject* Sender, bool& Dochange)>;
 
@@ -42,9 +43,9 @@ class TQuorCheckBox : public QuorWindowlessBase {
   void SetRadioItem(bool Value);
   int GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int Value) { FGroupIndex = Value; }
-  int Margin() const { return int(Round(DFactor() * FMargin)); }
+  int Margin() const { return int(Round(GetDfactor() * FMargin)); }
   void SetMargin(int Value);
-  int MarginTxt() const { return int(Round(DFactor() * FMarginTxt)); }
+  int MarginTxt() const { return int(Round(GetDfactor() * FMarginTxt)); }
   void SetMarginTxt(int Value);
   bool WordBreak() const { return FWordBreak; }
   void SetWordBreak(bool Value);
@@ -73,14 +74,13 @@ class TQuorCheckBox : public QuorWindowlessBase {
   TQuorColorEvent OnBorderSelect;
 
   void Loaded() override;
+  void WndProc(TMessage& Message) override;
   void EndUpdate() override;
   void DoAutoFit();
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void TextChanged() override;
-  void FontChanged() override;
 
  private:
   static int64_t Round(double v) { return int64_t(v >= 0 ? v + 0.5 : v - 0.5); }

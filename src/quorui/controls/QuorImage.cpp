@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/gfx/ImageFiles.h"
+#include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorSVG.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorTimer.h"
@@ -30,7 +31,7 @@ void TQuorImageSkinSet::SetGraph(TQuorSkinOrder Value) {
   FOwner->UpdateControlCanvas();
 }
 
-TQuorImage::TQuorImage(TComponent* AOwner) : QuorWindowlessBase(AOwner) {
+TQuorImage::TQuorImage(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
   SetBounds(Left(), Top(), 100, 100);
   SetMouseMoveChange(false);
   FPicture.DrawMode = dmBlend;
@@ -47,7 +48,7 @@ void TQuorImage::PictureChanged() {
 void TQuorImage::FitToFrame() {
   if (FPicture.Empty()) return;
   const int w = FFrameCount >= 2 ? FPicture.Width() / FFrameCount : FPicture.Width();
-  FitTo(w, FPicture.Height());
+  FitControl(*this, w, FPicture.Height());
 }
 
 void TQuorImage::SetPicture(const TBitmap32& Value) {
@@ -72,8 +73,8 @@ void TQuorImage::SetFrameCount(int Value) {
 }
 
 void TQuorImage::SetAutoFit(bool Value) {
-  QuorWindowlessBase::SetAutoFit(Value);
-  if (Value && !HaveLoaded() && !FPicture.Empty()) FitTo(FPicture.Width(), FPicture.Height());
+  TQuorUIGraphicControl::SetAutoFit(Value);
+  if (Value && !HaveLoaded() && !FPicture.Empty()) FitControl(*this, FPicture.Width(), FPicture.Height());
 }
 
 void TQuorImage::SetCenter(bool Value) {
@@ -104,7 +105,7 @@ void TQuorImage::SetGifAnimated(bool Value) {
 }
 
 void TQuorImage::Loaded() {
-  QuorWindowlessBase::Loaded();
+  TQuorUIGraphicControl::Loaded();
   LoadFile();
   if (FGifAnimated) UpdateAnimation();
 }
@@ -126,7 +127,7 @@ void TQuorImage::LoadFile() {
     }
     png.FrameCount = 1;
     SetPicture(png);
-    if (AutoFit()) FitTo(FPicture.Width(), FPicture.Height());
+    if (AutoFit()) FitControl(*this, FPicture.Width(), FPicture.Height());
   } else if (ext == ".gif") {
     if (!LoadGif(FGraphicFile)) {
       FLoadError = FGraphicFile + ": not a readable GIF picture";
@@ -136,7 +137,7 @@ void TQuorImage::LoadFile() {
     UpdateAnimation();
   } else if (ext == ".svg") {
     TQuorSVG svg;
-    svg.SetDFactor(DFactor());
+    svg.SetDFactor(GetDfactor());
     svg.LoadFromFile(FGraphicFile);
     if (!svg.IsValid()) {
       FLoadError = FGraphicFile + ": not a valid SVG picture";
@@ -146,7 +147,7 @@ void TQuorImage::LoadFile() {
     pic.SvgSource = svg.SourceXml();
     pic.FrameCount = 1;
     SetPicture(pic);
-    if (AutoFit()) FitTo(FPicture.Width(), FPicture.Height());
+    if (AutoFit()) FitControl(*this, FPicture.Width(), FPicture.Height());
   }
 }
 
@@ -207,18 +208,25 @@ void TQuorImage::DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const 
   const TRect saved = DstBmp.ClipRect();
   TRect clip;
   if (!IntersectRect(clip, saved, cliprect)) return;
-  if (!FStretch && !AutoFit() && !Transparent() && Color() != clNone) {
-    DstBmp.SetClipRect(clip);
-    DrawRect32(DstBmp, Arect, Color(), true, GetCurAlpha());
+  FCurClip = clip;
+  DstBmp.SetClipRect(clip);
+  const uint8_t a = GetCurAlpha();
+  try {
+    if (!FStretch && !AutoFit() && !Transparent() && Color() != clNone) DrawRect32(DstBmp, Arect, Color(), true, a);
+    if (OnBeforeDraw) OnBeforeDraw(this, &DstBmp, Arect);
+    DrawControlRect(DstBmp, Arect, a);
+    if (OnAfterDraw) OnAfterDraw(this, &DstBmp, Arect);
+  } catch (...) {
     DstBmp.SetClipRect(saved);
+    throw;
   }
-  QuorWindowlessBase::DrawDirectControl(DstBmp, Arect, cliprect);
+  DstBmp.SetClipRect(saved);
 }
 
 void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
-  const double f = DFactor();
+  const double f = GetDfactor();
   auto scaled = [f](int v) { return f > 1 ? int(v * f + 0.5) : v; };
-  if (TQuorSkinItem* item = UsableSkinItem(FSkinSet.Graph())) {
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
     item->SetAlpha(A);
     const int w = scaled(int(item->DefWidth)), h = scaled(int(item->DefHeight));
     TRect dst;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/controls/QuorSavedHint.h"
+#include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TQuorImage;
@@ -26,7 +27,7 @@ class TQuorImageSkinSet {
 // of one or more frames side by side, loaded from a PNG, GIF or SVG file or
 // assigned. A picture of several frames can be animated, a GIF's frames with
 // their own delays.
-class TQuorImage : public QuorWindowlessBase {
+class TQuorImage : public TQuorUIGraphicControl {
  public:
   explicit TQuorImage(TComponent* AOwner);
   ~TQuorImage() override;

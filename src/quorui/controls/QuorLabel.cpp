@@ -4,6 +4,8 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/text/TextLayout.h"
+#include "platform/ui/Messages.h"
+#include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
@@ -17,7 +19,7 @@ void TQuorLabelSkinSet::SetIcon(TQuorSkinOrder Value) {
   FOwner->UpdateControlCanvas();
 }
 
-TQuorLabel::TQuorLabel(TComponent* AOwner) : QuorWindowlessBase(AOwner) {
+TQuorLabel::TQuorLabel(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
   SetBounds(Left(), Top(), 100, 25);
   SetParentFont(false);
   SetTransparent(true);
@@ -76,7 +78,7 @@ void TQuorLabel::SetTxtEffect(TQuorUITextEffect* Value) {
 }
 
 void TQuorLabel::SetAutoFit(bool Value) {
-  QuorWindowlessBase::SetAutoFit(Value);
+  TQuorUIGraphicControl::SetAutoFit(Value);
   DoAutoFit();
 }
 
@@ -89,25 +91,21 @@ void TQuorLabel::SetLabelAutoSize(bool Value) {
 }
 
 void TQuorLabel::Loaded() {
-  QuorWindowlessBase::Loaded();
+  TQuorUIGraphicControl::Loaded();
   DoAutoFit();
 }
 
-void TQuorLabel::TextChanged() {
-  FEffect.Drop();
-  DoAutoFit();
-  QuorWindowlessBase::TextChanged();
-}
-
-void TQuorLabel::FontChanged() {
-  FEffect.Drop();
-  DoAutoFit();
-  QuorWindowlessBase::FontChanged();
+void TQuorLabel::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
+    FEffect.Drop();
+    DoAutoFit();
+  }
+  TQuorUIGraphicControl::WndProc(Message);
 }
 
 TSize TQuorLabel::IconSize(int* Image) const {
   if (Image) *Image = -1;
-  TQuorSkinItem* item = UsableSkinItem(FSkinSet.Icon());
+  TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Icon());
   if (!item) return {0, 0};
   const int images = std::max<int>(1, item->ImgCount);
   if (FImgIndex > images - 1) return {0, 0};
@@ -116,7 +114,7 @@ TSize TQuorLabel::IconSize(int* Image) const {
   // A negative number on a strip of several images keeps the icon's space
   // in front of the text, but no image of the strip belongs to it.
   if (Image) *Image = index >= 0 ? index : -1;
-  return {int(Round(DFactor() * item->DefWidth)), int(Round(DFactor() * item->DefHeight))};
+  return {int(Round(GetDfactor() * item->DefWidth)), int(Round(GetDfactor() * item->DefHeight))};
 }
 
 TFont TQuorLabel::StateFont() const {
@@ -167,7 +165,7 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
   if (iw > 0 && ih > 0) {
     const int iconTop = R.Top + M + (H - ih - 2 * M) / 2;
     FIconRect = {iconLeft - R.Left, iconTop - R.Top, iconLeft - R.Left + iw, iconTop - R.Top + ih};
-    TQuorSkinItem* item = image >= 0 ? UsableSkinItem(FSkinSet.Icon()) : nullptr;
+    TQuorSkinItem* item = image >= 0 ? UsableSkinItemOf(GetSkinManager(), FSkinSet.Icon()) : nullptr;
     if (item) {
       item->SetAlpha(AlphaValue);
       const TRect src = item->GetCountDPIRect(image);
@@ -263,5 +261,5 @@ void TQuorLabel::DoAutoFit() {
   }
   if (w > 0) w += M;
   if (OnAutoFit) OnAutoFit(this, w, h);
-  FitTo(w, h);
+  FitControl(*this, w, h);
 }

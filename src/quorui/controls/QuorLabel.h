@@ -3,7 +3,8 @@
 #include <string>
 
 #include "quorui/controls/QuorCaptionEffect.h"
-#include "quorui/controls/QuorWindowlessBase.h"
+#include "quorui/controls/QuorSavedHint.h"
+#include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TQuorLabel;
@@ -23,7 +24,7 @@ class TQuorLabelSkinSet {
 // A windowless text label: one caption aligned both ways, an optional icon
 // from a skin item in front of it, word wrap, an automatic hint when the
 // caption is cut, and an optional text effect.
-class TQuorLabel : public QuorWindowlessBase {
+class TQuorLabel : public TQuorUIGraphicControl {
  public:
   explicit TQuorLabel(TComponent* AOwner);
 
@@ -60,12 +61,11 @@ class TQuorLabel : public QuorWindowlessBase {
   TQuorAutoFitEvent OnAutoFit;
 
   void Loaded() override;
+  void WndProc(TMessage& Message) override;
   void DoAutoFit();
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
 
  protected:
-  void TextChanged() override;
-  void FontChanged() override;
 
  private:
   TFont StateFont() const;

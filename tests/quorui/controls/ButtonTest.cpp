@@ -63,7 +63,7 @@ TEST(ButtonRepeat, HeldButtonClicksOnEveryTick) {
 
 TEST(ButtonRound, CornersAreNeitherHotNorClickable) {
   TQuorButton b(nullptr);
-  b.SetDFactor(1.5);
+  b.SetDfactor(1.5);
   b.SetBounds(0, 0, 48, 48);
   b.SetRoundValue(360);
   int clicks = 0;
@@ -171,7 +171,8 @@ TEST(ButtonSkin, FrameByStatus) {
   TestSkins skins;
   const int idx = skins.AddStrip(20, 10, 4, 2);
   TQuorButton b(nullptr);
-  b.SetSkinManager(skins.Manager());
+  TestWindow win_b(skins.Manager());
+  b.SetDDForm(&win_b.form);
   b.SkinSet()->SetBtn(idx);
   b.SetBounds(0, 0, 20, 10);
   TBitmap32 c = Canvas(20, 10);
@@ -283,7 +284,8 @@ TEST(ButtonGlyph, PlacementAndDisabledFrame) {
   TestSkins skins;
   const int glyph = skins.AddStrip(16, 16, 4, 1);
   TQuorButton b(nullptr);
-  b.SetSkinManager(skins.Manager());
+  TestWindow win_b(skins.Manager());
+  b.SetDDForm(&win_b.form);
   b.SkinSet()->SetGraph(glyph);
   b.SetCaption("Go");
   b.SetColor(clWhite);
@@ -320,7 +322,8 @@ TEST(ButtonFit, AutoFitTakesGlyphAndCaption) {
   TestSkins skins;
   const int glyph = skins.AddStrip(16, 16, 1, 1);
   TQuorButton b(nullptr);
-  b.SetSkinManager(skins.Manager());
+  TestWindow win_b(skins.Manager());
+  b.SetDDForm(&win_b.form);
   b.SetCaption("Apply");
   b.SetAutoFit(true);
   b.Loaded();

@@ -66,6 +66,7 @@ TEST_F(RadioGroup, VetoStopsEverything) {
 
 TEST(CheckBox, LeftPressTogglesOtherButtonsDoNot) {
   TQuorCheckBox c(nullptr);
+  c.BeginLoading();
   int changes = 0;
   c.OnChange = [&](TObject*) { ++changes; };
   ClickAt(c, 5, 5);
@@ -98,7 +99,8 @@ TEST(CheckBox, SkinCells) {
   for (const Case& k : cases) {
     EXPECT_EQ(CheckBoxSkinCell(k.enabled, k.pressed, k.hovered, k.checked, 4, 2), k.cell);
     TQuorCheckBox c(nullptr);
-    c.SetSkinManager(skins.Manager());
+    TestWindow win_c(skins.Manager());
+  c.SetDDForm(&win_c.form);
     c.SkinSet()->SetCheck(idx);
     c.SetChecked(k.checked);
     if (k.hovered) Enter(c);
@@ -114,7 +116,7 @@ TEST(CheckBox, SkinCells) {
 
 TEST(CheckBox, MarkWithoutSkinAndCaptionHint) {
   TQuorCheckBox c(nullptr);
-  c.SetUseSvgRes(false);
+  c.UseSvgRes = false;
   c.SetCaption("Close applications before the action runs");
   c.SetHint("Designer");
   c.SetBounds(0, 0, 400, 20);

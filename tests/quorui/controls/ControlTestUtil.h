@@ -8,6 +8,7 @@
 #include "platform/ui/WinControl.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "TestSkins.h"
+#include "quorui/FakeFormComponent.h"
 
 // Mouse input as the form delivers it to a windowless control.
 inline void Press(TControl& c, int x, int y, TMouseButton b = mbLeft) {
@@ -51,5 +52,15 @@ struct TestParent {
     c->SetLeft(left);
     c->SetTop(top);
     return c;
+  }
+};
+
+// The window of a test's controls: its skin and colour managers and DPI factor.
+struct TestWindow {
+  FakeFormComponent form{nullptr};
+  explicit TestWindow(TQuorSkinManager* skins = nullptr, TQuorColorManager* colours = nullptr, double factor = 1) {
+    form.SetSkinManager(skins);
+    form.SetColorManaer(colours);
+    form.Dfactor = factor;
   }
 };

@@ -32,7 +32,8 @@ struct Gallery {
   TestSkins skins;
   TQuorColorManager colours;
   TQuorUITextEffect effect;
-  std::vector<std::unique_ptr<QuorWindowlessBase>> controls;
+  TestWindow window{skins.Manager(), &colours, f};
+  std::vector<std::unique_ptr<TQuorUIGraphicControl>> controls;
   int btnSkin, glyph, checkSkin, icon;
 
   explicit Gallery(double factor) : f(factor) {
@@ -49,9 +50,8 @@ struct Gallery {
   template <class T>
   T* Add(int x, int y, int w, int h, const std::function<void(T&)>& setup) {
     auto c = std::make_unique<T>(nullptr);
-    c->SetDFactor(f);
-    c->SetColorManager(&colours);
-    c->SetSkinManager(skins.Manager());
+    c->SetDDForm(&window.form);
+    c->SetDfactor(f);
     c->SetBounds(S(x), S(y), S(w), S(h));
     TFont font = c->Font();
     font.Height = -S(11);
@@ -129,7 +129,7 @@ struct Gallery {
     for (int i = 0; i < 3; ++i) {
       Add<TQuorCheckBox>(10 + i * 150, 240, 145, 20, [&](TQuorCheckBox& c) {
         c.SetCaption(i == 2 ? "Skinned, effect" : "Colour mark");
-        c.SetUseSvgRes(false);
+        c.UseSvgRes = false;
         c.SetRadioItem(i == 1);
         c.SetChecked(true);
         if (i == 2) {

@@ -73,6 +73,7 @@ TEST(Image, GifCellsHoldTheFramesInOrderWithTheirTransparency) {
 TEST(Image, AnimationShowsEachFrameForItsOwnDelay) {
   TempDir tmp;
   TQuorImage img(nullptr);
+  img.BeginLoading();
   img.SetGraphicFile(tmp.Write("three.gif", ThreeFrameGif()));
   img.SetGifAnimated(true);
   EXPECT_EQ(img.Timer(), nullptr) << "nothing before the control is loaded";
@@ -80,13 +81,14 @@ TEST(Image, AnimationShowsEachFrameForItsOwnDelay) {
   ASSERT_NE(img.Timer(), nullptr);
   EXPECT_TRUE(img.Timer()->Enabled());
   std::vector<std::pair<int, uint32_t>> seen{{img.FrameIndex(), img.Timer()->Interval()}};
-  const int repaints = img.RepaintRequests();
+  int repaints = 0;
+  img.OnNeedPaint = [&](TObject*) { ++repaints; };
   for (int i = 0; i < 3; ++i) {
     img.AnimationTick();
     seen.push_back({img.FrameIndex(), img.Timer()->Interval()});
   }
   EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{0, 100}, {1, 200}, {2, 300}, {0, 100}}));
-  EXPECT_EQ(img.RepaintRequests(), repaints + 3);
+  EXPECT_EQ(repaints, 3);
   // The cell painted is the frame shown.
   img.AnimationTick();
   TBitmap32 c(2, 2);
@@ -180,7 +182,8 @@ TEST(Image, SkinItemHidesThePictureAndBigPicturesAreCut) {
   img.DrawControlRect(c, TRect{0, 0, 3, 3}, 255);
   EXPECT_EQ(c.Pixel(2, 2), 0xFF0000FFu) << "cut, not squeezed";
   EXPECT_EQ(c.Pixel(3, 3), 0xFFFFFFFFu);
-  img.SetSkinManager(skins.Manager());
+  TestWindow win_img(skins.Manager());
+  img.SetDDForm(&win_img.form);
   img.SkinSet()->SetGraph(idx);
   img.DrawControlRect(c, TRect{0, 0, 3, 3}, 255);
   EXPECT_EQ(CellAt(c, 1, 1), 0);

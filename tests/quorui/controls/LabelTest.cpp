@@ -17,9 +17,10 @@ TBitmap32 Canvas(int w, int h) {
 
 struct LabelFixture : ::testing::Test {
   TestSkins skins;
+  TestWindow win{skins.Manager()};
   TQuorLabel label{nullptr};
   void SetUp() override {
-    label.SetSkinManager(skins.Manager());
+    label.SetDDForm(&win.form);
     label.SetCaption("Shut down");
   }
 };
@@ -43,7 +44,8 @@ TEST_F(LabelFixture, IconTable) {
     TestSkins m;
     m.AddStrip(16, 16, 1, c.images);
     TQuorLabel l(nullptr);
-    l.SetSkinManager(m.Manager());
+    TestWindow win_l(m.Manager());
+  l.SetDDForm(&win_l.form);
     l.SkinSet()->SetIcon(0);
     l.SetImgIndex(c.index);
     l.SetCaption("Restart");
@@ -131,6 +133,7 @@ TEST_F(LabelFixture, WordBreakThatFitsGivesNoHint) {
 TEST_F(LabelFixture, AutoFitTakesIconAndCaption) {
   skins.AddStrip(16, 16, 1, 1);
   label.SkinSet()->SetIcon(0);
+  label.BeginLoading();
   label.SetAutoFit(true);
   EXPECT_EQ(label.Width(), 100) << "no fitting before the control is loaded";
   label.Loaded();
@@ -168,13 +171,16 @@ TEST_F(LabelFixture, TextEffectFollowsItsSettings) {
 }
 
 TEST_F(LabelFixture, SettersRepaintOnlyOnChange) {
-  const int before = label.RepaintRequests();
+  int repaints = 0;
+  label.OnNeedPaint = [&](TObject*) { ++repaints; };
+  const int before = 0;
   label.SetAlignment(taLeftJustify);
   label.SetMargin(2);
-  EXPECT_EQ(label.RepaintRequests(), before);
+  EXPECT_EQ(repaints, before);
   label.SetAlignment(taCenter);
   label.SetMargin(4);
-  EXPECT_EQ(label.RepaintRequests(), before + 2);
-  label.SetDFactor(1.5);
+  EXPECT_EQ(repaints, before + 2);
+  win.form.Dfactor = 1.5;
+  label.SetDfactor(1.5);
   EXPECT_EQ(label.Margin(), 6);
 }

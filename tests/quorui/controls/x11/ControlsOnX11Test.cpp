@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/FakeFormComponent.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
@@ -28,11 +29,14 @@ struct ControlsForm {
   TForm* form;
   TQuorColorManager colours;
   TQuorUITextEffect effect;
-  std::map<std::string, QuorWindowlessBase*> byName;
+  FakeFormComponent window{nullptr};
+  std::map<std::string, TQuorUIGraphicControl*> byName;
   std::map<std::string, int> paints;
 
   ControlsForm(TApplication& app, double f) {
     auto S = [f](int v) { return int(v * f + 0.5); };
+    window.SetColorManaer(&colours);
+    window.Dfactor = f;
     form = app.CreateForm<TForm>();
     form->SetPosition(poDesigned);
     form->SetBorderStyle(bsNone);
@@ -42,15 +46,15 @@ struct ControlsForm {
     form->SetAlphaBlendValue(235);
     effect.SetPathcolor(clNavy);
     effect.SetBackMode(BmGradual);
-    auto place = [&](QuorWindowlessBase* c, const std::string& name, int x, int y, int w, int h) {
-      c->SetDFactor(f);
-      c->SetColorManager(&colours);
+    auto place = [&](TQuorUIGraphicControl* c, const std::string& name, int x, int y, int w, int h) {
+      c->SetDDForm(&window);
+      c->SetDfactor(f);
       TFont font = c->Font();
       font.Height = -S(11);
       c->SetFont(font);
       c->SetParent(form);
       c->SetBounds(S(x), S(y), S(w), S(h));
-      c->OnBeforeDraw = [this, name](TObject*, TBitmap32&, const TRect&) { ++paints[name]; };
+      c->OnBeforeDraw = [this, name](TObject*, TBitmap32*, const TRect&) { ++paints[name]; };
       byName[name] = c;
     };
     const char* names[] = {"Normal", "Hot", "Pressed", "Disabled"};
@@ -101,6 +105,7 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
       cf.form->Show();
       ASSERT_TRUE(LoopUntil([&] { return cf.paints["label"] > 0 && cf.paints["round"] > 0; }));
       const uint64_t xid = X11WindowHandle(*cf.form->PlatformWindow());
+      LoopUntil([] { return false; }, 300);  // the compositor shows the window
       SaveShot(server.ReadWindow(xid, cf.form->Width(), cf.form->Height()),
                "controls-x11-" + std::to_string(int(f * 100)));
 
