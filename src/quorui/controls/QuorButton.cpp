@@ -95,6 +95,7 @@ TQuorButton::TQuorButton(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
   SetControlStyle(ControlStyle() & ~csClickEvents);
   FGlyph.DrawMode = dmBlend;
   FGlyph.CombineMode = cmMerge;
+  FBadge.OnChange = [this](TObject*) { UpdateControlCanvas(); };
 }
 
 TQuorButton::~TQuorButton() = default;
@@ -189,6 +190,13 @@ void TQuorButton::DeselectGroup() {
 
 void TQuorButton::Loaded() {
   TQuorUIGraphicControl::Loaded();
+  // A badge font designed for a larger screen follows the window's factor.
+  const double ratio = FBadge.Font().PixelsPerInch / 96.0;
+  if (ratio > 1 && GetDfactor() > 1) {
+    TFont f = FBadge.Font();
+    f.SetSize(int(std::trunc(ratio * f.Size())));
+    FBadge.SetFont(f);
+  }
   DoAutoFit();
 }
 
@@ -491,6 +499,30 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     }
   }
   DrawCaption(Dst, R, A, status, hasGlyph);
+  DrawBadge(Dst, R);
+}
+
+void TQuorButton::DrawBadge(TBitmap32& Dst, const TRect& R) {
+  if (!FBadge.Visible() || FBadge.BoundRect().IsEmpty()) return;
+  TRect b = FBadge.BoundRect();
+  const double f = GetDfactor();
+  if (f > 1) b = {int(Round(b.Left * f)), int(Round(b.Top * f)), int(Round(b.Right * f)), int(Round(b.Bottom * f))};
+  b = {b.Left + R.Left, b.Top + R.Top, b.Right + R.Left, b.Bottom + R.Top};
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FBadge.SkinIndex())) {
+    item->SetAlpha(FBadge.Alpha());
+    const TQuorUIRect split = item->DPISplit();
+    const TRect src = item->GetDPIRect();
+    if (split.Top < split.Bottom) DrawNineSplit32(Dst, *item->GetBmp(), split, b, src);
+    else DrawHSplit32(Dst, *item->GetBmp(), split, b, src);
+  } else if (FBadge.RoundValue() != 0) {
+    DrawRoundRect32(Dst, b, clNone, FBadge.RoundValue(), FBadge.Color(), FBadge.Alpha());
+  } else {
+    DrawRect32(Dst, b, FBadge.Color(), true, FBadge.Alpha());
+  }
+  if (!FBadge.Text().empty()) {
+    TFont font = FBadge.Font();
+    DrawText32(Dst, &font, b, FBadge.Text(), DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
 }
 
 void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph) {

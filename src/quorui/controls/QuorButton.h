@@ -8,6 +8,7 @@
 #include "platform/runtime/Timer.h"
 #include "quorui/controls/QuorCaptionEffect.h"
 #include "quorui/controls/QuorSavedHint.h"
+#include "quorui/core/QuorFormSettings.h"
 #include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUITypes.h"
 
@@ -102,6 +103,9 @@ class TQuorButton : public TQuorUIGraphicControl {
   TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
   void SetTxtEffect(TQuorUITextEffect* Value);
 
+  // The count bubble; its changes repaint the button.
+  TQuorBadge* Badge() { return &FBadge; }
+
   std::string UserStr;
   TRect StrRect() const { return FStrRect; }
   TRect imgrect() const { return FImgRect; }
@@ -153,6 +157,7 @@ class TQuorButton : public TQuorUIGraphicControl {
   bool MakeGlyph(uint8_t A, bool Pressed, bool Hovered);
   void DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, bool Pressed, int& gl, int& gt);
   void DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph);
+  void DrawBadge(TBitmap32& Dst, const TRect& R);
   void ClearCut();
   void ApplyAutoHint();
 
@@ -178,6 +183,7 @@ class TQuorButton : public TQuorUIGraphicControl {
   bool FAcceptColorManager = true;
   TQuorUITextEffect* FTxtEffect = nullptr;
 
+  TQuorBadge FBadge;
   TBitmap32 FGlyph;
   TRect FStrRect{0, 0, 0, 0};
   TRect FImgRect{-1, -1, -1, -1};

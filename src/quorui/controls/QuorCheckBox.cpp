@@ -49,7 +49,7 @@ void TQuorCheckBox::SetChecked(bool Value) {
   FChecked = Value;
   if (FRadioItem) UncheckGroup();
   if (OnChange) OnChange(this);
-  if (HaveLoaded()) FHasChanged = true;
+  if (HaveLoaded()) DoHasChanged();
   UpdateControlCanvas();
 }
 

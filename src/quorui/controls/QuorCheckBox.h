@@ -64,8 +64,6 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   bool CaptionCut() const { return FCut; }
   TRect TextRect() const { return FTextRect; }
   int EffectRenders() const { return FEffect.Renders(); }
-  // Set by SetChecked once loaded; read and cleared by the form.
-  bool GetHasChanged() { return std::exchange(FHasChanged, false); }
 
   TNotifyEvent OnChange;
   TRadioChangeEvent OnRadioChange;
@@ -99,7 +97,6 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   bool FAutoHint = true;
   bool FAcceptColorManager = true;
   TQuorUITextEffect* FTxtEffect = nullptr;
-  bool FHasChanged = false;
   bool FCut = false;
   int FLastCell = -1;
   TRect FTextRect{0, 0, 0, 0};

@@ -334,3 +334,29 @@ TEST(ButtonFit, AutoFitTakesGlyphAndCaption) {
   EXPECT_EQ(b.Width(), 16 + 4 + 2 + ext.cx);
   EXPECT_EQ(b.Height(), std::max(16, ext.cy));
 }
+
+TEST(ButtonBadge, DrawnAtItsScaledRectangleAndRepaintsOnChange) {
+  TestWindow win(nullptr, nullptr, 1.5);
+  TQuorButton b(nullptr);
+  b.SetDDForm(&win.form);
+  b.SetDfactor(1.5);
+  b.SetBounds(0, 0, 150, 40);
+  b.SetColor(clWhite);
+  int repaints = 0;
+  b.OnNeedPaint = [&](TObject*) { ++repaints; };
+  TQuorBadge* badge = b.Badge();
+  badge->SetColor(clBlue);
+  badge->SetBoundRect(TQuorUIRect{80, 2, 96, 14});
+  badge->SetVisible(true);
+  EXPECT_EQ(repaints, 3);
+  badge->SetVisible(true);
+  EXPECT_EQ(repaints, 3);
+  TBitmap32 c = Canvas(150, 40);
+  b.DrawControlRect(c, c.BoundsRect(), 255);
+  EXPECT_EQ(c.Pixel(121, 4), 0xFF0000FFu) << "80 x 1.5 = 120";
+  EXPECT_NE(c.Pixel(118, 4), 0xFF0000FFu);
+  // Drawn directly, the badge moves with the button's place in the window.
+  TBitmap32 form = Canvas(400, 100);
+  b.DrawDirectControl(form, TRect{200, 50, 350, 90}, form.BoundsRect());
+  EXPECT_EQ(form.Pixel(321, 54), 0xFF0000FFu);
+}
