@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ControlTestUtil.h"
+#include "platform/runtime/LoopHelpers.h"
 #include "GifFiles.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/controls/QuorImage.h"
@@ -187,4 +188,31 @@ TEST(Image, SkinItemHidesThePictureAndBigPicturesAreCut) {
   img.SkinSet()->SetGraph(idx);
   img.DrawControlRect(c, TRect{0, 0, 3, 3}, 255);
   EXPECT_EQ(CellAt(c, 1, 1), 0);
+}
+
+// The animation runs on the thread-driven timer: ticks reach the main loop,
+// advance the frame and ask for repaints.
+TEST(Image, AnimationRunsOnTheTimer) {
+  ResetLoop();
+  {
+    TBitmap32 strip(30, 10);
+    strip.FrameCount = 3;
+    TQuorImage img(nullptr);
+    img.SetPicture(strip);
+    img.SetAniDelay(15);
+    int repaints = 0;
+    std::vector<int> frames;
+    img.OnNeedPaint = [&](TObject*) {
+      ++repaints;
+      frames.push_back(img.FrameIndex());
+    };
+    img.SetGifAnimated(true);
+    ASSERT_TRUE(RunUntil([&] { return frames.size() >= 5; }));
+    img.OnNeedPaint = nullptr;
+    img.SetGifAnimated(false);
+    // Frames follow each other and wrap after the last.
+    for (size_t k = 2; k < frames.size(); ++k)
+      EXPECT_EQ(frames[k], (frames[k - 1] + 1) % 3) << testing::PrintToString(frames);
+  }
+  ResetLoop();
 }
