@@ -74,7 +74,9 @@ void TQuorImage::SetFrameCount(int Value) {
 
 void TQuorImage::SetAutoFit(bool Value) {
   TQuorUIGraphicControl::SetAutoFit(Value);
-  if (Value && !HaveLoaded() && !FPicture.Empty()) FitControl(*this, FPicture.Width(), FPicture.Height());
+  // While designed, the control shows the whole picture.
+  if (Value && (ComponentState() & csDesigning) && !FPicture.Empty())
+    FitControl(*this, FPicture.Width(), FPicture.Height());
 }
 
 void TQuorImage::SetCenter(bool Value) {
