@@ -49,6 +49,7 @@ void TQuorCheckBox::SetChecked(bool Value) {
   FChecked = Value;
   if (FRadioItem) UncheckGroup();
   if (OnChange) OnChange(this);
+  NotifyChanged(*this);
   if (HaveLoaded()) DoHasChanged();
   UpdateControlCanvas();
 }

@@ -42,6 +42,7 @@ TQuorImage::~TQuorImage() = default;
 
 void TQuorImage::PictureChanged() {
   if (OnChange) OnChange(this);
+  NotifyChanged(*this);
   UpdateControlCanvas();
 }
 

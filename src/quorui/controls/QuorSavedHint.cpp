@@ -1,5 +1,8 @@
 #include "quorui/controls/QuorSavedHint.h"
 
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinControl.h"
+
 void SavedHint::Update(TControl& Control, bool Cut) {
   if (Cut && !FHint) {
     FHint = Control.Hint();
@@ -20,4 +23,8 @@ void SavedHint::Restore(TControl& Control) {
 
 void FitControl(TControl& Control, int W, int H) {
   if (W > 0 && H > 0) Control.SetBounds(Control.Left(), Control.Top(), W, H);
+}
+
+void NotifyChanged(TControl& Control) {
+  if (TWinControl* parent = Control.Parent()) parent->Perform(CM_CHANGED, 0, LPARAM(&Control));
 }

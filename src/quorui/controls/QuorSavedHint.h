@@ -27,5 +27,8 @@ class SavedHint {
   bool FShowHint = false;
 };
 
+// Tells the control's parent that its value changed (CM_CHANGED with the control).
+void NotifyChanged(TControl& Control);
+
 // Keeps the control's position and gives it the size W x H when both are above 0.
 void FitControl(TControl& Control, int W, int H);

@@ -55,6 +55,24 @@ TEST_F(RadioGroup, ClickingAnUncheckedItemUnchecksItsSiblingSilently) {
   EXPECT_EQ(radioB, 1);
 }
 
+TEST(CheckBox, ParentHearsOfEachChange) {
+  struct Recorder : TWinControl {
+    using TWinControl::TWinControl;
+    std::vector<LPARAM> changed;
+    void WndProc(TMessage& m) override {
+      if (m.Msg == CM_CHANGED) changed.push_back(m.LParam);
+      TWinControl::WndProc(m);
+    }
+  } parent(nullptr);
+  TQuorCheckBox c(nullptr);
+  c.SetParent(&parent);
+  c.SetChecked(true);
+  c.SetChecked(true);
+  c.SetChecked(false);
+  EXPECT_EQ(parent.changed, (std::vector<LPARAM>{LPARAM(&c), LPARAM(&c)}));
+  c.SetParent(nullptr);
+}
+
 TEST_F(RadioGroup, VetoStopsEverything) {
   b->OnRadioChange = [&](TObject*, bool& dochange) { dochange = false; };
   Press(*b, 5, 5);
