@@ -360,3 +360,43 @@ TEST(ButtonBadge, DrawnAtItsScaledRectangleAndRepaintsOnChange) {
   b.DrawDirectControl(form, TRect{200, 50, 350, 90}, form.BoundsRect());
   EXPECT_EQ(form.Pixel(321, 54), 0xFF0000FFu);
 }
+
+// Where the glyph goes for each layout and alignment (100 x 40 button,
+// margin and spacing 2, a 16 x 16 glyph, caption "Go" tw wide).
+TEST(ButtonGlyph, PlacementTable) {
+  TestSkins skins;
+  const int glyph = skins.AddStrip(16, 16, 1, 1);
+  TQuorButton b(nullptr);
+  TestWindow win(skins.Manager());
+  b.SetDDForm(&win.form);
+  b.SkinSet()->SetGraph(glyph);
+  b.SetCaption("Go");
+  b.SetBounds(0, 0, 100, 40);
+  const int tw = CaptionExtent(b.Font(), "Go").cx;
+  struct Case {
+    TQuorUILayout layout;
+    TAlignment align;
+    int left, top;
+  } cases[] = {
+      {wlGlphyLeft, taLeftJustify, 2, 12},
+      {wlGlphyLeft, taCenter, (100 - 4 - 16 - tw) / 2, 12},
+      {wlGlphyLeft, taRightJustify, 100 - (16 + 2 + tw + 2), 12},
+      {wlGlphyRight, taLeftJustify, 2 + tw + 2, 12},
+      {wlGlphyRight, taRightJustify, 100 - 16 - 2 - 2, 12},
+      {wlGlphyRight, taCenter, tw + 2 + (100 - 4 - 16 - tw) / 2, 12},
+      {wlGlphyTop, taRightJustify, 100 - 2 - 16, 2},
+      {wlGlphyBottom, taLeftJustify, 2, 40 - 2 - 16},
+  };
+  TBitmap32 c = Canvas(100, 40);
+  for (const Case& k : cases) {
+    b.SetLayout(k.layout);
+    b.SetAlignment(k.align);
+    b.DrawControlRect(c, c.BoundsRect(), 255);
+    EXPECT_EQ(b.imgrect().Left, k.left) << k.layout << "/" << k.align;
+    EXPECT_EQ(b.imgrect().Top, k.top) << k.layout << "/" << k.align;
+    // The caption never overlaps the glyph.
+    const TRect s = b.StrRect(), g = b.imgrect();
+    EXPECT_TRUE(s.Right <= g.Left || s.Left >= g.Right || s.Bottom <= g.Top || s.Top >= g.Bottom)
+        << k.layout << "/" << k.align;
+  }
+}

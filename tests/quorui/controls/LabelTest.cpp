@@ -184,3 +184,19 @@ TEST_F(LabelFixture, SettersRepaintOnlyOnChange) {
   label.SetDfactor(1.5);
   EXPECT_EQ(label.Margin(), 6);
 }
+
+TEST_F(LabelFixture, VerticalAlignment) {
+  label.SetBounds(0, 0, 100, 40);
+  const int cy = CaptionExtent(label.Font(), label.Caption()).cy;
+  struct Case {
+    TVerticalAlignment v;
+    int top;
+  } cases[] = {{taAlignTop, 0}, {taAlignBottom, 40 - cy}, {taVerticalCenter, (40 - cy) / 2}};
+  TBitmap32 b = Canvas(100, 40);
+  for (const Case& c : cases) {
+    label.SetVertAlignment(c.v);
+    label.DrawControlRect(b, b.BoundsRect(), 255);
+    EXPECT_EQ(label.CaptionRect().Top, c.top) << c.v;
+    EXPECT_EQ(label.CaptionRect().Height(), cy);
+  }
+}
