@@ -6,6 +6,7 @@
 #include "platform/text/TextLayout.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCaptionEffect.h"
+#include "quorui/core/QuorUIImgList.h"
 #include "quorui/core/QuorUIText.h"
 
 namespace {
@@ -399,4 +400,56 @@ TEST(ButtonGlyph, PlacementTable) {
     EXPECT_TRUE(s.Right <= g.Left || s.Left >= g.Right || s.Bottom <= g.Top || s.Top >= g.Bottom)
         << k.layout << "/" << k.align;
   }
+}
+
+namespace {
+
+// An image list of solid squares, image k in CellColor(k).
+class SquareList : public TQuorUIImgList {
+ public:
+  int draws = 0;
+  double handedFactor = 0;
+  int GetCount() const override { return 3; }
+  void SetDfactor(double v) override {
+    handedFactor = v;
+    TQuorUIImgList::SetDfactor(v);
+  }
+  void Draw(TBitmap32& dst, int left, int top, int index, bool) override {
+    ++draws;
+    dst.FillRect(left, top, left + Width(), top + Height(), CellColor(index));
+  }
+};
+
+}  // namespace
+
+TEST(ButtonGlyph, ImageListOffsetAndReflection) {
+  SquareList list;
+  TQuorButton b(nullptr);
+  b.SetDfactor(1.5);
+  b.SetImageList(&list);
+  b.SetImgIndex(2);
+  b.SetBounds(0, 0, 60, 60);
+  b.SetColor(clWhite);
+  b.SetLayout(wlGlphyTop);
+  TBitmap32 c = Canvas(60, 60);
+  b.DrawControlRect(c, c.BoundsRect(), 255);
+  EXPECT_EQ(list.handedFactor, 1.5);
+  EXPECT_EQ(list.draws, 1);
+  const TRect g = b.imgrect();
+  EXPECT_EQ(g.Width(), 24);
+  EXPECT_EQ(CellAt(c, g.Left + 12, g.Top + 12), 2);
+  // OnImgDrawLeft moves the drawn glyph.
+  b.OnImgDrawLeft = [](TObject*, int& left) { left = 0; };
+  c.Clear(kBg);
+  b.DrawControlRect(c, c.BoundsRect(), 255);
+  EXPECT_EQ(CellAt(c, 1, g.Top + 12), 2);
+  // A reflection shows under the glyph.
+  b.SetReflect(true);
+  c.Clear(kBg);
+  b.DrawControlRect(c, c.BoundsRect(), 255);
+  EXPECT_NE(c.Pixel(5, g.Bottom + 2), 0xFFFFFFFFu);
+  // An index outside the list draws no glyph.
+  b.SetImgIndex(3);
+  b.DrawControlRect(c, c.BoundsRect(), 255);
+  EXPECT_EQ(b.imgrect(), (TRect{-1, -1, -1, -1}));
 }

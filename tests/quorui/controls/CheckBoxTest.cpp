@@ -168,3 +168,17 @@ TEST(CheckBox, AutoFit) {
   EXPECT_EQ(c.Width(), 12 + 2 + 2 + ext.cx + 2);
   EXPECT_EQ(c.Height(), std::max(12, 4 + ext.cy));
 }
+
+TEST(CheckBox, WordBreakWrapsALongCaption) {
+  TQuorCheckBox c(nullptr);
+  c.SetCaption("Close every application before the computer shuts down");
+  c.SetBounds(0, 0, 120, 60);
+  TBitmap32 b = Canvas(120, 60);
+  c.DrawControlRect(b, b.BoundsRect(), 255);
+  EXPECT_TRUE(c.CaptionCut());
+  c.SetWordBreak(true);
+  c.DrawControlRect(b, b.BoundsRect(), 255);
+  EXPECT_FALSE(c.CaptionCut());
+  EXPECT_EQ(c.Hint(), "") << "the saved hint is back";
+  EXPECT_GT(c.TextRect().Height(), 20);
+}
