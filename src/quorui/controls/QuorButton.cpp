@@ -589,8 +589,7 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
   FCut = cut;
   if (FCut && FWordBreak) {
     ClearCut();
-    const int width = HasGlyph && (FLayout == wlGlphyLeft || FLayout == wlGlphyRight) ? tr.Width()
-                                                                                      : std::max(0, tr.Width());
+    const int width = std::max(0, tr.Width());
     const TSize wrapped = WrappedExtent(font, caption, width, flags & DT_NOPREFIX);
     if (!HasGlyph) {
       int top = R.Top + (H - wrapped.cy) / 2;
