@@ -147,6 +147,7 @@ class QuorUIControlBase : public Base, public QuorUIControl {
   double OwnDfactor() const { return FDfactor; }
   int GetRoundValue() const;
   int GetValueByDPI(int Value) const;
+  int GetValueByDPI(double Value) const;
   virtual TQuorSkinManager* GetSkinManager() const { return ResolveSkinManager(this, FDDForm); }
   virtual TQuorColorManager* GetColorManager() const { return ResolveColorManager(this, FDDForm); }
   TQuorSkinManager* SkinManager() const { return GetSkinManager(); }
