@@ -488,10 +488,14 @@ TEST_F(ControlBaseTest, TheFormComponentsRemovalDetachesItsControls) {
   auto* c = Make<CountedParent>(form, {0, 0, 5, 5});
   c->SetDDForm(fc);
   int needPaints = 0;
+  c->OnNeedPaint = [&](TObject*) { ++needPaints; };
+  c->OnEffectPaint = [&](TObject*) { ++needPaints; };
   delete fc;
   fc = nullptr;
   EXPECT_EQ(c->DDForm(), nullptr);
-  (void)needPaints;
+  EXPECT_EQ(needPaints, 0);  // its hooks are not called on the way out
+  EXPECT_FALSE(c->OnNeedPaint);
+  EXPECT_FALSE(c->OnEffectPaint);
 }
 
 TEST_F(ControlBaseTest, ChildrenCoverTheClientAreaOnlyWhenNothingIsLeft) {
@@ -551,6 +555,34 @@ TEST_F(ControlBaseTest, HoverChangesRepaintWhenTheControlAsksForIt) {
   EXPECT_FALSE(g->IsMouseOver());
   EXPECT_EQ(gPaints, 1);
   EXPECT_EQ(hovers, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A non-visual component that takes one key.
+class ShortCutTaker : public TQuorNonVisComponent {
+ public:
+  using TQuorNonVisComponent::TQuorNonVisComponent;
+  int offers = 0;
+  bool DoWithShortCut(TMessage& m) override {
+    ++offers;
+    return m.WParam == VK_F1;
+  }
+};
+
+TEST_F(ControlBaseTest, KeysTheWindowsComponentsTakeNeverReachTheControl) {
+  form->Show();
+  auto* taker = new ShortCutTaker(form);
+  auto* c = Make<CountedParent>(form, {0, 0, 20, 20});
+  c->SetDDForm(fc);
+  std::vector<uint16_t> keys;
+  c->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  c->Perform(WM_KEYDOWN, VK_F1, 0);
+  c->Perform(WM_KEYDOWN, VK_A, 0);
+  EXPECT_EQ(taker->offers, 2);
+  EXPECT_EQ(keys, std::vector<uint16_t>{uint16_t(VK_A)});
 }
 
 }  // namespace
