@@ -4,6 +4,7 @@
 #include <new>
 #include <random>
 
+#include "platform/base/Rounding.h"
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/Screen.h"
 #include "quorui/core/QuorUIParentControl.h"
@@ -158,6 +159,11 @@ int QuorUIControlBase<Base>::GetValueByDPI(int Value) const {
 }
 
 template <class Base>
+int QuorUIControlBase<Base>::GetValueByDPI(double Value) const {
+  return int(Round(Value * FDfactor));
+}
+
+template <class Base>
 bool QuorUIControlBase<Base>::GetInNoActiveForm() const {
   return dynamic_cast<const NoActivateOwner*>(this->Owner()) != nullptr;
 }
@@ -195,7 +201,9 @@ void QuorUIControlBase<Base>::DrawBodyOn(TBitmap32& Bmp, const TRect& R, uint8_t
     DrawRoundRect32(Bmp, R, border, GetRoundValue(), fill, AAlpha, RoundLine);
     return;
   }
-  if (fill != clNone) DrawRect32(Bmp, R, fill, true, AAlpha, 1);
+  // An axis-aligned box covers whole pixels: a blended fill gives what the
+  // polygon fill would, without building a coverage mask.
+  if (fill != clNone) Bmp.FillRectTS(R, ShapeColor32(fill, AAlpha));
   if (border != clNone) DrawRect32(Bmp, R, border, false, AAlpha, FrameLine);
 }
 
@@ -366,7 +374,10 @@ void QuorUIControlBase<Base>::Notification(TComponent* AComponent, TOperation Op
   Base::Notification(AComponent, Operation);
   if (Operation != opRemove || !AComponent) return;
   if (AComponent == FDDForm) {
+    // The window's repaint hooks belong to the component that is going.
     FDDForm = nullptr;
+    OnNeedPaint = nullptr;
+    FormComponentGone();
     UpdateControlCanvas();
   }
   if (AComponent == FQuorHint) FQuorHint = nullptr;

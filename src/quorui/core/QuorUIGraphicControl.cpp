@@ -70,3 +70,11 @@ void TQuorUIGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int 
   if (Button == mbLeft) SetIsMouseDown(false);
   if (Button == mbRight) RightButtonPopup(X, Y);
 }
+
+void TQuorUIGraphicControl::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_CHANGED && Parent()) {
+    Parent()->WindowProc(Message);
+    return;
+  }
+  QuorUIControlBase::WndProc(Message);
+}

@@ -18,6 +18,8 @@ class TQuorUIGraphicControl : public QuorUIControlBase<TGraphicControl> {
 
   void DrawBody() override;
   bool RepaintsOnHover() override;
+  // Change notices go on to the parent, which lays its children out.
+  void WndProc(TMessage& Message) override;
   void UpdateControlCanvas() override;
 
  protected:
