@@ -1,7 +1,6 @@
 #include "quorui/controls/QuorSavedHint.h"
 
 #include "platform/ui/Messages.h"
-#include "platform/ui/WinControl.h"
 
 void SavedHint::Update(TControl& Control, bool Cut) {
   if (Cut && !FHint) {
@@ -25,6 +24,4 @@ void FitControl(TControl& Control, int W, int H) {
   if (W > 0 && H > 0) Control.SetBounds(Control.Left(), Control.Top(), W, H);
 }
 
-void NotifyChanged(TControl& Control) {
-  if (TWinControl* parent = Control.Parent()) parent->Perform(CM_CHANGED, 0, LPARAM(&Control));
-}
+void NotifyChanged(TControl& Control) { Control.Perform(CM_CHANGED, 0, LPARAM(&Control)); }

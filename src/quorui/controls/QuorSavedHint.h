@@ -27,7 +27,8 @@ class SavedHint {
   bool FShowHint = false;
 };
 
-// Tells the control's parent that its value changed (CM_CHANGED with the control).
+// Tells that the control's value changed (CM_CHANGED with the control; the
+// windowless base hands it on to the parent).
 void NotifyChanged(TControl& Control);
 
 // Keeps the control's position and gives it the size W x H when both are above 0.
