@@ -291,12 +291,15 @@ TQuorPopupMenu::TQuorPopupMenu(TComponent* AOwner)
 TQuorPopupMenu::~TQuorPopupMenu() {
   FPauseTimer.SetEnabled(false);
   FUpDownClickTimer.reset();
-  OnMenuClose = nullptr;
-  CloseMenu(false);
+  if (FMenuShowing && DDForm) DDForm->MenuClose(MenuHandle());
+  FMenuShowing = false;
+  // The level windows go with the menu, at once: nothing of theirs runs now.
+  for (auto& l : FLevels) {
+    if (!l.Form) continue;
+    l.Form->Detach();
+    l.Form.reset();
+  }
   Clear();
-  // Level windows closed just now wait for the loop; cut them loose.
-  for (auto& l : FLevels)
-    if (l.Form) l.Form->Detach();
 }
 
 bool TQuorPopupMenu::UseSvgRes() const {

@@ -44,6 +44,11 @@ class PopupMenuTest : public UiTest {
     menu = new TQuorPopupMenu(owner);
     menu->DDForm = &host;
   }
+  ~PopupMenuTest() override {
+    menu->OnMenuClose = nullptr;
+    menu->CloseMenu(false);
+    menu->DDForm = nullptr;
+  }
   // Items named by their captions; "A>x,y" gives A the children x and y.
   void AddItems(TQuorMenuItem* parent, std::initializer_list<const char*> captions) {
     for (const char* c : captions) {
