@@ -188,11 +188,15 @@ void TQuorMenuForm::UpdateLayered(const TBitmap32& Bmp, uint8_t Alpha) {
 
 void TQuorMenuForm::ShowNoActivate() {
   Window& w = WindowNeeded();
+  // Shown as a control (for hints and hit tests) without the form painting
+  // its own picture over the menu's.
+  TWinControl::SetVisible(true);
   w.Show(false);
   w.Raise();
 }
 
 void TQuorMenuForm::HideLevel() {
+  TWinControl::SetVisible(false);
   if (PlatformWindow()) PlatformWindow()->Hide();
 }
 
@@ -622,6 +626,8 @@ void TQuorPopupMenu::FormMouseMove(int Level, TShiftState Shift, int X, int Y) {
       if (it != FItemMouseOver) {
         if (FItemMouseOver) oldLevel = FItemMouseOver->Level;
         FItemMouseOver = it;
+        // The hint of the item left behind goes, whichever way the pointer moved.
+        if (!it->ShowHint || it->Hint.empty()) HideItemHint(Level);
         ShowItemHint(Level, it);
         if (FItemMouseDown && FItemMouseDown != it) FItemMouseDown = nullptr;
         if (Level == 0 && FMainItemRoot && FMainItemRoot != it) {

@@ -257,3 +257,49 @@ TEST_F(PopupShowTest, ShortcutsRunEnabledItemsAndCloseTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopupShowTest, ALevelIsMeasuredAgainstTheMonitorItOpensOn) {
+  // A short primary monitor beside a tall one: a menu opened on the tall one
+  // fits there and does not scroll.
+  ws.SetMonitors(
+      {{{0, 0, 800, 300}, {0, 0, 800, 260}, true}, {{800, 0, 2720, 1200}, {800, 0, 2720, 1160}, false}});
+  for (int i = 0; i < 20; ++i) menu->AddItem()->SetCaption("Item " + std::to_string(i));
+  menu->Popup(900, 50, false);
+  EXPECT_FALSE(menu->Level(0).CanScroll);
+  EXPECT_EQ(menu->Level(0).ShowCount, 20);
+  menu->Popup(100, 50, false);
+  EXPECT_TRUE(menu->Level(0).CanScroll);
+  EXPECT_EQ(LevelWin(0)->Bounds().Height(), 260 + 12);
+}
+
+TEST_F(PopupShowTest, HoveringAnItemWithAHintShowsItAndLeavingHidesIt) {
+  AddItems(nullptr, {"Plain", "Tip"});
+  Item("Tip")->Hint = "Shuts the computer down";
+  Item("Tip")->ShowHint = true;
+  menu->Popup(100, 100, false);
+  ws.MoveMouse(At(0, Item("Tip")));
+  EXPECT_TRUE(app.HintWindow().Visible());
+  EXPECT_EQ(app.HintWindow().Caption(), "Shuts the computer down");
+  ws.MoveMouse(At(0, Item("Plain")));
+  EXPECT_FALSE(app.HintWindow().Visible());
+  EXPECT_EQ(menu->LevelForm(0)->Hint(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupShowTest, ABoundControlGetsTheMenuAboveItWhenItDoesNotFitBelow) {
+  AddItems(nullptr, {"One", "Two", "Three"});
+  auto* button = new Probe(owner, owner, "Button", {10, 150, 90, 175}, nullptr);
+  menu->BindCtrl = button;
+  int controlTop = button->ClientToScreen({0, 0}).Y;
+  menu->Popup(100, 1000, false);
+  TRect b = LevelWin(0)->Bounds();
+  // The visible box (the window less its 6-pixel shadow) ends at the control's top.
+  EXPECT_EQ(b.Bottom - 6, controlTop);
+}
+
+}  // namespace
