@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorPopupMenuSkin.h"
 
 // --- TQuorMenuSetting ----------------------------------------------------------
@@ -265,10 +266,10 @@ void TQuorMenuForm::WndProc(TMessage& m) {
   TForm::WndProc(m);
   if (!FMenu) return;
   switch (m.Msg) {
-    case kPopupOwnerMouseDown:
-    case kPopupReplaced:
-    case kPopupCtrlMouseDown:
-    case kPopupOwnerMoved:
+    case WM_POPUP_FORM_MOUSEDOWN:
+    case WM_POPUP_OTHER_OPENED:
+    case WM_POPUP_CTRL_MOUSEDOWN:
+    case WM_POPUP_FORM_MOVED:
       FMenu->FormProtocol(FLevel, m.Msg);
       break;
     case WM_ACTIVATEAPP:
@@ -282,7 +283,7 @@ void TQuorMenuForm::WndProc(TMessage& m) {
 // --- TQuorPopupMenu: data --------------------------------------------------------
 
 TQuorPopupMenu::TQuorPopupMenu(TComponent* AOwner)
-    : TComponent(AOwner),
+    : TQuorPopupComponent(AOwner),
       FMenuItems(std::make_unique<TQuorMenuItems>(this, nullptr)),
       FBarSetting(std::make_unique<TQuorMenuBarSetting>(this)),
       FMenuSetting(std::make_unique<TQuorMenuSetting>(this)),
@@ -295,8 +296,8 @@ TQuorPopupMenu::TQuorPopupMenu(TComponent* AOwner)
 TQuorPopupMenu::~TQuorPopupMenu() {
   FPauseTimer.SetEnabled(false);
   FUpDownClickTimer.reset();
-  if (FMenuShowing && DDForm) DDForm->MenuClose(MenuHandle());
-  FMenuShowing = false;
+  if (MenuShowing() && DDForm()) DDForm()->MenuClose(MenuHandle());
+  SetMenuShowing(false);
   // The level windows go with the menu, at once: nothing of theirs runs now.
   for (auto& l : FLevels) {
     if (!l.Form) continue;
@@ -304,10 +305,6 @@ TQuorPopupMenu::~TQuorPopupMenu() {
     l.Form.reset();
   }
   Clear();
-}
-
-bool TQuorPopupMenu::UseSvgRes() const {
-  return DDForm ? DDForm->UseSvgRes() : FUseSvgRes;
 }
 
 HWND TQuorPopupMenu::MenuHandle() const {
@@ -345,7 +342,7 @@ void FireDataDelete(TQuorPopupMenu* menu, TQuorMenuItem* item) {
 void TQuorPopupMenu::Clear() {
   if (Count() == 0) return;
   // The open levels show the items that go now.
-  if (FMenuShowing) CloseMenu(false);
+  if (MenuShowing()) CloseMenu(false);
   FReadyItemRoot = nullptr;
   for (int i = Count() - 1; i >= 0; --i) {
     if (OnMenuItemDataDelete) FireDataDelete(this, Get(i));
@@ -371,17 +368,18 @@ void TQuorPopupMenu::DoItemChecked(TQuorMenuItem* Item) {
 }
 
 TQuorSkinManager* TQuorPopupMenu::GetSkinManager() const {
-  return DDForm ? DDForm->SkinManager() : DefaultMenuSkinManager();
+  return ResolveSkinManager(this, DDForm());
 }
 
 TQuorColorManager* TQuorPopupMenu::ColorManager() const {
-  return DDForm ? DDForm->ColorManager() : TQuorColorManager::Default();
+  return ResolveColorManager(this, DDForm());
 }
 
 double TQuorPopupMenu::GetDFactor() const {
   // The glyph cache gets the factor only when the menu draws glyphs, so that
   // reading it never throws away glyphs another window drew at its own factor.
-  if (DDForm) return DDForm->DFactor();
+  if (ComponentState() & csDesigning) return 1.0;
+  if (DDForm()) return DDForm()->Dfactor;
   return Screen ? Screen->PixelsPerInch() / 96.0 : 1.0;
 }
 
@@ -394,10 +392,8 @@ void TQuorPopupMenu::Loaded() {
 }
 
 void TQuorPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == BindCtrl) BindCtrl = nullptr;
-  if (AComponent == PopupComponent) PopupComponent = nullptr;
+  TQuorPopupComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == BindCtrl) BindCtrl = nullptr;
 }
 
 void TQuorPopupMenu::DoDPIChange(double olddpi, double newdpi) {
@@ -421,16 +417,11 @@ TQuorMenuItem* TQuorPopupMenu::LevelRoot(int Level) const {
   return Level == 0 ? nullptr : Level == 1 ? FMainItemRoot : FSubItemRoot;
 }
 
-void TQuorPopupMenu::DoPopup(TComponent* AComponent, int X, int Y) {
-  PopupComponent = AComponent;
-  Popup(X, Y, false);
-}
-
 void TQuorPopupMenu::ShowLevelWindow(int Level, int Left, int Top, bool Activate) {
   LevelState& l = FLevels[Level];
   HWND parent = 0;
-  if (DDForm && DDForm->ParentForm())
-    parent = DDForm->ParentForm()->Handle();
+  if (DDForm() && DDForm()->ParentForm())
+    parent = DDForm()->ParentForm()->Handle();
   else if (auto* f = dynamic_cast<TCustomForm*>(Owner()))
     parent = f->Handle();
   l.Form = std::make_unique<TQuorMenuForm>(this, Level, parent);
@@ -438,9 +429,9 @@ void TQuorPopupMenu::ShowLevelWindow(int Level, int Left, int Top, bool Activate
   l.UpOver = l.UpDown = l.DownOver = l.DownDown = false;
   l.Form->UpdateLayered(l.Draw, FMenuSetting->Alpha);
   if (Level == 0) {
-    FMenuShowing = true;
-    if (DDForm)
-      DDForm->MenuShow(l.Form->Handle());
+    SetMenuShowing(true);
+    if (DDForm())
+      DDForm()->MenuShow(l.Form->Handle());
     else if (OnPopupShow)
       OnPopupShow(this, l.Form->Handle());
     // A handler may have closed the menu again.
@@ -451,7 +442,7 @@ void TQuorPopupMenu::ShowLevelWindow(int Level, int Left, int Top, bool Activate
 }
 
 void TQuorPopupMenu::Popup(int x, int y, bool GetFocus) {
-  if (FMenuShowing) CloseMenu(false);
+  if (MenuShowing()) CloseMenu(false);
   bool canShow = true;
   if (OnBeforPopup) OnBeforPopup(this, canShow);
   if (!canShow) return;
@@ -485,7 +476,7 @@ void TQuorPopupMenu::Popup(int x, int y, bool GetFocus) {
 }
 
 void TQuorPopupMenu::OpenSubLevel(int Level, TQuorMenuItem* Root) {
-  if (!FMenuShowing || !Root) return;
+  if (!MenuShowing() || !Root) return;
   if (Level == 1) {
     if (OnSubMenuShow) OnSubMenuShow(Root);
   } else if (OnLastMenuShow) {
@@ -546,14 +537,14 @@ void TQuorPopupMenu::RedrawLevel(int Level) {
 
 void TQuorPopupMenu::CloseMenu(bool IsNormal) {
   if (FUpDownClickTimer) FUpDownClickTimer->SetEnabled(false);
-  if (!FMenuShowing) return;
-  if (DDForm) DDForm->MenuClose(MenuHandle());
+  if (!MenuShowing()) return;
+  if (DDForm()) DDForm()->MenuClose(MenuHandle());
   HideItemHint(0);
   FHaveMouse = false;
   FItemMouseOver = FItemMouseDown = FMainItemRoot = FSubItemRoot = FSubRootItem = FReadyItemRoot = nullptr;
   FPauseTimer.SetEnabled(false);
   RightMode = false;
-  FMenuShowing = false;
+  SetMenuShowing(false);
   AcceptMouseDown = true;
   CloseLevel(1);
   CloseLevel(2);
@@ -664,7 +655,7 @@ void TQuorPopupMenu::PauseTimerFired() {
   FPauseTimer.SetEnabled(false);
   TQuorMenuItem* r = FReadyItemRoot;
   FReadyItemRoot = nullptr;
-  if (!r || r != FItemMouseOver || !FMenuShowing) return;
+  if (!r || r != FItemMouseOver || !MenuShowing()) return;
   if (r->Level == 0)
     OpenSubLevel(1, r);
   else if (r->Level == 1)
@@ -781,23 +772,23 @@ void TQuorPopupMenu::ItemClick(TQuorMenuItem* Item, int Level) {
 }
 
 void TQuorPopupMenu::FormWheel(int Level, int Delta) {
-  if (!FMenuShowing) return;
+  if (!MenuShowing()) return;
   int target = Level;
   if (Level == 0) target = FLevels[2].Form ? 2 : FLevels[1].Form ? 1 : 0;
   if (!FLevels[target].CanScroll) return;
   ScrollLevel(target, Delta);
 }
 
-bool TQuorPopupMenu::DoWithMouseWhell(const TMessage& Msg) {
+bool TQuorPopupMenu::DoWithMouseWhell(TMessage& Msg) {
   // A closed menu has nothing to scroll; the wheel belongs to someone else then.
-  if (!FMenuShowing) return false;
+  if (!MenuShowing()) return false;
   FormWheel(0, GetWheelDelta(Msg.WParam));
   for (auto& l : FLevels)
     if (l.Form && l.CanScroll) return true;
   return false;
 }
 
-bool TQuorPopupMenu::DoWithShortCut(const TMessage& msg) {
+bool TQuorPopupMenu::DoWithShortCut(TMessage& msg) {
   if (FShortCutList.empty()) return false;
   TShiftState shift = KeyboardShiftState() & (ssShift | ssCtrl);
   if (msg.LParam & (LPARAM(1) << 29)) shift |= ssAlt;
@@ -816,7 +807,7 @@ bool TQuorPopupMenu::DoWithShortCut(const TMessage& msg) {
 }
 
 void TQuorPopupMenu::FormProtocol(int /*Level*/, uint32_t Msg) {
-  if (Msg == kPopupCtrlMouseDown && !AcceptMouseDown) {
+  if (Msg == WM_POPUP_CTRL_MOUSEDOWN && !AcceptMouseDown) {
     AcceptMouseDown = true;
     return;
   }

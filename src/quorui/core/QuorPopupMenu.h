@@ -17,6 +17,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ShortCut.h"
 #include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorComponents.h"
+#include "quorui/core/QuorFormComponent.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TQuorPopupMenu;
@@ -25,29 +27,6 @@ class TQuorMenuItems;
 class TQuorSkinManager;
 class TQuorColorManager;
 class TQuorUIImgList;
-
-// The pop-up protocol between a window and the one pop-up open over it: the
-// window posts these to the registered pop-up, which closes on them.
-constexpr uint32_t kPopupOwnerMouseDown = WM_USER + 1;  // a press in the window or its caption
-constexpr uint32_t kPopupReplaced = WM_USER + 2;        // another pop-up opened over the window
-constexpr uint32_t kPopupCtrlMouseDown = WM_USER + 3;   // a skinned control was pressed
-constexpr uint32_t kPopupOwnerMoved = WM_USER + 4;      // the window moved
-
-// What a menu needs of the window it opens over: its DPI factor and managers,
-// and the registration of the one pop-up open over it.
-class PopupMenuHost {
- public:
-  virtual ~PopupMenuHost() = default;
-  virtual double DFactor() const = 0;
-  virtual TQuorSkinManager* SkinManager() const = 0;
-  virtual TQuorColorManager* ColorManager() const = 0;
-  virtual bool UseSvgRes() const = 0;
-  virtual TCustomForm* ParentForm() const = 0;
-  // Registers the pop-up window that just opened (the previous one is told to close).
-  virtual void MenuShow(HWND handle) = 0;
-  // Forgets the registration when handle is the registered one.
-  virtual void MenuClose(HWND handle) = 0;
-};
 
 // Metrics, font, shadow and alpha of a menu. Marked getters read scaled by
 // the owner menu's DPI factor when it is above 1.
@@ -264,23 +243,13 @@ using TQuorMenuFormDrawEvent = std::function<void(TObject* Sender, TBitmap32& Fo
 using TQuorMenuItemOffsetEvent = std::function<void(TObject* Sender, TQuorMenuItem* Aitem, int& ALeft)>;
 using TQuorMenuColorEvent = std::function<void(TObject* Sender, TColor& AColor)>;
 using TQuorMenuFontEvent = std::function<void(TObject* Sender, TFont& AFont)>;
-using TQuorPopupEvent = std::function<void(TObject* Sender, HWND PopupHandle)>;
 
 // The skinned pop-up menu: a tree of up to three levels, each open level its
 // own layered window with a soft shadow.
-class TQuorPopupMenu : public TComponent {
+class TQuorPopupMenu : public TQuorPopupComponent {
  public:
   explicit TQuorPopupMenu(TComponent* AOwner);
   ~TQuorPopupMenu() override;
-
-  // --- the link to the window the menu belongs to
-  PopupMenuHost* DDForm = nullptr;
-  TComponent* PopupComponent = nullptr;
-  bool MenuShowing() const { return FMenuShowing; }
-  bool UseSvgRes() const;
-  void SetUseSvgRes(bool v) { FUseSvgRes = v; }
-  TQuorPopupEvent OnPopupShow;
-  TQuorPopupEvent OnPopupHide;
 
   // --- settings and items
   TQuorUIImgList* ImageList() const { return FImageList; }
@@ -323,21 +292,21 @@ class TQuorPopupMenu : public TComponent {
   void Clear();
   TQuorMenuItem* Get(int Index) const;
 
-  TQuorSkinManager* GetSkinManager() const;
+  TQuorSkinManager* GetSkinManager() const override;
+  double GetDFactor() const override;
+  bool DoWithShortCut(TMessage& msg) override;
+  bool DoWithMouseWhell(TMessage& Msg) override;
+  void DoDPIChange(double olddpi, double newdpi) override;
+  void Popup(int x, int y, bool GetFocus) override;
+  // No colour record of its own: the painters take the colour manager's sets.
+  virtual const void* GetColorRecord() const { return nullptr; }
   TQuorColorManager* ColorManager() const;
-  double GetDFactor() const;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void DoDPIChange(double olddpi, double newdpi);
 
   // --- showing and input
-  void Popup(int x, int y, bool GetFocus);
-  // Sets PopupComponent and opens without the focus, as the controls do.
-  void DoPopup(TComponent* AComponent, int X, int Y);
   void CloseMenu(bool IsNormal);
   void ReBliudMenu(TQuorMenuItem* Parentitem);
-  bool DoWithShortCut(const TMessage& msg);
-  bool DoWithMouseWhell(const TMessage& Msg);
 
   // --- per level (0 Main, 1 Sub, 2 Last), for drawing and tests
   struct LevelState {
@@ -418,8 +387,6 @@ class TQuorPopupMenu : public TComponent {
   std::unique_ptr<TQuorMenuSkinSet> FSkinSet;
   TQuorUIImgList* FImageList = nullptr;
   std::vector<TQuorMenuItem*> FShortCutList;
-  bool FMenuShowing = false;
-  bool FUseSvgRes = true;
   bool FHaveMouse = false;
   TQuorMenuItem* FItemMouseOver = nullptr;
   TQuorMenuItem* FItemMouseDown = nullptr;

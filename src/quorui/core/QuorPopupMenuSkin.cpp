@@ -20,7 +20,3 @@ std::optional<MenuSkinPart> MenuSkinPartOf(TQuorSkinManager* manager, int index)
   for (int i = 0; i < p.images; ++i) p.imageRects.push_back(item->GetCountDPIRect(i));
   return p;
 }
-
-TQuorSkinManager* DefaultMenuSkinManager() {
-  return TQuorSkinManager::Default();
-}

@@ -23,4 +23,3 @@ struct MenuSkinPart {
 
 // The skin item at index of the manager; nothing for no manager or an index out of range.
 std::optional<MenuSkinPart> MenuSkinPartOf(TQuorSkinManager* manager, int index);
-TQuorSkinManager* DefaultMenuSkinManager();

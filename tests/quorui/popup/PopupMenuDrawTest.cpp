@@ -141,7 +141,7 @@ TEST_F(PopupMenuTest, TheShadowTemplateIsBlurredOncePerLook) {
   menu->MenuSetting()->SetShadowWidth(4);
   menu->DrawLevel(0, nullptr);
   EXPECT_EQ(menu->ShadowBuildCount(), 2);
-  host.factor = 1.5;  // the width reads 6 then: a new template
+  host->Dfactor = 1.5;  // the width reads 6 then: a new template
   menu->DrawLevel(0, nullptr);
   EXPECT_EQ(menu->ShadowBuildCount(), 3);
 }

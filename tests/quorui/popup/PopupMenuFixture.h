@@ -1,32 +1,21 @@
 #pragma once
 
 #include "platform/ui/UiFixture.h"
+#include "quorui/FakeFormComponent.h"
 #include "quorui/core/QuorPopupMenu.h"
 
-// The window a menu opens over, as the form components play it: it keeps
-// the one registered pop-up and tells the previous one to close.
-class FakeHost : public PopupMenuHost {
+// The window a menu opens over, counting the registrations of its pop-ups.
+class MenuFormComponent : public FakeFormComponent {
  public:
-  double factor = 1;
-  TCustomForm* form = nullptr;
-  TQuorColorManager* colors = nullptr;
-  bool svg = false;
-  HWND registered = 0;
+  using FakeFormComponent::FakeFormComponent;
   int shows = 0, closes = 0;
-
-  double DFactor() const override { return factor; }
-  TQuorSkinManager* SkinManager() const override { return nullptr; }
-  TQuorColorManager* ColorManager() const override { return colors; }
-  bool UseSvgRes() const override { return svg; }
-  TCustomForm* ParentForm() const override { return form; }
   void MenuShow(HWND h) override {
     ++shows;
-    if (registered && registered != h) PostMessage(registered, kPopupReplaced, 0, 0);
-    registered = h;
+    FakeFormComponent::MenuShow(h);
   }
   void MenuClose(HWND h) override {
     ++closes;
-    if (h == registered) registered = 0;
+    FakeFormComponent::MenuClose(h);
   }
 };
 
@@ -40,14 +29,14 @@ class PopupMenuTest : public UiTest {
     owner->SetBorderStyle(bsNone);
     owner->Show();
     owner->SetFocus();
-    host.form = owner;
+    host = new MenuFormComponent(owner);
+    host->SetUseSvgRes(false);
     menu = new TQuorPopupMenu(owner);
-    menu->DDForm = &host;
+    menu->SetDDForm(host);
   }
   ~PopupMenuTest() override {
     menu->OnMenuClose = nullptr;
     menu->CloseMenu(false);
-    menu->DDForm = nullptr;
   }
   // Items named by their captions; "A>x,y" gives A the children x and y.
   void AddItems(TQuorMenuItem* parent, std::initializer_list<const char*> captions) {
@@ -69,7 +58,7 @@ class PopupMenuTest : public UiTest {
     return static_cast<HeadlessWindow*>(menu->LevelForm(level)->PlatformWindow());
   }
 
-  FakeHost host;
+  MenuFormComponent* host = nullptr;
   TForm* owner = nullptr;
   TQuorPopupMenu* menu = nullptr;
   std::vector<std::string> clicks;

@@ -67,15 +67,15 @@ TEST_F(PopupMenuTest, LookupsOutOfRangeGiveNothing) {
 TEST_F(PopupMenuTest, ScaledSettingsFollowTheFactor) {
   TQuorMenuSetting* s = menu->MenuSetting();
   s->SetFormRound(4.0);
-  host.factor = 1.5;
+  host->Dfactor = 1.5;
   EXPECT_EQ(s->MenuMinWidth(), 240);
   EXPECT_EQ(s->ShadowWidth(), 9);
   EXPECT_EQ(s->ItemHeight(), 22);
   EXPECT_DOUBLE_EQ(s->FormRound(), 6.0);
   EXPECT_EQ(s->MarginItem(), 3);
-  host.factor = 1.25;  // 2.5 rounds to even
+  host->Dfactor = 1.25;  // 2.5 rounds to even
   EXPECT_EQ(s->Space(), 2);
-  host.factor = 1.0;
+  host->Dfactor = 1.0;
   EXPECT_EQ(s->MenuMinWidth(), 160);
 
   // Assign leaves the shadow and the window's corners alone.

@@ -15,7 +15,7 @@ class PopupShotTest : public PopupMenuTest, public ::testing::WithParamInterface
 TEST_P(PopupShotTest, ThreeLevelsWithChecksShortcutsAndScrollButtons) {
   int percent = GetParam();
   double f = percent / 100.0;
-  host.factor = f;
+  host->Dfactor = f;
   ws.SetCompositorActive(true);
   ws.SetBackground(0xFF3A6EA5);
   ws.SetMonitors({{{0, 0, 900, 560}, {0, 0, 900, 520}, true}});

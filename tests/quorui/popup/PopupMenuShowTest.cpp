@@ -20,8 +20,8 @@ TEST_F(PopupShowTest, TheMenuOpensWithoutTakingTheFocusAndRegistersItsWindow) {
   EXPECT_EQ(w->Kind(), WindowKind::Popup);
   EXPECT_TRUE(w->IsVisible());
   EXPECT_EQ(w->PresentCount(), 1);
-  EXPECT_EQ(host.registered, menu->MenuHandle());
-  EXPECT_EQ(host.shows, 1);
+  EXPECT_EQ(host->PopupHandle(), menu->MenuHandle());
+  EXPECT_EQ(host->shows, 1);
   EXPECT_EQ(ws.ActiveWindow(), Win(owner));
   EXPECT_TRUE(owner->Active());
   // The visible box starts at the point asked for.
@@ -72,7 +72,7 @@ TEST_F(PopupShowTest, EmptyOrRefusedMenusNeverOpen) {
   menu->Popup(10, 10, false);
   EXPECT_FALSE(menu->MenuShowing());
   EXPECT_EQ(popups, 1);
-  EXPECT_EQ(host.shows, 0);
+  EXPECT_EQ(host->shows, 0);
 }
 
 TEST_F(PopupShowTest, ASecondPopupClosesTheFirstAbnormally) {
@@ -83,7 +83,7 @@ TEST_F(PopupShowTest, ASecondPopupClosesTheFirstAbnormally) {
   EXPECT_EQ(closes, (std::vector<bool>{false}));
   EXPECT_TRUE(menu->MenuShowing());
   EXPECT_NE(menu->MenuHandle(), first);
-  EXPECT_EQ(host.registered, menu->MenuHandle());
+  EXPECT_EQ(host->PopupHandle(), menu->MenuHandle());
   Pump();  // the old window is freed from the loop
   EXPECT_FALSE(IsWindow(first));
   EXPECT_TRUE(menu->MenuShowing());
@@ -137,7 +137,7 @@ TEST_F(PopupShowTest, AClickRunsTheItemOnceAndClosesEveryLevel) {
   EXPECT_EQ(closes, (std::vector<bool>{true}));
   EXPECT_FALSE(menu->MenuShowing());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(menu->LevelForm(i), nullptr);
-  EXPECT_EQ(host.registered, 0u);
+  EXPECT_EQ(host->PopupHandle(), 0u);
   Pump();
   EXPECT_EQ(ws.StackingOrder().size(), 1u);  // only the owner is left
 }
@@ -165,7 +165,8 @@ TEST_F(PopupShowTest, AnItemThatStaysOpenTogglesItsCheck) {
 
 TEST_F(PopupShowTest, ProtocolNoticesCloseTheMenu) {
   AddItems(nullptr, {"One"});
-  for (uint32_t msg : {kPopupOwnerMouseDown, kPopupReplaced, kPopupOwnerMoved, kPopupCtrlMouseDown}) {
+  for (uint32_t msg :
+       {WM_POPUP_FORM_MOUSEDOWN, WM_POPUP_OTHER_OPENED, WM_POPUP_FORM_MOVED, WM_POPUP_CTRL_MOUSEDOWN}) {
     closes.clear();
     menu->Popup(10, 10, false);
     PostMessage(menu->MenuHandle(), msg, 0, 0);
@@ -184,11 +185,11 @@ TEST_F(PopupShowTest, AControlPressIsIgnoredOnceWhenAskedFor) {
   AddItems(nullptr, {"One"});
   menu->Popup(10, 10, false);
   menu->AcceptMouseDown = false;
-  PostMessage(menu->MenuHandle(), kPopupCtrlMouseDown, 0, 0);
+  PostMessage(menu->MenuHandle(), WM_POPUP_CTRL_MOUSEDOWN, 0, 0);
   Pump();
   EXPECT_TRUE(menu->MenuShowing());
   EXPECT_TRUE(menu->AcceptMouseDown);
-  PostMessage(menu->MenuHandle(), kPopupCtrlMouseDown, 0, 0);
+  PostMessage(menu->MenuHandle(), WM_POPUP_CTRL_MOUSEDOWN, 0, 0);
   Pump();
   EXPECT_FALSE(menu->MenuShowing());
   EXPECT_EQ(closes, (std::vector<bool>{true}));
@@ -246,13 +247,17 @@ TEST_F(PopupShowTest, ShortcutsRunEnabledItemsAndCloseTheMenu) {
   Item("Off")->SetShortCut(ShortCut(VK_F1 + 2, 0));
   Item("Off")->Enabled = false;
   menu->Popup(10, 10, false);
-  EXPECT_FALSE(menu->DoWithShortCut({WM_KEYDOWN, VK_F1 + 2, 1, 0}));
+  auto key = [&](uint32_t msg, WPARAM vk, LPARAM data) {
+    TMessage m{msg, vk, data, 0};
+    return menu->DoWithShortCut(m);
+  };
+  EXPECT_FALSE(key(WM_KEYDOWN, VK_F1 + 2, 1));
   EXPECT_TRUE(menu->MenuShowing());
-  EXPECT_TRUE(menu->DoWithShortCut({WM_KEYDOWN, VK_F1 + 1, 1, 0}));
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_F1 + 1, 1));
   EXPECT_EQ(clicks, (std::vector<std::string>{"Save"}));
   EXPECT_FALSE(menu->MenuShowing());
   // Alt is part of the key data.
-  EXPECT_FALSE(menu->DoWithShortCut({WM_SYSKEYDOWN, VK_F1 + 1, LPARAM(1) | (LPARAM(1) << 29), 0}));
+  EXPECT_FALSE(key(WM_SYSKEYDOWN, VK_F1 + 1, LPARAM(1) | (LPARAM(1) << 29)));
   EXPECT_EQ(clicks.size(), 1u);
 }
 

@@ -15,18 +15,17 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
   std::unique_ptr<WindowSystem> other = OpenX11WindowSystem({server.Name().c_str(), true});
   {
     TApplication app(*ws);
-    FakeHost host;  // the owner's side of the pop-up protocol
     auto* owner = app.CreateForm<TForm>();
     owner->SetPosition(poDesigned);
     owner->SetBorderStyle(bsNone);
     owner->SetBounds(40, 40, 400, 300);
     owner->SetColor(clWhite);
+    auto* host = new MenuFormComponent(owner);  // the owner's side of the pop-up protocol
     owner->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
-      if (host.registered) PostMessage(host.registered, kPopupOwnerMouseDown, 0, 0);
+      if (host->PopupHandle()) PostMessage(host->PopupHandle(), WM_POPUP_FORM_MOUSEDOWN, 0, 0);
     };
-    host.form = owner;
     auto* menu = new TQuorPopupMenu(owner);
-    menu->DDForm = &host;
+    menu->SetDDForm(host);
     std::vector<std::string> clicks;
     std::vector<bool> closes;
     menu->OnMenuClose = [&](TObject*, bool normal) { closes.push_back(normal); };
@@ -103,7 +102,6 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
     ASSERT_TRUE(LoopUntil([&] { return !menu->MenuShowing(); }));
     EXPECT_EQ(closes.size(), 3u);
     stranger.reset();
-    menu->DDForm = nullptr;
     menu->OnMenuClose = nullptr;
   }
   other.reset();
