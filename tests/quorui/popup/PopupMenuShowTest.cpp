@@ -308,3 +308,38 @@ TEST_F(PopupShowTest, ABoundControlGetsTheMenuAboveItWhenItDoesNotFitBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopupShowTest, ARightClickEntersRightModeWithoutClosing) {
+  AddItems(nullptr, {"A", "B"});
+  AddItems(Item("A"), {"a1"});
+  std::vector<std::string> rights;
+  menu->OnMenuItemRightClick = [&](TObject*, TQuorMenuItem* it) { rights.push_back(it->Name); };
+  menu->Popup(100, 100, false);
+  ws.MoveMouse(At(0, Item("B")));
+  ws.Click(MouseButton::Right);
+  EXPECT_EQ(rights, (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(menu->RightMode);
+  EXPECT_TRUE(menu->MenuShowing());
+  EXPECT_TRUE(clicks.empty());
+  // Level 0 follows the pointer no more while the right-click handler has it.
+  ws.MoveMouse(At(0, Item("A")));
+  EXPECT_EQ(menu->ItemMouseOver(), Item("B"));
+  menu->CloseMenu(true);
+  EXPECT_FALSE(menu->RightMode);
+}
+
+TEST_F(PopupShowTest, RebuildingRedrawsTheOpenLevelFromANewBackground) {
+  AddItems(nullptr, {"A", "B"});
+  menu->Popup(100, 100, false);
+  int presents = LevelWin(0)->PresentCount();
+  TColor32 before = menu->Level(0).Draw.Pixel(menu->Level(0).Width / 2, menu->Level(0).Height - 7);
+  EXPECT_EQ(before, 0xFFFFFFFFu);
+  menu->OnBorderSelect = [](TObject*, TColor& c) { c = 0x00FF00; };  // a new colour set
+  menu->ReBliudMenu(nullptr);
+  EXPECT_EQ(LevelWin(0)->PresentCount(), presents + 1);
+  EXPECT_EQ(menu->Level(0).Draw.Pixel(menu->Level(0).Width / 2, menu->Level(0).Height - 7), 0xFF00FF00u);
+}
+
+}  // namespace
