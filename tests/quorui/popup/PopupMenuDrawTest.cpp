@@ -163,3 +163,48 @@ TEST_F(PopupMenuTest, ASideBarWidensTheTopLevelAndPaintsItsColour) {
 }
 
 }  // namespace
+
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
+
+namespace {
+
+// A strip of solid frames, each w x h, in the given colours.
+TBitmap32 Strip(int w, int h, std::initializer_list<TColor32> colours) {
+  TBitmap32 b(w * int(colours.size()), h);
+  int x = 0;
+  for (TColor32 c : colours) {
+    b.FillRect(x, 0, x + w, h, c);
+    x += w;
+  }
+  return b;
+}
+
+TEST_F(PopupMenuTest, SkinItemsDrawTheWindowAndTheItemStates) {
+  TQuorSkinManager skins;
+  TQuorSkinItem* form = skins.Skins()->Add();  // 0: a plain picture, no split, no shadow
+  form->SetBmp(Strip(20, 20, {0xFFFFFF00}));
+  TQuorSkinItem* item = skins.Skins()->Add();  // 1: over, down, disabled
+  item->SetBmp(Strip(10, 22, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
+  item->StateCount = 3;
+  item->DefWidth = 10;
+  item->DefHeight = 22;
+  host->SetSkinManager(&skins);
+  menu->SkinSet()->Form = 0;
+  menu->SkinSet()->Item = 1;
+  AddItems(nullptr, {"Plain", "Hot", "Off"});
+  Item("Off")->Enabled = false;
+  menu->DrawLevel(0, nullptr);
+  EXPECT_EQ(menu->OutAlphaBox(), (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(Px(menu, 0, 0, 0), 0xFFFFFF00u);  // the picture stretched over the whole window
+  TQuorMenuItem* hot = Item("Hot");
+  menu->FormMouseMove(0, 0, hot->ItemRect.Left + 3, hot->ItemRect.Top + 3);
+  menu->DrawLevel(0, nullptr);
+  auto right = [&](TQuorMenuItem* it) { return Px(menu, 0, it->ItemRect.Right - 2, it->ItemRect.Top + 1); };
+  EXPECT_EQ(right(hot), 0xFFFF0000u);
+  EXPECT_EQ(right(Item("Off")), 0xFF0000FFu);
+  EXPECT_EQ(right(Item("Plain")), 0xFFFFFF00u);  // no frame: the window shows through
+  host->SetSkinManager(nullptr);
+}
+
+}  // namespace
