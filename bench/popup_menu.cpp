@@ -83,9 +83,9 @@ void BM_CairoMenu20(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoMenu20)->Unit(benchmark::kMicrosecond);
 
-BENCH_RATIO(BM_PopupMenuOpen20 / 1, BM_CairoMenu20,
-            "20-item menu, Popup to first present (cached background)");
-BENCH_RATIO(BM_PopupMenuOpen20 / 0, BM_CairoMenu20,
-            "20-item menu, Popup to first present (background redrawn)");
+// clang-format off
+BENCH_RATIO(BM_PopupMenuOpen20/1, BM_CairoMenu20, "menu 20 items, cached back / cairo");
+BENCH_RATIO(BM_PopupMenuOpen20/0, BM_CairoMenu20, "menu 20 items, new back / cairo");
+// clang-format on
 
 }  // namespace
