@@ -61,7 +61,8 @@ TSlumbraScheduler::~TSlumbraScheduler() {
 bool TSlumbraScheduler::BuildTask() {
   const TDateTime before = taskInfo_.at;
   const bool built = ::BuildTask(taskInfo_, *ports_.Controls, cbbweekly, *ports_.Lang, FLastError);
-  const bool calendar = taskInfo_.IsAt == stDaily || taskInfo_.IsAt == stWeekly || taskInfo_.IsAt == stMonthly;
+  const bool calendar =
+      taskInfo_.IsAt == stDaily || taskInfo_.IsAt == stWeekly || taskInfo_.IsAt == stMonthly;
   if (built && calendar && running_) {
     // Rebuilt while the task runs (resume, unlock, a time change): a run that
     // fell due moments ago still comes, late; one already performed or
@@ -98,7 +99,8 @@ TStartCheck TSlumbraScheduler::CheckStart() {
     FLastError = lang.ReadLangText("Slumbra", "SelectProcess", "Please select a process.");
     return TStartCheck::NoApplications;
   }
-  if (action != csKill && taskInfo_.enableSkip && (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty())) {
+  if (action != csKill && taskInfo_.enableSkip &&
+      (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty())) {
     FLastError = lang.ReadLangText("Slumbra", "noskipproc", "Please select the programs to skip");
     return TStartCheck::NoSkipPrograms;
   }
