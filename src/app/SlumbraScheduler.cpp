@@ -10,7 +10,6 @@
 #include "app/TaskBuilder.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/LocalZone.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -49,9 +48,9 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Por
   tmr1_.SetEnabled(false);
   tmr1_.SetInterval(1000);
   tmr1_.OnTimer = [this] { tmr1Timer(); };
-  utcOffset_ = Clock::Current().UtcOffsetSeconds();
   cbbweekly.OnChange = [this] { PostMessage(Handle(), WM_REBUILD_TASK, 0, 0); };
   systemMessages_.FollowWallClock();
+  systemMessages_.TakeZoneOffset();
 }
 
 TSlumbraScheduler::~TSlumbraScheduler() {
@@ -124,7 +123,7 @@ bool TSlumbraScheduler::ArmTask() {
 }
 
 void TSlumbraScheduler::StartTimer() {
-  utcOffset_ = Clock::Current().UtcOffsetSeconds();
+  systemMessages_.TakeZoneOffset();
   tmr1_.SetEnabled(true);
 }
 
@@ -181,8 +180,8 @@ uint64_t TSlumbraScheduler::IdleMilliseconds() {
 void TSlumbraScheduler::tmr1Timer() {
   // An action in progress may wait in a loop of its own; its ticks must not act again.
   if (performing_) return;
-  NoticeZoneChange();
-  if (!tmr1_.Enabled()) return;  // the rebuild ended the task
+  systemMessages_.NoticeZoneOffset();  // a change comes back as WM_TIMECHANGE
+  if (!tmr1_.Enabled()) return;        // the rebuild ended the task
   switch (taskInfo_.IsAt) {
     case stFromnow:
     case stRepeat:
@@ -201,16 +200,6 @@ void TSlumbraScheduler::tmr1Timer() {
     default:
       return;
   }
-}
-
-void TSlumbraScheduler::NoticeZoneChange() {
-  // Daylight saving and a change of zone move the local time without setting
-  // the clock, so no clock-set notice comes; the tick looks for them itself.
-  RefreshLocalZone();
-  const int64_t offset = Clock::Current().UtcOffsetSeconds();
-  if (offset == utcOffset_) return;
-  utcOffset_ = offset;
-  TimeChanged();
 }
 
 void TSlumbraScheduler::CountdownTick() {
