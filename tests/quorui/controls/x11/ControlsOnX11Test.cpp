@@ -4,7 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include <cstdio>
+
 #include "ControlsXDriver.h"
+#include "GifFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -12,6 +15,7 @@
 #include "quorui/FakeFormComponent.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
+#include "quorui/controls/QuorImage.h"
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorUITextEffect.h"
@@ -85,6 +89,30 @@ struct ControlsForm {
     label->SetCaption("Text effect label");
     label->SetTxtEffect(&effect);
     place(label, "label", 10, 100, 200, 30);
+    // An animated GIF: three 8 x 8 frames, a transparent diagonal.
+    GifLayout g;
+    g.width = g.height = 8;
+    g.globalPalette = {{0, 0, 0}, {230, 60, 40}, {40, 160, 60}, {40, 80, 220}};
+    for (int k = 0; k < 3; ++k) {
+      GifFrameLayout fr;
+      fr.width = fr.height = 8;
+      fr.withControl = true;
+      fr.delay = 20;
+      fr.transparentIndex = 0;
+      fr.pixels.assign(64, uint8_t(k + 1));
+      for (int p = 0; p < 8; ++p) fr.pixels[size_t(p * 9)] = 0;
+      g.frames.push_back(fr);
+    }
+    const std::string data = EncodeGif(g);
+    const std::string path = std::string(SLUMBRA_BINARY_DIR) + "/controls-x11.gif";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), out);
+    std::fclose(out);
+    auto* image = new TQuorImage(form);
+    image->SetStretch(true);
+    place(image, "image", 230, 100, 40, 40);
+    image->SetGraphicFile(path);
+    image->SetGifAnimated(true);
     auto* round = new TQuorButton(form);
     round->SetRoundValue(360);
     round->SetCaption("Go");
@@ -113,6 +141,8 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
         auto* check = static_cast<TQuorCheckBox*>(cf.byName["check"]);
         int changes = 0;
         check->OnChange = [&](TObject*) { ++changes; };
+        // The animation holds still while the click's repaint is counted.
+        static_cast<TQuorImage*>(cf.byName["image"])->SetGifAnimated(false);
         LoopUntil([] { return false; }, 200);  // let the first paints settle
         const std::map<std::string, int> before = cf.paints;
         const TPoint p = check->ClientToScreen({10, 10});
