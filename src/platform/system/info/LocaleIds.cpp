@@ -289,15 +289,15 @@ std::string GetUserDefaultUILanguageId() {
   return LocaleToLangId(UserMessagesLocale());
 }
 
-TDateOrder LocaleDateOrder(std::string_view Locale) {
+DateFieldOrder LocaleDateOrder(std::string_view Locale) {
   const LocaleParts parts = SplitLocale(Locale);
   const std::string& l = parts.language;
-  if (l.empty() || l == "c" || l == "posix") return TDateOrder::MDY;
+  if (l.empty() || l == "c" || l == "posix") return DateFieldOrder::MDY;
   const std::string full = l + "_" + parts.territory;
-  if (full == "en_US" || full == "en_PH" || full == "es_US" || full == "fil_PH") return TDateOrder::MDY;
+  if (full == "en_US" || full == "en_PH" || full == "es_US" || full == "fil_PH") return DateFieldOrder::MDY;
   if (l == "zh" || l == "ja" || l == "ko" || l == "hu" || l == "lt" || l == "mn" || l == "sv")
-    return TDateOrder::YMD;
-  return TDateOrder::DMY;
+    return DateFieldOrder::YMD;
+  return DateFieldOrder::DMY;
 }
 
 std::string UserTimeLocale() {
