@@ -8,7 +8,7 @@
 namespace {
 
 // A skin picture: 64x64 with a 6-pixel translucent shadow band, opaque inside.
-TBitmap32 SkinPicture(TResamplerKind resampler) {
+TBitmap32 SkinPicture(ResamplerKind resampler) {
   TBitmap32 bmp(64, 64);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
@@ -24,7 +24,7 @@ TBitmap32 SkinPicture(TResamplerKind resampler) {
 
 // The shadow band in eight scaled pieces, then the body nine-sliced inside it.
 void BM_NineSplitScaled800x600(benchmark::State& state) {
-  const auto resampler = state.range(0) ? TResamplerKind::Draft : TResamplerKind::Nearest;
+  const auto resampler = state.range(0) ? ResamplerKind::Draft : ResamplerKind::Nearest;
   const TBitmap32 skin = SkinPicture(resampler);
   const TQuorUIRect shadow(6, 6, 6, 6);
   const TQuorUIRect split(16, 16, 48, 48);
@@ -44,7 +44,7 @@ BENCH_RATIO(BM_NineSplitScaled800x600/1, BM_NineSplitScaled800x600/0, "nine-slic
 
 // The plain position-split nine-slice at factor 1.
 void BM_NineSplit800x600(benchmark::State& state) {
-  const TBitmap32 skin = SkinPicture(TResamplerKind::Nearest);
+  const TBitmap32 skin = SkinPicture(ResamplerKind::Nearest);
   TBitmap32 dst(800, 600);
   for (auto _ : state) {
     dst.Clear(0);
@@ -57,7 +57,7 @@ BENCHMARK(BM_NineSplit800x600);
 
 // Premultiplying the finished window bitmap before it is presented.
 void BM_Premultiply800x600(benchmark::State& state) {
-  TBitmap32 bmp = SkinPicture(TResamplerKind::Nearest);
+  TBitmap32 bmp = SkinPicture(ResamplerKind::Nearest);
   TBitmap32 dst(800, 600);
   DrawNineSplit32(dst, bmp, Rect(16, 16, 48, 48), dst.BoundsRect(), bmp.BoundsRect());
   for (auto _ : state) {

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string value = ini.ReadString(section, key, "");
       TDateTime when = 0;
       if (TryStrToTime(value, 9999, when) && !(when >= 0 && when < 10000.0 / 24)) std::abort();
-      for (TDateOrder order : {TDateOrder::MDY, TDateOrder::DMY, TDateOrder::YMD})
+      for (DateFieldOrder order : {DateFieldOrder::MDY, DateFieldOrder::DMY, DateFieldOrder::YMD})
         if (TryStrToDateTime(value, order, when) && !std::isfinite(when)) std::abort();
     }
   }
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TConfig config;
   TShutDownTask task;
   TConfigLoadOptions options;
-  options.DateOrder = TDateOrder::DMY;
+  options.DateOrder = DateFieldOrder::DMY;
   ReadSettings(ini, config, task, options);
   if (!std::isfinite(config.DialyTime) || !std::isfinite(config.FromTime) ||
       !std::isfinite(config.IdleTime) || !std::isfinite(config.SpecialTime))

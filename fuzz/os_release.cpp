@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const TOsRelease release = ParseOsRelease(text);
+  const OsRelease release = ParseOsRelease(text);
   (void)OsDisplayName(release);
   for (const auto& [key, value] : release)
     if (key.empty() || key.find('=') != std::string::npos) __builtin_trap();

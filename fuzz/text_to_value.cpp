@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   long long whole = 0;
-  for (const TIntDigits digits : {TIntDigits::Decimal, TIntDigits::DecimalOrHex}) {
+  for (const IntDigits digits : {IntDigits::Decimal, IntDigits::DecimalOrHex}) {
     const bool read = TryStrToInt64(text, whole, digits);
     const int small = StrToIntDef(text, -7, digits);
     // StrToIntDef is TryStrToInt64 within the range of int.
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDateTime when = 0;
   if (TryStrToIsoDateTime(text, when) && !std::isfinite(when)) std::abort();
   if (TryStrToTime(text, 9999, when) && !(when >= 0 && when < 10000.0 / 24)) std::abort();
-  for (const TDateOrder order : {TDateOrder::MDY, TDateOrder::DMY, TDateOrder::YMD})
+  for (const DateFieldOrder order : {DateFieldOrder::MDY, DateFieldOrder::DMY, DateFieldOrder::YMD})
     if (TryStrToDateTime(text, order, when) && !std::isfinite(when)) std::abort();
   return 0;
 }

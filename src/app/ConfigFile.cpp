@@ -65,7 +65,7 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
       if (Options.Localize) Options.Localize();
     }
 
-    const TDateOrder order = Options.DateOrder ? *Options.DateOrder : LocaleDateOrder(UserTimeLocale());
+    const DateFieldOrder order = Options.DateOrder ? *Options.DateOrder : LocaleDateOrder(UserTimeLocale());
     Config.ShowFuture = Ini.ReadBool(SettingsSection, "ShowFuture", true);
     Config.DialyTime = ReadTime(Ini, "DialyTime", 23, -1.0);
     Config.FromTime = ReadTime(Ini, "FromTime", MaxLengthHours, 0.0625);
@@ -107,7 +107,7 @@ TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TCo
     report("removed " + std::to_string(removed) + " temporary file(s) an interrupted save left beside " +
            Config.ConfigFile);
   const TMemIniFile ini(Config.ConfigFile, MaxConfigFileBytes);
-  if (ini.LoadState() == TMemIniFile::TLoadState::Unreadable)
+  if (ini.LoadState() == TMemIniFile::LoadStatus::Unreadable)
     report("cannot read " + Config.ConfigFile + " (" + ini.LoadError() +
            "): the defaults are used and the file is left as it is");
   else if (ini.DroppedLines() > 0)

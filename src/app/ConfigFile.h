@@ -51,7 +51,7 @@ struct TConfigLoadOptions {
   TInstallReportHooks Install;
   // The order of day and month in dates that older files hold in a locale
   // form; none: the user's time locale.
-  std::optional<TDateOrder> DateOrder;
+  std::optional<DateFieldOrder> DateOrder;
   // Told what went wrong with the file: it could not be read, it holds lines
   // that cannot be read, temporaries of an interrupted save were removed.
   std::function<void(const std::string&)> Report;

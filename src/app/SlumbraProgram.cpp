@@ -208,7 +208,7 @@ void TSlumbraProgram::WndProc(TMessage& Message) {
       EndAtOnce();
       return;
     default:
-      TMessageTarget::WndProc(Message);
+      MessageTarget::WndProc(Message);
   }
 }
 

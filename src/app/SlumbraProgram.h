@@ -39,7 +39,7 @@ struct TProgramEnvironment {
 // instance, data folder, language, settings, the saved task at a start with
 // "-a"), the scheduler on the real power, process, idle and logon-start
 // layers, and the instance messages. Windows that would open are logged.
-class TSlumbraProgram final : public TMessageTarget {
+class TSlumbraProgram final : public MessageTarget {
  public:
   explicit TSlumbraProgram(TProgramEnvironment Environment);
   ~TSlumbraProgram() override;

@@ -493,7 +493,7 @@ void TSlumbraScheduler::WndProc(TMessage& Message) {
       TimeChanged();
       return;
     default:
-      TMessageTarget::WndProc(Message);
+      MessageTarget::WndProc(Message);
   }
 }
 

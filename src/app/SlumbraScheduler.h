@@ -36,7 +36,7 @@ enum class TSchedulerState {
 // the power port and re-arms recurring tasks. The window owns one and forwards
 // its messages (WM_REBUILD_TASK, power, session, time change) to it; the wall
 // clock's changes come through its own SystemMessages.
-class TSlumbraScheduler : public TMessageTarget {
+class TSlumbraScheduler : public MessageTarget {
  public:
   TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Ports);
   ~TSlumbraScheduler() override;

@@ -32,8 +32,8 @@ std::string ErrorDateText(ILangTexts& Lang) {
 
 // hours * 60 + minutes; a text that is not a whole number counts as 0.
 int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText) {
-  return static_cast<int64_t>(StrToIntDef(HourText, 0, TIntDigits::Decimal)) * 60 +
-         StrToIntDef(MinuteText, 0, TIntDigits::Decimal);
+  return static_cast<int64_t>(StrToIntDef(HourText, 0, IntDigits::Decimal)) * 60 +
+         StrToIntDef(MinuteText, 0, IntDigits::Decimal);
 }
 
 // A countdown, interval or idle time of hours and minutes, in seconds; false
@@ -41,8 +41,8 @@ int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText)
 // (and, repeating, again every second).
 bool ReadLength(const std::string& HourText, const std::string& MinuteText, ILangTexts& Lang,
                 int64_t& Seconds, std::string& LastError) {
-  const int hours = StrToIntDef(HourText, 0, TIntDigits::Decimal);
-  const int minutes = StrToIntDef(MinuteText, 0, TIntDigits::Decimal);
+  const int hours = StrToIntDef(HourText, 0, IntDigits::Decimal);
+  const int minutes = StrToIntDef(MinuteText, 0, IntDigits::Decimal);
   if (hours < 0 || minutes < 0 || minutes > 59 || WholeMinutes(HourText, MinuteText) <= 0) {
     LastError = Lang.ReadLangText("Slumbra", "ErrorLength", "The time must be at least one minute.");
     return false;

@@ -68,7 +68,7 @@ bool TBrennRegistry::OpenKeyReadOnly(std::string_view Key) {
   return true;
 }
 
-const TKeyValue* TBrennRegistry::Find(std::string_view name) {
+const KeyValue* TBrennRegistry::Find(std::string_view name) {
   found_.reset();
   if (!open_) {
     FLastError = ERROR_INVALID_HANDLE;
@@ -96,7 +96,7 @@ std::string TBrennRegistry::LastErrorMsg() const {
 
 bool TBrennRegistry::GetDataInfo(std::string_view ValueName, TRegDataInfoEx& Info) {
   Info = TRegDataInfoEx{};
-  const TKeyValue* v = Find(ValueName);
+  const KeyValue* v = Find(ValueName);
   if (!v) return false;
   Info.RegData = v->type;
   Info.DataSize = static_cast<int>(v->data.size());
@@ -104,7 +104,7 @@ bool TBrennRegistry::GetDataInfo(std::string_view ValueName, TRegDataInfoEx& Inf
 }
 
 std::string TBrennRegistry::GetDataAsString(std::string_view ValueName, bool PrefixType) {
-  const TKeyValue* v = Find(ValueName);
+  const KeyValue* v = Find(ValueName);
   if (!v) return {};
   const auto hexForm = [&] { return PrefixType ? v->HexForm() : v->HexList(); };
   switch (v->type) {
@@ -124,7 +124,7 @@ std::string TBrennRegistry::GetDataAsString(std::string_view ValueName, bool Pre
 }
 
 int TBrennRegistry::GetData(std::string_view Name, void* Buffer, uint32_t& Type, int Size) {
-  const TKeyValue* v = Find(Name);
+  const KeyValue* v = Find(Name);
   if (!v) return -1;
   Type = v->type;
   if (Size < 0 || v->data.size() > static_cast<size_t>(Size)) {
@@ -136,7 +136,7 @@ int TBrennRegistry::GetData(std::string_view Name, void* Buffer, uint32_t& Type,
 }
 
 bool TBrennRegistry::ReadInteger(std::string_view Name, int32_t& Value) {
-  const TKeyValue* v = Find(Name);
+  const KeyValue* v = Find(Name);
   if (!v || (v->type != REG_DWORD && v->type != REG_DWORD_BIG_ENDIAN) || v->data.size() != 4) return false;
   Value = static_cast<int32_t>(static_cast<uint32_t>(v->Number(4)));
   return true;

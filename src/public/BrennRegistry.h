@@ -72,7 +72,7 @@ class TBrennRegistry {
 
  private:
   static constexpr HKEY kOpenKeyHandle = 1;
-  const TKeyValue* Find(std::string_view name);
+  const KeyValue* Find(std::string_view name);
   std::string StorePath(std::string_view keyPath) const;
 
   KeyStore store_;
@@ -82,7 +82,7 @@ class TBrennRegistry {
   std::string FCurrentPath;
   uint32_t FAccess = KEY_ALL_ACCESS;
   int FLastError = ERROR_SUCCESS;
-  std::optional<TKeyValue> found_;
+  std::optional<KeyValue> found_;
 };
 
 std::string RootKeyNameOf(HKEY key);

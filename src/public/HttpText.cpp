@@ -15,7 +15,7 @@ HttpClient MakeClient() {
   return client;
 }
 
-std::string ReplyText(const THttpResult& r) {
+std::string ReplyText(const HttpResult& r) {
   if (!r.ok) {
     DebugLog("HTTP request failed: %s", {r.error});
     return {};
@@ -41,7 +41,7 @@ std::string HttpGetText(std::string_view URL) {
   }
 }
 
-std::string HttpPostForm(std::string_view URL, const THttpFields& Fields) {
+std::string HttpPostForm(std::string_view URL, const HttpFields& Fields) {
   try {
     return ReplyText(MakeClient().PostForm(std::string(URL), Fields));
   } catch (...) {

@@ -11,7 +11,7 @@
 // empty text; the reply is UTF-8, with malformed bytes replaced by U+FFFD.
 std::string HttpGetText(std::string_view URL);
 // Posts Fields as an HTML form (URL-encoded) and returns the reply.
-std::string HttpPostForm(std::string_view URL, const THttpFields& Fields);
+std::string HttpPostForm(std::string_view URL, const HttpFields& Fields);
 
 // The time-out of both, 30000 ms unless changed (tests shorten it).
 void SetHttpTimeoutMs(long ms);

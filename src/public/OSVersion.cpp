@@ -3,7 +3,7 @@
 #include "platform/system/info/OsInfo.h"
 
 bool RtlGetOSVersion(TOSVersionInfoEx& Info) {
-  const TKernelVersion k = ReadKernelVersion();
+  const KernelVersion k = ReadKernelVersion();
   if (!k.valid) return false;
   Info = TOSVersionInfoEx{};
   Info.dwMajorVersion = k.major;

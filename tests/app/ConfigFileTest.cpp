@@ -35,7 +35,7 @@ class ConfigFileTest : public testing::Test {
     langs.SetExeFolder(folder.Path() + "exe/");
     langs.ListLanguages();
     options.Langs = &langs;
-    options.DateOrder = TDateOrder::MDY;
+    options.DateOrder = DateFieldOrder::MDY;
   }
 
   TestClock clock{EncodeDateTime(2026, 12, 12, 9, 0, 0, 0)};

@@ -15,17 +15,17 @@ class BrennRegistryTest : public testing::Test {
     env_.Set("XDG_CONFIG_HOME", config_.Path().c_str());
     KeyStore store;
     const std::string key = std::string("HKEY_CURRENT_USER\\") + kProductKey;
-    store.WriteValue(key, "guid", TKeyValue::String("{11111111-2222-3333-4444-555555555555}"));
-    store.WriteValue(key, "sz", TKeyValue::String("plain text"));
-    store.WriteValue(key, "expand", TKeyValue::String("%HOME%", REG_EXPAND_SZ));
-    store.WriteValue(key, "dword", TKeyValue::Dword(42));
-    store.WriteValue(key, "bigdword", TKeyValue::Dword(0xFFFFFFFF));
-    store.WriteValue(key, "bigendian", TKeyValue::Binary({0, 0, 0, 1}, REG_DWORD_BIG_ENDIAN));
-    store.WriteValue(key, "qword", TKeyValue::Qword(1234567890123ull));
-    store.WriteValue(key, "binary", TKeyValue::Binary({0x01, 0xAB}));
-    store.WriteValue(key, "multi", TKeyValue::Binary({'a', 0, 0, 0}, REG_MULTI_SZ));
-    store.WriteValue("HKEY_CURRENT_USER\\SOFTWARE\\Kelvo\\Sub\\Deeper", "v", TKeyValue::Dword(1));
-    store.WriteValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Other", "v", TKeyValue::Dword(2));
+    store.WriteValue(key, "guid", KeyValue::String("{11111111-2222-3333-4444-555555555555}"));
+    store.WriteValue(key, "sz", KeyValue::String("plain text"));
+    store.WriteValue(key, "expand", KeyValue::String("%HOME%", REG_EXPAND_SZ));
+    store.WriteValue(key, "dword", KeyValue::Dword(42));
+    store.WriteValue(key, "bigdword", KeyValue::Dword(0xFFFFFFFF));
+    store.WriteValue(key, "bigendian", KeyValue::Binary({0, 0, 0, 1}, REG_DWORD_BIG_ENDIAN));
+    store.WriteValue(key, "qword", KeyValue::Qword(1234567890123ull));
+    store.WriteValue(key, "binary", KeyValue::Binary({0x01, 0xAB}));
+    store.WriteValue(key, "multi", KeyValue::Binary({'a', 0, 0, 0}, REG_MULTI_SZ));
+    store.WriteValue("HKEY_CURRENT_USER\\SOFTWARE\\Kelvo\\Sub\\Deeper", "v", KeyValue::Dword(1));
+    store.WriteValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Other", "v", KeyValue::Dword(2));
     std::string error;
     ASSERT_TRUE(store.Save(&error)) << error;
   }

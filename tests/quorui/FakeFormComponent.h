@@ -46,7 +46,7 @@ class FakeFormComponent : public TQuorFormComponent {
 };
 
 // A window that records the messages posted or sent to it.
-class MessageRecorder : public TMessageTarget {
+class MessageRecorder : public MessageTarget {
  public:
   std::vector<TMessage> received;
   void WndProc(TMessage& m) override { received.push_back(m); }

@@ -54,7 +54,7 @@ TMemIniFile::TMemIniFile(std::string fileName, size_t maxSize) : fileName_(std::
     case ReadFileResult::Missing:
       break;
     case ReadFileResult::Failed:
-      loadState_ = TLoadState::Unreadable;
+      loadState_ = LoadStatus::Unreadable;
       break;
   }
 }
@@ -65,7 +65,7 @@ TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes) : fileNam
 
 void TMemIniFile::LoadFromBytes(std::string_view bytes) {
   Clear();
-  loadState_ = TLoadState::Loaded;
+  loadState_ = LoadStatus::Loaded;
   loadError_.clear();
   droppedLines_ = 0;
   const std::string text = DecodeText(bytes, &encoding_);

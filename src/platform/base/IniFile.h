@@ -24,8 +24,8 @@ class TMemIniFile {
   TMemIniFile(std::string fileName, std::string_view bytes);
   TMemIniFile();  // not bound to a file; UpdateFile then fails
 
-  enum class TLoadState { Missing, Loaded, Unreadable };
-  TLoadState LoadState() const { return loadState_; }
+  enum class LoadStatus { Missing, Loaded, Unreadable };
+  LoadStatus LoadState() const { return loadState_; }
   // Why an Unreadable file could not be read.
   const std::string& LoadError() const { return loadError_; }
   // Lines of the loaded text that hold nothing this class keeps (not blank,
@@ -96,7 +96,7 @@ class TMemIniFile {
   std::string fileName_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   bool crlf_ = false;  // the file ended its lines with CR LF
-  TLoadState loadState_ = TLoadState::Missing;
+  LoadStatus loadState_ = LoadStatus::Missing;
   std::string loadError_;
   size_t droppedLines_ = 0;
   std::vector<Section> sections_;

@@ -71,33 +71,33 @@ bool ReadNumber(std::string_view text, size_t& pos, size_t maxDigits, int& value
   return n > 0 && (pos >= text.size() || !IsDigit(text[pos]));
 }
 
-enum class TMarker { None, AM, PM };
+enum class TimeMarker { None, AM, PM };
 
-struct TMarkerText {
+struct TimeMarkerText {
   const char* text;
-  TMarker marker;
+  TimeMarker marker;
 };
 
 // The AM and PM designators of the locales that use a 12-hour clock by
 // default; longer forms first so "a.m." is not taken for "a".
-constexpr TMarkerText Markers[] = {
-    {"a.m.", TMarker::AM},
-    {"p.m.", TMarker::PM},
-    {"am", TMarker::AM},
-    {"pm", TMarker::PM},
-    {"\xE4\xB8\x8A\xE5\x8D\x88", TMarker::AM},  // zh
-    {"\xE4\xB8\x8B\xE5\x8D\x88", TMarker::PM},  // zh
-    {"\xE5\x8D\x88\xE5\x89\x8D", TMarker::AM},  // ja
-    {"\xE5\x8D\x88\xE5\xBE\x8C", TMarker::PM},  // ja
-    {"\xEC\x98\xA4\xEC\xA0\x84", TMarker::AM},  // ko
-    {"\xEC\x98\xA4\xED\x9B\x84", TMarker::PM},  // ko
+constexpr TimeMarkerText Markers[] = {
+    {"a.m.", TimeMarker::AM},
+    {"p.m.", TimeMarker::PM},
+    {"am", TimeMarker::AM},
+    {"pm", TimeMarker::PM},
+    {"\xE4\xB8\x8A\xE5\x8D\x88", TimeMarker::AM},  // zh
+    {"\xE4\xB8\x8B\xE5\x8D\x88", TimeMarker::PM},  // zh
+    {"\xE5\x8D\x88\xE5\x89\x8D", TimeMarker::AM},  // ja
+    {"\xE5\x8D\x88\xE5\xBE\x8C", TimeMarker::PM},  // ja
+    {"\xEC\x98\xA4\xEC\xA0\x84", TimeMarker::AM},  // ko
+    {"\xEC\x98\xA4\xED\x9B\x84", TimeMarker::PM},  // ko
 };
 
 // Takes an AM/PM marker off the start or the end of Text. A Latin marker
 // stands apart from the digits before it only by a blank at the start
 // ("PM 2:30"), and may touch them at the end ("2:30PM").
-TMarker TakeMarker(std::string_view& text) {
-  for (const TMarkerText& m : Markers) {
+TimeMarker TakeMarker(std::string_view& text) {
+  for (const TimeMarkerText& m : Markers) {
     const std::string_view mark(m.text);
     if (text.size() <= mark.size()) continue;
     const bool latin = static_cast<unsigned char>(mark[0]) < 0x80;
@@ -111,7 +111,7 @@ TMarker TakeMarker(std::string_view& text) {
       return m.marker;
     }
   }
-  return TMarker::None;
+  return TimeMarker::None;
 }
 
 int FullYear(int year, size_t digits) {
@@ -120,7 +120,7 @@ int FullYear(int year, size_t digits) {
 }
 
 // A date at the start of Text; pos ends after it (and after a closing '.').
-bool ParseLocaleDate(std::string_view text, TDateOrder order, size_t& pos, TDateTime& date) {
+bool ParseLocaleDate(std::string_view text, DateFieldOrder order, size_t& pos, TDateTime& date) {
   int part[3];
   size_t digits[3];
   pos = 0;
@@ -139,14 +139,14 @@ bool ParseLocaleDate(std::string_view text, TDateOrder order, size_t& pos, TDate
   if (sep == '.' && pos < text.size() && text[pos] == '.') ++pos;
 
   int y, m, d;
-  if (digits[0] >= 3 || order == TDateOrder::YMD) {
+  if (digits[0] >= 3 || order == DateFieldOrder::YMD) {
     y = FullYear(part[0], digits[0]);
     m = part[1];
     d = part[2];
     return TryEncodeDate(y, m, d, date);
   }
   y = FullYear(part[2], digits[2]);
-  const bool monthFirst = order == TDateOrder::MDY;
+  const bool monthFirst = order == DateFieldOrder::MDY;
   m = monthFirst ? part[0] : part[1];
   d = monthFirst ? part[1] : part[0];
   // A date only the other order can read was written in that order.
@@ -155,14 +155,14 @@ bool ParseLocaleDate(std::string_view text, TDateOrder order, size_t& pos, TDate
 
 }  // namespace
 
-bool TryStrToInt64(std::string_view text, long long& out, TIntDigits digits) {
+bool TryStrToInt64(std::string_view text, long long& out, IntDigits digits) {
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
   int base = 10;
-  if (digits == TIntDigits::Decimal) {
+  if (digits == IntDigits::Decimal) {
     // Decimal digits only.
   } else if (!text.empty() && text[0] == '$') {
     base = 16;
@@ -186,7 +186,7 @@ bool TryStrToInt64(std::string_view text, long long& out, TIntDigits digits) {
   return true;
 }
 
-int StrToIntDef(std::string_view Text, int Default, TIntDigits Digits) {
+int StrToIntDef(std::string_view Text, int Default, IntDigits Digits) {
   long long value = 0;
   if (!TryStrToInt64(Text, value, Digits) || value < INT_MIN || value > INT_MAX) return Default;
   return static_cast<int>(value);
@@ -227,7 +227,7 @@ bool TryStrToIsoDateTime(std::string_view text, TDateTime& out) {
 
 bool TryStrToTime(std::string_view text, int maxHours, TDateTime& value) {
   text = TrimView(text);
-  const TMarker marker = TakeMarker(text);
+  const TimeMarker marker = TakeMarker(text);
   size_t pos = 0;
   int h = 0, n = 0, s = 0, ms = 0;
   if (!ReadNumber(text, pos, 4, h) || pos >= text.size()) return false;
@@ -246,10 +246,10 @@ bool TryStrToTime(std::string_view text, int maxHours, TDateTime& value) {
     }
   }
   if (pos != text.size() || n > 59 || s > 59) return false;
-  if (marker != TMarker::None) {
+  if (marker != TimeMarker::None) {
     if (h > 12) return false;
     if (h == 12) h = 0;
-    if (marker == TMarker::PM) h += 12;
+    if (marker == TimeMarker::PM) h += 12;
   } else if (h > maxHours) {
     return false;
   }
@@ -257,7 +257,7 @@ bool TryStrToTime(std::string_view text, int maxHours, TDateTime& value) {
   return true;
 }
 
-bool TryStrToDateTime(std::string_view Text, TDateOrder Order, TDateTime& Value) {
+bool TryStrToDateTime(std::string_view Text, DateFieldOrder Order, TDateTime& Value) {
   const std::string_view text = TrimView(Text);
   if (text.empty()) return false;
   size_t pos = 0;

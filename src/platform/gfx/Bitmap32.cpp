@@ -98,10 +98,10 @@ void TBitmap32::SetPixelTS(int x, int y, TColor32 color) {
 }
 
 std::string_view TBitmap32::ResamplerClassName() const {
-  return resampler_ == TResamplerKind::Draft ? kDraftResamplerName : kNearestResamplerName;
+  return resampler_ == ResamplerKind::Draft ? kDraftResamplerName : kNearestResamplerName;
 }
 void TBitmap32::SetResamplerClassName(std::string_view name) {
-  resampler_ = name == kDraftResamplerName ? TResamplerKind::Draft : TResamplerKind::Nearest;
+  resampler_ = name == kDraftResamplerName ? ResamplerKind::Draft : ResamplerKind::Nearest;
 }
 
 void TBitmap32::SetClipRect(const TRect& rect) {
@@ -428,7 +428,7 @@ void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32
   TRect valid = Intersect(srcArea, src.BoundsRect());
   TRect c = Intersect(dstArea, clip_);
   if (valid.IsEmpty() || c.IsEmpty()) return;
-  const bool linear = src.Resampler() == TResamplerKind::Draft;
+  const bool linear = src.Resampler() == ResamplerKind::Draft;
   const auto cols = MakeTaps(c.Left, c.Right, dstArea.Left, dstArea.Width(), srcArea.Left, srcArea.Width(),
                              valid.Left, valid.Right, linear);
   const auto rows = MakeTaps(c.Top, c.Bottom, dstArea.Top, dstArea.Height(), srcArea.Top, srcArea.Height(),

@@ -21,7 +21,7 @@ enum TCombineMode { cmBlend, cmMerge };
 
 // The resampler used when a draw stretches: nearest neighbour or a fast linear
 // (bilinear, alpha-weighted) one. Chosen by class name, as skins store it.
-enum class TResamplerKind { Nearest, Draft };
+enum class ResamplerKind { Nearest, Draft };
 inline constexpr std::string_view kNearestResamplerName = "TNearestResampler";
 inline constexpr std::string_view kDraftResamplerName = "TDraftResampler";
 
@@ -95,8 +95,8 @@ class TBitmap32 {
   // pixels that map outside the source untouched rather than painting a colour.)
   TColor32 OuterColor = 0;
 
-  TResamplerKind Resampler() const { return resampler_; }
-  void SetResampler(TResamplerKind kind) { resampler_ = kind; }
+  ResamplerKind Resampler() const { return resampler_; }
+  void SetResampler(ResamplerKind kind) { resampler_ = kind; }
   // "TNearestResampler" or "TDraftResampler"; any other name selects nearest.
   std::string_view ResamplerClassName() const;
   void SetResamplerClassName(std::string_view name);
@@ -178,17 +178,17 @@ class TBitmap32 {
   int height_ = 0;
   std::vector<TColor32> pixels_;
   TRect clip_;
-  TResamplerKind resampler_ = TResamplerKind::Nearest;
+  ResamplerKind resampler_ = ResamplerKind::Nearest;
 };
 
 // Puts a bitmap's ClipRect back as it was when the guard was made, however the
 // scope is left.
-class TClipRectGuard {
+class ClipRectGuard {
  public:
-  explicit TClipRectGuard(TBitmap32& bmp) : bmp_(bmp), saved_(bmp.ClipRect()) {}
-  ~TClipRectGuard() { bmp_.SetClipRect(saved_); }
-  TClipRectGuard(const TClipRectGuard&) = delete;
-  TClipRectGuard& operator=(const TClipRectGuard&) = delete;
+  explicit ClipRectGuard(TBitmap32& bmp) : bmp_(bmp), saved_(bmp.ClipRect()) {}
+  ~ClipRectGuard() { bmp_.SetClipRect(saved_); }
+  ClipRectGuard(const ClipRectGuard&) = delete;
+  ClipRectGuard& operator=(const ClipRectGuard&) = delete;
   TRect Saved() const { return saved_; }
 
  private:

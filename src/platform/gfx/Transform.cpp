@@ -76,7 +76,7 @@ void WarpInto(TBitmap32& dst, const TBitmap32& srcIn, const TRect& srcRect, cons
   TRect valid, target;
   if (!IntersectRect(valid, srcRect, src->BoundsRect())) return;
   if (!IntersectRect(target, area, dst.ClipRect())) return;
-  const bool linear = src->Resampler() == TResamplerKind::Draft;
+  const bool linear = src->Resampler() == ResamplerKind::Draft;
   const gfx_detail::PixelWriter w = gfx_detail::WriterOf(*src);
   for (int y = target.Top; y < target.Bottom; ++y) {
     TColor32* row = dst.ScanLine(y);

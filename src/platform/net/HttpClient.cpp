@@ -45,7 +45,7 @@ curl_slist* HeaderList(const std::vector<std::string>& headers) {
 }
 
 // The multipart/form-data body of parts; null, with error set, when a file part cannot be read.
-curl_mime* MultipartBody(CURL* c, const std::vector<THttpPart>& parts, std::string& error) {
+curl_mime* MultipartBody(CURL* c, const std::vector<HttpPart>& parts, std::string& error) {
   std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
   for (const auto& p : parts) {
     curl_mimepart* part = curl_mime_addpart(mime.get());
@@ -85,7 +85,7 @@ std::string EncodeFormComponent(std::string_view text) {
   return out;
 }
 
-std::string EncodeFormFields(const THttpFields& fields) {
+std::string EncodeFormFields(const HttpFields& fields) {
   std::string out;
   for (const auto& [name, value] : fields) {
     if (!out.empty()) out += '&';
@@ -100,21 +100,21 @@ HttpClient::HttpClient() {
   InitCurlOnce();
 }
 
-THttpResult HttpClient::Get(const std::string& url) const {
+HttpResult HttpClient::Get(const std::string& url) const {
   return Perform(Method::Get, url, {}, nullptr);
 }
 
-THttpResult HttpClient::PostForm(const std::string& url, const THttpFields& fields) const {
+HttpResult HttpClient::PostForm(const std::string& url, const HttpFields& fields) const {
   return Perform(Method::PostForm, url, EncodeFormFields(fields), nullptr);
 }
 
-THttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<THttpPart>& parts) const {
+HttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<HttpPart>& parts) const {
   return Perform(Method::PostMultipart, url, {}, &parts);
 }
 
-THttpResult HttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
-                                const std::vector<THttpPart>* parts) const {
-  THttpResult result;
+HttpResult HttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
+                                const std::vector<HttpPart>* parts) const {
+  HttpResult result;
   const bool https = StartsText("https://", url);
   if (!https && !StartsText("http://", url)) {
     result.error = "only http and https addresses are allowed";

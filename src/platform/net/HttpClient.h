@@ -8,18 +8,18 @@
 // The outcome of one HTTP request. Every failure (no connection, time-out,
 // TLS error, a status of 400 or above, a reply too large) is reported here;
 // nothing is thrown.
-struct THttpResult {
+struct HttpResult {
   bool ok = false;
   long status = 0;    // the final HTTP status, 0 when no reply came
   std::string body;   // the reply body as received (also for error statuses)
   std::string error;  // why it failed; empty when ok
 };
 
-using THttpFields = std::vector<std::pair<std::string, std::string>>;
+using HttpFields = std::vector<std::pair<std::string, std::string>>;
 
 // One part of a multipart/form-data request: a plain field, or a file read
 // from disk when filePath is set.
-struct THttpPart {
+struct HttpPart {
   std::string name;
   std::string value;
   std::string filePath;
@@ -47,15 +47,15 @@ class HttpClient {
   void AddHeader(std::string header) { headers_.push_back(std::move(header)); }
   void SetMaxBodyBytes(size_t bytes) { maxBodyBytes_ = bytes; }
 
-  THttpResult Get(const std::string& url) const;
+  HttpResult Get(const std::string& url) const;
   // application/x-www-form-urlencoded; names and values are encoded here.
-  THttpResult PostForm(const std::string& url, const THttpFields& fields) const;
-  THttpResult PostMultipart(const std::string& url, const std::vector<THttpPart>& parts) const;
+  HttpResult PostForm(const std::string& url, const HttpFields& fields) const;
+  HttpResult PostMultipart(const std::string& url, const std::vector<HttpPart>& parts) const;
 
  private:
   enum class Method { Get, PostForm, PostMultipart };
-  THttpResult Perform(Method method, const std::string& url, const std::string& formBody,
-                      const std::vector<THttpPart>* parts) const;
+  HttpResult Perform(Method method, const std::string& url, const std::string& formBody,
+                      const std::vector<HttpPart>* parts) const;
   // Address, protocols, TLS checks, redirects, time-outs and agent of one request.
   void SetTransferOptions(void* handle, const std::string& url, bool https, char* errorBuffer) const;
   // Why a finished transfer failed (code is the transfer library's result); empty when it did not.
@@ -70,5 +70,5 @@ class HttpClient {
 
 // "a=1&b=x+y%26z": the HTML form encoding (unreserved characters kept,
 // space as "+", every other byte as %XX).
-std::string EncodeFormFields(const THttpFields& fields);
+std::string EncodeFormFields(const HttpFields& fields);
 std::string EncodeFormComponent(std::string_view text);

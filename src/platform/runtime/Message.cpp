@@ -13,7 +13,7 @@ namespace {
 // stale handle can never reach a newer target.
 struct Registry {
   std::mutex mutex;
-  std::unordered_map<HWND, TMessageTarget*> targets;
+  std::unordered_map<HWND, MessageTarget*> targets;
   HWND last = 0;
 };
 
@@ -22,7 +22,7 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-TMessageTarget* Lookup(HWND wnd) {
+MessageTarget* Lookup(HWND wnd) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   auto it = r.targets.find(wnd);
@@ -31,7 +31,7 @@ TMessageTarget* Lookup(HWND wnd) {
 
 // Main thread: hands the message to the target if it is still there.
 bool Deliver(HWND wnd, TMessage& message) {
-  TMessageTarget* target = Lookup(wnd);
+  MessageTarget* target = Lookup(wnd);
   if (!target) return false;
   target->WndProc(message);
   return true;
@@ -39,7 +39,7 @@ bool Deliver(HWND wnd, TMessage& message) {
 
 }  // namespace
 
-TMessageTarget::TMessageTarget() {
+MessageTarget::MessageTarget() {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   if (r.last == std::numeric_limits<HWND>::max()) throw std::runtime_error("out of window handles");
@@ -47,7 +47,7 @@ TMessageTarget::TMessageTarget() {
   r.targets[handle_] = this;
 }
 
-TMessageTarget::~TMessageTarget() {
+MessageTarget::~MessageTarget() {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.targets.erase(handle_);

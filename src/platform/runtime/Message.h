@@ -20,12 +20,12 @@ constexpr uint32_t WM_USER = 0x0400;
 
 // Anything that receives messages; it gets a handle when constructed and the
 // handle dies with it.
-class TMessageTarget {
+class MessageTarget {
  public:
-  TMessageTarget();
-  virtual ~TMessageTarget();
-  TMessageTarget(const TMessageTarget&) = delete;
-  TMessageTarget& operator=(const TMessageTarget&) = delete;
+  MessageTarget();
+  virtual ~MessageTarget();
+  MessageTarget(const MessageTarget&) = delete;
+  MessageTarget& operator=(const MessageTarget&) = delete;
 
   HWND Handle() const { return handle_; }
   virtual void WndProc(TMessage& message) { (void)message; }

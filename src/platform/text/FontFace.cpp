@@ -41,18 +41,18 @@ const std::map<std::string, std::vector<std::string>>& WindowsFontFallbacks() {
   return fallbacks;
 }
 
-struct TMatch {
+struct FontMatch {
   std::string File;
   int Index = 0;
   bool SynthBold = false;
   bool SynthItalic = false;
 };
 
-struct TLibrary {
+struct FontLibrary {
   std::mutex Lock;
   FT_Library Ft = nullptr;
   bool FcReady = false;
-  std::map<std::tuple<std::string, bool, bool>, TMatch> Matches;
+  std::map<std::tuple<std::string, bool, bool>, FontMatch> Matches;
   // Units per em and the cell (win ascent + descent) per font file, for positive heights.
   std::map<std::pair<std::string, int>, std::pair<int, int>> CellUnits;
   std::map<std::string, std::weak_ptr<FontFace>> Faces;
@@ -60,9 +60,9 @@ struct TLibrary {
   std::vector<std::shared_ptr<FontFace>> Recent;  // keeps the last faces alive
 };
 
-TLibrary& Library() {
-  static TLibrary* lib = [] {
-    auto* l = new TLibrary;  // lives for the process: faces may be used at exit
+FontLibrary& Library() {
+  static FontLibrary* lib = [] {
+    auto* l = new FontLibrary;  // lives for the process: faces may be used at exit
     if (FT_Init_FreeType(&l->Ft) != 0) l->Ft = nullptr;
     l->FcReady = FcInit() == FcTrue;
     return l;
@@ -70,7 +70,7 @@ TLibrary& Library() {
   return *lib;
 }
 
-TMatch MatchFont(TLibrary& lib, const std::string& name, bool bold, bool italic) {
+FontMatch MatchFont(FontLibrary& lib, const std::string& name, bool bold, bool italic) {
   auto key = std::make_tuple(LowerCase(name), bold, italic);
   if (auto it = lib.Matches.find(key); it != lib.Matches.end()) return it->second;
   if (!lib.FcReady) throw EFontError("fontconfig could not be initialised");
@@ -92,7 +92,7 @@ TMatch MatchFont(TLibrary& lib, const std::string& name, bool bold, bool italic)
   FcPatternDestroy(pattern);
   if (!found) throw EFontError("no font matches \"" + name + "\"");
 
-  TMatch match;
+  FontMatch match;
   FcChar8* file = nullptr;
   if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file)
     match.File = reinterpret_cast<const char*>(file);
@@ -109,7 +109,7 @@ TMatch MatchFont(TLibrary& lib, const std::string& name, bool bold, bool italic)
   return match;
 }
 
-FT_Face OpenFace(TLibrary& lib, const TMatch& match) {
+FT_Face OpenFace(FontLibrary& lib, const FontMatch& match) {
   if (!lib.Ft) throw EFontError("FreeType could not be initialised");
   FT_Face face = nullptr;
   if (FT_New_Face(lib.Ft, match.File.c_str(), match.Index, &face) != 0 || !face)
@@ -215,9 +215,9 @@ void FontFace::SynthesiseStyle(FT_Outline_* outline) const {
   if (synthBold_) FT_Outline_EmboldenXY(outline, 64 * BoldExtra(), 0);
 }
 
-const TGlyphImage& FontFace::Glyph(uint32_t glyphIndex) {
+const GlyphImage& FontFace::Glyph(uint32_t glyphIndex) {
   if (auto it = glyphs_.find(glyphIndex); it != glyphs_.end()) return it->second;
-  TGlyphImage& image = glyphs_[glyphIndex];
+  GlyphImage& image = glyphs_[glyphIndex];
   FT_Activate_Size(size_);
   if (FT_Load_Glyph(face_, glyphIndex, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return image;
   FT_GlyphSlot slot = face_->glyph;
@@ -237,13 +237,13 @@ const TGlyphImage& FontFace::Glyph(uint32_t glyphIndex) {
   return image;
 }
 
-const TShapedLine* FontFace::FindShaped(std::u32string_view chars, bool rtl) const {
+const ShapedLine* FontFace::FindShaped(std::u32string_view chars, bool rtl) const {
   const auto& cache = shaped_[rtl ? 1 : 0];
   auto it = cache.find(std::u32string(chars));
   return it == cache.end() ? nullptr : &it->second;
 }
 
-void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line) {
+void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const ShapedLine& line) {
   // Captions and labels are short and drawn again and again; long text is
   // not kept, and the cache starts over once it holds this many characters.
   constexpr size_t kLongestLine = 512, kCachedChars = 16384;
@@ -257,12 +257,12 @@ void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine
 }
 
 std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {
-  TLibrary& lib = Library();
+  FontLibrary& lib = Library();
   // Declared before the lock: a face dropped from the recent list is closed
   // after the lock is released (its destructor takes the lock itself).
   std::shared_ptr<FontFace> evicted;
   std::lock_guard<std::mutex> guard(lib.Lock);
-  TMatch match = MatchFont(lib, font.Name, font.Bold(), font.Italic());
+  FontMatch match = MatchFont(lib, font.Name, font.Bold(), font.Italic());
 
   int em = RequestedEmPixels(font);
   if (font.Height > 0) {

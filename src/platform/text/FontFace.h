@@ -34,7 +34,7 @@ struct FontFile {
 
 // Vertical metrics of a sized face in whole pixels, as a text metric reports
 // them: Height = Ascent + Descent is the line step of DrawText.
-struct TFontMetrics {
+struct FaceMetrics {
   int Ascent = 0;
   int Descent = 0;
   int Height = 0;
@@ -46,7 +46,7 @@ struct TFontMetrics {
 };
 
 // One glyph's 8-bit coverage, placed relative to the pen on the baseline.
-struct TGlyphImage {
+struct GlyphImage {
   int Left = 0;  // from the pen to the first column
   int Top = 0;   // from the baseline up to the first row
   int Width = 0;
@@ -65,7 +65,7 @@ class FontFace {
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
-  const TFontMetrics& Metrics() const { return metrics_; }
+  const FaceMetrics& Metrics() const { return metrics_; }
   hb_font_t* ShapingFont() const { return hbFont_; }
   // The FreeType face, set to this size. The caller holds Lock.
   FT_FaceRec_* Face();
@@ -77,13 +77,13 @@ class FontFace {
   void SynthesiseStyle(FT_Outline_* outline) const;
 
   // The rendered glyph; an empty image for glyphs that fail to load.
-  const TGlyphImage& Glyph(uint32_t glyphIndex);
+  const GlyphImage& Glyph(uint32_t glyphIndex);
 
   // A line shaped before in this face, or null; and keeping one. The cache
   // holds lines up to 512 characters, 16384 characters in all, and starts
   // over when full.
-  const TShapedLine* FindShaped(std::u32string_view chars, bool rtl) const;
-  void KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line);
+  const ShapedLine* FindShaped(std::u32string_view chars, bool rtl) const;
+  void KeepShaped(std::u32string_view chars, bool rtl, const ShapedLine& line);
 
   std::mutex& Lock;
 
@@ -94,9 +94,9 @@ class FontFace {
   hb_font_t* hbFont_ = nullptr;
   bool synthBold_ = false;
   bool synthItalic_ = false;
-  TFontMetrics metrics_;
-  std::unordered_map<uint32_t, TGlyphImage> glyphs_;
-  std::unordered_map<std::u32string, TShapedLine> shaped_[2];  // left-to-right, right-to-left
+  FaceMetrics metrics_;
+  std::unordered_map<uint32_t, GlyphImage> glyphs_;
+  std::unordered_map<std::u32string, ShapedLine> shaped_[2];  // left-to-right, right-to-left
   size_t shapedChars_ = 0;
 };
 

@@ -6,7 +6,7 @@
 // A glyph placed on a line, in whole pixels from the line's left end and its
 // baseline (Y up). Char is the index, in the shaped text, of the first
 // character the glyph belongs to.
-struct TPlacedGlyph {
+struct PlacedGlyph {
   uint32_t Glyph = 0;
   int X = 0;
   int Y = 0;
@@ -16,7 +16,7 @@ struct TPlacedGlyph {
 
 // One line of text shaped and put in visual order (bidirectional runs
 // reordered; right-to-left runs come out of the shaper already reversed).
-struct TShapedLine {
-  std::vector<TPlacedGlyph> Glyphs;
+struct ShapedLine {
+  std::vector<PlacedGlyph> Glyphs;
   int Width = 0;
 };

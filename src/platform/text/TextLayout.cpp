@@ -26,7 +26,7 @@ bool IsIdeograph(char32_t c) {
 }
 
 // A run of text with the accelerator mark of each character.
-struct TMarkedText {
+struct MarkedText {
   std::u32string Chars;
   std::vector<bool> Marked;
   void Push(char32_t c, bool marked) {
@@ -35,8 +35,8 @@ struct TMarkedText {
   }
 };
 
-TMarkedText StripPrefixes(const std::u32string& chars, unsigned flags) {
-  TMarkedText out;
+MarkedText StripPrefixes(const std::u32string& chars, unsigned flags) {
+  MarkedText out;
   const bool prefixes = !(flags & DT_NOPREFIX);
   const bool showMarks = !(flags & DT_HIDEPREFIX);
   for (size_t i = 0; i < chars.size(); ++i) {
@@ -52,11 +52,11 @@ TMarkedText StripPrefixes(const std::u32string& chars, unsigned flags) {
   return out;
 }
 
-struct TLine {
-  TMarkedText Text;
+struct LayoutLine {
+  MarkedText Text;
   int Width = 0;
   bool EndsText = false;  // holds the end of the whole text
-  TShapedLine Shaped;     // kept from measuring when it can be drawn as is
+  ShapedLine Shaped;     // kept from measuring when it can be drawn as is
   bool HasShape = false;
 };
 
@@ -64,8 +64,8 @@ int SumRange(const std::vector<int>& advances, size_t from, size_t to) {
   return std::accumulate(advances.begin() + ptrdiff_t(from), advances.begin() + ptrdiff_t(to), 0);
 }
 
-TMarkedText Slice(const TMarkedText& text, size_t from, size_t to) {
-  TMarkedText out;
+MarkedText Slice(const MarkedText& text, size_t from, size_t to) {
+  MarkedText out;
   out.Chars.assign(text.Chars.begin() + ptrdiff_t(from), text.Chars.begin() + ptrdiff_t(to));
   out.Marked.assign(text.Marked.begin() + ptrdiff_t(from), text.Marked.begin() + ptrdiff_t(to));
   return out;
@@ -74,8 +74,8 @@ TMarkedText Slice(const TMarkedText& text, size_t from, size_t to) {
 // Splits a paragraph into lines no wider than width, breaking after spaces and
 // around ideographs. A word wider than width stands on a line of its own, or
 // is broken anywhere when breakWords.
-void WrapParagraph(FontFace& face, const TMarkedText& para, int width, bool breakWords, bool rtl,
-                   std::vector<TLine>& lines) {
+void WrapParagraph(FontFace& face, const MarkedText& para, int width, bool breakWords, bool rtl,
+                   std::vector<LayoutLine>& lines) {
   const std::vector<int> adv = CharAdvances(face, para.Chars, rtl);
   const size_t n = para.Chars.size();
   auto emit = [&](size_t from, size_t to) {
@@ -126,7 +126,7 @@ void WrapParagraph(FontFace& face, const TMarkedText& para, int width, bool brea
 }
 
 // line cut so that it and "..." fit in width.
-void Ellipsize(FontFace& face, TLine& line, int width, bool rtl) {
+void Ellipsize(FontFace& face, LayoutLine& line, int width, bool rtl) {
   const std::vector<int> adv = CharAdvances(face, line.Text.Chars, rtl);
   const std::vector<int> ellAdv = CharAdvances(face, kEllipsis, false);
   const int ellWidth = std::accumulate(ellAdv.begin(), ellAdv.end(), 0);
@@ -140,7 +140,7 @@ void Ellipsize(FontFace& face, TLine& line, int width, bool rtl) {
 }
 
 // color is opaque: the coverage alone gives each pixel's alpha.
-void BlendGlyph(TBitmap32& bmp, const TGlyphImage& img, int x0, int y0, TColor32 color, const TRect& clip) {
+void BlendGlyph(TBitmap32& bmp, const GlyphImage& img, int x0, int y0, TColor32 color, const TRect& clip) {
   const int xFrom = std::max(x0, clip.Left), xTo = std::min(x0 + img.Width, clip.Right);
   const int yFrom = std::max(y0, clip.Top), yTo = std::min(y0 + img.Height, clip.Bottom);
   if (xFrom >= xTo || yFrom >= yTo) return;
@@ -158,15 +158,15 @@ void BlendBar(TBitmap32& bmp, int x1, int y1, int x2, int y2, TColor32 color, co
   for (int y = y1; y < y2; ++y) MergeCoverageLine(full.data(), bmp.ScanLine(y) + x1, x2 - x1, color);
 }
 
-void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const TLine& line, int x, int baseline,
+void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const LayoutLine& line, int x, int baseline,
               bool rtl, TColor32 color, const TRect& clip) {
-  TShapedLine own;
-  const TShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));
-  for (const TPlacedGlyph& g : shaped.Glyphs) {
-    const TGlyphImage& img = face.Glyph(g.Glyph);
+  ShapedLine own;
+  const ShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));
+  for (const PlacedGlyph& g : shaped.Glyphs) {
+    const GlyphImage& img = face.Glyph(g.Glyph);
     if (img.Width > 0) BlendGlyph(bmp, img, x + g.X + img.Left, baseline - g.Y - img.Top, color, clip);
   }
-  const TFontMetrics& m = face.Metrics();
+  const FaceMetrics& m = face.Metrics();
   if (font.Underline())
     BlendBar(bmp, x, baseline + m.UnderlineOffset, x + shaped.Width,
              baseline + m.UnderlineOffset + m.UnderlineThickness, color, clip);
@@ -177,7 +177,7 @@ void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const TLine& li
   for (size_t c = 0; c < line.Text.Marked.size(); ++c) {
     if (!line.Text.Marked[c]) continue;
     int from = INT32_MAX, to = INT32_MIN;
-    for (const TPlacedGlyph& g : shaped.Glyphs) {
+    for (const PlacedGlyph& g : shaped.Glyphs) {
       if (g.Char != c) continue;
       from = std::min(from, g.X);
       to = std::max(to, g.X + g.Advance);
@@ -190,7 +190,7 @@ void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const TLine& li
 
 }  // namespace
 
-TFontMetrics FontMetrics(const TFont& font) {
+FaceMetrics FontMetrics(const TFont& font) {
   return FontFaceFor(font)->Metrics();
 }
 
@@ -223,8 +223,8 @@ namespace {
 
 // Paragraphs: one line for DT_SINGLELINE (line breaks dropped), else split at
 // CR LF, CR and LF.
-std::vector<TMarkedText> SplitParagraphs(const TMarkedText& marked, unsigned flags) {
-  std::vector<TMarkedText> paragraphs(1);
+std::vector<MarkedText> SplitParagraphs(const MarkedText& marked, unsigned flags) {
+  std::vector<MarkedText> paragraphs(1);
   for (size_t i = 0; i < marked.Chars.size(); ++i) {
     const char32_t c = marked.Chars[i];
     if (c == U'\r' || c == U'\n') {
@@ -240,15 +240,15 @@ std::vector<TMarkedText> SplitParagraphs(const TMarkedText& marked, unsigned fla
 
 // Every paragraph as one line, or wrapped at width with DT_WORDBREAK; the
 // last line holds the end of the text.
-std::vector<TLine> BreakLines(FontFace& face, const std::vector<TMarkedText>& paragraphs, int width,
+std::vector<LayoutLine> BreakLines(FontFace& face, const std::vector<MarkedText>& paragraphs, int width,
                               unsigned flags, bool rtl) {
-  std::vector<TLine> lines;
+  std::vector<LayoutLine> lines;
   const bool wrap = (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE);
-  for (const TMarkedText& para : paragraphs) {
+  for (const MarkedText& para : paragraphs) {
     if (wrap) {
       WrapParagraph(face, para, width, flags & DT_EDITCONTROL, rtl, lines);
     } else {
-      TLine line{para, 0, false, ShapeLine(face, para.Chars, rtl), true};
+      LayoutLine line{para, 0, false, ShapeLine(face, para.Chars, rtl), true};
       line.Width = line.Shaped.Width;
       lines.push_back(std::move(line));
     }
@@ -260,7 +260,7 @@ std::vector<TLine> BreakLines(FontFace& face, const std::vector<TMarkedText>& pa
 // An edit control shows whole lines only (the last one shown ends in the
 // ellipsis when text remains); with DT_END_ELLIPSIS a last line too wide for
 // width ends in one.
-void FitLines(FontFace& face, std::vector<TLine>& lines, const TRect& rect, int lineHeight, unsigned flags,
+void FitLines(FontFace& face, std::vector<LayoutLine>& lines, const TRect& rect, int lineHeight, unsigned flags,
               bool rtl) {
   const int width = rect.Width();
   if ((flags & DT_EDITCONTROL) && lines.size() > 1 && lineHeight > 0) {
@@ -274,7 +274,7 @@ void FitLines(FontFace& face, std::vector<TLine>& lines, const TRect& rect, int 
     }
   }
   if (flags & DT_END_ELLIPSIS) {
-    for (TLine& line : lines) {
+    for (LayoutLine& line : lines) {
       if (line.EndsText && line.Width > width) Ellipsize(face, line, width, rtl);
     }
   }
@@ -289,12 +289,12 @@ int FirstLineTop(const TRect& rect, int lineHeight, unsigned flags) {
 }
 
 // Draws the lines that reach into area, each placed by the alignment flags.
-void DrawLines(TBitmap32& bmp, FontFace& face, const TFont& font, const std::vector<TLine>& lines,
+void DrawLines(TBitmap32& bmp, FontFace& face, const TFont& font, const std::vector<LayoutLine>& lines,
                const TRect& rect, int top, unsigned flags, const TRect& area) {
-  const TFontMetrics& m = face.Metrics();
+  const FaceMetrics& m = face.Metrics();
   const TColor32 color = Color32(font.Color);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const TLine& line = lines[i];
+    const LayoutLine& line = lines[i];
     const int lineTop = top + static_cast<int>(i) * m.Height;
     if (lineTop >= area.Bottom) break;
     if (lineTop + m.Height <= area.Top) continue;
@@ -317,11 +317,11 @@ int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_v
   const int lineHeight = face->Metrics().Height;
   const bool rtl = flags & DT_RTLREADING;
 
-  const TMarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
-  std::vector<TLine> lines = BreakLines(*face, SplitParagraphs(marked, flags), rect.Width(), flags, rtl);
+  const MarkedText marked = StripPrefixes(DecodeUtf8(text), flags);
+  std::vector<LayoutLine> lines = BreakLines(*face, SplitParagraphs(marked, flags), rect.Width(), flags, rtl);
   if (flags & DT_CALCRECT) {
     int widest = 0;
-    for (const TLine& line : lines) widest = std::max(widest, line.Width);
+    for (const LayoutLine& line : lines) widest = std::max(widest, line.Width);
     rect.Right = rect.Left + widest;
     rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
     return rect.Bottom - rect.Top;
@@ -340,7 +340,7 @@ int DrawTextLayout(TBitmap32* bmp, const TFont& font, TRect& rect, std::string_v
 
 namespace {
 
-struct TOutlineSink {
+struct OutlineSink {
   TArrayOfArrayOfFloatPoint Contours;
   double OriginX = 0, OriginY = 0;  // the pen on the baseline, in pixels
   TFloatPoint Last;
@@ -359,22 +359,22 @@ struct TOutlineSink {
 };
 
 int MoveTo(const FT_Vector* to, void* user) {
-  auto* s = static_cast<TOutlineSink*>(user);
+  auto* s = static_cast<OutlineSink*>(user);
   s->Contours.emplace_back();
   s->Add(s->Map(to));
   return 0;
 }
 int LineTo(const FT_Vector* to, void* user) {
-  auto* s = static_cast<TOutlineSink*>(user);
+  auto* s = static_cast<OutlineSink*>(user);
   if (s->Contours.empty()) s->Contours.emplace_back();
   s->Add(s->Map(to));
   return 0;
 }
 int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-  auto* s = static_cast<TOutlineSink*>(user);
+  auto* s = static_cast<OutlineSink*>(user);
   if (s->Contours.empty()) s->Contours.emplace_back();
   const TFloatPoint p0 = s->Last, p1 = s->Map(control), p2 = s->Map(to);
-  const int steps = TOutlineSink::Steps(p0, p1, p1, p2);
+  const int steps = OutlineSink::Steps(p0, p1, p1, p2);
   for (int i = 1; i <= steps; ++i) {
     const double t = double(i) / steps, u = 1 - t;
     s->Add({u * u * p0.X + 2 * u * t * p1.X + t * t * p2.X, u * u * p0.Y + 2 * u * t * p1.Y + t * t * p2.Y});
@@ -382,10 +382,10 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
   return 0;
 }
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-  auto* s = static_cast<TOutlineSink*>(user);
+  auto* s = static_cast<OutlineSink*>(user);
   if (s->Contours.empty()) s->Contours.emplace_back();
   const TFloatPoint p0 = s->Last, p1 = s->Map(c1), p2 = s->Map(c2), p3 = s->Map(to);
-  const int steps = TOutlineSink::Steps(p0, p1, p2, p3);
+  const int steps = OutlineSink::Steps(p0, p1, p2, p3);
   for (int i = 1; i <= steps; ++i) {
     const double t = double(i) / steps, u = 1 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -402,7 +402,7 @@ TArrayOfArrayOfFloatPoint TextOutline(const TFont& font, std::string_view text, 
   const std::u32string chars = DecodeUtf8(text);
   // Glyphs are placed where the font at its own size places them, scaled up,
   // so the outline keeps the measured extent exactly at any scale.
-  TShapedLine line;
+  ShapedLine line;
   double baseline = 0;
   {
     auto face = FontFaceFor(font);
@@ -414,8 +414,8 @@ TArrayOfArrayOfFloatPoint TextOutline(const TFont& font, std::string_view text, 
   std::lock_guard<std::mutex> guard(face->Lock);
   FT_Face ft = face->Face();
   const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-  TOutlineSink sink;
-  for (const TPlacedGlyph& g : line.Glyphs) {
+  OutlineSink sink;
+  for (const PlacedGlyph& g : line.Glyphs) {
     if (FT_Load_Glyph(ft, g.Glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
     FT_GlyphSlot slot = ft->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;

@@ -28,7 +28,7 @@ constexpr unsigned DT_RTLREADING = 0x20000;
 constexpr unsigned DT_HIDEPREFIX = 0x100000;
 
 // Metrics of the face a font resolves to.
-TFontMetrics FontMetrics(const TFont& font);
+FaceMetrics FontMetrics(const TFont& font);
 
 // The size of text as one line, as it stands (no prefixes, no line breaks):
 // cx = the sum of the glyph advances, cy = the font's line height.

@@ -14,7 +14,7 @@ int RoundPixels(hb_position_t v) {
   return static_cast<int>(std::lround(v / 64.0));
 }
 
-struct TRun {
+struct LevelRun {
   size_t Start = 0;
   size_t Length = 0;
   FriBidiLevel Level = 0;
@@ -22,7 +22,7 @@ struct TRun {
 
 // Level runs of the paragraph in visual order. A left-to-right paragraph
 // without right-to-left characters is one run and skips the bidi pass.
-std::vector<TRun> VisualRuns(std::u32string_view chars, bool rtl) {
+std::vector<LevelRun> VisualRuns(std::u32string_view chars, bool rtl) {
   const size_t n = chars.size();
   if (n == 0) return {};
   bool needBidi = rtl;
@@ -37,7 +37,7 @@ std::vector<TRun> VisualRuns(std::u32string_view chars, bool rtl) {
       }
     }
   }
-  if (!needBidi) return {TRun{0, n, 0}};
+  if (!needBidi) return {LevelRun{0, n, 0}};
 
   std::vector<FriBidiChar> text(chars.begin(), chars.end());
   std::vector<FriBidiCharType> types(n);
@@ -48,9 +48,9 @@ std::vector<TRun> VisualRuns(std::u32string_view chars, bool rtl) {
   FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
                                           &base, levels.data()) == 0) {
-    return {TRun{0, n, static_cast<FriBidiLevel>(rtl ? 1 : 0)}};
+    return {LevelRun{0, n, static_cast<FriBidiLevel>(rtl ? 1 : 0)}};
   }
-  std::vector<TRun> runs;
+  std::vector<LevelRun> runs;
   for (size_t i = 0; i < n; ++i) {
     if (runs.empty() || runs.back().Level != levels[i]) runs.push_back({i, 0, levels[i]});
     ++runs.back().Length;
@@ -58,7 +58,7 @@ std::vector<TRun> VisualRuns(std::u32string_view chars, bool rtl) {
   // Reverse every maximal sequence of runs at or above each level, from the
   // highest level down to the lowest odd one.
   int highest = 0, lowestOdd = 256;  // above any level fribidi gives
-  for (const TRun& r : runs) {
+  for (const LevelRun& r : runs) {
     highest = std::max(highest, int(r.Level));
     if (r.Level % 2) lowestOdd = std::min(lowestOdd, int(r.Level));
   }
@@ -103,18 +103,18 @@ std::u32string DecodeUtf8(std::string_view text) {
   return DecodeUtf16(Utf8ToUtf16(text));
 }
 
-TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
-  TShapedLine line;
+ShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
+  ShapedLine line;
   if (chars.empty()) return line;
-  if (const TShapedLine* known = face.FindShaped(chars, rtl)) return *known;
+  if (const ShapedLine* known = face.FindShaped(chars, rtl)) return *known;
   const int boldExtra = face.BoldExtra();
   // One buffer per thread, reused: creating one per line costs more than shaping short text.
-  thread_local struct TBuffer {
+  thread_local struct BufferHolder {
     hb_buffer_t* Buffer = hb_buffer_create();
-    ~TBuffer() { hb_buffer_destroy(Buffer); }
+    ~BufferHolder() { hb_buffer_destroy(Buffer); }
   } holder;
   hb_buffer_t* buffer = holder.Buffer;
-  for (const TRun& run : VisualRuns(chars, rtl)) {
+  for (const LevelRun& run : VisualRuns(chars, rtl)) {
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()),
                         static_cast<int>(chars.size()), static_cast<unsigned>(run.Start),
@@ -126,7 +126,7 @@ TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     for (unsigned i = 0; i < count; ++i) {
-      TPlacedGlyph g;
+      PlacedGlyph g;
       g.Glyph = infos[i].codepoint;
       g.Char = infos[i].cluster;
       g.Advance = RoundPixels(positions[i].x_advance);
@@ -145,11 +145,11 @@ std::vector<int> CharAdvances(FontFace& face, std::u32string_view chars, bool rt
   const size_t n = chars.size();
   std::vector<int> advances(n, 0);
   if (n == 0) return advances;
-  TShapedLine line = ShapeLine(face, chars, rtl);
+  ShapedLine line = ShapeLine(face, chars, rtl);
   // Cluster starts in logical order; a cluster runs to the next start.
   std::vector<int> clusterAdvance(n + 1, 0);
   std::vector<bool> isStart(n + 1, false);
-  for (const TPlacedGlyph& g : line.Glyphs) {
+  for (const PlacedGlyph& g : line.Glyphs) {
     size_t c = std::min<size_t>(g.Char, n - 1);
     clusterAdvance[c] += g.Advance;
     isStart[c] = true;

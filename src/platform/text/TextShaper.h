@@ -12,7 +12,7 @@
 // left-to-right and only right-to-left characters form right-to-left runs.
 // Advances are rounded to whole pixels per glyph, as GDI spaces text. Lines
 // shaped before come from the face's cache. The caller holds face.Lock.
-TShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl);
+ShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl);
 
 // The advance of every character in logical order: a glyph cluster's advance
 // is shared evenly by the characters it covers. Their sum is the line width.

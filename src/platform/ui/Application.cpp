@@ -7,7 +7,7 @@
 
 TApplication* Application = nullptr;
 
-class TApplication::AppTarget : public TMessageTarget {
+class TApplication::AppTarget : public MessageTarget {
  public:
   explicit AppTarget(TApplication& app) : app_(app) {}
   void WndProc(TMessage& m) override {

@@ -20,7 +20,7 @@ TRect TCanvas::ToTarget(const TRect& r) const {
 // Every drawing call runs with the target clipped to the control.
 #define CANVAS_CLIPPED                     \
   if (!target_ || clip_.IsEmpty()) return; \
-  TClipRectGuard guard(*target_);          \
+  ClipRectGuard guard(*target_);          \
   target_->SetClipRect(clip_)
 
 void TCanvas::FillRect(const TRect& r) {

@@ -74,14 +74,14 @@ class TCollection : public TPersistent {
 };
 
 // A collection of one item class, typed.
-template <class TItem>
-class TCollectionOf : public TCollection {
+template <class ItemType>
+class CollectionOf : public TCollection {
  public:
-  TCollectionOf() : TCollection([] { return std::make_unique<TItem>(); }) {}
-  explicit TCollectionOf(std::function<std::unique_ptr<TItem>()> make)
+  CollectionOf() : TCollection([] { return std::make_unique<ItemType>(); }) {}
+  explicit CollectionOf(std::function<std::unique_ptr<ItemType>()> make)
       : TCollection([make = std::move(make)]() -> std::unique_ptr<TCollectionItem> { return make(); }) {}
-  TItem* Items(int index) const { return static_cast<TItem*>(TCollection::Items(index)); }
-  TItem* Add() { return static_cast<TItem*>(TCollection::Add()); }
-  TItem* Insert(int index) { return static_cast<TItem*>(TCollection::Insert(index)); }
-  TItem* FindItemID(int id) const { return static_cast<TItem*>(TCollection::FindItemID(id)); }
+  ItemType* Items(int index) const { return static_cast<ItemType*>(TCollection::Items(index)); }
+  ItemType* Add() { return static_cast<ItemType*>(TCollection::Add()); }
+  ItemType* Insert(int index) { return static_cast<ItemType*>(TCollection::Insert(index)); }
+  ItemType* FindItemID(int id) const { return static_cast<ItemType*>(TCollection::FindItemID(id)); }
 };

@@ -552,7 +552,7 @@ void TCustomForm::PaintNow() {
 }
 
 void TCustomForm::PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {
-  TClipRectGuard guard(target);
+  ClipRectGuard guard(target);
   target.SetClipRect(clip);
   target.FillRectS({origin.X, origin.Y, origin.X + Width(), origin.Y + Height()}, Color32(Color()));
 }

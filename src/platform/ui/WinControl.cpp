@@ -5,7 +5,7 @@
 #include "platform/ui/CustomForm.h"
 
 // The control's identity for posted and sent messages; it dies with the control.
-class TWinControl::HandleTarget : public TMessageTarget {
+class TWinControl::HandleTarget : public MessageTarget {
  public:
   explicit HandleTarget(TWinControl* control) : control_(control) {}
   void WndProc(TMessage& m) override {

@@ -32,8 +32,8 @@ void TQuorTransferEffect::TakePicture(TBitmap32& pic, TBitmap32* src, int width,
   if (!src) return;
   pic.SetSize(width, height);
   // Scaled smoothly; the caller's own setting is left as it was.
-  const TResamplerKind saved = src->Resampler();
-  src->SetResampler(TResamplerKind::Draft);
+  const ResamplerKind saved = src->Resampler();
+  src->SetResampler(ResamplerKind::Draft);
   pic.Draw(pic.BoundsRect(), src->BoundsRect(), *src);
   src->SetResampler(saved);
 }

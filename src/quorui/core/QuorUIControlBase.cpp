@@ -217,7 +217,7 @@ void QuorUIControlBase<Base>::DrawDirectControl(TBitmap32& DstBmp, const TRect& 
   FDrawRect = Arect;
   TRect clip;
   if (!IntersectRect(clip, cliprect, DstBmp.ClipRect())) return;
-  TClipRectGuard keep(DstBmp);
+  ClipRectGuard keep(DstBmp);
   DstBmp.SetClipRect(clip);
   if (!DrawSkin(DstBmp, Arect, a) && !FTransparent) DrawBodyOn(DstBmp, Arect, a, 1, 0.5);
   if (OnBeforeDraw) OnBeforeDraw(this, &DstBmp, Arect);

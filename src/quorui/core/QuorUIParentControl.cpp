@@ -335,7 +335,7 @@ void DrawChildrenTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBi
       if (Forms && shows) DrawChildrenTo(FormComponent, form, Dst, b, clip, false);
     } else if (shows) {
       // A plain control of the class library paints itself into the bitmap.
-      TClipRectGuard keep(Dst);
+      ClipRectGuard keep(Dst);
       child->PaintTo(Dst, {b.Left, b.Top}, clip);
     }
   }

@@ -391,7 +391,7 @@ void DrawHalfStar32(TBitmap32& Bmp, const TRect& Rect, TColor LeftColor, TColor 
   if (pts.empty()) return;
   const int mid = SaturatedInt(Rect.Left + Width64(Rect) / 2);
   // Each half is the whole star filled through a clip cut at mid.
-  TClipRectGuard guard(Bmp);
+  ClipRectGuard guard(Bmp);
   const TRect saved = guard.Saved();
   auto fillPart = [&](int left, int right, TColor color) {
     const TRect clip{left, saved.Top, right, saved.Bottom};

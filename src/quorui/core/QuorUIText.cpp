@@ -26,7 +26,7 @@ int DrawTextGdi32(TBitmap32& Bmp, const TFont* Font, TRect& Rect, std::string_vi
   if (Rect.IsEmpty()) return 0;
   TRect R;
   if (!IntersectRect(R, Rect, Bmp.ClipRect())) return 0;
-  TClipRectGuard restore(Bmp);
+  ClipRectGuard restore(Bmp);
   if (!(R == Rect)) SelectBmpClipRect(Bmp, R);
   return DrawTextLayout(&Bmp, font, Rect, Text, Flags & ~DT_NOCLIP, Bmp.ClipRect());
 }
@@ -116,7 +116,7 @@ TBitmap32 AsDrawn(const TBitmap32& Graphic) {
   copy.DrawMode = dmBlend;
   copy.CombineMode = cmMerge;
   copy.MasterAlpha = 255;
-  copy.SetResampler(TResamplerKind::Draft);
+  copy.SetResampler(ResamplerKind::Draft);
   return copy;
 }
 

@@ -322,20 +322,20 @@ TEST_F(IniFileTest, SomethingOtherThanAFileReadsAsEmpty) {
   const struct {
     fs::path path;
     size_t maxSize;
-    TMemIniFile::TLoadState state;
+    TMemIniFile::LoadStatus state;
   } cases[] = {
-      {fifo, SIZE_MAX, TMemIniFile::TLoadState::Unreadable},  // must not wait for a writer
-      {dir_, SIZE_MAX, TMemIniFile::TLoadState::Unreadable},
-      {dir_ / "big.ini", 64, TMemIniFile::TLoadState::Unreadable},
-      {dir_ / "missing.ini", SIZE_MAX, TMemIniFile::TLoadState::Missing},
-      {dir_ / "small.ini", 64, TMemIniFile::TLoadState::Loaded},
+      {fifo, SIZE_MAX, TMemIniFile::LoadStatus::Unreadable},  // must not wait for a writer
+      {dir_, SIZE_MAX, TMemIniFile::LoadStatus::Unreadable},
+      {dir_ / "big.ini", 64, TMemIniFile::LoadStatus::Unreadable},
+      {dir_ / "missing.ini", SIZE_MAX, TMemIniFile::LoadStatus::Missing},
+      {dir_ / "small.ini", 64, TMemIniFile::LoadStatus::Loaded},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const TMemIniFile ini(c.path.string(), c.maxSize);
     EXPECT_EQ(ini.LoadState(), c.state);
-    EXPECT_EQ(ini.LoadError().empty(), c.state != TMemIniFile::TLoadState::Unreadable) << ini.LoadError();
-    EXPECT_EQ(ini.ReadSections().empty(), c.state != TMemIniFile::TLoadState::Loaded);
+    EXPECT_EQ(ini.LoadError().empty(), c.state != TMemIniFile::LoadStatus::Unreadable) << ini.LoadError();
+    EXPECT_EQ(ini.ReadSections().empty(), c.state != TMemIniFile::LoadStatus::Loaded);
   }
 }
 

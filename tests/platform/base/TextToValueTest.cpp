@@ -25,7 +25,7 @@ TEST(TextToValueTest, StrToIntDefAcceptsOnlyWholeDecimalNumbers) {
                                                {"99999999999", -1},
                                                {"2147483647", 2147483647}};
   for (const auto& [text, expected] : cases)
-    EXPECT_EQ(StrToIntDef(text, -1, TIntDigits::Decimal), expected) << '"' << text << '"';
+    EXPECT_EQ(StrToIntDef(text, -1, IntDigits::Decimal), expected) << '"' << text << '"';
 }
 
 // Hexadecimal only where asked for, with the sign before the "$" or "0x";
@@ -41,12 +41,12 @@ TEST(TextToValueTest, HexadecimalWhereAllowed) {
     long long value = 7;
     EXPECT_EQ(TryStrToInt64(c.text, value), c.ok) << c.text;
     if (c.ok) EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_FALSE(TryStrToInt64(c.text, value, TIntDigits::Decimal)) << c.text;
+    EXPECT_FALSE(TryStrToInt64(c.text, value, IntDigits::Decimal)) << c.text;
   }
   long long value = 0;
-  EXPECT_TRUE(TryStrToInt64("-9223372036854775808", value, TIntDigits::Decimal));
+  EXPECT_TRUE(TryStrToInt64("-9223372036854775808", value, IntDigits::Decimal));
   EXPECT_EQ(value, INT64_MIN);
-  EXPECT_FALSE(TryStrToInt64("9223372036854775808", value, TIntDigits::Decimal));
+  EXPECT_FALSE(TryStrToInt64("9223372036854775808", value, IntDigits::Decimal));
 }
 
 TEST(TextToValueTest, TimesInTheNewAndTheOldForms) {
@@ -91,29 +91,29 @@ TEST(TextToValueTest, TimesInTheNewAndTheOldForms) {
 TEST(TextToValueTest, MomentsInTheNewAndTheOldForms) {
   const struct {
     const char* text;
-    TDateOrder order;
+    DateFieldOrder order;
     bool ok;
     TDateTime value;
   } cases[] = {
-      {"2026-12-25 14:30:00.000", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"2026-12-25 14:30:00.5", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 500)},
-      {"2026-12-25", TDateOrder::MDY, true, EncodeDate(2026, 12, 25)},
-      {"12/25/2026 2:30:00 PM", TDateOrder::MDY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"25.12.2026 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"25. 12. 2026 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"25/12/2026", TDateOrder::MDY, true, EncodeDate(2026, 12, 25)},  // only day-first is a date
-      {"03/04/2026", TDateOrder::MDY, true, EncodeDate(2026, 3, 4)},
-      {"03/04/2026", TDateOrder::DMY, true, EncodeDate(2026, 4, 3)},
-      {"2026/12/25 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"26/12/25", TDateOrder::YMD, true, EncodeDate(2026, 12, 25)},
-      {"46381.5", TDateOrder::MDY, true, 46381.5},
-      {"31/31/2026", TDateOrder::MDY, false, 0},
-      {"2026-13-01", TDateOrder::MDY, false, 0},
-      {"2026-12-25 25:00", TDateOrder::MDY, false, 0},
-      {"2026-12-25x", TDateOrder::MDY, false, 0},
-      {"12/25-2026", TDateOrder::MDY, false, 0},
-      {"tomorrow", TDateOrder::MDY, false, 0},
-      {"nan", TDateOrder::MDY, false, 0},
+      {"2026-12-25 14:30:00.000", DateFieldOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"2026-12-25 14:30:00.5", DateFieldOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 500)},
+      {"2026-12-25", DateFieldOrder::MDY, true, EncodeDate(2026, 12, 25)},
+      {"12/25/2026 2:30:00 PM", DateFieldOrder::MDY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"25.12.2026 14:30:00", DateFieldOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"25. 12. 2026 14:30:00", DateFieldOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"25/12/2026", DateFieldOrder::MDY, true, EncodeDate(2026, 12, 25)},  // only day-first is a date
+      {"03/04/2026", DateFieldOrder::MDY, true, EncodeDate(2026, 3, 4)},
+      {"03/04/2026", DateFieldOrder::DMY, true, EncodeDate(2026, 4, 3)},
+      {"2026/12/25 14:30:00", DateFieldOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
+      {"26/12/25", DateFieldOrder::YMD, true, EncodeDate(2026, 12, 25)},
+      {"46381.5", DateFieldOrder::MDY, true, 46381.5},
+      {"31/31/2026", DateFieldOrder::MDY, false, 0},
+      {"2026-13-01", DateFieldOrder::MDY, false, 0},
+      {"2026-12-25 25:00", DateFieldOrder::MDY, false, 0},
+      {"2026-12-25x", DateFieldOrder::MDY, false, 0},
+      {"12/25-2026", DateFieldOrder::MDY, false, 0},
+      {"tomorrow", DateFieldOrder::MDY, false, 0},
+      {"nan", DateFieldOrder::MDY, false, 0},
   };
   for (const auto& c : cases) {
     TDateTime value = -7;

@@ -256,9 +256,9 @@ TEST(Bitmap32, ResamplerIsChosenByClassName) {
   TBitmap32 bmp;
   EXPECT_EQ(bmp.ResamplerClassName(), "TNearestResampler");
   bmp.SetResamplerClassName("TDraftResampler");
-  EXPECT_EQ(bmp.Resampler(), TResamplerKind::Draft);
+  EXPECT_EQ(bmp.Resampler(), ResamplerKind::Draft);
   bmp.SetResamplerClassName("TKernelResampler");
-  EXPECT_EQ(bmp.Resampler(), TResamplerKind::Nearest);
+  EXPECT_EQ(bmp.Resampler(), ResamplerKind::Nearest);
 }
 
 TEST(Bitmap32, FlipsAndResetAlpha) {

@@ -77,12 +77,12 @@ TEST(ImageFiles, RoundTrips) {
   TBitmap32 styled;
   styled.DrawMode = dmBlend;
   styled.MasterAlpha = 100;
-  styled.SetResampler(TResamplerKind::Draft);
+  styled.SetResampler(ResamplerKind::Draft);
   LoadPngFromMemory(styled, png.data(), png.size());
   EXPECT_EQ(Pixels(styled), Pixels(src));
   EXPECT_EQ(styled.DrawMode, dmBlend);
   EXPECT_EQ(styled.MasterAlpha, 100);
-  EXPECT_EQ(styled.Resampler(), TResamplerKind::Draft);
+  EXPECT_EQ(styled.Resampler(), ResamplerKind::Draft);
   EXPECT_EQ(styled.ClipRect(), styled.BoundsRect());
   const std::string path = std::string(SLUMBRA_BINARY_DIR) + "/gfx_roundtrip.png";
   SavePngToFile(src, path);

@@ -111,7 +111,7 @@ TEST_F(SimdPathTest, BilinearScalingMatchesScalar) {
       for (bool opaque : {false, true}) {  // opaque: the sampler's shortcut for opaque neighbours
         TBitmap32 src = RandomPicture(w, 13, uint32_t(w * 101 + dw));
         if (opaque) src.ResetAlpha();
-        src.SetResampler(TResamplerKind::Draft);
+        src.SetResampler(ResamplerKind::Draft);
         src.DrawMode = dmOpaque;
         const TBitmap32 dst = RandomPicture(60, 50, 5);
         ExpectPathsAgree("source width " + std::to_string(w) + " to " + std::to_string(dw) + "x" +

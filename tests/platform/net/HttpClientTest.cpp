@@ -31,7 +31,7 @@ std::string Route(const LoopbackServer::Request& r, LoopbackServer& s) {
 TEST(HttpClient, GetReturnsBodyAndSendsAcceptCharset) {
   LoopbackServer server(Route);
   HttpClient client;
-  const THttpResult r = client.Get(server.Url("/text"));
+  const HttpResult r = client.Get(server.Url("/text"));
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "plain reply");
@@ -57,7 +57,7 @@ TEST(HttpClient, FailuresAreReportedNotThrown) {
       {server.Url("/slow"), 0},     // last: the test server answers one request at a time
   };
   for (const auto& c : cases) {
-    const THttpResult r = client.Get(c.url);
+    const HttpResult r = client.Get(c.url);
     EXPECT_FALSE(r.ok) << c.url;
     EXPECT_FALSE(r.error.empty()) << c.url;
     if (c.status >= 0) {
@@ -68,7 +68,7 @@ TEST(HttpClient, FailuresAreReportedNotThrown) {
 
 TEST(HttpClient, ErrorStatusKeepsBody) {
   LoopbackServer server(Route);
-  const THttpResult r = HttpClient().Get(server.Url("/missing"));
+  const HttpResult r = HttpClient().Get(server.Url("/missing"));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.body, "not here");
   EXPECT_EQ(r.error, "HTTP status 404");
@@ -76,7 +76,7 @@ TEST(HttpClient, ErrorStatusKeepsBody) {
 
 TEST(HttpClient, FollowsRedirectOnSameScheme) {
   LoopbackServer server(Route);
-  const THttpResult r = HttpClient().Get(server.Url("/moved"));
+  const HttpResult r = HttpClient().Get(server.Url("/moved"));
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, "plain reply");
 }
@@ -85,7 +85,7 @@ TEST(HttpClient, ReplyLargerThanLimitFails) {
   LoopbackServer server(Route);
   HttpClient client;
   client.SetMaxBodyBytes(100);
-  const THttpResult r = client.Get(server.Url("/big"));
+  const HttpResult r = client.Get(server.Url("/big"));
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("larger"), std::string::npos) << r.error;
   client.SetMaxBodyBytes(1000);
@@ -94,7 +94,7 @@ TEST(HttpClient, ReplyLargerThanLimitFails) {
 
 TEST(HttpClient, FormEncoding) {
   struct Case {
-    THttpFields fields;
+    HttpFields fields;
     std::string encoded;
   } cases[] = {
       {{}, ""},
@@ -110,7 +110,7 @@ TEST(HttpClient, FormEncoding) {
 
 TEST(HttpClient, PostFormSendsEncodedFields) {
   LoopbackServer server(Route);
-  const THttpResult r = HttpClient().PostForm(server.Url("/echo"), {{"mail", "a@b.c"}, {"text", "x y"}});
+  const HttpResult r = HttpClient().PostForm(server.Url("/echo"), {{"mail", "a@b.c"}, {"text", "x y"}});
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, "mail=a%40b.c&text=x+y");
   ASSERT_EQ(server.Requests().size(), 1u);
@@ -133,7 +133,7 @@ TEST(HttpClient, PostMultipartSendsFieldsAndFile) {
   LoopbackServer server(Route);
   const std::string path = testing::TempDir() + "upload-" + std::to_string(getpid()) + ".txt";
   std::ofstream(path) << "file body 123";
-  const THttpResult r = HttpClient().PostMultipart(
+  const HttpResult r = HttpClient().PostMultipart(
       server.Url("/echo"), {{"field", "value 1", "", "", ""}, {"file", "", path, "shot.png", "image/png"}});
   std::remove(path.c_str());
   ASSERT_TRUE(r.ok) << r.error;
@@ -145,7 +145,7 @@ TEST(HttpClient, PostMultipartSendsFieldsAndFile) {
             std::string::npos)
       << body;
 
-  const THttpResult missing =
+  const HttpResult missing =
       HttpClient().PostMultipart(server.Url("/echo"), {{"f", "", "/no/such/file", "", ""}});
   EXPECT_FALSE(missing.ok);
 }
@@ -155,7 +155,7 @@ TEST(HttpClient, HttpsToPlainServerFailsCleanly) {
   LoopbackServer server(Route);
   HttpClient client;
   client.SetTimeoutMs(500);
-  const THttpResult r = client.Get("https://127.0.0.1:" + std::to_string(server.Port()) + "/text");
+  const HttpResult r = client.Get("https://127.0.0.1:" + std::to_string(server.Port()) + "/text");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.body, "plain reply");
 }

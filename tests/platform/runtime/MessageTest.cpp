@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t WM_PING = WM_USER + 1;
 
-class Recorder : public TMessageTarget {
+class Recorder : public MessageTarget {
  public:
   void WndProc(TMessage& message) override {
     received.push_back(message);
@@ -48,7 +48,7 @@ TEST_F(MessageTest, PostingToADestroyedHandleIsDropped) {
   auto target = std::make_unique<Recorder>();
   const HWND handle = target->Handle();
   int deliveredToOld = 0;
-  struct Counting : TMessageTarget {
+  struct Counting : MessageTarget {
     int* count;
     explicit Counting(int* c) : count(c) {}
     void WndProc(TMessage&) override { ++*count; }

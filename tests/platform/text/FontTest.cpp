@@ -21,7 +21,7 @@ TEST(FontTest, SizeAndHeightFollowTheDpi) {
 }
 
 TEST(FontTest, MonoMetricsAreExact) {
-  const TFontMetrics m = FontMetrics(MonoFont());
+  const FaceMetrics m = FontMetrics(MonoFont());
   EXPECT_EQ(m.EmPixels, 12);
   EXPECT_EQ(m.Ascent, 11);
   EXPECT_EQ(m.Descent, 3);
@@ -29,7 +29,7 @@ TEST(FontTest, MonoMetricsAreExact) {
 }
 
 TEST(FontTest, PositiveHeightIsTheCellHeight) {
-  const TFontMetrics m = FontMetrics(MonoFont(16));
+  const FaceMetrics m = FontMetrics(MonoFont(16));
   EXPECT_EQ(m.Height, 16);
   EXPECT_EQ(m.EmPixels, 14);
   // Height 0 is the default size.

@@ -259,7 +259,7 @@ TEST(TextLayoutTest, RightToLeftRunsAreReordered) {
   std::lock_guard<std::mutex> guard(face->Lock);
   auto order = [&](std::u32string_view chars, bool rtl) {
     std::vector<uint32_t> out;
-    for (const TPlacedGlyph& g : ShapeLine(*face, chars, rtl).Glyphs) out.push_back(g.Char);
+    for (const PlacedGlyph& g : ShapeLine(*face, chars, rtl).Glyphs) out.push_back(g.Char);
     return out;
   };
   // Hebrew alef, bet, gimel: shown right to left in any paragraph.
@@ -269,7 +269,7 @@ TEST(TextLayoutTest, RightToLeftRunsAreReordered) {
   EXPECT_EQ(order(U"\u05D0\u05D1 ab", true), (std::vector<uint32_t>{3, 4, 2, 1, 0}));
   EXPECT_EQ(order(U"ab", true), (std::vector<uint32_t>{0, 1}));
   // Glyph positions always run left to right.
-  const TShapedLine line = ShapeLine(*face, U"\u05D0\u05D1 ab", true);
+  const ShapedLine line = ShapeLine(*face, U"\u05D0\u05D1 ab", true);
   for (size_t i = 0; i < line.Glyphs.size(); ++i) EXPECT_EQ(line.Glyphs[i].X, int(i) * 7);
 }
 

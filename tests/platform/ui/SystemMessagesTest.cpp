@@ -14,7 +14,7 @@
 
 namespace {
 
-class Recorder final : public TMessageTarget {
+class Recorder final : public MessageTarget {
  public:
   void WndProc(TMessage& message) override { seen.push_back(message); }
   std::vector<TMessage> seen;

@@ -41,7 +41,7 @@ struct Item : TCollectionItem {
 };
 
 TEST(CollectionTest, OrderIdsUpdatesAndErrors) {
-  TCollectionOf<Item> items;
+  CollectionOf<Item> items;
   std::vector<TCollectionItem*> updates;
   items.OnUpdate = [&](TCollectionItem* i) { updates.push_back(i); };
   Item* a = items.Add();

@@ -6,14 +6,14 @@
 
 namespace {
 
-struct TLocaleId {
+struct LocaleId {
   const char* locale;  // "ll_TT", "ll_TT@modifier" or "ll"
   const char* id;
 };
 
 // The common locales and the Windows UI language id each corresponds to. A
 // language alone maps to the id Windows uses for its main country.
-constexpr TLocaleId LocaleIds[] = {
+constexpr LocaleId LocaleIds[] = {
     {"af_ZA", "0436"},
     {"am_ET", "045E"},
     {"ar_AE", "3801"},
@@ -235,19 +235,19 @@ constexpr TLocaleId LocaleIds[] = {
 };
 
 const char* FindId(const std::string& key) {
-  for (const TLocaleId& entry : LocaleIds)
+  for (const LocaleId& entry : LocaleIds)
     if (key == entry.locale) return entry.id;
   return nullptr;
 }
 
 // The parts of "ll_TT.codeset@modifier" (also "ll-TT"), language lower-case
 // and territory upper-case.
-struct TLocaleParts {
+struct LocaleParts {
   std::string language, territory, modifier;
 };
 
-TLocaleParts SplitLocale(std::string_view locale) {
-  TLocaleParts parts;
+LocaleParts SplitLocale(std::string_view locale) {
+  LocaleParts parts;
   const size_t at = locale.find('@');
   if (at != std::string_view::npos) parts.modifier = std::string(locale.substr(at + 1));
   std::string_view name = locale.substr(0, at);
@@ -269,7 +269,7 @@ std::string FirstSetVariable(const char* first, const char* second, const char* 
 }  // namespace
 
 std::string LocaleToLangId(std::string_view Locale) {
-  const TLocaleParts parts = SplitLocale(Locale);
+  const LocaleParts parts = SplitLocale(Locale);
   if (parts.language.empty() || parts.language == "c" || parts.language == "posix") return "";
   if (!parts.territory.empty()) {
     const std::string full = parts.language + "_" + parts.territory;
@@ -289,15 +289,15 @@ std::string GetUserDefaultUILanguageId() {
   return LocaleToLangId(UserMessagesLocale());
 }
 
-TDateOrder LocaleDateOrder(std::string_view Locale) {
-  const TLocaleParts parts = SplitLocale(Locale);
+DateFieldOrder LocaleDateOrder(std::string_view Locale) {
+  const LocaleParts parts = SplitLocale(Locale);
   const std::string& l = parts.language;
-  if (l.empty() || l == "c" || l == "posix") return TDateOrder::MDY;
+  if (l.empty() || l == "c" || l == "posix") return DateFieldOrder::MDY;
   const std::string full = l + "_" + parts.territory;
-  if (full == "en_US" || full == "en_PH" || full == "es_US" || full == "fil_PH") return TDateOrder::MDY;
+  if (full == "en_US" || full == "en_PH" || full == "es_US" || full == "fil_PH") return DateFieldOrder::MDY;
   if (l == "zh" || l == "ja" || l == "ko" || l == "hu" || l == "lt" || l == "mn" || l == "sv")
-    return TDateOrder::YMD;
-  return TDateOrder::DMY;
+    return DateFieldOrder::YMD;
+  return DateFieldOrder::DMY;
 }
 
 std::string UserTimeLocale() {

@@ -22,7 +22,7 @@ std::string GetUserDefaultUILanguageId();
 
 // The usual short-date order of a locale ("en_US" month first, most others
 // day first); month first for C, POSIX and the empty name.
-TDateOrder LocaleDateOrder(std::string_view Locale);
+DateFieldOrder LocaleDateOrder(std::string_view Locale);
 
 // The locale that formats dates and times: the first non-empty one of LC_ALL,
 // LC_TIME and LANG.

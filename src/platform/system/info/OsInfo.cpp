@@ -8,8 +8,8 @@
 #include "platform/base/StringUtils.h"
 #include "platform/system/info/TextLines.h"
 
-TKernelVersion ParseKernelRelease(std::string_view release) {
-  TKernelVersion v;
+KernelVersion ParseKernelRelease(std::string_view release) {
+  KernelVersion v;
   v.release = std::string(release);
   unsigned* parts[] = {&v.major, &v.minor, &v.patch};
   size_t i = 0;
@@ -29,16 +29,16 @@ TKernelVersion ParseKernelRelease(std::string_view release) {
   return v;
 }
 
-TKernelVersion ReadKernelVersion() {
+KernelVersion ReadKernelVersion() {
   utsname u{};
   if (uname(&u) != 0) return {};
-  TKernelVersion v = ParseKernelRelease(u.release);
+  KernelVersion v = ParseKernelRelease(u.release);
   v.machine = u.machine;
   return v;
 }
 
-TOsRelease ParseOsRelease(std::string_view text) {
-  TOsRelease out;
+OsRelease ParseOsRelease(std::string_view text) {
+  OsRelease out;
   ForEachLine(text, [&](std::string_view line) {
     line = TrimView(line);
     if (line.empty() || line[0] == '#') return;
@@ -54,7 +54,7 @@ TOsRelease ParseOsRelease(std::string_view text) {
   return out;
 }
 
-TOsRelease ReadOsRelease() {
+OsRelease ReadOsRelease() {
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
     std::ifstream in(path, std::ios::binary);
     if (!in) continue;
@@ -65,7 +65,7 @@ TOsRelease ReadOsRelease() {
   return {};
 }
 
-std::string OsDisplayName(const TOsRelease& info) {
+std::string OsDisplayName(const OsRelease& info) {
   if (auto it = info.find("PRETTY_NAME"); it != info.end() && !it->second.empty()) return it->second;
   if (auto it = info.find("NAME"); it != info.end() && !it->second.empty()) {
     auto v = info.find("VERSION_ID");

@@ -6,7 +6,7 @@
 
 // What the running system says about itself: the kernel (uname) and the
 // distribution (/etc/os-release).
-struct TKernelVersion {
+struct KernelVersion {
   bool valid = false;
   unsigned major = 0, minor = 0, patch = 0;
   std::string release;  // uname's release text, "6.1.0-13-amd64"
@@ -14,17 +14,17 @@ struct TKernelVersion {
 };
 
 // Reads uname once per call.
-TKernelVersion ReadKernelVersion();
+KernelVersion ReadKernelVersion();
 // "6.1.0-13-amd64" -> 6, 1, 0; missing parts are 0; valid when a major number leads.
-TKernelVersion ParseKernelRelease(std::string_view release);
+KernelVersion ParseKernelRelease(std::string_view release);
 
 // os-release fields (NAME, VERSION_ID, PRETTY_NAME, ID ...), unquoted and unescaped.
-using TOsRelease = std::map<std::string, std::string>;
+using OsRelease = std::map<std::string, std::string>;
 // Parses os-release text: KEY=value lines, values optionally in single or
 // double quotes with backslash escapes in double quotes; comments, blank and
 // malformed lines are skipped.
-TOsRelease ParseOsRelease(std::string_view text);
+OsRelease ParseOsRelease(std::string_view text);
 // /etc/os-release, else /usr/lib/os-release; empty when neither can be read.
-TOsRelease ReadOsRelease();
+OsRelease ReadOsRelease();
 // PRETTY_NAME, else NAME + " " + VERSION_ID, else "Linux".
-std::string OsDisplayName(const TOsRelease& info);
+std::string OsDisplayName(const OsRelease& info);

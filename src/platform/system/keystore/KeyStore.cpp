@@ -71,8 +71,8 @@ std::string HexDigits(uint64_t v, size_t digits) {
 
 }  // namespace
 
-TKeyValue TKeyValue::String(std::string_view utf8, uint32_t type) {
-  TKeyValue v;
+KeyValue KeyValue::String(std::string_view utf8, uint32_t type) {
+  KeyValue v;
   v.type = type;
   const std::u16string units = Utf8ToUtf16(utf8);
   for (char16_t u : units) {
@@ -84,28 +84,28 @@ TKeyValue TKeyValue::String(std::string_view utf8, uint32_t type) {
   return v;
 }
 
-TKeyValue TKeyValue::Dword(uint32_t value) {
-  TKeyValue v;
+KeyValue KeyValue::Dword(uint32_t value) {
+  KeyValue v;
   v.type = REG_DWORD;
   for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<uint8_t>(value >> (8 * i)));
   return v;
 }
 
-TKeyValue TKeyValue::Qword(uint64_t value) {
-  TKeyValue v;
+KeyValue KeyValue::Qword(uint64_t value) {
+  KeyValue v;
   v.type = REG_QWORD;
   for (int i = 0; i < 8; ++i) v.data.push_back(static_cast<uint8_t>(value >> (8 * i)));
   return v;
 }
 
-TKeyValue TKeyValue::Binary(std::vector<uint8_t> bytes, uint32_t type) {
-  TKeyValue v;
+KeyValue KeyValue::Binary(std::vector<uint8_t> bytes, uint32_t type) {
+  KeyValue v;
   v.type = type;
   v.data = std::move(bytes);
   return v;
 }
 
-std::string TKeyValue::Text() const {
+std::string KeyValue::Text() const {
   std::u16string units;
   for (size_t i = 0; i + 1 < data.size(); i += 2) {
     const char16_t u = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
@@ -115,14 +115,14 @@ std::string TKeyValue::Text() const {
   return Utf16ToUtf8(units);
 }
 
-uint64_t TKeyValue::Number(size_t bytes) const {
+uint64_t KeyValue::Number(size_t bytes) const {
   uint64_t v = 0;
   for (size_t i = 0; i < bytes && i < 8 && i < data.size(); ++i)
     v |= static_cast<uint64_t>(data[i]) << (8 * i);
   return v;
 }
 
-std::string TKeyValue::HexList() const {
+std::string KeyValue::HexList() const {
   std::string out;
   for (size_t i = 0; i < data.size(); ++i) {
     if (i) out += ',';
@@ -131,13 +131,13 @@ std::string TKeyValue::HexList() const {
   return out;
 }
 
-std::string TKeyValue::HexForm() const {
+std::string KeyValue::HexForm() const {
   std::string typeText = LowerCase(HexDigits(type, 8));
   typeText.erase(0, std::min(typeText.find_first_not_of('0'), size_t{7}));  // no leading zeros
   return "hex(" + typeText + "):" + HexList();
 }
 
-std::string TKeyValue::DwordForm() const {
+std::string KeyValue::DwordForm() const {
   return "dword:" + HexDigits(Number(4), 8);
 }
 
@@ -179,14 +179,14 @@ std::vector<std::string> KeyStore::ValueNames(std::string_view keyPath) const {
   return names;
 }
 
-std::optional<TKeyValue> KeyStore::ReadValue(std::string_view keyPath, std::string_view valueName) const {
+std::optional<KeyValue> KeyStore::ReadValue(std::string_view keyPath, std::string_view valueName) const {
   const std::string key = NormalizeKeyPath(keyPath);
   const std::string name = EncodeName(valueName);
   if (key.empty() || !ini_.ValueExists(key, name)) return std::nullopt;
   return DecodeValue(ini_.ReadString(key, name, ""));
 }
 
-void KeyStore::WriteValue(std::string_view keyPath, std::string_view valueName, const TKeyValue& value) {
+void KeyStore::WriteValue(std::string_view keyPath, std::string_view valueName, const KeyValue& value) {
   const std::string key = NormalizeKeyPath(keyPath);
   if (key.empty()) return;
   ini_.WriteString(key, EncodeName(valueName), EncodeValue(value));
@@ -222,11 +222,11 @@ std::string KeyStore::DecodeName(std::string_view stored) {
   return Unescape(stored, &out) ? out : std::string(stored);
 }
 
-std::string KeyStore::EncodeValue(const TKeyValue& value) {
+std::string KeyStore::EncodeValue(const KeyValue& value) {
   if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && value.data.size() % 2 == 0 &&
       value.data.size() >= 2 && value.data[value.data.size() - 1] == 0 &&
       value.data[value.data.size() - 2] == 0 &&
-      TKeyValue::String(value.Text(), value.type).data == value.data) {
+      KeyValue::String(value.Text(), value.type).data == value.data) {
     return (value.type == REG_SZ ? "sz:" : "expand_sz:") + Escape(value.Text(), "");
   }
   if (value.type == REG_DWORD && value.data.size() == 4) return value.DwordForm();
@@ -234,25 +234,25 @@ std::string KeyStore::EncodeValue(const TKeyValue& value) {
   return value.HexForm();
 }
 
-std::optional<TKeyValue> KeyStore::DecodeValue(std::string_view text) {
+std::optional<KeyValue> KeyStore::DecodeValue(std::string_view text) {
   auto startsWith = [&](std::string_view p) { return text.substr(0, p.size()) == p; };
   std::string s;
   if (startsWith("sz:")) {
     if (!Unescape(text.substr(3), &s)) return std::nullopt;
-    return TKeyValue::String(s, REG_SZ);
+    return KeyValue::String(s, REG_SZ);
   }
   if (startsWith("expand_sz:")) {
     if (!Unescape(text.substr(10), &s)) return std::nullopt;
-    return TKeyValue::String(s, REG_EXPAND_SZ);
+    return KeyValue::String(s, REG_EXPAND_SZ);
   }
   uint64_t v = 0;
   if (startsWith("dword:")) {
     if (!ParseHexNumber(text.substr(6), 8, &v)) return std::nullopt;
-    return TKeyValue::Dword(static_cast<uint32_t>(v));
+    return KeyValue::Dword(static_cast<uint32_t>(v));
   }
   if (startsWith("qword:")) {
     if (!ParseHexNumber(text.substr(6), 16, &v)) return std::nullopt;
-    return TKeyValue::Qword(v);
+    return KeyValue::Qword(v);
   }
   if (startsWith("hex(")) {
     const size_t close = text.find("):");
@@ -271,7 +271,7 @@ std::optional<TKeyValue> KeyStore::DecodeValue(std::string_view text) {
         rest.remove_prefix(1);
       }
     }
-    return TKeyValue::Binary(std::move(bytes), static_cast<uint32_t>(type));
+    return KeyValue::Binary(std::move(bytes), static_cast<uint32_t>(type));
   }
   return std::nullopt;
 }

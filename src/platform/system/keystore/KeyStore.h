@@ -24,14 +24,14 @@ enum : uint32_t {
 
 // One stored value: its type and its bytes as the registry would hand them
 // out (texts as UTF-16LE with a terminating zero, numbers little-endian).
-struct TKeyValue {
+struct KeyValue {
   uint32_t type = REG_NONE;
   std::vector<uint8_t> data;
 
-  static TKeyValue String(std::string_view utf8, uint32_t type = REG_SZ);
-  static TKeyValue Dword(uint32_t value);
-  static TKeyValue Qword(uint64_t value);
-  static TKeyValue Binary(std::vector<uint8_t> bytes, uint32_t type = REG_BINARY);
+  static KeyValue String(std::string_view utf8, uint32_t type = REG_SZ);
+  static KeyValue Dword(uint32_t value);
+  static KeyValue Qword(uint64_t value);
+  static KeyValue Binary(std::vector<uint8_t> bytes, uint32_t type = REG_BINARY);
   // The text of a REG_SZ/REG_EXPAND_SZ value (up to its first zero), UTF-8.
   std::string Text() const;
   // The first bytes (up to 8) as a little-endian number; missing bytes count as 0.
@@ -65,9 +65,9 @@ class KeyStore {
   bool KeyExists(std::string_view keyPath) const;
   // The names of the values of a key, in stored order ("" is the default value).
   std::vector<std::string> ValueNames(std::string_view keyPath) const;
-  std::optional<TKeyValue> ReadValue(std::string_view keyPath, std::string_view valueName) const;
+  std::optional<KeyValue> ReadValue(std::string_view keyPath, std::string_view valueName) const;
 
-  void WriteValue(std::string_view keyPath, std::string_view valueName, const TKeyValue& value);
+  void WriteValue(std::string_view keyPath, std::string_view valueName, const KeyValue& value);
   void DeleteValue(std::string_view keyPath, std::string_view valueName);
 
   // Creates the folder when needed and writes the file; false with error set
@@ -75,8 +75,8 @@ class KeyStore {
   bool Save(std::string* error = nullptr) const;
 
   // The stored form of a value and back; exposed for the fuzz target and tests.
-  static std::string EncodeValue(const TKeyValue& value);
-  static std::optional<TKeyValue> DecodeValue(std::string_view text);
+  static std::string EncodeValue(const KeyValue& value);
+  static std::optional<KeyValue> DecodeValue(std::string_view text);
 
  private:
   static std::string EncodeName(std::string_view valueName);

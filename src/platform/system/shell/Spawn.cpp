@@ -90,8 +90,8 @@ bool WaitWithTimeout(pid_t pid, uint32_t timeoutMs) {
 
 }  // namespace
 
-TRunResult RunProgramAndWait(const std::vector<std::string>& argv, uint32_t timeoutMs) {
-  TRunResult result;
+RunResult RunProgramAndWait(const std::vector<std::string>& argv, uint32_t timeoutMs) {
+  RunResult result;
   pid_t pid = 0;
   if (Spawn(argv, &pid, &result.error) != 0) return result;
   result.started = true;

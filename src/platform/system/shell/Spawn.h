@@ -8,7 +8,7 @@
 // Starting programs without a shell: the program is found on PATH and the
 // arguments reach it as they are, so nothing in them is interpreted.
 
-struct TRunResult {
+struct RunResult {
   bool started = false;   // false: the program could not be started (error says why)
   bool timedOut = false;  // the time-out ended the wait; the child was killed
   int exitCode = -1;      // the child's exit status, or 128 + signal when a signal ended it
@@ -19,7 +19,7 @@ constexpr uint32_t WaitForever = 0xFFFFFFFFu;
 
 // Runs argv[0] with argv and waits up to timeoutMs (WaitForever: no limit).
 // On time-out the child and its process group are killed and reaped.
-TRunResult RunProgramAndWait(const std::vector<std::string>& argv, uint32_t timeoutMs);
+RunResult RunProgramAndWait(const std::vector<std::string>& argv, uint32_t timeoutMs);
 
 // Starts argv[0] and returns at once; the child is reaped in the background.
 // False with error set when it cannot be started.

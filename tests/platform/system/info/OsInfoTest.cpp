@@ -5,8 +5,8 @@
 #include "platform/system/info/SystemFixture.h"
 
 TEST(OsRelease, ParsesFixture) {
-  const TOsRelease r = ParseOsRelease(ReadSystemFixture("os-release"));
-  const TOsRelease expected = {
+  const OsRelease r = ParseOsRelease(ReadSystemFixture("os-release"));
+  const OsRelease expected = {
       {"PRETTY_NAME", "Debian GNU/Linux 12 (bookworm)"},
       {"NAME", "Debian GNU/Linux"},
       {"VERSION_ID", "12"},
@@ -47,7 +47,7 @@ TEST(KernelRelease, Table) {
       {"99999999999999.1.2", true, 999999999, 0, 0},
   };
   for (const auto& c : cases) {
-    const TKernelVersion v = ParseKernelRelease(c.release);
+    const KernelVersion v = ParseKernelRelease(c.release);
     EXPECT_EQ(v.valid, c.valid) << c.release;
     EXPECT_EQ(v.major, c.major) << c.release;
     EXPECT_EQ(v.minor, c.minor) << c.release;
@@ -56,7 +56,7 @@ TEST(KernelRelease, Table) {
 }
 
 TEST(KernelRelease, RunningKernelIsRead) {
-  const TKernelVersion v = ReadKernelVersion();
+  const KernelVersion v = ReadKernelVersion();
   EXPECT_TRUE(v.valid);
   EXPECT_FALSE(v.machine.empty());
 }

@@ -21,21 +21,21 @@ const char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Kelvo\\{5E17A0C2-7B3D-4F19-9A6
 
 TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
   const std::string file = dir_ + "sub/keystore.ini";  // folders are created on save
-  const std::vector<std::pair<std::string, TKeyValue>> values = {
-      {"guid", TKeyValue::String("{0D1E2F30-0000-4000-8000-00000000ABCD}")},
-      {"", TKeyValue::String("the default value")},
-      {"@", TKeyValue::String("a value named @")},
-      {"name = with ; [odd] %chars#", TKeyValue::String("  spaces kept  ")},
-      {"Unicode", TKeyValue::String("Grüße, Привет, 日本語 🙂\r\nnext line\t%20")},
-      {"empty", TKeyValue::String("")},
-      {"path", TKeyValue::String("%USERPROFILE%\\x", REG_EXPAND_SZ)},
-      {"count", TKeyValue::Dword(0xDEADBEEF)},
-      {"big", TKeyValue::Qword(0x0123456789ABCDEFull)},
-      {"blob", TKeyValue::Binary({0x01, 0xAB, 0x00, 0xFF})},
-      {"noblob", TKeyValue::Binary({})},
-      {"odd", TKeyValue::Binary({1, 2, 3}, 0x12345)},
-      {"shortdword", TKeyValue::Binary({1, 2}, REG_DWORD)},
-      {"sz-without-terminator", TKeyValue::Binary({'a', 0}, REG_SZ)},
+  const std::vector<std::pair<std::string, KeyValue>> values = {
+      {"guid", KeyValue::String("{0D1E2F30-0000-4000-8000-00000000ABCD}")},
+      {"", KeyValue::String("the default value")},
+      {"@", KeyValue::String("a value named @")},
+      {"name = with ; [odd] %chars#", KeyValue::String("  spaces kept  ")},
+      {"Unicode", KeyValue::String("Grüße, Привет, 日本語 🙂\r\nnext line\t%20")},
+      {"empty", KeyValue::String("")},
+      {"path", KeyValue::String("%USERPROFILE%\\x", REG_EXPAND_SZ)},
+      {"count", KeyValue::Dword(0xDEADBEEF)},
+      {"big", KeyValue::Qword(0x0123456789ABCDEFull)},
+      {"blob", KeyValue::Binary({0x01, 0xAB, 0x00, 0xFF})},
+      {"noblob", KeyValue::Binary({})},
+      {"odd", KeyValue::Binary({1, 2, 3}, 0x12345)},
+      {"shortdword", KeyValue::Binary({1, 2}, REG_DWORD)},
+      {"sz-without-terminator", KeyValue::Binary({'a', 0}, REG_SZ)},
   };
   {
     KeyStore store(file);
@@ -57,7 +57,7 @@ TEST_F(KeyStoreTest, EveryKindOfValueSurvivesSaveAndReload) {
 
 TEST_F(KeyStoreTest, KeysAndNamesIgnoreCaseAndExtraBackslashes) {
   KeyStore store(dir_ + "k.ini");
-  store.WriteValue("\\HKEY_CURRENT_USER\\Software\\\\Vendor\\", "Value", TKeyValue::Dword(5));
+  store.WriteValue("\\HKEY_CURRENT_USER\\Software\\\\Vendor\\", "Value", KeyValue::Dword(5));
   EXPECT_TRUE(store.ReadValue("hkey_current_user\\SOFTWARE\\vendor", "VALUE"));
   EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER\\Software"));  // a parent of a stored key
   EXPECT_TRUE(store.KeyExists("HKEY_CURRENT_USER"));
@@ -82,7 +82,7 @@ TEST_F(KeyStoreTest, MalformedStoredValuesReadAsMissing) {
                          "hugetype=hex(123456789):01\n"
                          "unknown=text without a type\n";
   KeyStore store(file);
-  EXPECT_EQ(store.ReadValue("HKEY_CURRENT_USER\\A", "good")->data, TKeyValue::Dword(42).data);
+  EXPECT_EQ(store.ReadValue("HKEY_CURRENT_USER\\A", "good")->data, KeyValue::Dword(42).data);
   for (const char* name :
        {"short", "nothex", "badescape", "badhex", "trailingcomma", "badtype", "hugetype", "unknown"})
     EXPECT_FALSE(store.ReadValue("HKEY_CURRENT_USER\\A", name)) << name;
@@ -93,7 +93,7 @@ TEST_F(KeyStoreTest, FailedSaveReportsAndKeepsOldFile) {
   const std::string blocker = dir_ + "blocker";
   std::ofstream(blocker) << "not a folder";
   KeyStore store(blocker + "/keystore.ini");
-  store.WriteValue("HKEY_CURRENT_USER\\A", "v", TKeyValue::Dword(1));
+  store.WriteValue("HKEY_CURRENT_USER\\A", "v", KeyValue::Dword(1));
   std::string error;
   EXPECT_FALSE(store.Save(&error));
   EXPECT_FALSE(error.empty());
@@ -102,16 +102,16 @@ TEST_F(KeyStoreTest, FailedSaveReportsAndKeepsOldFile) {
 
 TEST(KeyValue, EncodedForms) {
   struct Case {
-    TKeyValue value;
+    KeyValue value;
     std::string text;
   } cases[] = {
-      {TKeyValue::String("a b"), "sz:a%20b"},
-      {TKeyValue::String("50%"), "sz:50%25"},
-      {TKeyValue::String("x", REG_EXPAND_SZ), "expand_sz:x"},
-      {TKeyValue::Dword(42), "dword:0000002A"},
-      {TKeyValue::Qword(1), "qword:0000000000000001"},
-      {TKeyValue::Binary({0x01, 0xAB}), "hex(3):01,AB"},
-      {TKeyValue::Binary({}, 0x1F), "hex(1f):"},
+      {KeyValue::String("a b"), "sz:a%20b"},
+      {KeyValue::String("50%"), "sz:50%25"},
+      {KeyValue::String("x", REG_EXPAND_SZ), "expand_sz:x"},
+      {KeyValue::Dword(42), "dword:0000002A"},
+      {KeyValue::Qword(1), "qword:0000000000000001"},
+      {KeyValue::Binary({0x01, 0xAB}), "hex(3):01,AB"},
+      {KeyValue::Binary({}, 0x1F), "hex(1f):"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KeyStore::EncodeValue(c.value), c.text);

@@ -10,7 +10,7 @@
 
 TEST(RunProgramAndWait, ReportsExitCode) {
   for (int code : {0, 1, 7, 255}) {
-    const TRunResult r = RunProgramAndWait({"sh", "-c", "exit " + std::to_string(code)}, 5000);
+    const RunResult r = RunProgramAndWait({"sh", "-c", "exit " + std::to_string(code)}, 5000);
     EXPECT_TRUE(r.started);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, code);
@@ -20,7 +20,7 @@ TEST(RunProgramAndWait, ReportsExitCode) {
 
 TEST(RunProgramAndWait, ArgumentsAreNotInterpreted) {
   // A shell would expand these; they must arrive as written.
-  const TRunResult r =
+  const RunResult r =
       RunProgramAndWait({"sh", "-c", "test \"$1\" = '$(false); *'", "sh", "$(false); *"}, 5000);
   EXPECT_EQ(r.exitCode, 0);
 }
@@ -28,7 +28,7 @@ TEST(RunProgramAndWait, ArgumentsAreNotInterpreted) {
 TEST(RunProgramAndWait, MissingProgramIsNotStarted) {
   for (const auto& argv : std::vector<std::vector<std::string>>{
            {"slumbra-no-such-program-42"}, {"/no/such/dir/prog"}, {}, {""}}) {
-    const TRunResult r = RunProgramAndWait(argv, 1000);
+    const RunResult r = RunProgramAndWait(argv, 1000);
     EXPECT_FALSE(r.started);
     EXPECT_FALSE(r.error.empty());
   }
@@ -38,7 +38,7 @@ TEST(RunProgramAndWait, TimeOutKillsTheChildAndItsChildren) {
   const std::string marker = testing::TempDir() + "spawn-timeout-marker-" + std::to_string(getpid());
   std::remove(marker.c_str());
   // The grandchild would write the marker after a second unless it is killed too.
-  const TRunResult r = RunProgramAndWait({"sh", "-c", "(sleep 1; touch '" + marker + "') & sleep 30"}, 200);
+  const RunResult r = RunProgramAndWait({"sh", "-c", "(sleep 1; touch '" + marker + "') & sleep 30"}, 200);
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(r.timedOut);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
