@@ -276,7 +276,7 @@ void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
       out.MasterAlpha = A;
       Dst.Draw(R.Left, R.Top, out);
     } else {
-      pic.SetResampler(TResamplerKind::Draft);
+      pic.SetResampler(ResamplerKind::Draft);
       Dst.Draw(R, src, pic);
     }
     return;

@@ -116,7 +116,7 @@ void TQuorMenuSkinSet::Assign(const TPersistent* Source) {
 // --- items ---------------------------------------------------------------------
 
 TQuorMenuItems::TQuorMenuItems(TQuorPopupMenu* AMenu, TQuorMenuItem* AOwnerItem)
-    : TCollectionOf<TQuorMenuItem>([AMenu] { return std::make_unique<TQuorMenuItem>(AMenu); }),
+    : CollectionOf<TQuorMenuItem>([AMenu] { return std::make_unique<TQuorMenuItem>(AMenu); }),
       FMenu(AMenu),
       FOwnerItem(AOwnerItem) {}
 

@@ -127,7 +127,7 @@ class TQuorMenuSkinSet : public TPersistent {
 };
 
 // The children of an item, or the top-level items of a menu.
-class TQuorMenuItems : public TCollectionOf<TQuorMenuItem> {
+class TQuorMenuItems : public CollectionOf<TQuorMenuItem> {
  public:
   TQuorMenuItems(TQuorPopupMenu* AMenu, TQuorMenuItem* AOwnerItem);
   // The menu when it owns the list directly, else the owner item.
