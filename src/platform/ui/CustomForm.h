@@ -131,6 +131,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) override;
+  void BoundsChanged(bool sized) override { (void)sized; }
   virtual void DoClose(TCloseAction& action);
   void ChangeScale(int m, int d) override;
 
@@ -138,6 +139,7 @@ class TCustomForm : public TWinControl {
   void RouteMouse(TMessage& m);
   void RouteWheel(TMessage& m);
   void SetHover(TControl* control);
+  void SyncEntered();
   void PlaceForShow();
   void CloseModal();
   void FromWindowBounds(const TRect& r);
@@ -170,5 +172,7 @@ class TCustomForm : public TWinControl {
   TWinControl* activeControl_ = nullptr;
   TControl* capture_ = nullptr;
   TControl* hover_ = nullptr;
+  TControl* entered_ = nullptr;
+  bool routing_ = false;  // the control that got CM_MOUSEENTER last, without a leave yet
   uint16_t suppressChar_ = 0;
 };
