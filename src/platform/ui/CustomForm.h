@@ -105,6 +105,8 @@ class TCustomForm : public TWinControl {
 
   // Repaint bookkeeping: the dirty area in client coordinates, painted on WM_PAINT.
   void InvalidateRect(const TRect& r);
+  // Forgets what was marked for repainting (a paint done some other way).
+  void ValidateRect() { dirty_ = {}; }
   void PaintNow();
   const TRect& DirtyRect() const { return dirty_; }
   void UpdateCursor();

@@ -189,6 +189,10 @@ TEST_F(RouteTest, FormPaintsItsTreeOnPaintAndPresents) {
   b->Invalidate();
   Pump();
   EXPECT_EQ(taken, 1);
+  form->WindowProc = old;
+  b->Invalidate();
+  form->ValidateRect();  // nothing left to paint
+  Pump();
   EXPECT_EQ(Win(form)->PresentCount(), presents + 1);
 }
 
