@@ -1,6 +1,7 @@
 #include "quorui/core/QuorNoActiveForm.h"
 
 #include "platform/ui/Messages.h"
+#include "quorui/core/QuorFormComponent.h"
 
 TQuorNoActiveForm::TQuorNoActiveForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsNone);
@@ -32,12 +33,12 @@ void TQuorNoActiveForm::WndProc(TMessage& m) {
       if (FWindowParent)
         SendMessage(FWindowParent, WM_NCACTIVATE, LoWord(m.WParam) != WA_INACTIVE ? 1 : 0, 0);
       break;
-    case WM_USER + 1:
-    case WM_USER + 2:
-    case WM_USER + 4:
+    case WM_POPUP_FORM_MOUSEDOWN:
+    case WM_POPUP_OTHER_OPENED:
+    case WM_POPUP_FORM_MOVED:
       Close();
       return;
-    case WM_USER + 3:
+    case WM_POPUP_CTRL_MOUSEDOWN:
       if (AcceptMouseDown)
         Close();
       else
