@@ -1,6 +1,21 @@
 #include "quorui/core/QuorUIFrameControl.h"
 
 #include "quorui/core/QuorFormComponent.h"
+#include "quorui/core/QuorUIControlBase.h"
+
+namespace {
+
+// Every framework control inside parent, at any depth.
+template <class F>
+void ForEachFrameworkControl(const TWinControl& parent, const F& f) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* c = parent.Controls(i);
+    if (auto* q = dynamic_cast<QuorUIControl*>(c)) f(*q);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ForEachFrameworkControl(*w, f);
+  }
+}
+
+}  // namespace
 
 TQuorUIFrameControl::TQuorUIFrameControl(TQuorFormComponent* Aowner) : TQuorUIBaseFrameControl(Aowner) {}
 
@@ -43,9 +58,11 @@ void TQuorUIFrameControl::DoFrameEffect() {
     }
   }
   if (DDForm && DDForm->IsDirectUI) {
+    MuteChildren();
     FEffectRect = GetFrameRect();
     if (!FEffectRect.IsEmpty())
       FEffecter->ExecuteDirectUI(DDForm, BmpContent(), BmpPrv(), FEffectRect);
+    if (!Busy()) UnmuteChildren();
     return;
   }
   if (BmpPrv()) BmpPrv()->DrawMode = dmOpaque;
@@ -89,6 +106,29 @@ void TQuorUIFrameControl::EffectEnded() {
   }
   SetEffect(TQuorEffect::FfeNone);
   if (direct) {
+    UnmuteChildren();
     DDForm->RePaintForm();
   }
+}
+
+void TQuorUIFrameControl::MuteChildren() {
+  ForEachFrameworkControl(*this, [this](QuorUIControl& q) {
+    TNotifyEvent& hook = q.NeedPaintEvent();
+    if (!hook) return;
+    FMuted.push_back({q.AsControl(), std::move(hook)});
+    hook = nullptr;
+  });
+}
+
+void TQuorUIFrameControl::UnmuteChildren() {
+  // Walked again rather than kept: a control freed meanwhile is not touched.
+  ForEachFrameworkControl(*this, [this](QuorUIControl& q) {
+    for (MutedHook& m : FMuted)
+      if (m.Control == q.AsControl()) {
+        TNotifyEvent& hook = q.NeedPaintEvent();
+        if (!hook) hook = std::move(m.Hook);  // one hooked anew meanwhile keeps its new hook
+        break;
+      }
+  });
+  FMuted.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "quorui/core/QuorTransferEffect.h"
 #include "quorui/core/QuorUIBaseFrameControl.h"
@@ -40,8 +41,19 @@ class TQuorUIFrameControl : public TQuorUIBaseFrameControl {
  private:
   void NeedPaint();
   void EffectEnded();
+  // During a transition in the window bitmap the framework controls inside
+  // the frame do not repaint themselves: their repaint hooks are taken away
+  // and given back when the transition ends (or does not start), whatever
+  // state the window is in then.
+  void MuteChildren();
+  void UnmuteChildren();
 
   TQuorTransferEffect* FEffecter = nullptr;
   TRect FEffectRect;
   int FDuration = 500;
+  struct MutedHook {
+    TControl* Control;
+    TNotifyEvent Hook;
+  };
+  std::vector<MutedHook> FMuted;
 };

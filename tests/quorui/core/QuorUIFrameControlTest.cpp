@@ -5,6 +5,8 @@
 #include "platform/ui/UiFixture.h"
 #include "quorui/FakeFormComponent.h"
 #include "quorui/core/QuorAnimate.h"
+#include "quorui/core/QuorUIGraphicControl.h"
+#include "quorui/core/QuorUIParentControl.h"
 
 namespace {
 
@@ -201,6 +203,61 @@ TEST_F(QuorUIFrameControlTest, DrawEffectKeepsToTheClipAndFreeingEndsSilently) {
   delete frame;
   clock.Advance(200);
   EXPECT_EQ(host.repaints, repaints);
+}
+
+TEST_F(QuorUIFrameControlTest, ControlsInsideAreQuietDuringTheTransitionAndHeardAgainAfterIt) {
+  FrameHostForm host(nullptr, true);
+  TQuorUIFrameControl* frame = MakeFrame(host);
+  // A windowless control, and another inside a windowed one, hooked as the window binds them.
+  auto* icon = new TQuorUIGraphicControl(frame);
+  icon->SetParent(frame);
+  icon->SetBounds(2, 2, 10, 10);
+  auto* panel = new TQuorUIParentControl(frame);
+  panel->SetParent(frame);
+  panel->SetBounds(14, 2, 20, 20);
+  auto* inner = new TQuorUIGraphicControl(frame);
+  inner->SetParent(panel);
+  inner->SetBounds(2, 2, 8, 8);
+  int asked = 0;
+  for (TNotifyEvent* hook : {&icon->OnNeedPaint, &panel->OnNeedPaint, &inner->OnNeedPaint})
+    *hook = [&](TObject*) { ++asked; };
+  auto askAll = [&] {
+    icon->UpdateControlCanvas();
+    panel->UpdateControlCanvas();
+    inner->UpdateControlCanvas();
+  };
+
+  frame->SetEffect(TQuorEffect::FfeFade);
+  frame->DoFrameEffect();
+  askAll();
+  EXPECT_EQ(asked, 0);
+  // The window is locked when the transition ends: the controls still get their hooks back.
+  host.Lock();
+  clock.Advance(150);
+  ASSERT_FALSE(frame->Busy());
+  askAll();
+  EXPECT_EQ(asked, 3);
+
+  // No transition (an empty place): the hooks are left where they were.
+  frame->SetBounds(20, 10, 40, 0);
+  frame->SetEffect(TQuorEffect::FfeFade);
+  frame->DoFrameEffect();
+  ASSERT_FALSE(frame->Busy());
+  askAll();
+  EXPECT_EQ(asked, 6);
+
+  // A control freed during the transition is skipped; one hooked anew keeps its new hook.
+  frame->SetBounds(20, 10, 40, 30);
+  frame->DoFrameEffect();
+  ASSERT_TRUE(frame->Busy());
+  delete inner;
+  int rebound = 0;
+  icon->OnNeedPaint = [&](TObject*) { ++rebound; };
+  clock.Advance(150);
+  icon->UpdateControlCanvas();
+  panel->UpdateControlCanvas();
+  EXPECT_EQ(rebound, 1);
+  EXPECT_EQ(asked, 7);
 }
 
 }  // namespace
