@@ -31,6 +31,14 @@ class FrameHostForm : public FakeFormComponent {
   }
 };
 
+template <class T>
+T* Place(TComponent* owner, TWinControl* parent, const TRect& bounds) {
+  auto* c = new T(owner);
+  c->SetParent(parent);
+  c->SetBoundsRect(bounds);
+  return c;
+}
+
 // A shown headless form holding a 40x30 lime frame at (20, 10).
 class QuorUIFrameControlTest : public UiTest {
  protected:
@@ -209,15 +217,9 @@ TEST_F(QuorUIFrameControlTest, ControlsInsideAreQuietDuringTheTransitionAndHeard
   FrameHostForm host(nullptr, true);
   TQuorUIFrameControl* frame = MakeFrame(host);
   // A windowless control, and another inside a windowed one, hooked as the window binds them.
-  auto* icon = new TQuorUIGraphicControl(frame);
-  icon->SetParent(frame);
-  icon->SetBounds(2, 2, 10, 10);
-  auto* panel = new TQuorUIParentControl(frame);
-  panel->SetParent(frame);
-  panel->SetBounds(14, 2, 20, 20);
-  auto* inner = new TQuorUIGraphicControl(frame);
-  inner->SetParent(panel);
-  inner->SetBounds(2, 2, 8, 8);
+  auto* icon = Place<TQuorUIGraphicControl>(frame, frame, {2, 2, 12, 12});
+  auto* panel = Place<TQuorUIParentControl>(frame, frame, {14, 2, 34, 22});
+  auto* inner = Place<TQuorUIGraphicControl>(frame, panel, {2, 2, 10, 10});
   int asked = 0;
   for (TNotifyEvent* hook : {&icon->OnNeedPaint, &panel->OnNeedPaint, &inner->OnNeedPaint})
     *hook = [&](TObject*) { ++asked; };
