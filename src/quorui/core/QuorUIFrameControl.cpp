@@ -21,8 +21,15 @@ TQuorUIFrameControl::TQuorUIFrameControl(TQuorFormComponent* Aowner) : TQuorUIBa
 
 TQuorUIFrameControl::~TQuorUIFrameControl() {
   Destroying();
-  // Stops a running transition without its end.
-  delete FEffecter;
+  // Frees its own effect component, which stops a running transition without
+  // its end. One handed in by OnInitShowEffect belongs to someone else: its
+  // run for this frame is stopped (the end finds the frame going) and it is left.
+  if (FEffecter && FEffecter->Owner() == this) {
+    delete FEffecter;
+  } else if (FEffecter) {
+    FEffecter->RemoveFreeNotification(this);
+    FEffecter->Stop();
+  }
   FEffecter = nullptr;
 }
 

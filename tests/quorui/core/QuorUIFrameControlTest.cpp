@@ -213,6 +213,41 @@ TEST_F(QuorUIFrameControlTest, DrawEffectKeepsToTheClipAndFreeingEndsSilently) {
   EXPECT_EQ(host.repaints, repaints);
 }
 
+TEST_F(QuorUIFrameControlTest, AnEffectComponentHandedInIsUsedAndLeftToItsOwner) {
+  FrameHostForm host(nullptr, true);
+  TQuorUIFrameControl* frame = MakeFrame(host);
+  TComponent keeper(nullptr);
+  auto* other = new TQuorTransferEffect(&keeper);
+  other->SetDuration(40);
+  frame->OnInitShowEffect = [&](TObject*, TQuorTransferEffect*& fx) {
+    ++inits;
+    if (fx == other) return;
+    // The frame's own hooks go along; its own settings too.
+    other->OnEnd = fx->OnEnd;
+    other->OnNeedPaint = fx->OnNeedPaint;
+    other->SetStyle(fx->Style());
+    fx = other;
+  };
+  frame->SetEffect(TQuorEffect::FfePushTop);
+  frame->DoFrameEffect();
+  EXPECT_TRUE(other->Busy());
+  EXPECT_EQ(other->Style(), TQuorEffect::FfePushTop);
+  clock.Advance(60);
+  EXPECT_FALSE(frame->Busy());
+  EXPECT_EQ(frame->Effect(), TQuorEffect::FfeNone);
+  EXPECT_EQ(host.repaints, 1);
+
+  // Freed while the handed-in component runs for it: the run stops, the component stays.
+  frame->SetEffect(TQuorEffect::FfeFade);
+  frame->DoFrameEffect();
+  ASSERT_TRUE(other->Busy());
+  delete frame;
+  EXPECT_FALSE(other->Busy());
+  EXPECT_EQ(keeper.ComponentCount(), 1);
+  clock.Advance(100);
+  EXPECT_EQ(host.repaints, 1);
+}
+
 TEST_F(QuorUIFrameControlTest, ControlsInsideAreQuietDuringTheTransitionAndHeardAgainAfterIt) {
   FrameHostForm host(nullptr, true);
   TQuorUIFrameControl* frame = MakeFrame(host);
