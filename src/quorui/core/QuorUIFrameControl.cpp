@@ -82,14 +82,14 @@ void TQuorUIFrameControl::StopFrameEffect() {
   if (Busy()) FEffecter->Stop();
 }
 
-void TQuorUIFrameControl::DrawEffect(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect) {
+void TQuorUIFrameControl::DrawEffect(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) {
   (void)Arect;
-  if (!DstBmp || DstBmp->Empty()) return;
-  TClipRectGuard guard(*DstBmp);
+  if (DstBmp.Empty()) return;
+  TClipRectGuard guard(DstBmp);
   TRect clip;
-  IntersectRect(clip, DstBmp->ClipRect(), cliprect);
-  DstBmp->SetClipRect(clip);
-  if (Busy() && !clip.IsEmpty()) FEffecter->DoDirectPaint(*DstBmp, clip, Alpha());
+  IntersectRect(clip, DstBmp.ClipRect(), cliprect);
+  DstBmp.SetClipRect(clip);
+  if (Busy() && !clip.IsEmpty()) FEffecter->DoDirectPaint(DstBmp, clip, Alpha());
 }
 
 void TQuorUIFrameControl::SetVisible(bool Value) {

@@ -33,7 +33,7 @@ class TQuorUIFrameControl : public TQuorUIBaseFrameControl {
   // Stops a running transition; it then ends as usual.
   void StopFrameEffect() override;
   // Draws the running transition's frame into DstBmp, inside cliprect.
-  void DrawEffect(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect);
+  void DrawEffect(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect);
 
   void SetVisible(bool Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -23,7 +23,7 @@ class FrameHostForm : public FakeFormComponent {
   void DoFramePaint(TQuorUIBaseFrameControl* AFrame) override {
     ++framePaints;
     auto* frame = static_cast<TQuorUIFrameControl*>(AFrame);
-    frame->DrawEffect(&buffer, frame->EffectRect(), buffer.BoundsRect());
+    frame->DrawEffect(buffer, frame->EffectRect(), buffer.BoundsRect());
   }
   void Lock() override {
     ++locks;
@@ -185,7 +185,7 @@ TEST_F(QuorUIFrameControlTest, DrawEffectKeepsToTheClipAndFreeingEndsSilently) {
   clock.Advance(150);  // over; nothing to draw
   TBitmap32 target(300, 200);
   target.Clear(kBack);
-  frame->DrawEffect(&target, {}, target.BoundsRect());
+  frame->DrawEffect(target, {}, target.BoundsRect());
   EXPECT_EQ(target.Pixel(20, 10), kBack);
 
   frame->SetEffect(TQuorEffect::FfeFade);
@@ -196,7 +196,7 @@ TEST_F(QuorUIFrameControlTest, DrawEffectKeepsToTheClipAndFreeingEndsSilently) {
     if (fx->Progress() < 100 || checked++) return;
     ASSERT_TRUE(frame->Busy());
     target.SetClipRect({0, 0, 300, 25});
-    frame->DrawEffect(&target, {}, {0, 0, 40, 200});
+    frame->DrawEffect(target, {}, {0, 0, 40, 200});
     EXPECT_EQ(target.ClipRect(), (TRect{0, 0, 300, 25}));
   };
   clock.Advance(150);
@@ -205,7 +205,7 @@ TEST_F(QuorUIFrameControlTest, DrawEffectKeepsToTheClipAndFreeingEndsSilently) {
   EXPECT_EQ(target.Pixel(40, 24), kBack);
   EXPECT_EQ(target.Pixel(39, 25), kBack);
   TBitmap32 empty;
-  frame->DrawEffect(&empty, {}, {0, 0, 40, 40});
+  frame->DrawEffect(empty, {}, {0, 0, 40, 40});
 
   const int repaints = host.repaints;
   delete frame;
