@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "platform/gfx/ImageFiles.h"
 #include "platform/ui/UiFixture.h"
 #include "quorui/FakeFormComponent.h"
 #include "quorui/core/QuorAnimate.h"
@@ -30,6 +34,12 @@ class FrameHostForm : public FakeFormComponent {
     FakeFormComponent::Lock();
   }
 };
+
+void SaveShot(const TBitmap32& shot, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(SLUMBRA_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(dir);
+  SavePngToFile(shot, (dir / name).string());
+}
 
 template <class T>
 T* Place(TComponent* owner, TWinControl* parent, const TRect& bounds) {
@@ -157,10 +167,26 @@ TEST_F(QuorUIFrameControlTest, WithoutDirectDrawingTheTransitionShowsInTheParent
     HeadlessWindow* window = Win(form);
     const int presents = window->PresentCount();
     frame->SetEffect(c.effect);
+    frame->SavePrevContent();
     frame->DoFrameEffect();
     ASSERT_TRUE(frame->Busy());
     EXPECT_EQ(effecter->DstRect(), (TRect{20, 10, 60, 40}));
-    clock.Advance(150);
+    clock.Advance(50);
+    // Half way both pictures show in the frame's place: blended, or side by side.
+    int lime = 0, old = 0;
+    for (int y = 10; y < 40; ++y)
+      for (int x = 20; x < 60; ++x) {
+        lime += window->Pixels().Pixel(x, y) == kLime;
+        old += window->Pixels().Pixel(x, y) == kBack;
+      }
+    if (c.effect == TQuorEffect::FfeFade) {
+      EXPECT_EQ(lime + old, 0);
+    } else {
+      EXPECT_GT(lime, 0);
+      EXPECT_EQ(lime + old, 40 * 30);
+      SaveShot(window->Pixels(), "frame-control-rectshred-50.png");
+    }
+    clock.Advance(100);
     EXPECT_FALSE(frame->Busy());
     EXPECT_GE(window->PresentCount() - presents, 10);
     EXPECT_EQ(host.framePaints, 0);
