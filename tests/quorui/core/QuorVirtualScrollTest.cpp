@@ -237,11 +237,13 @@ TEST_F(RepeatTest, ArrowRepeatPausesWhileThePointerIsOffIt) {
   bar.MouseMove(false, 5, 5);
   bar.MouseDown(5, 5);  // the up arrow
   EXPECT_EQ(bar.Position(), 40);
-  bar.MouseMove(true, 5, 100);  // dragged off the arrow; its hover stays as it was
-  bar.MouseMove(false, 5, 100);
+  bar.MouseMove(true, 5, 100);  // dragged off the arrow: no more steps
   clock.Advance(1000);
   EXPECT_EQ(bar.Position(), 40);
-  bar.MouseUp(5, 100);
+  bar.MouseMove(true, 5, 5);  // back on it: the repeat goes on
+  clock.Advance(14);
+  EXPECT_EQ(bar.Position(), 30);
+  bar.MouseUp(5, 5);
 }
 
 TEST_F(RepeatTest, TrackPagesUntilReleaseOrUntilTheThumbReachesThePointer) {
