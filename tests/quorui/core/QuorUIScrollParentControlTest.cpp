@@ -118,4 +118,26 @@ TEST_F(ScrollParentTest, MouseAndKeysReachTheBarsAndTheBarsAreDrawnOverTheConten
   EXPECT_NE(dst.Pixel(v.RBArea().Left + 2, v.RBArea().Bottom - 2), Color32(clLime));
 }
 
+TEST_F(ScrollParentTest, HeldTrackPagesThroughTheWindowUntilTheButtonIsReleased) {
+  ws.SetKeyRepeat({500, 30});  // 400 ms, then 14 ms
+  sp->VertScrollBar().SetMax(10000);
+  sp->DoUpdateScroll();
+  form->Show();
+  Pump();
+  TQuorVirtualScroll& v = sp->VertScrollBar();
+  v.Layout();
+  const int page = v.PageSize();
+  ws.MoveMouse({100 + 10 + v.BackRect().Left + 2, 100 + 10 + v.BackRect().Bottom - 3});
+  ws.PressButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(v.Position(), page);
+  clock.Advance(400 + 14 * 2);
+  EXPECT_EQ(v.Position(), 4 * page);
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  clock.Advance(1000);
+  EXPECT_EQ(v.Position(), 4 * page);
+  EXPECT_EQ(scrolls.size(), 4u);
+}
+
 }  // namespace
