@@ -133,3 +133,30 @@ TEST_F(NoActiveFormTest, FrameworkControlInsideTakesNoFocusAndLeavesThePopupOpen
 }
 
 }  // namespace
+
+namespace {
+
+// An owner window that counts the caption activations it is told about.
+class CaptionForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::vector<WPARAM> ncActivates;
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_NCACTIVATE) ncActivates.push_back(m.WParam);
+    TForm::WndProc(m);
+  }
+};
+
+TEST_F(NoActiveFormTest, ActivationIsMirroredOnTheOwnersCaption) {
+  auto* captioned = new CaptionForm(nullptr);
+  auto* d = new TQuorNoActiveForm(captioned);
+  d->SetBounds(0, 0, 40, 40);
+  d->Show();
+  d->Perform(WM_ACTIVATE, WA_ACTIVE);
+  d->Perform(WM_ACTIVATE, WA_INACTIVE);
+  EXPECT_EQ(captioned->ncActivates, (std::vector<WPARAM>{1, 0}));
+  delete d;
+  delete captioned;
+}
+
+}  // namespace
