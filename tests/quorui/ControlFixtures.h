@@ -53,3 +53,24 @@ class RecordingScrollParent : public TQuorUIParentControl {
     events.push_back("up@" + std::to_string(x) + "," + std::to_string(y));
   }
 };
+
+// A frame that lends its buffer to the controls placed in it, counting how
+// often it was asked to paint it first.
+class FakeFrameHost : public TCustomControl, public QuorFrameHost {
+ public:
+  FakeFrameHost(TComponent* owner, TQuorFormComponent* formComponent, bool clientFrame = false)
+      : TCustomControl(owner), form_(formComponent), client_(clientFrame) {}
+  TBitmap32 buffer;
+  int paintsFirst = 0;
+  TQuorFormComponent* FrameDDForm() const override { return form_; }
+  bool IsClientFrame() const override { return client_; }
+  TBitmap32* FrameBuffer(bool paintFirst) override {
+    if (paintFirst) ++paintsFirst;
+    return client_ ? nullptr : &buffer;
+  }
+  TRect FrameClipRect() const override { return ClientRect(); }
+
+ private:
+  TQuorFormComponent* form_;
+  bool client_;
+};

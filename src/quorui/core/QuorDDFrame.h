@@ -2,13 +2,14 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/CustomControl.h"
+#include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TQuorFormComponent;
 
 // A plain container with a mask image: the base of the layered form's client
 // frame, which that form component paints. Its own surface lets clicks through.
-class TQuorDDFrame : public TCustomControl {
+class TQuorDDFrame : public TCustomControl, public QuorFrameHost {
  public:
   explicit TQuorDDFrame(TComponent* AOwner);
 
@@ -22,6 +23,16 @@ class TQuorDDFrame : public TCustomControl {
   // Copies the picture.
   void SetImgMask(const TBitmap32& Value);
   TQuorUIRect& MaskPadding() { return FMaskPadding; }
+
+  // Controls in the client frame are placed by its Left and Top and take the
+  // window bitmap as their background: it lends no buffer.
+  TQuorFormComponent* FrameDDForm() const override { return FDDForm; }
+  bool IsClientFrame() const override { return true; }
+  TBitmap32* FrameBuffer(bool PaintFirst) override {
+    (void)PaintFirst;
+    return nullptr;
+  }
+  TRect FrameClipRect() const override { return ClientRect(); }
 
   void WndProc(TMessage& message) override;
 

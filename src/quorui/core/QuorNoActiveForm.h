@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "quorui/core/QuorUIControlBase.h"
 
 // The borderless host of a drop-down part (a combo box's list, a date
 // picker's calendar). It never takes the activation from a click, so the
 // window it drops from keeps the focus, and it closes itself on the pop-up
 // close requests and when the program loses the activation.
-class TQuorNoActiveForm : public TForm {
+class TQuorNoActiveForm : public TForm, public NoActivateOwner {
  public:
   explicit TQuorNoActiveForm(TComponent* AOwner);
 

@@ -5,13 +5,8 @@
 #include "platform/ui/Messages.h"
 #include "quorui/core/QuorDDFrame.h"
 #include "quorui/core/QuorFormComponent.h"
+#include "quorui/core/QuorUIParentControl.h"
 #include "quorui/core/QuorUIShapes.h"
-
-void CopyClipped(TBitmap32& dst, TPoint dstAt, const TBitmap32& src, const TRect& srcRect) {
-  TRect r;
-  if (!IntersectRect(r, srcRect, src.BoundsRect())) return;
-  dst.CopyRect(dstAt.X + r.Left - srcRect.Left, dstAt.Y + r.Top - srcRect.Top, src, r);
-}
 
 namespace {
 TRect Moved(const TRect& r, int dx, int dy) {
@@ -66,6 +61,13 @@ TRect TQuorUIBaseFrameControl::GetWorkRect() const {
 TRect TQuorUIBaseFrameControl::GetFrameRect() const {
   if (auto* frame = dynamic_cast<TQuorDDFrame*>(Parent()))
     return Moved(BoundsRect(), frame->Left(), frame->Top());
+  if (auto* p = dynamic_cast<TQuorUIParentControl*>(Parent())) {
+    // Until the parent has been drawn its CurRect is unset (-1, -1): its place
+    // in the window bitmap is then worked out from the tree.
+    const TRect cur = p->CurRect();
+    const TRect at = cur.IsEmpty() ? p->GetWorkRect() : cur;
+    return Moved(BoundsRect(), at.Left, at.Top);
+  }
   return BoundsRect();
 }
 
@@ -78,7 +80,7 @@ void TQuorUIBaseFrameControl::SavePrevContent() {
   FBmpPrv->SetSize(r.Width(), r.Height());
   FBmpPrv->Clear(0);
   // Only what the window bitmap holds is copied; the rest stays clear.
-  if (DDForm) CopyClipped(*FBmpPrv, {0, 0}, *DDForm->GetBuffer(), r);
+  if (DDForm) CopyClipped(*FBmpPrv, 0, 0, *DDForm->GetBuffer(), r);
 }
 
 void TQuorUIBaseFrameControl::GetContentBmp() {
@@ -88,29 +90,28 @@ void TQuorUIBaseFrameControl::GetContentBmp() {
   }
   FBmpContent->SetSize(Width(), Height());
   FBmpContent->Clear(0);
-  if (!FBuffer.Empty()) FBmpContent->CopyRect(0, 0, FBuffer, FBuffer.BoundsRect());
-  const TRect client = GetClipRect();
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (!c->Visible()) continue;
-    const bool plainWindowed = dynamic_cast<TWinControl*>(c) != nullptr;
-    if (plainWindowed && DDForm && !DDForm->IsDirectUI) DDForm->DoBeforeCtrlSnapShot(c, FBmpContent.get());
-    c->PaintTo(*FBmpContent, {c->Left(), c->Top()}, client);
-    if (plainWindowed && DDForm && !DDForm->IsDirectUI) DDForm->DoAfterCtrlSnapShot(c, FBmpContent.get());
-  }
+  if (!FBuffer.Empty()) CopyClipped(*FBmpContent, 0, 0, FBuffer, FBuffer.BoundsRect());
+  DrawScrollControlsTo(DDForm, this, *FBmpContent, GetClipRect());
 }
 
 void TQuorUIBaseFrameControl::CopyBackground(bool forPaint) {
-  (void)forPaint;
   TWinControl* p = Parent();
   const TRect b = BoundsRect();
-  if (dynamic_cast<TCustomForm*>(p) && DDForm) {
-    CopyClipped(FBuffer, {0, 0}, *DDForm->GetBuffer(), b);
-  } else if (auto* frame = dynamic_cast<TQuorDDFrame*>(p); frame && DDForm) {
-    CopyClipped(FBuffer, {0, 0}, *DDForm->GetBuffer(), Moved(b, frame->Left(), frame->Top()));
-  } else if (p) {
-    // A plain parent paints only its colour under its children.
-    if (p->Color() != clNone) FBuffer.FillRectS(ClientRect(), Color32(p->Color()));
+  if (dynamic_cast<TCustomForm*>(p)) {
+    if (DDForm) CopyClipped(FBuffer, 0, 0, *DDForm->GetBuffer(), b);
+  } else if (auto* frame = dynamic_cast<TQuorDDFrame*>(p)) {
+    if (DDForm) CopyClipped(FBuffer, 0, 0, *DDForm->GetBuffer(), Moved(b, frame->Left(), frame->Top()));
+  } else if (auto* parent = dynamic_cast<TQuorUIParentControl*>(p)) {
+    if (forPaint) {
+      // The frame's own paint draws a fully covered parent anew first.
+      if (ChildrenCoverClient(parent)) parent->RedrawIntoBuffer();
+      CopyClipped(FBuffer, 0, 0, parent->Buffer(), b);
+    } else if ((parent->Buffer().Empty() || parent->Alpha() == 0) && parent->DDForm()) {
+      // A parent not painted yet: the window bitmap at the frame's own place.
+      CopyClipped(FBuffer, 0, 0, *parent->DDForm()->GetBuffer(), GetWorkRect());
+    } else {
+      CopyClipped(FBuffer, 0, 0, parent->Buffer(), b);
+    }
   }
 }
 
@@ -169,7 +170,7 @@ void TQuorUIBaseFrameControl::PaintWindow(TBitmap32& target, TPoint origin, cons
   TRect c;
   if (!IntersectRect(c, clip, target.ClipRect())) return;
   target.SetClipRect(c);
-  target.CopyRect(origin.X, origin.Y, FBuffer, FBuffer.BoundsRect());
+  CopyClipped(target, origin.X, origin.Y, FBuffer, FBuffer.BoundsRect());
 }
 
 void TQuorUIBaseFrameControl::WndProc(TMessage& m) {

@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/Form.h"
 #include "quorui/core/QuorBMP32Effect.h"
+#include "quorui/core/QuorUIControlBase.h"
 
 class TQuorFormComponent;
 
@@ -15,7 +16,7 @@ using TQuorUIFrameDrawEvent = std::function<void(TObject* Sender, TBitmap32* Dst
 // skinned window: owned by the window's form component, with a buffer of its
 // own that its children take their background from, and snapshots of its
 // content before and after a change for transition effects.
-class TQuorUIBaseFrameControl : public TForm {
+class TQuorUIBaseFrameControl : public TForm, public QuorFrameHost {
  public:
   explicit TQuorUIBaseFrameControl(TQuorFormComponent* Aowner);
   ~TQuorUIBaseFrameControl() override;
@@ -65,6 +66,13 @@ class TQuorUIBaseFrameControl : public TForm {
   // PaintBuffer, then Buffer: the background of the frame's children.
   TBitmap32* GetBuffer();
 
+  // What the controls placed in the frame ask of it.
+  TQuorFormComponent* FrameDDForm() const override { return DDForm; }
+  bool IsClientFrame() const override { return false; }
+  TBitmap32* FrameBuffer(bool PaintFirst) override { return PaintFirst ? GetBuffer() : &FBuffer; }
+  bool IsVirtualFrame() const override { return GetVirtualFrame(); }
+  TRect FrameClipRect() const override { return GetClipRect(); }
+
   void SetParent(TWinControl* Value) override;
   void SetVisible(bool Value) override;
   void WndProc(TMessage& message) override;
@@ -85,7 +93,3 @@ class TQuorUIBaseFrameControl : public TForm {
   TQuorEffect FEffect = TQuorEffect::FfeNone;
   std::unique_ptr<TBitmap32> FBmpPrv, FBmpContent;
 };
-
-// Copies srcRect of src into dst at dstAt; the parts of srcRect outside src
-// stay as dst had them.
-void CopyClipped(TBitmap32& dst, TPoint dstAt, const TBitmap32& src, const TRect& srcRect);

@@ -374,7 +374,10 @@ void QuorUIControlBase<Base>::Notification(TComponent* AComponent, TOperation Op
   Base::Notification(AComponent, Operation);
   if (Operation != opRemove || !AComponent) return;
   if (AComponent == FDDForm) {
+    // The window's repaint hooks belong to the component that is going.
     FDDForm = nullptr;
+    OnNeedPaint = nullptr;
+    FormComponentGone();
     UpdateControlCanvas();
   }
   if (AComponent == FQuorHint) FQuorHint = nullptr;

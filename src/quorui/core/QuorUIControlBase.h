@@ -223,6 +223,8 @@ class QuorUIControlBase : public Base, public QuorUIControl {
   void DrawBodyOn(TBitmap32& Bmp, const TRect& R, uint8_t AAlpha, double RoundLine, double FrameLine);
   // The buffered paint shared by both bases; Prepare draws background and body.
   void PaintBuffered(const std::function<void()>& Prepare);
+  // The form component was destroyed; descendants drop what it hooked.
+  virtual void FormComponentGone() {}
   // While updates are held the old picture stays in place.
   void ShowStaleBuffer();
   // The relay of a mouse event on a part clipped away by a scrolling parent.

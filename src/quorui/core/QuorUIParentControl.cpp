@@ -135,8 +135,12 @@ void TQuorUIParentControl::GetContentBmp() {
     CopyClipped(*FBmpContent, 0, 0, FBuffer, FBuffer.BoundsRect());
   }
   {
+    // A snapshot is not a placement in the window bitmap.
+    const TRect clip = FCurClip, drawn = FDrawRect;
     VirtualDrawScope scope(this);
     DrawDirectControl(*FBmpContent, ClientRect(), ClientRect());
+    FCurClip = clip;
+    FDrawRect = drawn;
   }
   DrawScrollControlsTo(FDDForm, this, *FBmpContent, ClientRect());
 }

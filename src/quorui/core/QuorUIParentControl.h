@@ -90,6 +90,7 @@ class TQuorUIParentControl : public QuorUIControlBase<TCustomControl> {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Serves a paint of part of the control from the buffer; false: paint in full.
   bool PaintUpdateRectFromBuffer();
+  void FormComponentGone() override { OnEffectPaint = nullptr; }
   LRESULT HitTest(TPoint ScreenPt);
 
  private:

@@ -307,6 +307,8 @@ bool TQuorVirtualScroll::MouseMove(bool leftDown, int x, int y) {
   }
   const bool held = FIsScrollIng;
   FMouseCapture = true;
+  // A held arrow repeats only while the pointer stays on it.
+  if (held && UpdateHover(x, y)) Repaint();
   if (FSliderCatchCoord >= 0 && FPressed[pSlider]) {
     Layout();
     const bool ver = FKind == skVer;
@@ -559,7 +561,7 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
   // Colours.
   const TColor track = enabled ? FColor : TColor(0xF2F2F2);
   if (track != clNone && !FTransparent)
-    DrawRect32(DstBmp, Shifted(FBackRect, dx, dy), track, true, AlphaValue, 1);
+    DrawRect32(DstBmp, Shifted(FBackRect, dx, dy), track, true, AlphaValue);
   TColor border = cm ? cm->Border()->GetNormal() : clNone;
   if (FOwner) FOwner->BarSliderBorderColor(border);
   for (Part p : buttons) {
@@ -571,7 +573,7 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
                           : FPressed[p] ? b->GetDown()
                           : FHover[p]   ? b->GetOver()
                                         : b->GetNormal();
-      DrawRect32(DstBmp, r, fill, true, AlphaValue, 1);
+      DrawRect32(DstBmp, r, fill, true, AlphaValue);
     }
     if (border != clNone) DrawRect32(DstBmp, r, border, false, AlphaValue);
     const TColor tri = cm ? cm->Triangle()->GetNormal() : clBlack;
@@ -608,7 +610,7 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
   if (round != 0) {
     DrawRoundRect32(DstBmp, sr, border, round, thumb, AlphaValue);
   } else {
-    DrawRect32(DstBmp, sr, thumb, true, AlphaValue, 1);
+    DrawRect32(DstBmp, sr, thumb, true, AlphaValue);
     if (border != clNone) DrawRect32(DstBmp, sr, border, false, AlphaValue);
   }
   if (FSetting.ShowCenter()) {

@@ -488,10 +488,14 @@ TEST_F(ControlBaseTest, TheFormComponentsRemovalDetachesItsControls) {
   auto* c = Make<CountedParent>(form, {0, 0, 5, 5});
   c->SetDDForm(fc);
   int needPaints = 0;
+  c->OnNeedPaint = [&](TObject*) { ++needPaints; };
+  c->OnEffectPaint = [&](TObject*) { ++needPaints; };
   delete fc;
   fc = nullptr;
   EXPECT_EQ(c->DDForm(), nullptr);
-  (void)needPaints;
+  EXPECT_EQ(needPaints, 0);  // its hooks are not called on the way out
+  EXPECT_FALSE(c->OnNeedPaint);
+  EXPECT_FALSE(c->OnEffectPaint);
 }
 
 TEST_F(ControlBaseTest, ChildrenCoverTheClientAreaOnlyWhenNothingIsLeft) {
@@ -551,6 +555,102 @@ TEST_F(ControlBaseTest, HoverChangesRepaintWhenTheControlAsksForIt) {
   EXPECT_FALSE(g->IsMouseOver());
   EXPECT_EQ(gPaints, 1);
   EXPECT_EQ(hovers, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A non-visual component that takes one key.
+class ShortCutTaker : public TQuorNonVisComponent {
+ public:
+  using TQuorNonVisComponent::TQuorNonVisComponent;
+  int offers = 0;
+  bool DoWithShortCut(TMessage& m) override {
+    ++offers;
+    return m.WParam == VK_F1;
+  }
+};
+
+TEST_F(ControlBaseTest, KeysTheWindowsComponentsTakeNeverReachTheControl) {
+  form->Show();
+  auto* taker = new ShortCutTaker(form);
+  auto* c = Make<CountedParent>(form, {0, 0, 20, 20});
+  c->SetDDForm(fc);
+  std::vector<uint16_t> keys;
+  c->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  c->Perform(WM_KEYDOWN, VK_F1, 0);
+  c->Perform(WM_KEYDOWN, VK_A, 0);
+  EXPECT_EQ(taker->offers, 2);
+  EXPECT_EQ(keys, std::vector<uint16_t>{uint16_t(VK_A)});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, ControlsInAFrameTakeItsFormComponentAndItsBuffer) {
+  fc->buffer.SetSize(100, 100);
+  fc->buffer.Clear(0xFF0000AA);
+  auto* frame = new FakeFrameHost(form, fc);
+  frame->SetParent(form);
+  frame->SetBounds(10, 10, 60, 60);
+  frame->buffer.SetSize(60, 60);
+  frame->buffer.Clear(0xFF00AA00);
+  for (bool windowed : {true, false}) {
+    frame->paintsFirst = 0;
+    QuorUIControl* c = windowed ? static_cast<QuorUIControl*>(Make<CountedParent>(frame, {5, 5, 15, 15}))
+                                : Make<CountedGraphic>(frame, {5, 5, 15, 15});
+    EXPECT_EQ(c->GetDDForm(), fc);
+    if (windowed)
+      static_cast<CountedParent*>(c)->SetTransparent(true);
+    else
+      static_cast<CountedGraphic*>(c)->SetTransparent(true);
+    TBitmap32 target(10, 10);
+    c->AsControl()->PaintTo(target, {0, 0}, target.BoundsRect());
+    EXPECT_EQ(target.Pixel(3, 3), 0xFF00AA00u) << windowed;
+    // Windowed controls have the frame paint its buffer first; windowless ones take it as it stands.
+    EXPECT_EQ(frame->paintsFirst, windowed ? 1 : 0);
+  }
+  // An empty frame buffer: the window buffer at the control's place in it.
+  frame->buffer.Delete();
+  auto* g = Make<CountedGraphic>(frame, {5, 5, 15, 15});
+  g->SetTransparent(true);
+  EXPECT_EQ(g->GetWorkRect(), (TRect{15, 15, 25, 25}));
+  fc->buffer.SetPixel(15, 15, 0xFF123456);
+  TBitmap32 target(10, 10);
+  g->PaintTo(target, {0, 0}, target.BoundsRect());
+  EXPECT_EQ(target.Pixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(target.Pixel(5, 5), 0xFF0000AAu);
+}
+
+TEST_F(ControlBaseTest, InAClientFrameTheWorkRectIsOffsetByTheFrameOnly) {
+  auto* panel = Make<CountedParent>(form, {100, 100, 300, 300});
+  auto* frame = new FakeFrameHost(form, fc, true);
+  frame->SetParent(panel);
+  frame->SetBounds(10, 20, 100, 100);
+  auto* g = Make<CountedGraphic>(frame, {1, 2, 5, 6});
+  EXPECT_EQ(g->GetWorkRect(), (TRect{11, 22, 15, 26}));
+  EXPECT_EQ(g->DDForm(), fc);
+}
+
+TEST_F(ControlBaseTest, BufferedWindowlessOutlinesAreThickerThanDirectlyDrawnOnes) {
+  auto* g = Make<CountedGraphic>(form, {0, 0, 40, 40});
+  g->SetColor(clNone);
+  g->border = clBlue;
+  g->SetRoundValue(7);
+  TBitmap32 buffered(40, 40);
+  g->PaintTo(buffered, {0, 0}, buffered.BoundsRect());
+  TBitmap32 direct(40, 40);
+  direct.CombineMode = cmMerge;
+  g->DrawDirectControl(direct, {0, 0, 40, 40}, direct.BoundsRect());
+  // Halfway down the left edge, the outline lies inside the box: two columns
+  // from the buffered paint, one from direct drawing.
+  EXPECT_EQ(buffered.Pixel(0, 20), 0xFF0000FFu);
+  EXPECT_EQ(buffered.Pixel(1, 20), 0xFF0000FFu);
+  EXPECT_EQ(direct.Pixel(0, 20), 0xFF0000FFu);
+  EXPECT_EQ(direct.Pixel(1, 20), 0u);
+  EXPECT_EQ(buffered.Pixel(20, 20), 0u);  // no fill
 }
 
 }  // namespace

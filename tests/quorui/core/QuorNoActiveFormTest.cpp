@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiFixture.h"
+#include "quorui/ControlFixtures.h"
+#include "quorui/FakeFormComponent.h"
 
 namespace {
 
@@ -92,6 +94,69 @@ TEST_F(NoActiveFormTest, OwnedByAControlItHangsUnderThatControlsForm) {
   EXPECT_EQ(ws.ActiveWindow(), Win(owner));
   d->Perform(WM_USER + 2);
   EXPECT_FALSE(d->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NoActiveFormTest, FrameworkControlInsideTakesNoFocusAndLeavesThePopupOpen) {
+  auto* fc = new FakeFormComponent(owner, false);
+  MessageRecorder popup;
+  fc->MenuShow(popup.Handle());
+  auto* ctrl = new CountedParent(drop);
+  ctrl->SetParent(drop);
+  ctrl->SetBounds(0, 40, 120, 40);
+  ctrl->SetTabStop(true);
+  ctrl->SetDDForm(fc);
+  int downs = 0;
+  ctrl->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  drop->Show();
+  Pump();
+  ws.ClickAt({110 + 30, 150 + 60});
+  Pump();
+  EXPECT_EQ(downs, 1);
+  EXPECT_NE(drop->ActiveControl(), ctrl);
+  EXPECT_EQ(owner->ActiveControl(), field);
+  EXPECT_EQ(ws.ActiveWindow(), Win(owner));
+  EXPECT_TRUE(popup.received.empty());
+  // The same control on the owner window takes the focus and closes the pop-up.
+  auto* other = new CountedParent(owner);
+  other->SetParent(owner);
+  other->SetBounds(150, 10, 100, 40);
+  other->SetTabStop(true);
+  other->SetDDForm(fc);
+  ws.ClickAt({100 + 160, 100 + 20});
+  Pump();
+  EXPECT_EQ(owner->ActiveControl(), other);
+  EXPECT_EQ(popup.Numbers(), std::vector<uint32_t>{WM_POPUP_CTRL_MOUSEDOWN});
+}
+
+}  // namespace
+
+namespace {
+
+// An owner window that counts the caption activations it is told about.
+class CaptionForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::vector<WPARAM> ncActivates;
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_NCACTIVATE) ncActivates.push_back(m.WParam);
+    TForm::WndProc(m);
+  }
+};
+
+TEST_F(NoActiveFormTest, ActivationIsMirroredOnTheOwnersCaption) {
+  auto* captioned = new CaptionForm(nullptr);
+  auto* d = new TQuorNoActiveForm(captioned);
+  d->SetBounds(0, 0, 40, 40);
+  d->Show();
+  d->Perform(WM_ACTIVATE, WA_ACTIVE);
+  d->Perform(WM_ACTIVATE, WA_INACTIVE);
+  EXPECT_EQ(captioned->ncActivates, (std::vector<WPARAM>{1, 0}));
+  delete d;
+  delete captioned;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiFixture.h"
+#include "quorui/ControlFixtures.h"
 #include "quorui/FakeFormComponent.h"
 #include "quorui/core/QuorDDFrame.h"
 
@@ -76,6 +77,28 @@ TEST_F(FrameTest, TransparentFrameTakesTheWindowBitmapUnderIt) {
   const TColor32 mixed = frame->GetBuffer()->Pixel(5, 5);
   EXPECT_NE(mixed, At(35, 45));
   EXPECT_NE(mixed, 0xFFFFFFFFu);
+}
+
+TEST_F(FrameTest, TransparentFrameInAnUnpaintedPanelTakesTheWindowBitmapAtItsWorkRect) {
+  auto* panel = new CountedParent(form);
+  panel->SetParent(form);
+  panel->SetBounds(20, 30, 150, 100);
+  panel->SetDDForm(fc);
+  ASSERT_TRUE(panel->Buffer().Empty());
+  auto* frame = new TQuorUIBaseFrameControl(fc);
+  frame->SetParent(panel);
+  frame->SetBounds(5, 6, 20, 10);
+  EXPECT_EQ(frame->GetWorkRect(), (TRect{25, 36, 45, 46}));
+  TBitmap32* b = frame->GetBuffer();
+  EXPECT_EQ(b->Pixel(0, 0), At(25, 36));
+  EXPECT_EQ(b->Pixel(19, 9), At(44, 45));
+  // A painted panel lends its own buffer instead.
+  panel->Buffer().SetSize(150, 100);
+  panel->Buffer().Clear(kBack);
+  EXPECT_EQ(frame->GetBuffer()->Pixel(3, 3), kBack);
+  // The previous content of a panel not yet drawn is taken at the panel's work rect.
+  frame->SavePrevContent();
+  EXPECT_EQ(frame->BmpPrv()->Pixel(0, 0), At(25, 36));
 }
 
 TEST_F(FrameTest, PreviousContentIsCutToTheWindowBitmap) {

@@ -10,6 +10,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ class FakeHost : public ScrollBarHost {
  public:
   void RepaintBars() override { ++repaints; }
   double BarsDfactor() const override { return dfactor; }
+  TQuorSkinManager* BarsSkinManager() const override { return skins; }
+  bool BarsOwnerEnabled() const override { return enabled; }
   void BarScrolled(TQuorVirtualScroll&, int pos) override { scrolled.push_back(pos); }
   void BarPressed(TQuorVirtualScroll&) override { ++pressed; }
   void BarStepChanged(TQuorVirtualScroll&, bool large, int& value) override {
@@ -27,6 +31,8 @@ class FakeHost : public ScrollBarHost {
   void BarsNeedHover() override { ++needHover; }
   int repaints = 0, pressed = 0, largeOverride = 0, needHover = 0;
   bool mouseOver = true;
+  bool enabled = true;
+  TQuorSkinManager* skins = nullptr;
   double dfactor = 1;
   std::vector<int> scrolled;
 };
@@ -237,11 +243,13 @@ TEST_F(RepeatTest, ArrowRepeatPausesWhileThePointerIsOffIt) {
   bar.MouseMove(false, 5, 5);
   bar.MouseDown(5, 5);  // the up arrow
   EXPECT_EQ(bar.Position(), 40);
-  bar.MouseMove(true, 5, 100);  // dragged off the arrow; its hover stays as it was
-  bar.MouseMove(false, 5, 100);
+  bar.MouseMove(true, 5, 100);  // dragged off the arrow: no more steps
   clock.Advance(1000);
   EXPECT_EQ(bar.Position(), 40);
-  bar.MouseUp(5, 100);
+  bar.MouseMove(true, 5, 5);  // back on it: the repeat goes on
+  clock.Advance(14);
+  EXPECT_EQ(bar.Position(), 30);
+  bar.MouseUp(5, 5);
 }
 
 TEST_F(RepeatTest, TrackPagesUntilReleaseOrUntilTheThumbReachesThePointer) {
@@ -391,6 +399,41 @@ TEST(QuorVirtualScroll, DrawsTrackAndThumbInColours) {
   bmp.Clear(0);
   bar.Draw(bmp, {20, 10, 30, 110}, 255);
   EXPECT_EQ(bmp.Pixel(25, 100), 0u);
+}
+
+TEST(QuorVirtualScroll, SkinnedThumbShowsTheFrameOfItsState) {
+  TQuorSkinManager skins;
+  TQuorSkinItem* thumb = skins.Skins()->Add();
+  // Three 10 x 20 state frames side by side: normal, hovered, pressed.
+  TBitmap32 strip(30, 20);
+  strip.FillRect(0, 0, 10, 20, 0xFFFF0000);
+  strip.FillRect(10, 0, 20, 20, 0xFF00FF00);
+  strip.FillRect(20, 0, 30, 20, 0xFF0000FF);
+  thumb->SetBmp(strip);
+  thumb->StateCount = 3;
+  thumb->DefWidth = 10;
+  thumb->DefHeight = 20;
+  FakeHost host;
+  host.skins = &skins;
+  TQuorVirtualScroll bar(&host);
+  bar.SetHeight(200);
+  bar.SetPageSize(10);
+  bar.SkinSet().SetSlider(0);
+  TBitmap32 dst(15, 200);
+  dst.CombineMode = cmMerge;
+  struct Case {
+    const char* state;
+    TColor32 want;
+  } cases[] = {{"normal", 0xFFFF0000}, {"hovered", 0xFF00FF00}, {"pressed", 0xFF0000FF}};
+  for (const Case& c : cases) {
+    if (std::string(c.state) == "hovered") bar.MouseMove(false, 7, 5);
+    if (std::string(c.state) == "pressed") bar.MouseDown(7, 5);
+    dst.Clear(0);
+    bar.Draw(dst, {0, 0, 15, 200}, 255);
+    EXPECT_EQ(dst.Pixel(7, 10), c.want) << c.state;
+    EXPECT_EQ(dst.Pixel(0, 10), 0u) << c.state;  // centred with the skin's width
+  }
+  bar.MouseUp(7, 5);
 }
 
 }  // namespace
