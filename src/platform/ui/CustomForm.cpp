@@ -538,6 +538,12 @@ void TCustomForm::PaintNow() {
   dirty_ = {};
   if (!IntersectRect(dirty, dirty, bitmap_.BoundsRect())) return;  // also a size the bitmap refused
   PaintTo(bitmap_, {0, 0}, dirty);
+  PresentRect(dirty);
+}
+
+void TCustomForm::PresentRect(const TRect& r) {
+  TRect dirty;
+  if (!window_ || !Visible() || !IntersectRect(dirty, r, bitmap_.BoundsRect())) return;
   // The window takes premultiplied pixels: the changed part is converted.
   if (presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height()) {
     presented_.SetSize(bitmap_.Width(), bitmap_.Height());

@@ -108,6 +108,9 @@ class TCustomForm : public TWinControl {
   // Forgets what was marked for repainting (a paint done some other way).
   void ValidateRect() { dirty_ = {}; }
   void PaintNow();
+  // Shows r of the bitmap as it stands, without painting the tree into it
+  // first (for code that drew into the bitmap itself).
+  void PresentRect(const TRect& r);
   const TRect& DirtyRect() const { return dirty_; }
   void UpdateCursor();
 

@@ -76,7 +76,7 @@ void WorkerLoop(const std::shared_ptr<TQuorTimer::Shared>& s, void (*tick)(TQuor
 
 }  // namespace
 
-TQuorTimer::TQuorTimer() : FShared(std::make_shared<Shared>()) {
+TQuorTimer::TQuorTimer(TComponent* AOwner) : TComponent(AOwner), FShared(std::make_shared<Shared>()) {
   FShared->Owner = this;
   FShared->Worker = std::make_unique<WorkerThread>();
   std::shared_ptr<Shared> s = FShared;
@@ -84,6 +84,7 @@ TQuorTimer::TQuorTimer() : FShared(std::make_shared<Shared>()) {
 }
 
 TQuorTimer::~TQuorTimer() {
+  Destroying();
   std::unique_ptr<WorkerThread> worker;
   {
     std::lock_guard lock(FShared->Mutex);

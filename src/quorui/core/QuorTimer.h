@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/Component.h"
+
 // An interval timer whose waiting is done by a worker thread of its own; its
 // OnTimer always runs on the main thread, and the worker waits for it to
 // return before it starts the next interval, so ticks are spaced by Interval
@@ -14,15 +16,16 @@
 // enabling comes after about two intervals, and after an Interval change one
 // new interval after the change (inside OnTimer, the new interval applies to
 // the very next wait). An Interval of 0 fires nothing until it is changed.
-// Main thread only. The handler may change, disable or destroy its own timer.
-class TQuorTimer {
+// Main thread only. The handler may change, disable or destroy its own timer;
+// an owner frees the timers it owns.
+class TQuorTimer : public TComponent {
  public:
   using TNotifyEvent = std::function<void(TQuorTimer* Sender)>;
   enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
-  TQuorTimer();
+  explicit TQuorTimer(TComponent* AOwner = nullptr);
   // No OnTimer fires once destruction has begun.
-  virtual ~TQuorTimer();
+  ~TQuorTimer() override;
   TQuorTimer(const TQuorTimer&) = delete;
   TQuorTimer& operator=(const TQuorTimer&) = delete;
 

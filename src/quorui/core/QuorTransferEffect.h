@@ -6,38 +6,27 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
+#include "platform/ui/Component.h"
 #include "quorui/core/QuorAnimate.h"
 #include "quorui/core/QuorBMP32Effect.h"
 
-// What a transition needs of the windowed control it is shown on (or of that
-// control's parent, whose surface receives the frames).
-class TransitionWindow {
- public:
-  virtual ~TransitionWindow() = default;
-  virtual bool HandleAllocated() const = 0;
-  virtual TransitionWindow* Parent() const = 0;
-  // A point of this control's client area in its parent's client coordinates.
-  virtual TPoint ClientToParent(TPoint p) const = 0;
-  // Puts frame, stretched, onto rect of the window's surface at once.
-  virtual void PaintFrame(const TBitmap32& frame, const TRect& rect) = 0;
-  // Marks rect as painted (no normal repaint follows) or asks for a repaint
-  // of it without erasing.
-  virtual void ValidateRect(const TRect& rect) = 0;
-  virtual void InvalidateRect(const TRect& rect) = 0;
-};
+class TCustomForm;
+class TQuorFormComponent;
+class TWinControl;
 
 // Runs one transition from an old picture to a new one with an integer
 // animation from 0 to 100 and shows each frame in a window. Owners check Busy
-// before starting another run.
-class TQuorTransferEffect {
+// before starting another run. A control or window that goes away during a
+// run is forgotten; the run goes on without showing its frames.
+class TQuorTransferEffect : public TComponent {
  public:
   using TNotifyEvent = std::function<void(TQuorTransferEffect* Sender)>;
   using TCustomDrawEvent =
       std::function<void(TQuorTransferEffect* Sender, TBitmap32& ShowPic, TBitmap32& Screen)>;
 
-  TQuorTransferEffect();
+  explicit TQuorTransferEffect(TComponent* AOwner = nullptr);
   // Stops a run without a last frame and without OnEnd.
-  ~TQuorTransferEffect();
+  ~TQuorTransferEffect() override;
   TQuorTransferEffect(const TQuorTransferEffect&) = delete;
   TQuorTransferEffect& operator=(const TQuorTransferEffect&) = delete;
 
@@ -45,8 +34,12 @@ class TQuorTransferEffect {
   // in Actrl's client coordinates. NewBmp must stay alive until the run ends;
   // both pictures are copied at the start (OldBmp may be null: each frame
   // then paints over the previous one).
-  void Execute(TransitionWindow* Actrl, TBitmap32* NewBmp, TBitmap32* OldBmp, const TRect& Arect,
+  void Execute(TWinControl* Actrl, TBitmap32* NewBmp, TBitmap32* OldBmp, const TRect& Arect,
                bool IsSelf);
+  // Runs the transition for DstForm's bitmap at Arect: each frame asks the
+  // owner (OnNeedPaint) to draw it there through DoDirectPaint.
+  void ExecuteDirectUI(TQuorFormComponent* DstForm, TBitmap32* NewBmp, TBitmap32* OldBmp,
+                       const TRect& Arect);
   // Ends the run without a last frame; OnEnd and Clear follow as usual.
   virtual void Stop();
   // When idle: forgets the pictures, the window and the rectangle.
@@ -67,7 +60,8 @@ class TQuorTransferEffect {
   bool Busy() const { return FAnimater->Running(); }
   // 0 to 100.
   int Progress() const { return FAnimater->Value(); }
-  TransitionWindow* Ctrl() const { return FCtrl; }
+  TWinControl* Ctrl() const { return FCtrl; }
+  TQuorFormComponent* DDForm() const { return FDDForm; }
   TRect DstRect() const { return FDstRect; }
   TBitmap32& Display() { return *FDisplay; }
   TBitmap32* NewBmp() const { return FNewBmp; }
@@ -79,7 +73,19 @@ class TQuorTransferEffect {
   TNotifyEvent OnEnd;
   TNotifyEvent OnNeedPaint;
 
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
+  bool Destroyed() const { return ComponentState() & csDestroying; }
+  // The window that receives the frames, while it can show them.
+  TCustomForm* ShowingForm() const;
+  TRect DstRectInForm() const;
+  void ValidateDstRect();
+  void PaintToWindow();
+  // Follows the control, window and form component of a run so that one that
+  // goes away is forgotten; Target changes them.
+  void Target(TWinControl* ctrl, TWinControl* window, TQuorFormComponent* form);
+  void Start(TBitmap32* NewBmp, TBitmap32* OldBmp, int width, int height);
   void Frame();
   void Ended();
   // Copies src (if any) stretched into pic, sized to the run's rectangle.
@@ -88,13 +94,13 @@ class TQuorTransferEffect {
   std::unique_ptr<TQuorUIIntegerAnimation> FAnimater;
   int FDuration = 300;
   TQuorUIAnimationType FAniType = TQuorUIAnimationType::FAniIn;
-  TransitionWindow* FWindow = nullptr;
-  TransitionWindow* FCtrl = nullptr;
+  TWinControl* FWindow = nullptr;
+  TWinControl* FCtrl = nullptr;
+  TQuorFormComponent* FDDForm = nullptr;
   std::unique_ptr<TBitmap32> FDisplay, FOldPic, FShowPic;
   TBitmap32* FOldBmp = nullptr;
   TBitmap32* FNewBmp = nullptr;
   TRect FDstRect;
   TQuorEffect FStyle = TQuorEffect::FfeFade;
   uint16_t FStep = 4;
-  bool FDestroying = false;
 };

@@ -146,9 +146,11 @@ TEST_F(QuorTimerTest, DestroyedTimersTickNoMoreAndNeverHang) {
   RunFor(milliseconds(50));
   EXPECT_EQ(ticks, atDestroy);
 
-  // Destroyed inside its own OnTimer, while its worker waits for the handler.
+  // Destroyed inside its own OnTimer, while its worker waits for the handler;
+  // an owned one leaves its owner on the way.
   int inside = 0;
-  TQuorTimer* self = new TQuorTimer;
+  TComponent owner(nullptr);
+  TQuorTimer* self = new TQuorTimer(&owner);
   self->SetOnTimer([&](TQuorTimer* t) {
     ++inside;
     delete t;
@@ -158,6 +160,21 @@ TEST_F(QuorTimerTest, DestroyedTimersTickNoMoreAndNeverHang) {
   ASSERT_TRUE(RunUntil([&] { return inside >= 1; }));
   RunFor(milliseconds(50));
   EXPECT_EQ(inside, 1);
+  EXPECT_EQ(owner.ComponentCount(), 0);
+
+  // Freed, enabled, by its owner.
+  int ownedTicks = 0;
+  {
+    TComponent form(nullptr);
+    auto* owned = new TQuorTimer(&form);
+    owned->SetOnTimer([&](TQuorTimer*) { ++ownedTicks; });
+    owned->SetInterval(5);
+    owned->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return ownedTicks >= 1; }));
+  }
+  const int atOwnerGone = ownedTicks;
+  RunFor(milliseconds(50));
+  EXPECT_EQ(ownedTicks, atOwnerGone);
 
   // Destroyed while its worker is waiting for the main thread to run OnTimer.
   auto busy = std::make_unique<TQuorTimer>();

@@ -5,41 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/runtime/LoopHelpers.h"
-#include "platform/runtime/TestClock.h"
+#include "quorui/FakeFormComponent.h"
+#include "platform/ui/UiFixture.h"
 
 namespace {
-
-const TDateTime kStart = EncodeDateTime(2024, 3, 1, 12, 0, 0, 0);
-
-// A window whose surface is a bitmap; it counts what the transition asked of it.
-class FakeWindow : public TransitionWindow {
- public:
-  FakeWindow(FakeWindow* parent, TPoint origin) : parent_(parent), origin_(origin) {
-    surface.SetSize(64, 48);
-  }
-  bool HandleAllocated() const override { return hasHandle; }
-  TransitionWindow* Parent() const override { return parent_; }
-  TPoint ClientToParent(TPoint p) const override { return {p.X + origin_.X, p.Y + origin_.Y}; }
-  void PaintFrame(const TBitmap32& frame, const TRect& rect) override {
-    ++paints;
-    surface.Draw(rect, frame.BoundsRect(), frame);
-  }
-  void ValidateRect(const TRect& rect) override {
-    ++validations;
-    lastValidated = rect;
-  }
-  void InvalidateRect(const TRect&) override { ++invalidations; }
-
-  TBitmap32 surface;
-  bool hasHandle = true;
-  int paints = 0, validations = 0, invalidations = 0;
-  TRect lastValidated;
-
- private:
-  FakeWindow* parent_;
-  TPoint origin_;
-};
 
 TBitmap32 Solid(int w, int h, TColor32 c) {
   TBitmap32 bmp(w, h);
@@ -49,17 +18,28 @@ TBitmap32 Solid(int w, int h, TColor32 c) {
 
 constexpr TColor32 kOldColor = 0xFF2040A0;
 constexpr TColor32 kNewColor = 0xFFE0C020;
+constexpr TColor32 kWhite = 0xFFFFFFFF;
 
-class QuorTransferEffectTest : public ::testing::Test {
+// A shown headless form with a panel at (10, 6); the form's window shows
+// what the transitions paint.
+class QuorTransferEffectTest : public UiTest {
  protected:
-  void SetUp() override { ResetLoop(); }
-  void TearDown() override {
-    ShutdownAnimations();
-    ResetLoop();
+  QuorTransferEffectTest() {
+    form = MakeForm();
+    panel = new Probe(form, form, "Panel", {10, 6, 74, 54}, nullptr);
+    form->Show();
+    Pump();
+    window = Win(form);
   }
-  TestClock clock{kStart, 1'000'000};
-  FakeWindow form{nullptr, {0, 0}};
-  FakeWindow panel{&form, {10, 6}};
+  ~QuorTransferEffectTest() override { ShutdownAnimations(); }
+  // Presents made by the form's window from now on.
+  int Presents() const { return window->PresentCount() - presentsBefore; }
+  void Mark() { presentsBefore = window->PresentCount(); }
+
+  TForm* form;
+  Probe* panel;
+  HeadlessWindow* window;
+  int presentsBefore = 0;
   TBitmap32 oldPic = Solid(32, 16, kOldColor);
   TBitmap32 newPic = Solid(32, 16, kNewColor);
 };
@@ -86,29 +66,30 @@ TEST_F(QuorTransferEffectTest, RunsFramesIntoTheParentAndClearsAtTheEnd) {
     EXPECT_FALSE(s->Busy());
     EXPECT_EQ(s->Progress(), 100);
   };
-  fx.Execute(&panel, &newPic, &oldPic, {2, 3, 34, 19}, false);
+  const int panelPaints = panel->paints;
+  Mark();
+  fx.Execute(panel, &newPic, &oldPic, {2, 3, 34, 19}, false);
   EXPECT_TRUE(fx.Busy());
+  EXPECT_EQ(fx.Ctrl(), panel);
   // Arect's corner in the panel's parent; that part of the form is painted by the run.
   EXPECT_EQ(fx.DstRect(), (TRect{12, 9, 44, 25}));
-  EXPECT_EQ(form.validations, 1);
-  EXPECT_EQ(form.lastValidated, fx.DstRect());
 
   clock.Advance(150);
-  EXPECT_EQ(form.paints, 15);
+  EXPECT_EQ(Presents(), 15);
   EXPECT_EQ(progress, 15);
   EXPECT_EQ(seen.front(), 3);  // 10 ms of 300, rounded
-  EXPECT_EQ(panel.paints, 0);
+  EXPECT_EQ(window->LastPresentedRect(), fx.DstRect());
   clock.Advance(300);
-  EXPECT_GE(form.paints, 30);
-  EXPECT_LE(form.paints, 31);
-  EXPECT_EQ(customDraws, form.paints);
-  EXPECT_EQ(form.validations, form.paints + 1);
+  EXPECT_GE(Presents(), 30);
+  EXPECT_LE(Presents(), 31);
+  EXPECT_EQ(customDraws, Presents());
+  EXPECT_EQ(panel->paints, panelPaints);  // the frames went straight to the window
   EXPECT_EQ(seen.back(), 100);
   EXPECT_EQ(ends, 1);
-  // The last frame showed the new picture where it was asked for.
-  EXPECT_EQ(form.surface.Pixel(12, 9), kNewColor);
-  EXPECT_EQ(form.surface.Pixel(43, 24), kNewColor);
-  EXPECT_EQ(form.surface.Pixel(44, 24), 0u);
+  // The last frame showed the new picture where it was asked for, and only there.
+  EXPECT_EQ(window->Pixels().Pixel(12, 9), kNewColor);
+  EXPECT_EQ(window->Pixels().Pixel(43, 24), kNewColor);
+  EXPECT_EQ(window->Pixels().Pixel(44, 24), 0xFFFF0000u);  // the panel's own
   // Cleared after the end.
   EXPECT_TRUE(fx.Display().Empty());
   EXPECT_TRUE(fx.DstRect().IsEmpty());
@@ -116,17 +97,29 @@ TEST_F(QuorTransferEffectTest, RunsFramesIntoTheParentAndClearsAtTheEnd) {
   EXPECT_EQ(fx.Ctrl(), nullptr);
 }
 
-TEST_F(QuorTransferEffectTest, SelfWindowWithoutHandleRunsOnUnpainted) {
+TEST_F(QuorTransferEffectTest, HiddenWindowRunsOnUnpaintedAndFramesStayInsideTheWindow) {
   TQuorTransferEffect fx;
   fx.SetDuration(50);
   int ends = 0, progress = 0;
   fx.OnEnd = [&](TQuorTransferEffect*) { ++ends; };
   fx.OnProgress = [&](TQuorTransferEffect*) { ++progress; };
-  panel.hasHandle = false;
-  fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, true);
+  panel->Hide();
+  Pump();
+  Mark();
+  fx.Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, true);
   clock.Advance(100);
-  EXPECT_EQ(panel.paints + form.paints + progress, 0);
+  EXPECT_EQ(Presents() + progress, 0);
   EXPECT_EQ(ends, 1);
+
+  // On the panel itself, a rectangle running past its edge is cut at it.
+  panel->Show();
+  Pump();
+  fx.Execute(panel, &newPic, &oldPic, {48, 40, 80, 56}, true);
+  clock.Advance(100);
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(window->Pixels().Pixel(10 + 63, 6 + 47), kNewColor);
+  EXPECT_EQ(window->Pixels().Pixel(10 + 64, 6 + 47), kWhite);
+  EXPECT_EQ(window->Pixels().Pixel(10 + 63, 6 + 48), kWhite);
 }
 
 TEST_F(QuorTransferEffectTest, WithoutOldPictureFramesPaintOverEachOther) {
@@ -135,7 +128,7 @@ TEST_F(QuorTransferEffectTest, WithoutOldPictureFramesPaintOverEachOther) {
   fx.SetStyle(TQuorEffect::FfePushRight);  // uncovers the new picture up to X
   std::vector<TColor32> left;
   fx.OnProgress = [&](TQuorTransferEffect* s) { left.push_back(s->Display().Pixel(0, 0)); };
-  fx.Execute(&panel, &newPic, nullptr, {0, 0, 32, 16}, false);
+  fx.Execute(panel, &newPic, nullptr, {0, 0, 32, 16}, false);
   clock.Advance(30);
   fx.SetStyle(TQuorEffect::FfeNone);  // later frames add nothing
   clock.Advance(30);
@@ -149,26 +142,28 @@ TEST_F(QuorTransferEffectTest, StopEndsAtOnceAndStyleChangeAsksForRepaint) {
   TQuorTransferEffect fx;
   int ends = 0;
   fx.OnEnd = [&](TQuorTransferEffect*) { ++ends; };
-  fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
+  fx.Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
   clock.Advance(50);
   fx.SetStyle(TQuorEffect::FfeClockSweep);
-  EXPECT_EQ(form.invalidations, 1);
-  const int painted = form.paints;
+  EXPECT_EQ(form->DirtyRect(), (TRect{10, 6, 42, 22}));
+  Mark();
   fx.Stop();
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(fx.Busy());
   EXPECT_TRUE(fx.Display().Empty());
+  Pump();  // the repaint asked for above
+  const int painted = Presents();
   clock.Advance(100);
-  EXPECT_EQ(form.paints, painted);  // no last frame
+  EXPECT_EQ(Presents(), painted);  // no last frame
   fx.SetStyle(TQuorEffect::FfeFade);
-  EXPECT_EQ(form.invalidations, 1);  // idle: nothing to repaint
+  EXPECT_TRUE(form->DirtyRect().IsEmpty());  // idle: nothing to repaint
 }
 
 TEST_F(QuorTransferEffectTest, SecondExecuteRestartsAtTheSameSpeed) {
   TQuorTransferEffect fx;
-  fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
+  fx.Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
   clock.Advance(100);
-  fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
+  fx.Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
   clock.Advance(30);
   EXPECT_EQ(fx.Progress(), 10);
   clock.Advance(400);
@@ -182,23 +177,86 @@ TEST_F(QuorTransferEffectTest, ErrorInAFrameEndsTheRunAndDestroyingIsSilent) {
     fx.OnCustomDraw = [](TQuorTransferEffect*, TBitmap32&, TBitmap32&) {
       throw std::runtime_error("draw failed");
     };
-    fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
+    fx.Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
     clock.Advance(10);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(fx.Busy());
     EXPECT_EQ(fx.Ctrl(), nullptr);
   }
+  // Owned by the form and freed with it while running.
   int ends = 0;
-  {
-    TQuorTransferEffect fx;
-    fx.OnEnd = [&](TQuorTransferEffect*) { ++ends; };
-    fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
-    clock.Advance(20);
-  }
-  const int painted = form.paints;
-  clock.Advance(100);
+  auto* owned = new TQuorTransferEffect(form);
+  owned->OnEnd = [&](TQuorTransferEffect*) { ++ends; };
+  owned->Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
+  clock.Advance(20);
+  delete owned;
+  EXPECT_EQ(form->ComponentCount(), 1);  // the panel
+  Mark();
+  clock.Advance(400);
   EXPECT_EQ(ends, 0);
-  EXPECT_EQ(form.paints, painted);
+  EXPECT_EQ(Presents(), 0);
+}
+
+TEST_F(QuorTransferEffectTest, AControlFreedDuringTheRunIsForgotten) {
+  TQuorTransferEffect fx;
+  int ends = 0;
+  fx.OnEnd = [&](TQuorTransferEffect*) { ++ends; };
+  auto* inner = new Probe(form, panel, "Inner", {4, 4, 36, 20}, nullptr);
+  fx.Execute(inner, &newPic, &oldPic, {0, 0, 32, 16}, false);
+  clock.Advance(50);
+  delete panel;  // the window of the frames, and with it the control
+  EXPECT_EQ(fx.Ctrl(), nullptr);
+  Pump();  // the form's repaint of the place
+  Mark();
+  clock.Advance(400);
+  EXPECT_EQ(Presents(), 0);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(QuorTransferEffectTest, DirectUIFramesAreDrawnByTheOwnerIntoTheFormBitmap) {
+  FakeFormComponent ddform(nullptr, true);
+  ddform.buffer = Solid(64, 48, 0xFF000000);
+  TQuorTransferEffect fx;
+  fx.SetDuration(100);
+  int needs = 0, progress = 0, ends = 0;
+  fx.OnNeedPaint = [&](TQuorTransferEffect* s) {
+    ++needs;
+    EXPECT_EQ(progress, needs - 1);  // before OnProgress
+    s->DoDirectPaint(ddform.buffer, {}, 255);
+  };
+  fx.OnProgress = [&](TQuorTransferEffect*) { ++progress; };
+  fx.OnEnd = [&](TQuorTransferEffect*) { ++ends; };
+  Mark();
+  fx.ExecuteDirectUI(&ddform, &newPic, &oldPic, {5, 5, 37, 21});
+  EXPECT_EQ(fx.DDForm(), &ddform);
+  EXPECT_EQ(fx.Ctrl(), nullptr);
+  EXPECT_EQ(fx.DstRect(), (TRect{5, 5, 37, 21}));
+  clock.Advance(50);
+  fx.SetStyle(TQuorEffect::FfeSlideLeft);
+  ASSERT_EQ(ddform.updateRects.size(), 1u);
+  EXPECT_EQ(ddform.updateRects[0], (TRect{5, 5, 37, 21}));
+  clock.Advance(100);
+  EXPECT_EQ(ends, 1);
+  EXPECT_GE(needs, 10);
+  EXPECT_EQ(needs, progress);
+  EXPECT_EQ(Presents(), 0);  // no window is touched
+  EXPECT_EQ(ddform.buffer.Pixel(5, 5), kNewColor);
+  EXPECT_EQ(ddform.buffer.Pixel(36, 20), kNewColor);
+  EXPECT_EQ(ddform.buffer.Pixel(4, 5), 0xFF000000u);
+  EXPECT_EQ(fx.DDForm(), nullptr);
+
+  // A form component that does not draw directly gets no frames; one freed
+  // during the run is forgotten.
+  needs = progress = 0;
+  auto* plain = new FakeFormComponent(nullptr, false);
+  fx.ExecuteDirectUI(plain, &newPic, &oldPic, {0, 0, 32, 16});
+  clock.Advance(50);
+  delete plain;
+  EXPECT_EQ(fx.DDForm(), nullptr);
+  fx.SetStyle(TQuorEffect::FfeFade);
+  clock.Advance(100);
+  EXPECT_EQ(needs + progress, 0);
+  EXPECT_EQ(ends, 2);
 }
 
 TEST_F(QuorTransferEffectTest, DirectPaintDrawsTheFrameWithAlpha) {
@@ -206,12 +264,13 @@ TEST_F(QuorTransferEffectTest, DirectPaintDrawsTheFrameWithAlpha) {
   fx.SetDuration(20);
   TBitmap32 target = Solid(64, 48, 0xFF000000);
   fx.OnProgress = [&](TQuorTransferEffect* s) {
-    if (s->Progress() == 100) s->DoDirectPaint(target, {}, 255);
+    if (s->Progress() == 100) s->DoDirectPaint(target, {}, 128);
   };
   fx.SetStyle(TQuorEffect::FfeFade);
-  fx.Execute(&panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
+  fx.Execute(panel, &newPic, &oldPic, {0, 0, 32, 16}, false);
   clock.Advance(50);
-  EXPECT_EQ(target.Pixel(10, 6), kNewColor);
+  const TColor32 half = target.Pixel(10, 6);
+  EXPECT_NEAR(int(RedComponent(half)), 0xE0 / 2, 2);
   EXPECT_EQ(target.Pixel(9, 6), 0xFF000000u);
 }
 
