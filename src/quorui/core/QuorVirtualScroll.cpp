@@ -115,7 +115,13 @@ void TQuorVirtualScroll::Repaint() {
 
 void TQuorVirtualScroll::SetVisible(bool v) {
   FVisible = v;
-  if (!v) FIsFocused = FMouseCapture = false;
+  if (!v) {
+    // A hidden bar takes no more input: a press held on it ends here.
+    FIsFocused = FMouseCapture = FIsScrollIng = false;
+    std::fill(std::begin(FPressed), std::end(FPressed), false);
+    FSliderCatchCoord = -1;
+    StopRepeat();
+  }
   Repaint();
 }
 

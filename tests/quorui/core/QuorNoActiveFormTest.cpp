@@ -24,6 +24,8 @@ class NoActiveFormTest : public UiTest {
     item = new Probe(drop, drop, "Item", {0, 0, 120, 40}, &log);
     item->SetTabStop(true);
   }
+  // The probes log into the fixture: they go before it does.
+  void TearDown() override { delete owner; }
   TForm* owner = nullptr;
   Probe* field = nullptr;
   TQuorNoActiveForm* drop = nullptr;

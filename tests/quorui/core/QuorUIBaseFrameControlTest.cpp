@@ -21,6 +21,8 @@ class FrameTest : public UiTest {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 300; ++x) fc->buffer.SetPixel(x, y, 0xFF000000u | (x << 8) | y);
   }
+  // The probes log into the fixture: they go before it does.
+  void TearDown() override { delete form; }
   static TColor32 At(int x, int y) { return 0xFF000000u | (x << 8) | y; }
   TForm* form = nullptr;
   FakeFormComponent* fc = nullptr;

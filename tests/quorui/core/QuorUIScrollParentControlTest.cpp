@@ -140,4 +140,18 @@ TEST_F(ScrollParentTest, HeldTrackPagesThroughTheWindowUntilTheButtonIsReleased)
   EXPECT_EQ(scrolls.size(), 4u);
 }
 
+TEST_F(ScrollParentTest, ClipLeavesOutTheBarsVisiblePart) {
+  sp->VertScrollBar().SetMax(300);
+  sp->DoUpdateScroll();
+  fc->buffer.SetSize(300, 200);
+  // Placed at its work rect (10, 10, 210, 110); a clipping parent cuts its right side.
+  struct Case {
+    int clipRight, want;
+  } cases[] = {{210, 200}, {206, 200}, {195, 195}};
+  for (const Case& c : cases) {
+    sp->GetBackBmp(&fc->buffer, {10, 10, c.clipRight, 110}, true);
+    EXPECT_EQ(sp->GetScrollCurClip(), (TRect{10, 10, c.want, 110})) << c.clipRight;
+  }
+}
+
 }  // namespace

@@ -284,6 +284,15 @@ TEST_F(RepeatTest, TrackPagesUntilReleaseOrUntilTheThumbReachesThePointer) {
   EXPECT_EQ(bar.Position(), stopped);
   bar.MouseUp(5, 150);
 
+  // Hidden while held: the paging ends with it.
+  bar.SetPosition(0);
+  bar.MouseMove(false, 5, 150);
+  bar.MouseDown(5, 150);
+  bar.SetVisible(false);
+  EXPECT_FALSE(bar.RepeatRunning());
+  clock.Advance(1000);
+  EXPECT_EQ(bar.Position(), 100);
+
   // A later drag of the thumb does not page.
   bar.SetPosition(0);
   host.scrolled.clear();
