@@ -131,7 +131,7 @@ void TQuorTransferEffect::PaintToWindow() {
   if (r.IsEmpty()) return;
   TBitmap32& surface = form->Bitmap();
   {
-    TClipRectGuard guard(surface);
+    ClipRectGuard guard(surface);
     surface.SetClipRect(r);
     const TRect dst = Moved(FDstRect, FWindow->OriginInForm());
     // A window's surface takes the frame as it stands, without blending.

@@ -166,7 +166,7 @@ void TQuorUIBaseFrameControl::PaintWindow(TBitmap32& target, TPoint origin, cons
   if (FTransparent || FAlpha != 255) CopyBackground(true);
   FillColor();
   if (OnAfterDraw) OnAfterDraw(this, &FBuffer);
-  TClipRectGuard guard(target);
+  ClipRectGuard guard(target);
   TRect c;
   if (!IntersectRect(c, clip, target.ClipRect())) return;
   target.SetClipRect(c);

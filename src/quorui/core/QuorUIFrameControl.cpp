@@ -85,7 +85,7 @@ void TQuorUIFrameControl::StopFrameEffect() {
 void TQuorUIFrameControl::DrawEffect(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) {
   (void)Arect;
   if (DstBmp.Empty()) return;
-  TClipRectGuard guard(DstBmp);
+  ClipRectGuard guard(DstBmp);
   TRect clip;
   IntersectRect(clip, DstBmp.ClipRect(), cliprect);
   DstBmp.SetClipRect(clip);
