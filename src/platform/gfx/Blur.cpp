@@ -131,7 +131,12 @@ class LaneSums {
     storage_.resize((size_t(lanes) * 4 + sizeof(Block) - 1) / sizeof(Block));
   }
 
-  void Clear() { std::fill(storage_.begin(), storage_.end(), Block{}); }
+  void Clear() {
+    std::fill(storage_.begin(), storage_.end(), Block{});
+#if defined(__SSE2__)
+    std::fill_n(reinterpret_cast<uint32_t*>(Bytes()), n256_ + n128_, BoxSumStart(r_));
+#endif
+  }
 
   void Add(const uint16_t* row) {
 #if defined(__SSE2__)

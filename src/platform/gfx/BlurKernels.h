@@ -18,27 +18,39 @@ namespace {
 // the next whole number, more than half a float step at 65536.
 constexpr int kMaxVectorBox = 257;
 
-// Boxes up to this wide divide by multiplying with the reciprocal: the
-// product is within 2^-23 (relative, so below 0.008) of the quotient, and a
-// bias of 0.01 lifts exact quotients above their whole number while a quotient
-// that is not whole stays at least 1 / w > 0.018 below the next.
+// Boxes up to this wide divide by multiplying with 1 / w rounded up to a
+// float: the product is never below the true quotient, so a whole quotient
+// stays whole, and it is at most 2^-23 (relative, so below 0.008 at 65536)
+// above it, plus half a float step (0.004) of rounding, which keeps a quotient
+// that is not whole (at least 1 / w > 0.019 below the next) under the next.
 constexpr int kMaxMultiplyBox = 51;
-constexpr float kReciprocalBias = 0.01f;
 
-// (sum + w / 2) div w in 32-bit lanes, w <= kMaxVectorBox.
+// The vector running sums start at r, not 0: the half of the rounding is in
+// them from the start, and an average is sum div w.
+inline uint32_t BoxSumStart(int r) {
+  return uint32_t(r);
+}
+
+// 1 / w as the smallest float not below it.
+inline float ReciprocalRoundedUp(int w) {
+  float f = 1.0f / float(w);
+  while (double(f) * w < 1.0) f = __builtin_nextafterf(f, 1.0f);
+  return f;
+}
+
+// sum div w in 32-bit lanes, w = 2r + 1 <= kMaxVectorBox (the sums already
+// hold the half, see BoxSumStart).
 template <typename V>
 struct BoxDivisor {
-  typename V::F W, Half, Inverse, Bias;
+  typename V::F W, Inverse;
   bool Multiply;
   explicit BoxDivisor(int r)
       : W(V::FSet(float(2 * r + 1))),
-        Half(V::FSet(float(r))),
-        Inverse(V::FSet(1.0f / float(2 * r + 1))),
-        Bias(V::FSet(kReciprocalBias)),
+        Inverse(V::FSet(ReciprocalRoundedUp(2 * r + 1))),
         Multiply(2 * r + 1 <= kMaxMultiplyBox) {}
   typename V::I operator()(typename V::I sum) const {
-    const typename V::F x = V::FAdd(V::ToFloat(sum), Half);
-    return V::Truncate(Multiply ? V::FAdd(V::FMul(x, Inverse), Bias) : V::FDiv(x, W));
+    const typename V::F x = V::ToFloat(sum);
+    return V::Truncate(Multiply ? V::FMul(x, Inverse) : V::FDiv(x, W));
   }
 };
 
@@ -77,18 +89,25 @@ void BoxInterleaved(const uint16_t* src, uint16_t* dst, int n, int r) {
   constexpr int kLanes = int(sizeof(typename V::I) / 2);
   const BoxDivisor<V> average(r);
   auto at = [&](int i) { return src + size_t(i < 0 ? 0 : i >= n ? n - 1 : i) * kLanes; };
-  typename V::I lo = V::Zero(), hi = V::Zero();
+  typename V::I lo = V::Set32(BoxSumStart(r)), hi = lo;
   for (int i = -r; i <= r; ++i) {
     const typename V::I v = V::Load(at(i));
     lo = V::Add32(lo, V::Widen16Lo(v));
     hi = V::Add32(hi, V::Widen16Hi(v));
   }
-  for (int x = 0; x < n; ++x) {
+  auto step = [&](int x, const uint16_t* add, const uint16_t* sub) {
     V::Store(dst + size_t(x) * kLanes, V::Pack32(average(lo), average(hi)));
-    const typename V::I a = V::Load(at(x + r + 1)), s = V::Load(at(x - r));
+    const typename V::I a = V::Load(add), s = V::Load(sub);
     lo = V::Sub32(V::Add32(lo, V::Widen16Lo(a)), V::Widen16Lo(s));
     hi = V::Sub32(V::Add32(hi, V::Widen16Hi(a)), V::Widen16Hi(s));
-  }
+  };
+  // Positions whose box reaches past an end take the clamped pixels; those in
+  // between read straight along.
+  const int inFrom = r < n ? r : n, inTo = n - r - 1 > inFrom ? n - r - 1 : inFrom;
+  int x = 0;
+  for (; x < inFrom; ++x) step(x, at(x + r + 1), at(x - r));
+  for (; x < inTo; ++x) step(x, src + size_t(x + r + 1) * kLanes, src + size_t(x - r) * kLanes);
+  for (; x < n; ++x) step(x, at(x + r + 1), at(x - r));
 }
 
 // Straight pixels to the working format, V::kPixels at a time: channel c

@@ -138,10 +138,11 @@ TEST_F(SimdPathTest, BlurConvertsEveryColourAndAlphaAlike) {
 }
 
 TEST_F(SimdPathTest, BlurMatchesScalar) {
-  // Radius 700 makes boxes too wide for the vector division: the scalar
+  // Radius 75 gives the widest boxes divided by a multiplication, 100 boxes
+  // divided by a division, and 700 boxes too wide for either: the scalar
   // fallback inside a vector path must agree too.
   for (int w : kWidths)
-    for (double radius : {1.0, 4.0, 8.0, 23.0, 700.0}) {
+    for (double radius : {1.0, 4.0, 8.0, 23.0, 75.0, 100.0, 700.0}) {
       const TBitmap32 picture = RandomPicture(w, 19, uint32_t(w * 31 + radius));
       ExpectPathsAgree("width " + std::to_string(w) + " radius " + std::to_string(radius), [&] {
         TBitmap32 out = picture;
