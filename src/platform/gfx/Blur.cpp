@@ -395,7 +395,7 @@ void FastBlur(TBitmap32& bmp, double radius, const TArrayOfFloatPoint& polygon) 
   int radii[3];
   PassRadii(radius, radii);
   if (radii[0] == 0) return;
-  const TAlphaMask mask = PolygonMask(bmp.Width(), bmp.Height(), {polygon}, pfWinding);
+  const AlphaMask mask = PolygonMask(bmp.Width(), bmp.Height(), {polygon}, pfWinding);
   if (mask.Coverage.empty()) return;
   // Only the polygon's box changes; it is blurred with a margin so pixels near
   // its edge still see their outside neighbours.

@@ -145,8 +145,8 @@ void BlendCoverage(TBitmap32& bmp, const Coverage& cov, TColor32 color) {
   }
 }
 
-TAlphaMask ToMask(int width, int height, const Coverage& cov) {
-  TAlphaMask mask;
+AlphaMask ToMask(int width, int height, const Coverage& cov) {
+  AlphaMask mask;
   if (width <= 0 || height <= 0 || int64_t(width) * height > TBitmap32::kMaxPixels) return mask;
   mask.Width = width;
   mask.Height = height;
@@ -159,11 +159,11 @@ TAlphaMask ToMask(int width, int height, const Coverage& cov) {
 
 }  // namespace
 
-TAlphaMask PolygonMask(int width, int height, const TArrayOfArrayOfFloatPoint& contours, TPolyFillMode mode) {
+AlphaMask PolygonMask(int width, int height, const TArrayOfArrayOfFloatPoint& contours, TPolyFillMode mode) {
   return ToMask(width, height, FillCoverage({0, 0, width, height}, contours, mode));
 }
 
-TAlphaMask PolylineMask(int width, int height, const TArrayOfArrayOfFloatPoint& lines, bool closed,
+AlphaMask PolylineMask(int width, int height, const TArrayOfArrayOfFloatPoint& lines, bool closed,
                         double strokeWidth, TJoinStyle join, TEndStyle end, double miterLimit) {
   return ToMask(width, height,
                 StrokeCoverage({0, 0, width, height}, lines, closed, strokeWidth, join, end, miterLimit));

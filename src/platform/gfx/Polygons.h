@@ -21,7 +21,7 @@ enum TJoinStyle { jsMiter, jsBevel, jsRound };
 enum TEndStyle { esButt, esSquare, esRound };
 
 // The coverage of a path over a bitmap-sized area, one byte per pixel (0..255).
-struct TAlphaMask {
+struct AlphaMask {
   int Width = 0;
   int Height = 0;
   std::vector<uint8_t> Coverage;  // row-major, Width * Height
@@ -32,10 +32,10 @@ struct TAlphaMask {
 
 // Coverage of filled contours (each contour closed implicitly). Non-finite
 // coordinates and contours of fewer than 3 points are ignored.
-TAlphaMask PolygonMask(int width, int height, const TArrayOfArrayOfFloatPoint& contours, TPolyFillMode mode);
+AlphaMask PolygonMask(int width, int height, const TArrayOfArrayOfFloatPoint& contours, TPolyFillMode mode);
 // Coverage of stroked polylines: width <= 0 draws nothing; miterLimit as the
 // ratio of miter length to stroke width (below 1 it acts as 1).
-TAlphaMask PolylineMask(int width, int height, const TArrayOfArrayOfFloatPoint& lines, bool closed,
+AlphaMask PolylineMask(int width, int height, const TArrayOfArrayOfFloatPoint& lines, bool closed,
                         double strokeWidth, TJoinStyle join, TEndStyle end, double miterLimit);
 
 void PolygonFS(TBitmap32& bmp, const TArrayOfFloatPoint& points, TColor32 color,

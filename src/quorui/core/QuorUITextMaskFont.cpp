@@ -38,7 +38,7 @@ int TMaskFont::Scale() const {
 namespace {
 
 // Each mask pixel is the integer average of its Scale x Scale block.
-void Average(const TAlphaMask& gray, int scale, TByteMap& mask) {
+void Average(const AlphaMask& gray, int scale, TByteMap& mask) {
   const int w = std::min(gray.Width / scale, mask.Width());
   const int h = std::min(gray.Height / scale, mask.Height());
   const int area = scale * scale;

@@ -72,7 +72,7 @@ TEST(Polygons, FillModesOnASelfOverlappingStarAndNestedContours) {
 
 // Coverage of one row across a horizontal stroke from x = 2 to x = 8 at y = 5, width 2.
 std::vector<uint8_t> StrokeRow(TEndStyle end) {
-  TAlphaMask m = PolylineMask(10, 10, {{{2, 5}, {8, 5}}}, false, 2, jsMiter, end, 4);
+  AlphaMask m = PolylineMask(10, 10, {{{2, 5}, {8, 5}}}, false, 2, jsMiter, end, 4);
   std::vector<uint8_t> row;
   for (int x = 0; x < 10; ++x) row.push_back(m.At(x, 4));
   EXPECT_EQ(m.At(4, 3), 0) << "stroke reaches above y = 4";
@@ -107,8 +107,8 @@ TEST(Polygons, JoinsAndMiterLimit) {
   // A right-angle miter is sqrt(2) stroke widths long: a limit of 1 turns it into a bevel.
   EXPECT_EQ(corner(jsMiter, 1), bevel);
   // Closing the path adds the join at the start.
-  TAlphaMask open = PolylineMask(10, 10, {Square(2, 2, 8, 8)}, false, 2, jsMiter, esButt, 4);
-  TAlphaMask closed = PolylineMask(10, 10, {Square(2, 2, 8, 8)}, true, 2, jsMiter, esButt, 4);
+  AlphaMask open = PolylineMask(10, 10, {Square(2, 2, 8, 8)}, false, 2, jsMiter, esButt, 4);
+  AlphaMask closed = PolylineMask(10, 10, {Square(2, 2, 8, 8)}, true, 2, jsMiter, esButt, 4);
   EXPECT_EQ(open.At(1, 7), 0);
   EXPECT_EQ(closed.At(1, 7), 255);
 }

@@ -296,7 +296,7 @@ TEST(TextLayoutTest, OutlinesScaleWithTheFont) {
   EXPECT_NEAR(b3.Left - 10, 3 * b1.Left, 0.6);
   EXPECT_NEAR(b3.Bottom - 20, 33, 0.01);
   // Filling the outline covers about what the rendered glyph covers.
-  TAlphaMask mask = PolygonMask(7, 14, one, pfWinding);
+  AlphaMask mask = PolygonMask(7, 14, one, pfWinding);
   TBitmap32 drawn = Drawn(7, 14, {0, 0, 7, 14}, "H", 0);
   int maskInk = 0, drawnInk = 0;
   for (int y = 0; y < 14; ++y)
