@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/ui/GraphicControl.h"
+#include "quorui/core/QuorUITypes.h"
+
+class TQuorDDForm;
+
+// A caption button of a layered form. It paints nothing itself: the form
+// component draws it into its bitmap and repaints it when its state changes.
+class TQuorCaptionBtn : public TGraphicControl {
+ public:
+  TQuorCaptionBtn(TQuorDDForm* owner, TQuorUIFormBtn type);
+
+  TQuorUIFormBtn BtnType() const { return FBtnType; }
+  int BtnWidth() const { return 46; }
+  int BtnHeight() const { return 30; }
+  int BtnStateCount() const { return 4; }
+  bool Hovered() const { return FHover; }
+  bool Pressed() const { return FDown; }
+  // The strip frame for the state: disabled 3, pressed 2, hovered 1, else 0.
+  int StateIndex() const;
+
+ protected:
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void WndProc(TMessage& message) override;
+
+ private:
+  friend class TQuorDDForm;
+  void SetState(bool hover, bool down);
+  TQuorDDForm* FOwner;
+  TQuorUIFormBtn FBtnType;
+  bool FHover = false;
+  bool FDown = false;
+};
