@@ -18,7 +18,9 @@ constexpr uint32_t kPopupReplaced = WM_USER + 2;  // another pop-up took its pla
 constexpr uint32_t kPopupCtrlDown = WM_USER + 3;  // a control was pressed
 constexpr uint32_t kPopupMoved = WM_USER + 4;     // the window moved
 
-bool InRect(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+bool InRect(const TRect& r, TPoint p) {
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
 
 TRect Inset(const TRect& r, const TRect& m) {
   return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
@@ -26,11 +28,16 @@ TRect Inset(const TRect& r, const TRect& m) {
 
 TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
   switch (type) {
-    case TQuorUIFormBtn::BbiClose: return TQuorSvgGlyph::BtnClose;
-    case TQuorUIFormBtn::BbiMenu: return TQuorSvgGlyph::BtnMenu;
-    case TQuorUIFormBtn::BbiMinimize: return TQuorSvgGlyph::BtnMin;
-    case TQuorUIFormBtn::BbiMaximize: return maximised ? TQuorSvgGlyph::BtnRestore : TQuorSvgGlyph::BtnMax;
-    case TQuorUIFormBtn::BbiSkin: return TQuorSvgGlyph::BtnSkin;
+    case TQuorUIFormBtn::BbiClose:
+      return TQuorSvgGlyph::BtnClose;
+    case TQuorUIFormBtn::BbiMenu:
+      return TQuorSvgGlyph::BtnMenu;
+    case TQuorUIFormBtn::BbiMinimize:
+      return TQuorSvgGlyph::BtnMin;
+    case TQuorUIFormBtn::BbiMaximize:
+      return maximised ? TQuorSvgGlyph::BtnRestore : TQuorSvgGlyph::BtnMax;
+    case TQuorUIFormBtn::BbiSkin:
+      return TQuorSvgGlyph::BtnSkin;
   }
   return TQuorSvgGlyph::BtnClose;
 }
@@ -102,7 +109,8 @@ bool TQuorDDForm::AlphaShows() const {
 
 void TQuorDDForm::UpdateDpiFactor() {
   double f = 1.0;
-  if (FParentForm && FParentForm->Scaled() && Application) f = std::max(1.0, Application->Windows().Dpi() / 96.0);
+  if (FParentForm && FParentForm->Scaled() && Application)
+    f = std::max(1.0, Application->Windows().Dpi() / 96.0);
   FDfactor = f;
   FShadowSet.Dfactor = f;
   SvgResManager().SetDfactor(f);
@@ -185,6 +193,8 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
   auto pass = [&] {
     if (FFormWindowProc) FFormWindowProc(m);
   };
+  // Animation frames change the window's size and place; the form keeps its own.
+  if ((m.Msg == WM_SIZE || m.Msg == WM_MOVE) && FAnimater->Running()) return;
   switch (m.Msg) {
     case WM_PAINT:
       // The whole window is ours to draw.
@@ -207,7 +217,8 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
         FIsMinsize = false;
         if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);
       }
-      if (firstShow && (FFormBmp.Width() != FParentForm->Width() || FFormBmp.Height() != FParentForm->Height())) {
+      if (firstShow &&
+          (FFormBmp.Width() != FParentForm->Width() || FFormBmp.Height() != FParentForm->Height())) {
         LayoutWorkFrame();
         RePaintForm();
       }
@@ -267,9 +278,9 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
         TPoint p{int16_t(LoWord(uint32_t(m.LParam))), int16_t(HiWord(uint32_t(m.LParam)))};
         LRESULT hit = HitTest(p);
         if (hit != HTCLIENT && PlatformWindow()) {
-          static const CursorShape shapes[] = {CursorShape::SizeWE,   CursorShape::SizeWE,   CursorShape::SizeNS,
-                                               CursorShape::SizeNWSE, CursorShape::SizeNESW, CursorShape::SizeNS,
-                                               CursorShape::SizeNESW, CursorShape::SizeNWSE};
+          static const CursorShape shapes[] = {
+              CursorShape::SizeWE,   CursorShape::SizeWE, CursorShape::SizeNS,   CursorShape::SizeNWSE,
+              CursorShape::SizeNESW, CursorShape::SizeNS, CursorShape::SizeNESW, CursorShape::SizeNWSE};
           PlatformWindow()->SetCursor(shapes[hit - HTLEFT]);
         }
       }
@@ -402,7 +413,9 @@ void TQuorDDClientFrame::MouseMove(TShiftState shift, int x, int y) {
   if (Fowner && Fowner->CanMoveAny && (shift & ssLeft)) Fowner->StartMove(x + Left(), y + Top());
 }
 
-TQuorDDClientFrame::TQuorDDClientFrame(TComponent* AOwner) : TWinControl(AOwner) { SetColor(clNone); }
+TQuorDDClientFrame::TQuorDDClientFrame(TComponent* AOwner) : TWinControl(AOwner) {
+  SetColor(clNone);
+}
 
 // --- Pop-ups --------------------------------------------------------------------------
 
@@ -419,7 +432,8 @@ void TQuorDDForm::CtrlMouseDown(TControl* control) {
   if (!FMenuHandle) return;
   // The name travels by address: it must outlive the posted message.
   FLastCtrlName = control ? control->Name() : std::string();
-  PostMessage(FMenuHandle, kPopupCtrlDown, control ? WPARAM(reinterpret_cast<uintptr_t>(&FLastCtrlName)) : 0, 0);
+  PostMessage(FMenuHandle, kPopupCtrlDown, control ? WPARAM(reinterpret_cast<uintptr_t>(&FLastCtrlName)) : 0,
+              0);
 }
 
 // --- Caption buttons ------------------------------------------------------------------
@@ -516,9 +530,15 @@ void TQuorDDForm::ButtonChanged(TQuorCaptionBtn* btn) {
 
 void TQuorDDForm::ButtonClicked(TQuorCaptionBtn* btn) {
   switch (btn->BtnType()) {
-    case TQuorUIFormBtn::BbiClose: BtnCloseClick(); break;
-    case TQuorUIFormBtn::BbiMaximize: ToggleMaximize(); break;
-    case TQuorUIFormBtn::BbiMinimize: MinimizeForm(); break;
+    case TQuorUIFormBtn::BbiClose:
+      BtnCloseClick();
+      break;
+    case TQuorUIFormBtn::BbiMaximize:
+      ToggleMaximize();
+      break;
+    case TQuorUIFormBtn::BbiMinimize:
+      MinimizeForm();
+      break;
     case TQuorUIFormBtn::BbiMenu:
       if (OnBtnMenuClick) OnBtnMenuClick(btn);
       break;
@@ -598,7 +618,7 @@ void TQuorDDForm::PaintBackground() {
   bool maximised = FFormState == TQuorUIFormState::BrsMax;
   double radius = maximised ? 0 : RoundValue();
   int alphaInset = 0;
-  if (!s.IsEmpty() && s != TRect{} && !maximised) {
+  if (s != TRect{} && !maximised) {
     alphaInset = int(Trunc(radius / 2));
     FShadowSet.DrawTo(FFormBmp, FFormBmp.BoundsRect(), radius);
   }
@@ -653,7 +673,8 @@ void TQuorDDForm::PaintCaptionText() {
 
 void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   if (!btn || !btn->Visible()) return;
-  const TBitmap32& strip = SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
+  const TBitmap32& strip =
+      SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
   TBitmap32& glyph = const_cast<TBitmap32&>(strip);
   uint8_t was = glyph.MasterAlpha;
   TDrawMode mode = glyph.DrawMode;
@@ -765,7 +786,8 @@ void TQuorDDForm::SetFullScreen(bool value) {
     TRect s = Shadow();
     TRect screen{0, 0, 0, 0};
     if (Application) screen = Application->Windows().MonitorFromRect(FOldBounds).bounds;
-    SetBoundsQuiet({screen.Left - s.Left, screen.Top - s.Top, screen.Right + s.Right, screen.Bottom + s.Bottom});
+    SetBoundsQuiet(
+        {screen.Left - s.Left, screen.Top - s.Top, screen.Right + s.Right, screen.Bottom + s.Bottom});
   } else {
     SetBoundsQuiet(FOldBounds);
   }

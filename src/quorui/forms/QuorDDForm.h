@@ -187,7 +187,8 @@ class TQuorDDForm : public TComponent {
   int FBlur = 0;
   double FRoundValue = 0;
   double FDfactor = 1.0;
-  TQuorUIFormBtns FFormBtns{TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize, TQuorUIFormBtn::BbiMaximize};
+  TQuorUIFormBtns FFormBtns{TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize,
+                            TQuorUIFormBtn::BbiMaximize};
   TQuorCaptionBtn* FBtns[5] = {};
   TQuorDDClientFrame* FFrame = nullptr;
   TQuorDDShadow FShadowSet;
@@ -196,8 +197,8 @@ class TQuorDDForm : public TComponent {
   bool FFirstHaveShowStyle = false;
   bool FAutoMaxSize = false;
   TQuorUIFormState FFormState = TQuorUIFormState::BrsNormal;
-  TRect FOldBounds;     // before maximising or going full screen
-  TRect FAnimBounds;    // at the start of a show or hide animation
+  TRect FOldBounds;   // before maximising or going full screen
+  TRect FAnimBounds;  // at the start of a show or hide animation
   TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1};
   TBitmap32 FFormBmp;
   TBitmap32 FBackBmp;     // FormBmp before the controls: what a moved control leaves behind

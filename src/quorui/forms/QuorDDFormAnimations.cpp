@@ -90,7 +90,7 @@ void TQuorDDForm::ShowHideEnded() {
     // Closed from the loop, not from inside the animation's own notification:
     // closing may free the form, and with it this component and the animation.
     Fcloseing = false;
-    if (FParentForm->HandleAllocated()) PostMessage(FParentForm->Handle(), WM_CLOSE, 0, 0);
+    PostMessage(FParentForm->Handle(), WM_CLOSE, 0, 0);
     return;
   }
   RePaintForm();

@@ -27,8 +27,8 @@ FormMinMax FormMinMaxInfo(const TRect& shadow, const TRect& workArea, const Form
   if (limits.minHeight > 0) r.minTrack.cy = int(Trunc(limits.minHeight * factor));
   r.maxPosition = {workArea.Left - shadow.Left, workArea.Top - shadow.Top};
   r.maxSize = {workArea.Width() + shadow.Right + shadow.Left, workArea.Height() + shadow.Bottom + shadow.Top};
-  r.maxTrack.cx = limits.maxWidth > 0 ? shadow.Right + int(Trunc(limits.maxWidth * factor)) + shadow.Left
-                                      : r.maxSize.cx;
+  r.maxTrack.cx =
+      limits.maxWidth > 0 ? shadow.Right + int(Trunc(limits.maxWidth * factor)) + shadow.Left : r.maxSize.cx;
   r.maxTrack.cy = limits.maxHeight > 0 ? shadow.Bottom + int(Trunc(limits.maxHeight * factor)) + shadow.Top
                                        : r.maxSize.cy;
   return r;

@@ -53,10 +53,10 @@ void TQuorDDShadow::UpdateShadowBmp(double roundValue) {
     BuildRoundRectPoly({0, 0, double(n), double(n)}, ccAll, outline, roundValue);
     FastBlur(FShadowBmp, w, outline);
   }
-  FShadowBmp.DrawMode = dmBlend;
 }
 
 void TQuorDDShadow::DrawTo(TBitmap32& dst, const TRect& rect, double roundValue) const {
+  // Copied as it is: the shadow is the first thing on a cleared bitmap.
   if (FShadowBmp.Empty()) return;
   TRect m = GetNineRect(roundValue);
   const int n = kTemplateSize;

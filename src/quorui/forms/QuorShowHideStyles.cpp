@@ -28,7 +28,9 @@ namespace {
 ShowHideRun Run(V start, V stop, I interpolation, A type, double delta = 0) {
   return {true, start, stop, interpolation, type, delta};
 }
-V C(int k) { return {V::Const, k}; }
+V C(int k) {
+  return {V::Const, k};
+}
 
 ShowHideTable BuildLayeredTable() {
   ShowHideTable t{};
@@ -37,34 +39,98 @@ ShowHideTable BuildLayeredTable() {
   auto set = [&](TQuorFormShowStyle s, ShowHideStyleParams p) { t[size_t(s)] = p; };
   using S = TQuorFormShowStyle;
   using F = ShowHideFrameKind;
-  set(S::FfsFade, {Run(C(0), C(100), I::FIntSinusoidal, A::FAniOut), {}, Run(C(100), C(0), I::FIntSinusoidal, A::FAniIn),
-                   {}, F::Fade});
-  set(S::FfsZoom, {Run(C(50), C(100), I::FIntQuintic, A::FAniOut), Run(C(0), C(100), I::FIntSinusoidal, A::FAniOut, -0.1),
-                   Run(C(100), C(60), I::FIntQuintic, A::FAniOut), Run(C(100), C(0), I::FIntSinusoidal, A::FAniOut, -0.2),
-                   F::Zoom, 1.0, false, {}, true});
-  set(S::FfsZoomInOut, {Run(C(40), C(100), I::FIntBack, A::FAniOut), fadeIn, Run(C(100), C(150), I::FIntBack, A::FAniIn),
-                        fadeOut, F::Zoom, 1.2, false, {}, true});
-  set(S::FfsWarpingLeft, {Run(C(100), {V::TwiceHeight}, I::FIntLinear, A::FAniIn), {},
-                          Run({V::TwiceHeight}, C(100), I::FIntLinear, A::FAniIn), {}, F::Warp, 1.0, false, {}, true});
-  set(S::FfsBloat, {Run(C(-70), C(0), I::FIntQuartic, A::FAniOut), fadeIn, Run(C(0), C(-70), I::FIntQuartic, A::FAniIn),
-                    fadeOut, F::Bloat, 1.0, false, {}, true});
-  set(S::FfsJump, {Run(C(80), C(100), I::FIntBounce, A::FAniOut), fadeIn, Run(C(100), C(120), I::FIntBounce, A::FAniIn),
-                   fadeOut, F::Zoom, 1.2, false, {}, true});
-  set(S::FfsBlendScroll, {Run(C(-100), {V::HeightMinus1}, I::FIntSinusoidal, A::FAniIn), {},
-                          Run({V::HeightMinus1}, C(-100), I::FIntSinusoidal, A::FAniOut), {}, F::RowBlend, 1.0, false,
-                          {}, true});
-  set(S::FfsBlendScrollRight, {Run(C(-100), {V::WidthMinus1}, I::FIntSinusoidal, A::FAniIn), {},
-                               Run({V::WidthMinus1}, C(-100), I::FIntSinusoidal, A::FAniOut), {}, F::ColumnBlend, 1.0,
-                               false, {}, true});
-  set(S::FfsSpring, {Run(C(80), C(100), I::FIntElastic, A::FAniIn), {}, Run(C(100), C(80), I::FIntElastic, A::FAniOut),
-                     {}, F::Zoom, 1.2, true, {}, true});
-  const ShowHideSide sides[4] = {ShowHideSide::Left, ShowHideSide::Top, ShowHideSide::Right, ShowHideSide::Bottom};
+  set(S::FfsFade, {Run(C(0), C(100), I::FIntSinusoidal, A::FAniOut),
+                   {},
+                   Run(C(100), C(0), I::FIntSinusoidal, A::FAniIn),
+                   {},
+                   F::Fade});
+  set(S::FfsZoom, {Run(C(50), C(100), I::FIntQuintic, A::FAniOut),
+                   Run(C(0), C(100), I::FIntSinusoidal, A::FAniOut, -0.1),
+                   Run(C(100), C(60), I::FIntQuintic, A::FAniOut),
+                   Run(C(100), C(0), I::FIntSinusoidal, A::FAniOut, -0.2),
+                   F::Zoom,
+                   1.0,
+                   false,
+                   {},
+                   true});
+  set(S::FfsZoomInOut, {Run(C(40), C(100), I::FIntBack, A::FAniOut),
+                        fadeIn,
+                        Run(C(100), C(150), I::FIntBack, A::FAniIn),
+                        fadeOut,
+                        F::Zoom,
+                        1.2,
+                        false,
+                        {},
+                        true});
+  set(S::FfsWarpingLeft, {Run(C(100), {V::TwiceHeight}, I::FIntLinear, A::FAniIn),
+                          {},
+                          Run({V::TwiceHeight}, C(100), I::FIntLinear, A::FAniIn),
+                          {},
+                          F::Warp,
+                          1.0,
+                          false,
+                          {},
+                          true});
+  set(S::FfsBloat, {Run(C(-70), C(0), I::FIntQuartic, A::FAniOut),
+                    fadeIn,
+                    Run(C(0), C(-70), I::FIntQuartic, A::FAniIn),
+                    fadeOut,
+                    F::Bloat,
+                    1.0,
+                    false,
+                    {},
+                    true});
+  set(S::FfsJump, {Run(C(80), C(100), I::FIntBounce, A::FAniOut),
+                   fadeIn,
+                   Run(C(100), C(120), I::FIntBounce, A::FAniIn),
+                   fadeOut,
+                   F::Zoom,
+                   1.2,
+                   false,
+                   {},
+                   true});
+  set(S::FfsBlendScroll, {Run(C(-100), {V::HeightMinus1}, I::FIntSinusoidal, A::FAniIn),
+                          {},
+                          Run({V::HeightMinus1}, C(-100), I::FIntSinusoidal, A::FAniOut),
+                          {},
+                          F::RowBlend,
+                          1.0,
+                          false,
+                          {},
+                          true});
+  set(S::FfsBlendScrollRight, {Run(C(-100), {V::WidthMinus1}, I::FIntSinusoidal, A::FAniIn),
+                               {},
+                               Run({V::WidthMinus1}, C(-100), I::FIntSinusoidal, A::FAniOut),
+                               {},
+                               F::ColumnBlend,
+                               1.0,
+                               false,
+                               {},
+                               true});
+  set(S::FfsSpring, {Run(C(80), C(100), I::FIntElastic, A::FAniIn),
+                     {},
+                     Run(C(100), C(80), I::FIntElastic, A::FAniOut),
+                     {},
+                     F::Zoom,
+                     1.2,
+                     true,
+                     {},
+                     true});
+  const ShowHideSide sides[4] = {ShowHideSide::Left, ShowHideSide::Top, ShowHideSide::Right,
+                                 ShowHideSide::Bottom};
   for (int i = 0; i < 4; ++i) {
     set(S(int(S::FfsSliderLeft) + i),
-        {Run(C(0), C(100), I::FIntQuartic, A::FAniOut), fadeIn, Run(C(100), C(0), I::FIntSinusoidal, A::FAniOut),
-         Run(C(100), C(0), I::FIntQuartic, A::FAniOut), F::Slide, 1.0, false, sides[i], false});
-    set(S(int(S::FfsPushLeft) + i), {Run(C(0), C(100), I::FIntQuintic, A::FAniOut), {},
-                                     Run(C(100), C(0), I::FIntQuintic, A::FAniOut), {}, F::Push, 1.0, false, sides[i],
+        {Run(C(0), C(100), I::FIntQuartic, A::FAniOut), fadeIn,
+         Run(C(100), C(0), I::FIntSinusoidal, A::FAniOut), Run(C(100), C(0), I::FIntQuartic, A::FAniOut),
+         F::Slide, 1.0, false, sides[i], false});
+    set(S(int(S::FfsPushLeft) + i), {Run(C(0), C(100), I::FIntQuintic, A::FAniOut),
+                                     {},
+                                     Run(C(100), C(0), I::FIntQuintic, A::FAniOut),
+                                     {},
+                                     F::Push,
+                                     1.0,
+                                     false,
+                                     sides[i],
                                      true});
   }
   return t;
@@ -82,7 +148,9 @@ void ScaleRow(TColor32* p, int n, int m) {
 
 // The blend multiplier at distance d past the front: Alpha at the front down
 // to 0 a hundred pixels on. Rows and columns share it.
-int BlendMultiplier(int d, uint8_t alpha) { return alpha - int(Round(d / 100.0 * alpha)); }
+int BlendMultiplier(int d, uint8_t alpha) {
+  return alpha - int(Round(d / 100.0 * alpha));
+}
 
 void Stretch(TBitmap32& dst, const TRect& to, const TBitmap32& src) {
   src.DrawTo(dst, to);
@@ -95,8 +163,8 @@ const ShowHideTable& LayeredFormShowHideTable() {
   return table;
 }
 
-ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work, int v,
-                                  int a, uint8_t alpha, int slideDistance) {
+ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work,
+                                  int v, int a, uint8_t alpha, int slideDistance) {
   ShowHideFrame f;
   const int W = src.Width(), H = src.Height();
   auto scaled = [&](int value) { return uint8_t(std::clamp<int64_t>(Round(value * alpha / 100.0), 0, 255)); };
@@ -173,7 +241,8 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
           if (y <= v) continue;
           ScaleRow(row, W, y <= v + 100 ? BlendMultiplier(y - v, alpha) : 0);
         } else {
-          for (int x = std::max(0, v + 1); x < W; ++x) ScaleRow(row + x, 1, x <= v + 100 ? BlendMultiplier(x - v, alpha) : 0);
+          for (int x = std::max(0, v + 1); x < W; ++x)
+            ScaleRow(row + x, 1, x <= v + 100 ? BlendMultiplier(x - v, alpha) : 0);
         }
       }
       f.pixels = &work;
@@ -183,10 +252,18 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
     case ShowHideFrameKind::Slide: {
       int d = int(Round((100 - v) / 100.0 * slideDistance));
       switch (style.side) {
-        case ShowHideSide::Left: f.windowShift = {-d, 0}; break;
-        case ShowHideSide::Top: f.windowShift = {0, -d}; break;
-        case ShowHideSide::Right: f.windowShift = {d, 0}; break;
-        case ShowHideSide::Bottom: f.windowShift = {0, d}; break;
+        case ShowHideSide::Left:
+          f.windowShift = {-d, 0};
+          break;
+        case ShowHideSide::Top:
+          f.windowShift = {0, -d};
+          break;
+        case ShowHideSide::Right:
+          f.windowShift = {d, 0};
+          break;
+        case ShowHideSide::Bottom:
+          f.windowShift = {0, d};
+          break;
       }
       f.pixels = src.Empty() ? nullptr : &src;
       f.alpha = scaled(a);
@@ -199,10 +276,18 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
       int dx = int(Round(e * W / 100.0)), dy = int(Round(e * H / 100.0));
       TPoint at;
       switch (style.side) {
-        case ShowHideSide::Left: at = {-dx, 0}; break;
-        case ShowHideSide::Top: at = {0, -dy}; break;
-        case ShowHideSide::Right: at = {dx, 0}; break;
-        case ShowHideSide::Bottom: at = {0, dy}; break;
+        case ShowHideSide::Left:
+          at = {-dx, 0};
+          break;
+        case ShowHideSide::Top:
+          at = {0, -dy};
+          break;
+        case ShowHideSide::Right:
+          at = {dx, 0};
+          break;
+        case ShowHideSide::Bottom:
+          at = {0, dy};
+          break;
       }
       work.Draw(at.X, at.Y, src);
       f.pixels = &work;

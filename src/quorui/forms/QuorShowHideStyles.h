@@ -54,7 +54,7 @@ enum class ShowHideSide { Left, Top, Right, Bottom };
 struct ShowHideStyleParams {
   ShowHideRun showMain, showAlpha, hideMain, hideAlpha;
   ShowHideFrameKind frame = ShowHideFrameKind::None;
-  double zoomRoom = 1.0;      // the zoom's work bitmap, as a multiple of the window
+  double zoomRoom = 1.0;       // the zoom's work bitmap, as a multiple of the window
   bool constantAlpha = false;  // the zoom ignores the alpha animation
   ShowHideSide side = ShowHideSide::Left;
   bool needsWork = false;  // the style draws through the work bitmap
@@ -77,5 +77,5 @@ struct ShowHideFrame {
 // Renders style's frame for main value v and alpha value a from src (the
 // window's premultiplied pixels) into work when the style needs it. alpha is
 // the window's own opacity; slideDistance the full slide at the window's DPI.
-ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work, int v,
-                                  int a, uint8_t alpha, int slideDistance);
+ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work,
+                                  int v, int a, uint8_t alpha, int slideDistance);

@@ -1,0 +1,148 @@
+#include "LayeredFormFixture.h"
+
+namespace {
+uint8_t AlphaAt(TBitmap32& b, int x, int y) {
+  return AlphaComponent(b.Pixel(x, y));
+}
+}  // namespace
+
+TEST_F(LayeredFormTest, PlainFormIsWhiteInsideAGraduatedShadow) {
+  Make();
+  TBitmap32& b = dd->FormBmp();
+  ASSERT_EQ(b.Width(), 400);
+  EXPECT_EQ(b.Pixel(200, 150), clWhite32);
+  EXPECT_LT(AlphaAt(b, 0, 0), 8);
+  int last = -1;
+  for (int x = 0; x < 8; ++x) {
+    int a = AlphaAt(b, x, 150);
+    EXPECT_GE(a, last) << "x=" << x;
+    EXPECT_LT(a, 255) << "x=" << x;
+    last = a;
+  }
+  EXPECT_GT(last, AlphaAt(b, 0, 150));
+  EXPECT_EQ(AlphaAt(b, 8, 150), 255);
+  // One full present of the whole window, nothing else.
+  EXPECT_EQ(dd->FullPresents(), 1);
+  EXPECT_EQ(Win()->Pixels().Width(), 400);
+}
+
+TEST_F(LayeredFormTest, ShadowScalesWithTheDpi) {
+  ws.SetDpi(144);
+  Make();
+  EXPECT_EQ(dd->Shadow(), (TRect{12, 12, 12, 12}));
+  EXPECT_LT(AlphaAt(dd->FormBmp(), 11, 150), 255);
+  EXPECT_EQ(AlphaAt(dd->FormBmp(), 12, 150), 255);
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+}
+
+TEST_F(LayeredFormTest, WithoutACompositorTheShadowBandIsDropped) {
+  ws.SetCompositorActive(false);
+  Make();
+  dd->SetRoundValue(6);
+  EXPECT_EQ(dd->Shadow(), (TRect{}));
+  EXPECT_EQ(dd->RoundValue(), 0);
+  EXPECT_EQ(dd->FormBmp().Pixel(0, 0), clWhite32);
+  EXPECT_EQ(dd->FormBmp().Pixel(399, 299), clWhite32);
+}
+
+TEST_F(LayeredFormTest, CaptionButtonsLineUpFromTheRight) {
+  Make(false);
+  dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMenu, TQuorUIFormBtn::BbiMinimize});
+  dd->Loaded();
+  form->Show();
+  Pump();
+  struct {
+    TQuorUIFormBtn type;
+    int left;
+  } cases[] = {
+      {TQuorUIFormBtn::BbiClose, 348}, {TQuorUIFormBtn::BbiMinimize, 298}, {TQuorUIFormBtn::BbiMenu, 248}};
+  for (auto c : cases) {
+    TQuorCaptionBtn* b = dd->CaptionButton(c.type);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->BoundsRect(), (TRect{c.left, 8, c.left + 46, 38})) << int(c.type);
+  }
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiMaximize), nullptr);
+  // The close glyph is drawn: the button's area is not plain white.
+  bool inked = false;
+  for (int y = 8; y < 38 && !inked; ++y)
+    for (int x = 348; x < 394; ++x) inked |= dd->FormBmp().Pixel(x, y) != clWhite32;
+  EXPECT_TRUE(inked);
+}
+
+TEST_F(LayeredFormTest, AMovedControlLeavesTheBackgroundAndPresentsBothPlaces) {
+  Make(false);
+  auto* swatch = new Swatch(form, form, {50, 60, 90, 100}, clRed);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  ASSERT_EQ(dd->FormBmp().Pixel(60, 70), Color32(clRed));
+  int full = dd->FullPresents(), dirty = dd->DirtyPresents();
+  swatch->SetBounds(150, 160, 40, 40);
+  Pump();
+  EXPECT_EQ(dd->FullPresents(), full);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{50, 60, 190, 200}));
+  TBitmap32 afterDirty = dd->FormBmp();
+  // A full repaint gives the same picture, pixel for pixel.
+  dd->RePaintForm();
+  ASSERT_EQ(afterDirty.Width(), dd->FormBmp().Width());
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      ASSERT_EQ(afterDirty.Pixel(x, y), dd->FormBmp().Pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(afterDirty.Pixel(60, 70), clWhite32);
+  EXPECT_EQ(Win()->Pixels().Pixel(160, 170), Premultiply(Color32(clRed)));
+}
+
+TEST_F(LayeredFormTest, NothingIsPresentedWhileLocked) {
+  Make(false);
+  auto* swatch = new Swatch(form, form, {50, 60, 90, 100}, clRed);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  int presents = Win()->PresentCount();
+  dd->Lock();
+  swatch->SetColor(clBlue);
+  swatch->Invalidate();
+  Pump();
+  dd->RePaintForm();
+  EXPECT_EQ(Win()->PresentCount(), presents);
+  dd->UnLock();
+  dd->UnLock();  // one too many: the count stays at 0
+  EXPECT_FALSE(dd->IsLock());
+  dd->RePaintForm();
+  EXPECT_EQ(Win()->PresentCount(), presents + 1);
+  EXPECT_EQ(Win()->Pixels().Pixel(60, 70), Premultiply(Color32(clBlue)));
+}
+
+TEST_F(LayeredFormTest, BlurReachesTheScreenButNeverTheFormBitmap) {
+  Make(false);
+  new Swatch(form, form, {50, 60, 90, 100}, clRed);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TBitmap32 sharp = dd->FormBmp();
+  dd->SetBlur(5);
+  dd->RefreshDirectForm();
+  EXPECT_EQ(dd->FormBmp().Pixel(50, 60), sharp.Pixel(50, 60));
+  EXPECT_NE(Win()->Pixels().Pixel(50, 60), Premultiply(sharp.Pixel(50, 60)));
+  dd->SetBlur(0);
+  EXPECT_EQ(Win()->Pixels().Pixel(50, 60), Premultiply(sharp.Pixel(50, 60)));
+}
+
+TEST_F(LayeredFormTest, HoveringAndClickingTheCloseButton) {
+  Make();
+  int closeClicks = 0, closes = 0;
+  dd->OnBtnCloseClick = [&](TObject*) { ++closeClicks; };
+  form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  TQuorCaptionBtn* close = dd->CaptionButton(TQuorUIFormBtn::BbiClose);
+  TColor32 before = Win()->Pixels().Pixel(370, 20);
+  ws.MoveMouse({100 + 370, 100 + 20});
+  Pump();
+  EXPECT_TRUE(close->Hovered());
+  EXPECT_NE(Win()->Pixels().Pixel(370, 20), before);
+  EXPECT_EQ(Win()->LastPresentedRect(), close->BoundsRect());
+  ws.Click();
+  Pump();
+  EXPECT_EQ(closeClicks, 1);
+  EXPECT_EQ(closes, 1);
+}
