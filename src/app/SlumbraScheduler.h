@@ -35,7 +35,7 @@ enum class TSchedulerState {
 // task, arms it, evaluates it once a second, warns, performs the action through
 // the power port and re-arms recurring tasks. The window owns one and forwards
 // its messages (WM_REBUILD_TASK, power, session, time change) to it; the wall
-// clock change is picked up from the main loop directly.
+// clock's changes come through its own SystemMessages.
 class TSlumbraScheduler : public TMessageTarget {
  public:
   TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Ports);

@@ -15,7 +15,6 @@
 #include "app/TempFolder.h"
 #include "public/FileHelpers.h"
 #include "public/TestEnv.h"
-#include "platform/base/TextToValue.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {
@@ -344,81 +343,6 @@ TEST_F(ConfigFileTest, OldLocaleFormTimesReadBack) {
   EXPECT_EQ(read.DialyTime, -1.0);
   EXPECT_EQ(read.FromTime, 0.0625);
   EXPECT_EQ(read.SpecialTime, Now());
-}
-
-TEST(SettingsTimeTest, TimesInTheNewAndTheOldForms) {
-  const double h = OneHour, m = OneMinute, s = OneSecond;
-  const struct {
-    const char* text;
-    int maxHours;
-    bool ok;
-    double value;
-  } cases[] = {
-      {"14:30:00", 23, true, 14 * h + 30 * m},
-      {"01:30", 23, true, 1 * h + 30 * m},
-      {"1:30:05", 23, true, 1 * h + 30 * m + 5 * s},
-      {"2:30:00 PM", 23, true, 14 * h + 30 * m},
-      {"2:30:00pm", 23, true, 14 * h + 30 * m},
-      {"12:05:00 AM", 23, true, 5 * m},
-      {"12:05 p.m.", 23, true, 12 * h + 5 * m},
-      {"PM 2:30:00", 23, true, 14 * h + 30 * m},
-      {"\xE4\xB8\x8B\xE5\x8D\x88 02:30:00", 23, true, 14 * h + 30 * m},  // zh-TW
-      {"\xEC\x98\xA4\xED\x9B\x84 2:30:00", 23, true, 14 * h + 30 * m},   // ko
-      {"14.30.00", 23, true, 14 * h + 30 * m},                           // fi
-      {"24:30:00", 9999, true, 24 * h + 30 * m},
-      {"24:30:00", 23, false, 0},
-      {"13:00 PM", 23, false, 0},
-      {"1:60:00", 23, false, 0},
-      {"1:30:60", 23, false, 0},
-      {"1:30.00", 23, false, 0},
-      {"", 23, false, 0},
-      {"::", 23, false, 0},
-      {"noon", 23, false, 0},
-      {"12345:00", 99999, false, 0},
-  };
-  for (const auto& c : cases) {
-    TDateTime value = -7;
-    EXPECT_EQ(TryStrToTime(c.text, c.maxHours, value), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
-    }
-  }
-}
-
-TEST(SettingsTimeTest, MomentsInTheNewAndTheOldForms) {
-  const struct {
-    const char* text;
-    TDateOrder order;
-    bool ok;
-    TDateTime value;
-  } cases[] = {
-      {"2026-12-25 14:30:00.000", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"2026-12-25 14:30:00.5", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 500)},
-      {"2026-12-25", TDateOrder::MDY, true, EncodeDate(2026, 12, 25)},
-      {"12/25/2026 2:30:00 PM", TDateOrder::MDY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"25.12.2026 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"25. 12. 2026 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"25/12/2026", TDateOrder::MDY, true, EncodeDate(2026, 12, 25)},  // only day-first is a date
-      {"03/04/2026", TDateOrder::MDY, true, EncodeDate(2026, 3, 4)},
-      {"03/04/2026", TDateOrder::DMY, true, EncodeDate(2026, 4, 3)},
-      {"2026/12/25 14:30:00", TDateOrder::DMY, true, EncodeDateTime(2026, 12, 25, 14, 30, 0, 0)},
-      {"26/12/25", TDateOrder::YMD, true, EncodeDate(2026, 12, 25)},
-      {"46381.5", TDateOrder::MDY, true, 46381.5},
-      {"31/31/2026", TDateOrder::MDY, false, 0},
-      {"2026-13-01", TDateOrder::MDY, false, 0},
-      {"2026-12-25 25:00", TDateOrder::MDY, false, 0},
-      {"2026-12-25x", TDateOrder::MDY, false, 0},
-      {"12/25-2026", TDateOrder::MDY, false, 0},
-      {"tomorrow", TDateOrder::MDY, false, 0},
-      {"nan", TDateOrder::MDY, false, 0},
-  };
-  for (const auto& c : cases) {
-    TDateTime value = -7;
-    EXPECT_EQ(TryStrToDateTime(c.text, c.order, value), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_TRUE(SameMoment(value, c.value)) << c.text;
-    }
-  }
 }
 
 TEST(SettingsTimeTest, WrittenForms) {

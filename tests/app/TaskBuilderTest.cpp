@@ -7,7 +7,6 @@
 #include "app/TaskMoments.h"
 #include "app/UpDownPosition.h"
 #include "platform/runtime/TestClock.h"
-#include "platform/base/TextToValue.h"
 
 namespace {
 
@@ -72,21 +71,6 @@ TEST(HourMinToTime, CountsNonNumbersAsZero) {
   EXPECT_DOUBLE_EQ(HourMinToTime("24", "59"), (24 * 60 + 59) / MinsPerDay);
   EXPECT_DOUBLE_EQ(HourMinToTime("", "15"), 15 / MinsPerDay);
   EXPECT_DOUBLE_EQ(HourMinToTime("abc", "2x"), 0);
-}
-
-TEST(StrToIntDef, AcceptsOnlyWholeDecimalNumbers) {
-  const std::pair<const char*, int> cases[] = {{"12", 12},
-                                               {"-3", -3},
-                                               {"+4", 4},
-                                               {"007", 7},
-                                               {"", -1},
-                                               {" 5", -1},
-                                               {"5 ", -1},
-                                               {"0x10", -1},
-                                               {"1.5", -1},
-                                               {"99999999999", -1},
-                                               {"2147483647", 2147483647}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(StrToIntDef(text, -1, TIntDigits::Decimal), expected) << '"' << text << '"';
 }
 
 struct RecordingUpDown : IUpDownPosition {

@@ -32,13 +32,12 @@ int BilinearRowAvx2(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, c
   const __m128i limit = _mm_set1_epi32(255);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    const __m128i i0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x0 + i));
-    const __m128i i1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x1 + i));
     // The four neighbours of each pixel, one pixel per 64-bit lane.
-    const __m256i p00 = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(reinterpret_cast<const int*>(s0), i0, 4));
-    const __m256i p10 = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(reinterpret_cast<const int*>(s0), i1, 4));
-    const __m256i p01 = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(reinterpret_cast<const int*>(s1), i0, 4));
-    const __m256i p11 = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(reinterpret_cast<const int*>(s1), i1, 4));
+    const int32_t *a = x0 + i, *b = x1 + i;
+    auto pick = [](const uint32_t* row, const int32_t* at) {
+      return _mm256_setr_epi64x(row[at[0]], row[at[1]], row[at[2]], row[at[3]]);
+    };
+    const __m256i p00 = pick(s0, a), p10 = pick(s0, b), p01 = pick(s1, a), p11 = pick(s1, b);
     const __m256i wx1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i)));
     const __m256i wx0 = _mm256_sub_epi64(one, wx1);
     // Products below 2^33 (65536 * 65536 at most), taken 32 x 32 -> 64.
@@ -52,10 +51,19 @@ int BilinearRowAvx2(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, c
     const __m256i a11 = _mm256_mul_epu32(_mm256_srli_epi64(p11, 24), w11);
     const __m256i asum = _mm256_add_epi64(_mm256_add_epi64(a00, a10), _mm256_add_epi64(a01, a11));
     const __m256i wsum = _mm256_add_epi64(_mm256_add_epi64(w00, w10), _mm256_add_epi64(w01, w11));
-    const __m256d perWeight = _mm256_div_pd(_mm256_set1_pd(1.0), ToDouble(wsum));
     const __m256d perAlpha = _mm256_div_pd(_mm256_set1_pd(1.0), ToDouble(asum));
     const __m256i halfAlpha = _mm256_srli_epi64(asum, 1);
-    __m128i pixel = _mm_slli_epi32(Quotient(_mm256_add_epi64(asum, _mm256_srli_epi64(wsum, 1)), perWeight), 24);
+    // Where all sixteen neighbours are opaque, asum is 255 * wsum and the
+    // alpha 255 (255 and a half, truncated): the second division is skipped.
+    const __m256i opaque = _mm256_set1_epi64x(0xFF000000LL);
+    const __m256i alphas = _mm256_and_si256(_mm256_and_si256(p00, p10), _mm256_and_si256(p01, p11));
+    __m128i pixel;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi64(_mm256_and_si256(alphas, opaque), opaque)) == -1) {
+      pixel = _mm_set1_epi32(int(0xFF000000u));
+    } else {
+      const __m256d perWeight = _mm256_div_pd(_mm256_set1_pd(1.0), ToDouble(wsum));
+      pixel = _mm_slli_epi32(Quotient(_mm256_add_epi64(asum, _mm256_srli_epi64(wsum, 1)), perWeight), 24);
+    }
     for (int shift = 0; shift < 24; shift += 8) {
       // The channel sum stays below 2^32: 255 * 255 * 65536.
       __m256i c = _mm256_add_epi64(_mm256_mul_epu32(Channel(p00, shift), a00), _mm256_mul_epu32(Channel(p10, shift), a10));

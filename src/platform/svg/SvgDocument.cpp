@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 struct SvgDocument::Handle {
   RsvgHandle* rsvg = nullptr;
@@ -49,14 +50,23 @@ Placement Place(SvgSize from, double toW, double toH, SvgAlignment align) {
 // cairo's premultiplied native ARGB to straight alpha, in place (TColor32 has
 // the same layout, so cairo draws straight into the bitmap's pixels).
 void Unpremultiply(TBitmap32& bmp) {
+  // v * 255 / a, rounded, for every alpha and premultiplied value: made once.
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(256 * 256, 0);
+    for (uint32_t a = 1; a < 256; ++a)
+      for (uint32_t v = 0; v < 256; ++v)
+        t[a * 256 + v] = uint8_t(std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+    return t;
+  }();
   TColor32* px = bmp.Bits();
   const size_t n = size_t(bmp.Width()) * bmp.Height();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t c = px[i];
     const uint32_t a = c >> 24;
     if (a == 255 || a == 0) continue;
-    auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-    px[i] = (a << 24) | (un((c >> 16) & 255) << 16) | (un((c >> 8) & 255) << 8) | un(c & 255);
+    const uint8_t* un = &table[a * 256];
+    px[i] =
+        (a << 24) | (uint32_t(un[(c >> 16) & 255]) << 16) | (uint32_t(un[(c >> 8) & 255]) << 8) | un[c & 255];
   }
 }
 
@@ -97,9 +107,8 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   }
   // SetSize cleared the pixels, as cairo expects of a new surface.
   static_assert(sizeof(TColor32) == 4);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bmp.Bits()), CAIRO_FORMAT_ARGB32,
-                                          width, height, width * 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(bmp.Bits()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   if (ok) {
@@ -121,8 +130,10 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  if (ok) Unpremultiply(bmp);
-  else bmp.Delete();
+  if (ok)
+    Unpremultiply(bmp);
+  else
+    bmp.Delete();
   return ok;
 }
 

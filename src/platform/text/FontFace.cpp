@@ -244,10 +244,16 @@ const TShapedLine* FontFace::FindShaped(std::u32string_view chars, bool rtl) con
 }
 
 void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line) {
-  constexpr size_t kShapedLines = 512;
-  auto& cache = shaped_[rtl ? 1 : 0];
-  if (cache.size() >= kShapedLines) cache.clear();
-  cache.emplace(std::u32string(chars), line);
+  // Captions and labels are short and drawn again and again; long text is
+  // not kept, and the cache starts over once it holds this many characters.
+  constexpr size_t kLongestLine = 512, kCachedChars = 16384;
+  if (chars.size() > kLongestLine) return;
+  if (shapedChars_ + chars.size() > kCachedChars) {
+    shaped_[0].clear();
+    shaped_[1].clear();
+    shapedChars_ = 0;
+  }
+  if (shaped_[rtl ? 1 : 0].emplace(std::u32string(chars), line).second) shapedChars_ += chars.size();
 }
 
 std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {

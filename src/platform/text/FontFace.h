@@ -80,7 +80,8 @@ class FontFace {
   const TGlyphImage& Glyph(uint32_t glyphIndex);
 
   // A line shaped before in this face, or null; and keeping one. The cache
-  // is emptied when it grows past a few hundred lines.
+  // holds lines up to 512 characters, 16384 characters in all, and starts
+  // over when full.
   const TShapedLine* FindShaped(std::u32string_view chars, bool rtl) const;
   void KeepShaped(std::u32string_view chars, bool rtl, const TShapedLine& line);
 
@@ -96,6 +97,7 @@ class FontFace {
   TFontMetrics metrics_;
   std::unordered_map<uint32_t, TGlyphImage> glyphs_;
   std::unordered_map<std::u32string, TShapedLine> shaped_[2];  // left-to-right, right-to-left
+  size_t shapedChars_ = 0;
 };
 
 // The face for a font: matched by name and style through fontconfig (names

@@ -112,6 +112,7 @@ void TControl::SetVisible(bool visible) {
   if (!visible) Invalidate();
   visible_ = visible;
   Perform(CM_VISIBLECHANGED, visible ? 1 : 0);
+  if (auto* w = dynamic_cast<TWinControl*>(this)) w->ShowingChanged();
   if (visible) Invalidate();
   if (TCustomForm* form = GetParentForm(this); form && form != this) form->ControlChanged(this);
   if (align_ != alNone || parent_) RequestAlign();
@@ -383,11 +384,15 @@ void TControl::WndProc(TMessage& m) {
                      ? 1
                      : 0;
       return;
+    // Parents hear of their children's enter and leave, with the child in LParam;
+    // the events are the control's own (LParam 0).
     case CM_MOUSEENTER:
-      if (OnMouseEnter) OnMouseEnter(this);
+      if (parent_) parent_->Perform(CM_MOUSEENTER, 0, LPARAM(this));
+      if (m.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
       return;
     case CM_MOUSELEAVE:
-      if (OnMouseLeave) OnMouseLeave(this);
+      if (parent_) parent_->Perform(CM_MOUSELEAVE, 0, LPARAM(this));
+      if (m.LParam == 0 && OnMouseLeave) OnMouseLeave(this);
       return;
     case CM_PARENTFONTCHANGED:
       if (parentFont_) InheritFont();

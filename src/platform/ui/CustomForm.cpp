@@ -77,7 +77,7 @@ TCustomForm::~TCustomForm() {
   if (Application) Application->FormGone(this);
   if (Screen) Screen->RemoveForm(this);
   activeControl_ = nullptr;
-  capture_ = hover_ = nullptr;
+  capture_ = hover_ = entered_ = nullptr;
   window_.reset();
 }
 
@@ -91,7 +91,12 @@ Window& TCustomForm::WindowNeeded() {
   TCreateParams params;
   CreateParams(params);
   WindowParams wp;
-  wp.kind = (params.ExStyle & WS_EX_NOACTIVATE) ? WindowKind::Popup : WindowKind::Normal;
+  // A form that never activates (by its style, or by answering a click's
+  // WM_MOUSEACTIVATE with MA_NOACTIVATE) gets a window that never takes the focus.
+  bool noActivate =
+      (params.ExStyle & WS_EX_NOACTIVATE) ||
+      Perform(WM_MOUSEACTIVATE, 0, MakeLParam(int(HTCLIENT), int(WM_LBUTTONDOWN))) == MA_NOACTIVATE;
+  wp.kind = noActivate ? WindowKind::Popup : WindowKind::Normal;
   wp.bounds = {params.X, params.Y, params.X + std::max(params.Width, 1),
                params.Y + std::max(params.Height, 1)};
   wp.title = params.Caption;
@@ -316,21 +321,33 @@ void TCustomForm::FocusControl(TWinControl* control) {
 
 void TCustomForm::SetCaptureControl(TControl* control) {
   capture_ = control;
-  if (!window_) return;
-  if (control && !window_->HasCapture())
-    window_->SetCapture();
-  else if (!control && window_->HasCapture())
-    window_->ReleaseCapture();
+  if (window_) {
+    if (control && !window_->HasCapture())
+      window_->SetCapture();
+    else if (!control && window_->HasCapture())
+      window_->ReleaseCapture();
+  }
+  SyncEntered();
 }
 
 void TCustomForm::SetHover(TControl* control) {
   if (control == hover_) return;
-  TControl* old = hover_;
   hover_ = control;
-  if (old) old->Perform(CM_MOUSELEAVE);
-  // A leave handler may have moved the pointer's control on (or freed it).
-  if (hover_ == control && control) control->Perform(CM_MOUSEENTER);
+  SyncEntered();
   UpdateCursor();
+}
+
+void TCustomForm::SyncEntered() {
+  if (routing_) return;
+  // While a control holds the capture, only it enters and leaves; the control
+  // under the pointer enters once the capture ends.
+  TControl* want = capture_ ? (hover_ == capture_ ? capture_ : nullptr) : hover_;
+  if (want == entered_) return;
+  TControl* old = entered_;
+  entered_ = want;
+  if (old) old->Perform(CM_MOUSELEAVE);
+  // A leave handler may have moved things on (or freed the control).
+  if (want && entered_ == want) want->Perform(CM_MOUSEENTER);
 }
 
 void TCustomForm::UpdateCursor() {
@@ -352,15 +369,28 @@ void TCustomForm::RouteMouse(TMessage& m) {
   if (m.Msg == WM_MOUSEMOVE || IsButtonDown(m.Msg)) SetHover(under);
   TControl* target = capture_ ? capture_ : under;
   HWND self = Handle();
-  if (target == this) {
-    TWinControl::WndProc(m);
-  } else {
-    TPoint o = target->OriginInForm();
-    m.Result = target->Perform(m.Msg, m.WParam, MakeLParam(p.X - o.X, p.Y - o.Y));
+  {
+    // Enter and leave wait until the control has had the message (also when
+    // its handler throws; the form may be gone by then).
+    struct Routing {
+      TCustomForm* form;
+      HWND self;
+      ~Routing() {
+        if (IsWindow(self)) form->routing_ = false;
+      }
+    } routing{this, self};
+    routing_ = true;
+    if (target == this) {
+      TWinControl::WndProc(m);
+    } else {
+      TPoint o = target->OriginInForm();
+      m.Result = target->Perform(m.Msg, m.WParam, MakeLParam(p.X - o.X, p.Y - o.Y));
+    }
   }
   if (!IsWindow(self)) return;
   // The press is over: the capture ends even when the control kept it.
   if (IsButtonUp(m.Msg) && !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) SetCaptureControl(nullptr);
+  SyncEntered();
   if (m.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMove(hover_, ClientToScreen(p));
 }
 
@@ -543,6 +573,7 @@ void TCustomForm::ControlGone(TControl* control) {
   };
   if (inside(activeControl_)) activeControl_ = nullptr;
   if (inside(hover_)) hover_ = nullptr;
+  if (inside(entered_)) entered_ = nullptr;
   if (inside(capture_)) SetCaptureControl(nullptr);
 }
 

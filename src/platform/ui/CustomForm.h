@@ -105,6 +105,8 @@ class TCustomForm : public TWinControl {
 
   // Repaint bookkeeping: the dirty area in client coordinates, painted on WM_PAINT.
   void InvalidateRect(const TRect& r);
+  // Forgets what was marked for repainting (a paint done some other way).
+  void ValidateRect() { dirty_ = {}; }
   void PaintNow();
   const TRect& DirtyRect() const { return dirty_; }
   // For a form component that paints the window itself and swallows WM_PAINT:
@@ -134,6 +136,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) override;
+  void BoundsChanged(bool sized) override { (void)sized; }
   virtual void DoClose(TCloseAction& action);
   void ChangeScale(int m, int d) override;
 
@@ -141,6 +144,7 @@ class TCustomForm : public TWinControl {
   void RouteMouse(TMessage& m);
   void RouteWheel(TMessage& m);
   void SetHover(TControl* control);
+  void SyncEntered();
   void PlaceForShow();
   void CloseModal();
   void FromWindowBounds(const TRect& r);
@@ -173,5 +177,7 @@ class TCustomForm : public TWinControl {
   TWinControl* activeControl_ = nullptr;
   TControl* capture_ = nullptr;
   TControl* hover_ = nullptr;
+  TControl* entered_ = nullptr;
+  bool routing_ = false;  // the control that got CM_MOUSEENTER last, without a leave yet
   uint16_t suppressChar_ = 0;
 };

@@ -161,7 +161,10 @@ void TWinControl::SetFocus() {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TRect before = BoundsRect();
   TControl::SetBounds(left, top, width, height);
+  if (BoundsRect() != before)
+    BoundsChanged(BoundsRect().Width() != before.Width() || BoundsRect().Height() != before.Height());
   TSize now{Width(), Height()};
   if (now == lastSize_) return;
   int dw = now.cx - lastSize_.cx, dh = now.cy - lastSize_.cy;
@@ -248,6 +251,19 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
       }
     }
   }
+}
+
+void TWinControl::BoundsChanged(bool sized) {
+  HWND self = Handle();
+  Perform(WM_WINDOWPOSCHANGED);
+  if (sized && IsWindow(self)) Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(Width(), Height()));
+}
+
+void TWinControl::ShowingChanged() {
+  Perform(CM_SHOWINGCHANGED);
+  std::vector<TWinControl*> children = tabList_;
+  for (TWinControl* w : children)
+    if (w->Visible()) w->ShowingChanged();
 }
 
 void TWinControl::NotifyChildren(uint32_t msg) {

@@ -40,6 +40,9 @@ class TWinControl : public TControl {
   // Asks for the window to be made again from CreateParams (CM_RECREATEWND);
   // only forms have a window of their own.
   void RecreateWnd() { Perform(CM_RECREATEWND); }
+  // Tells this control and its visible windowed descendants that they were
+  // shown or hidden with it (CM_SHOWINGCHANGED).
+  void ShowingChanged();
   // Flags kept for the controls that read them; painting always goes through the form's bitmap.
   bool DoubleBuffered = false;
   bool ParentDoubleBuffered = true;
@@ -85,6 +88,9 @@ class TWinControl : public TControl {
   void PaintTo(TBitmap32& target, TPoint origin, const TRect& clip) override;
 
  protected:
+  // The control moved or was sized: WM_WINDOWPOSCHANGED, and WM_SIZE when sized,
+  // as a window of its own would get them. A form's window reports its own.
+  virtual void BoundsChanged(bool sized);
   virtual void PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {
     (void)target;
     (void)origin;

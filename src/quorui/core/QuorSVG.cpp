@@ -169,9 +169,12 @@ void TQuorSVG::LoadFromSkinItem(const TQuorSkinItem& SkinItem) {
   }
 }
 
+bool TQuorSVG::RenderAt(int Awidth, int Aheight) {
+  return FDoc && Awidth >= 1 && Aheight >= 1 && RenderInto(FSvgBmp, Awidth, Aheight);
+}
+
 void TQuorSVG::DrawTo(TBitmap32& Dstbmp, int ALeft, int ATop, int Awidth, int Aheight) {
-  if (!FDoc || Awidth < 1 || Aheight < 1) return;
-  if (RenderInto(FSvgBmp, Awidth, Aheight)) Dstbmp.Draw(ALeft, ATop, FSvgBmp);
+  if (RenderAt(Awidth, Aheight)) Dstbmp.Draw(ALeft, ATop, FSvgBmp);
 }
 
 void TQuorSVG::ApplyGraph() {

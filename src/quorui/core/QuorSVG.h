@@ -126,6 +126,8 @@ class TQuorSVG {
   // (ALeft, ATop) with SvgBmp's draw mode; nothing without a document or for
   // a size below 1.
   void DrawTo(TBitmap32& Dstbmp, int ALeft, int ATop, int Awidth, int Aheight);
+  // Only the first half of DrawTo: renders into SvgBmp at exactly that size.
+  bool RenderAt(int Awidth, int Aheight);
   void DrawTo(TBitmap32& Dstbmp, const TRect& dstRect) {
     DrawTo(Dstbmp, dstRect.Left, dstRect.Top, dstRect.Width(), dstRect.Height());
   }

@@ -51,10 +51,15 @@ const TBitmap32& TQuorSvgResManager::Glyph(TQuorSvgGlyph Which) {
   // from the bitmap's by less than a pixel, and stretching keeps every frame
   // on its whole-pixel grid.
   svg.SetAspectRatio(arNone);
+  const std::string text(GlyphSvgText(Which));
   const TSize size = GlyphBitmapSize(Which, FDfactor);
-  if (!svg.LoadDocument(std::string(GlyphSvgText(Which))) || !bmp.SetSize(size.cx, size.cy)) return bmp;
-  svg.DrawTo(bmp, bmp.BoundsRect());
-  bmp.SvgSource = std::string(GlyphSvgText(Which));
+  // Rendered at the bitmap's whole size, the picture is the glyph: it is
+  // taken over rather than copied.
+  if (!svg.LoadDocument(text) || !svg.RenderAt(size.cx, size.cy)) return bmp;
+  bmp = std::move(svg.SvgBmp());
+  bmp.CombineMode = cmMerge;
+  bmp.DrawMode = dmBlend;
+  bmp.SvgSource = text;
   ++FRenderCount;
   return bmp;
 }

@@ -108,17 +108,21 @@ TEST_F(SimdPathTest, BilinearScalingMatchesScalar) {
   const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {7, 9}, {17, 5}, {40, 33}, {77, 61}};
   for (int w : kWidths)
     for (auto [dw, dh] : sizes) {
-      TBitmap32 src = RandomPicture(w, 13, uint32_t(w * 101 + dw));
-      src.SetResampler(TResamplerKind::Draft);
-      src.DrawMode = dmOpaque;
-      const TBitmap32 dst = RandomPicture(60, 50, 5);
-      ExpectPathsAgree("source width " + std::to_string(w) + " to " + std::to_string(dw) + "x" + std::to_string(dh),
-                       [&] {
-                         TBitmap32 out = dst;
-                         out.Draw(Rect(-1, 2, dw - 1, dh + 2), Rect(0, 1, w, 12), src);
-                         out.Draw(Rect(5, 3, 5 + dw, 3 + dh), src.BoundsRect(), src);
-                         return out;
-                       });
+      for (bool opaque : {false, true}) {  // opaque: the sampler's shortcut for opaque neighbours
+        TBitmap32 src = RandomPicture(w, 13, uint32_t(w * 101 + dw));
+        if (opaque) src.ResetAlpha();
+        src.SetResampler(TResamplerKind::Draft);
+        src.DrawMode = dmOpaque;
+        const TBitmap32 dst = RandomPicture(60, 50, 5);
+        ExpectPathsAgree("source width " + std::to_string(w) + " to " + std::to_string(dw) + "x" +
+                             std::to_string(dh) + (opaque ? " opaque" : ""),
+                         [&] {
+                           TBitmap32 out = dst;
+                           out.Draw(Rect(-1, 2, dw - 1, dh + 2), Rect(0, 1, w, 12), src);
+                           out.Draw(Rect(5, 3, 5 + dw, 3 + dh), src.BoundsRect(), src);
+                           return out;
+                         });
+      }
     }
 }
 

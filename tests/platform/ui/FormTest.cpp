@@ -314,3 +314,54 @@ TEST_F(FormFocusTest, FocusedControlLosesAndRegainsTheKeyboardWithItsForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drop-down style form: a click never activates it.
+class NoActivateForm : public TForm {
+ public:
+  using TForm::TForm;
+  int showing = 0;
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_MOUSEACTIVATE) {
+      m.Result = MA_NOACTIVATE;
+      return;
+    }
+    if (m.Msg == CM_SHOWINGCHANGED) ++showing;
+    TForm::WndProc(m);
+  }
+};
+
+using NoActivateTest = UiTest;
+
+TEST_F(NoActivateTest, MouseActivateAnswerMakesANeverFocusedWindowAndShowingIsTold) {
+  TForm* owner = MakeForm("Owner");
+  owner->Show();
+  auto* drop = app.CreateForm<NoActivateForm>();
+  drop->SetBounds(600, 600, 80, 60);
+  int clicks = 0;
+  drop->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++clicks; };
+  auto* inner = new Probe(drop, drop, "In", {0, 0, 10, 10}, &log);
+  auto* hidden = new Probe(drop, drop, "Hid", {20, 0, 30, 10}, &log);
+  hidden->Hide();
+  int innerShowing = 0, hiddenShowing = 0;
+  for (auto [p, n] : {std::pair{inner, &innerShowing}, std::pair{hidden, &hiddenShowing}}) {
+    auto old = p->WindowProc;
+    p->WindowProc = [old, n = n](TMessage& m) {
+      if (m.Msg == CM_SHOWINGCHANGED) ++*n;
+      old(m);
+    };
+  }
+  drop->Show();
+  EXPECT_EQ(Win(drop)->Kind(), WindowKind::Popup);
+  EXPECT_EQ(ws.ActiveWindow(), Win(owner));
+  ws.ClickAt({650, 650});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ws.ActiveWindow(), Win(owner));
+  drop->Hide();
+  EXPECT_EQ(drop->showing, 2);
+  EXPECT_EQ(innerShowing, 2);
+  EXPECT_EQ(hiddenShowing, 0);
+}
+
+}  // namespace

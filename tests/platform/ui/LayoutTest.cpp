@@ -46,6 +46,27 @@ TEST_F(LayoutTest, MixedAlignWithPadding) {
   EXPECT_EQ(probes[0]->BoundsRect(), (TRect{5, 19, 297, 39}));
 }
 
+TEST_F(LayoutTest, WindowedControlsHearOfTheirMovesAndSizes) {
+  TForm* form = MakeForm();
+  auto* host = new Probe(form, form, "h", {0, 0, 100, 100}, &log);
+  auto* child = new Probe(form, host, "c", {0, 0, 100, 20}, &log);
+  int moved = 0, sized = 0;
+  LPARAM lastSize = 0;
+  auto old = child->WindowProc;
+  child->WindowProc = [&, old](TMessage& m) {
+    if (m.Msg == WM_WINDOWPOSCHANGED) ++moved;
+    if (m.Msg == WM_SIZE) ++sized, lastSize = m.LParam;
+    old(m);
+  };
+  child->SetBounds(5, 5, 100, 20);  // moved only
+  child->SetBounds(5, 5, 100, 20);  // nothing
+  child->SetAlign(alTop);           // to (0, 0), as wide as the host
+  host->SetWidth(150);              // the alignment widens it
+  EXPECT_EQ(moved, 3);
+  EXPECT_EQ(sized, 1);
+  EXPECT_EQ(lastSize, MakeLParam(150, 20));
+}
+
 TEST_F(LayoutTest, AnchorsFollowTheParentsSize) {
   TForm* form = MakeForm();
   auto* host = new TCustomControl(form);

@@ -39,9 +39,8 @@ TEST_F(RouteTest, PressDragOffReleaseClicksOnlyOverThePressedControl) {
   };
   const Case cases[] = {
       {"released over A", {30, 30}, {"A:enter", "A:down@10,10", "A:click", "A:up@20,20"}},
-      {"released over B",
-       {120, 20},
-       {"A:enter", "A:down@10,10", "A:leave", "B:enter", "A:up@110,10"}},  // the capture keeps A
+      // The capture keeps A: B enters only when it ends.
+      {"released over B", {120, 20}, {"A:enter", "A:down@10,10", "A:leave", "A:up@110,10", "B:enter"}},
       {"released outside the window", {400, 20}, {"A:enter", "A:down@10,10", "A:leave", "A:up@390,10"}},
   };
   for (const Case& c : cases) {
@@ -54,7 +53,6 @@ TEST_F(RouteTest, PressDragOffReleaseClicksOnlyOverThePressedControl) {
     ws.ReleaseButton(MouseButton::Left);
     EXPECT_EQ(form->CaptureControl(), nullptr) << c.name;
     Log got = Take();
-    // What follows the release (B leaving as the pointer returns) is not part of the case.
     EXPECT_EQ(got, c.expect) << c.name;
   }
 }
@@ -90,7 +88,13 @@ TEST_F(RouteTest, TopmostVisibleEnabledControlGetsThePress) {
 TEST_F(RouteTest, EnterAndLeavePerControlIncludingNestedOnes) {
   auto* panel = new Probe(form, form, "P", {160, 10, 260, 110}, &log);
   auto* inner = new Probe(form, panel, "I", {10, 10, 40, 40}, &log);
-  (void)inner;
+  // The panel hears of its child's enter and leave, naming the child.
+  std::vector<std::pair<uint32_t, LPARAM>> panelHeard;
+  auto old = panel->WindowProc;
+  panel->WindowProc = [&, old](TMessage& m) {
+    if (m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE) panelHeard.push_back({m.Msg, m.LParam});
+    old(m);
+  };
   int formEnters = 0;
   form->OnMouseEnter = [&](TObject*) { ++formEnters; };
   At(20, 20);                // A
@@ -103,6 +107,9 @@ TEST_F(RouteTest, EnterAndLeavePerControlIncludingNestedOnes) {
   EXPECT_EQ(Take(),
             (Log{"A:enter", "A:leave", "B:enter", "B:leave", "I:enter", "I:leave", "P:enter", "P:leave"}));
   EXPECT_EQ(formEnters, 1);
+  const LPARAM i = LPARAM(inner);
+  EXPECT_EQ(panelHeard, (std::vector<std::pair<uint32_t, LPARAM>>{
+                            {CM_MOUSEENTER, i}, {CM_MOUSELEAVE, i}, {CM_MOUSEENTER, 0}, {CM_MOUSELEAVE, 0}}));
 }
 
 TEST_F(RouteTest, DoubleClickAndRightButton) {
@@ -182,6 +189,10 @@ TEST_F(RouteTest, FormPaintsItsTreeOnPaintAndPresents) {
   b->Invalidate();
   Pump();
   EXPECT_EQ(taken, 1);
+  form->WindowProc = old;
+  b->Invalidate();
+  form->ValidateRect();  // nothing left to paint
+  Pump();
   EXPECT_EQ(Win(form)->PresentCount(), presents + 1);
 }
 
