@@ -12,9 +12,10 @@ class TQuorCaptionBtn : public TGraphicControl {
   TQuorCaptionBtn(TQuorDDForm* owner, TQuorUIFormBtn type);
 
   TQuorUIFormBtn BtnType() const { return FBtnType; }
-  int BtnWidth() const { return 46; }
-  int BtnHeight() const { return 30; }
-  int BtnStateCount() const { return 4; }
+  // From the skin item of the type; 46 x 30 in 4 states without one.
+  int BtnWidth() const;
+  int BtnHeight() const;
+  int BtnStateCount() const;
   bool Hovered() const { return FHover; }
   bool Pressed() const { return FDown; }
   // The strip frame for the state: disabled 3, pressed 2, hovered 1, else 0.

@@ -7,10 +7,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
 #include "quorui/core/QuorUIShapes.h"
 #include "quorui/core/QuorUISvgRes.h"
 #include "quorui/core/QuorUIText.h"
+#include "quorui/forms/QuorFormSkinAccess.h"
 
 namespace {
 constexpr uint32_t kPopupClose = WM_USER + 1;     // a click in the window closes the pop-up
@@ -114,6 +116,7 @@ void TQuorDDForm::UpdateDpiFactor() {
   FDfactor = f;
   FShadowSet.Dfactor = f;
   SvgResManager().SetDfactor(f);
+  SetSkinManagerDfactor(SkinManager, f);
 }
 
 void TQuorDDForm::ApplyConstraints() {
@@ -131,8 +134,31 @@ int TQuorDDForm::GetValueByDPI(int value) const {
 
 TRect TQuorDDForm::Shadow() const {
   // Without a compositor the band would show as an opaque grey frame.
-  if (!FShadowSet.Visible() || !AlphaShows()) return {};
+  if (!AlphaShows()) return {};
+  if (TQuorSkinItem* form = SkinItem(SkinSet.Form)) {
+    TQuorUIRect s = form->DPIShadow();
+    if (form->MultiDPI) return s;  // kept per DPI: already at the window's scale
+    return {int(Round(s.Left * FDfactor)), int(Round(s.Top * FDfactor)), int(Round(s.Right * FDfactor)),
+            int(Round(s.Bottom * FDfactor))};
+  }
+  if (!FShadowSet.Visible()) return {};
   return FShadowSet.GetRect();
+}
+
+TQuorSkinItem* TQuorDDForm::SkinItem(int index) const {
+  return FormSkinItem(SkinManager, index);
+}
+
+TQuorSkinItem* TQuorDDForm::ButtonSkin(TQuorUIFormBtn type) const {
+  switch (type) {
+    case TQuorUIFormBtn::BbiClose: return SkinItem(SkinSet.BtnClose);
+    case TQuorUIFormBtn::BbiMenu: return SkinItem(SkinSet.BtnMenu);
+    case TQuorUIFormBtn::BbiMinimize: return SkinItem(SkinSet.BtnMin);
+    case TQuorUIFormBtn::BbiMaximize:
+      return SkinItem(FFormState == TQuorUIFormState::BrsMax ? SkinSet.BtnRestore : SkinSet.BtnMax);
+    case TQuorUIFormBtn::BbiSkin: return SkinItem(SkinSet.BtnTheme);
+  }
+  return nullptr;
 }
 
 double TQuorDDForm::RoundValue() const {
@@ -295,6 +321,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
         FDfactor = f;
         FShadowSet.Dfactor = f;
         SvgResManager().SetDfactor(f);
+        SetSkinManagerDfactor(SkinManager, f);
         ApplyConstraints();
         FShadowSet.UpdateShadowBmp(RoundValue());
         LayoutWorkFrame();
@@ -444,6 +471,21 @@ TQuorCaptionBtn::TQuorCaptionBtn(TQuorDDForm* owner, TQuorUIFormBtn type)
   SetColor(clNone);
 }
 
+int TQuorCaptionBtn::BtnWidth() const {
+  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
+  return item && item->DefWidth ? int(item->DefWidth) : 46;
+}
+
+int TQuorCaptionBtn::BtnHeight() const {
+  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
+  return item && item->DefHeight ? int(item->DefHeight) : 30;
+}
+
+int TQuorCaptionBtn::BtnStateCount() const {
+  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
+  return item && item->StateCount ? int(item->StateCount) : 4;
+}
+
 int TQuorCaptionBtn::StateIndex() const {
   if (!Enabled() && BtnStateCount() == 4) return 3;
   if (FDown && FHover && BtnStateCount() > 2) return 2;
@@ -505,7 +547,9 @@ void TQuorDDForm::CreateCaptionButtons() {
 
 void TQuorDDForm::PlaceCaptionButtons() {
   if (!CaptionSet.visible) return;
-  int w = int(Round(46 * FDfactor)), h = int(Round(30 * FDfactor));
+  int w = int(Round(46 * FDfactor));
+  for (auto* b : FBtns)
+    if (b) w = int(Round(b->BtnWidth() * FDfactor));
   CaptionButtonConfig cfg{GetValueByDPI(BtnConfig.margin), GetValueByDPI(BtnConfig.topFix),
                           GetValueByDPI(BtnConfig.rightFix)};
   CaptionButtonPlace places[5];
@@ -513,7 +557,7 @@ void TQuorDDForm::PlaceCaptionButtons() {
   int top = Shadow().Top + cfg.topFix;
   for (int i = 0; i < 5; ++i) {
     if (!FBtns[i]) continue;
-    FBtns[i]->SetBounds(places[i].left, top, w, h);
+    FBtns[i]->SetBounds(places[i].left, top, w, int(Round(FBtns[i]->BtnHeight() * FDfactor)));
     FBtns[i]->SetVisible(places[i].present);
   }
 }
@@ -596,13 +640,29 @@ void TQuorDDForm::CalcCaptionRects() {
   TRect s = Shadow();
   int h = GetValueByDPI(CaptionSet.height);
   FCaptionRect = {s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h};
+  FLogoRect = {-1, -1, -1, -1};
+  int refHeight = h, titleLeft = FCaptionRect.Left;
+  if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
+    int l = FCaptionRect.Left + GetValueByDPI(4), t = FCaptionRect.Top;
+    FLogoRect = {l, t, l + int(Round(logo->DefWidth * FDfactor)), t + int(Round(logo->DefHeight * FDfactor))};
+    refHeight = FLogoRect.Height();
+    titleLeft = FLogoRect.Right;
+  }
+  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
+    int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
+    int ch = int(Round(item->DefHeight * FDfactor));
+    int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ch) / 2;
+    FTitleRect = {left, top, std::min(left + int(Round(item->DefWidth * FDfactor)), FParentForm->Width() - s.Right),
+                  top + ch};
+    return;
+  }
   if (FCaption.empty()) return;
   TFont font = CaptionSet.font;
   if (FDfactor > 1) font.SetSize(int(Round(font.Size() * FDfactor)));
   TSize ts;
   TextExtent32(&font, FCaption, ts);
-  int left = FCaptionRect.Left + GetValueByDPI(CaptionSet.offsetX);
-  int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (h - ts.cy) / 2;
+  int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
+  int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ts.cy) / 2;
   FTitleRect = {left, top, std::min(left + ts.cx, FCaptionRect.Right), top + ts.cy};
 }
 
@@ -618,25 +678,29 @@ void TQuorDDForm::PaintBackground() {
   bool maximised = FFormState == TQuorUIFormState::BrsMax;
   double radius = maximised ? 0 : RoundValue();
   int alphaInset = 0;
-  if (s != TRect{} && !maximised) {
+  TQuorSkinItem* formSkin = SkinItem(SkinSet.Form);
+  if (!formSkin && s != TRect{} && !maximised) {
     alphaInset = int(Trunc(radius / 2));
     FShadowSet.DrawTo(FFormBmp, FFormBmp.BoundsRect(), radius);
   }
-  // Body and caption: white unless a colour manager says otherwise.
+  // Body and caption: white without a skin, the form's colour under one.
+  TColor bodyColor = formSkin ? FParentForm->Color() : clWhite;
+  TColor captionColor = formSkin ? clInactiveCaption : clWhite;
   TRect body = FWorkRect;
-  if (CaptionSet.visible && !FCaptionRect.IsEmpty()) body.Top = FCaptionRect.Bottom;
-  if (radius > 0) {
-    if (CaptionSet.visible && !FCaptionRect.IsEmpty()) {
-      FFormBmp.FillRect(FWorkRect.Left, FWorkRect.Top, FWorkRect.Right, FWorkRect.Bottom, 0);
-      DrawRoundRectEx32(FFormBmp, FCaptionRect, ccTop, radius, clWhite, true);
-      DrawRoundRectEx32(FFormBmp, body, ccBottom, radius, clWhite, true);
-    } else {
-      FFormBmp.FillRect(FWorkRect.Left, FWorkRect.Top, FWorkRect.Right, FWorkRect.Bottom, 0);
-      DrawRoundRectEx32(FFormBmp, FWorkRect, ccAll, radius, clWhite, true);
-    }
+  bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
+  if (caption) body.Top = FCaptionRect.Bottom;
+  if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
+    back->SetAlpha(255);
+    DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(), int(radius));
+  } else if (radius > 0) {
+    if (bodyColor != clNone) DrawRoundRectEx32(FFormBmp, caption ? body : FWorkRect, caption ? ccBottom : ccAll,
+                                               radius, bodyColor, true);
+    if (caption && captionColor != clNone) DrawRoundRectEx32(FFormBmp, FCaptionRect, ccTop, radius, captionColor, true);
   } else {
-    FFormBmp.FillRect(FWorkRect.Left, FWorkRect.Top, FWorkRect.Right, FWorkRect.Bottom, clWhite32);
+    if (bodyColor != clNone) FFormBmp.FillRectS(FWorkRect, Color32(bodyColor));
+    if (caption && captionColor != clNone) FFormBmp.FillRectS(FCaptionRect, Color32(captionColor));
   }
+  if (formSkin) PaintFormSkin(formSkin);
   if (OnAfterFormPaint) OnAfterFormPaint(this, FFormBmp);
   if (FAlpha != 255) {
     // The body fades; the shadow keeps its own alpha.
@@ -648,9 +712,48 @@ void TQuorDDForm::PaintBackground() {
     }
   }
   PaintClientFrame();
+  PaintLogo();
   PaintCaptionText();
   FBackBmp = FFormBmp;
   FFormBmp.SetClipRect(FWorkRect);
+}
+
+void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
+  item->SetAlpha(255);
+  TBitmap32& bmp = *item->GetBmp();
+  TRect src = item->GetDPIRect();
+  TQuorUIRect split = item->DPISplit(), band = item->DPIShadow();
+  // An SVG picture is drawn at the window's scale; its split is in design units.
+  bool svg = item->IsSvg() && !item->MultiDPI;
+  auto scale = [&](const TQuorUIRect& r) {
+    return TQuorUIRect(int(Round(r.Left * FDfactor)), int(Round(r.Top * FDfactor)), int(Round(r.Right * FDfactor)),
+                       int(Round(r.Bottom * FDfactor)));
+  };
+  if (svg) {
+    split = scale(split);
+    band = scale(band);
+  }
+  double f = !item->MultiDPI && !svg && FDfactor > 1 ? FDfactor : 1.0;
+  if (!AlphaShows()) {
+    // The skin's shadow band stays off the screen: only the frame inside it is drawn.
+    DrawNineSplitScaledEx32(FFormBmp, bmp, split, band, src, f);
+    return;
+  }
+  if (split.Left < split.Right && split.Top < split.Bottom) {
+    if (f != 1.0)
+      DrawNineSplitScaledEx32(FFormBmp, bmp, split, TQuorUIRect{}, src, f);
+    else
+      DrawNineSplit32(FFormBmp, bmp, split, FFormBmp.BoundsRect(), src);
+  } else {
+    FFormBmp.Draw(FFormBmp.BoundsRect(), src, bmp);
+  }
+}
+
+void TQuorDDForm::PaintLogo() {
+  TQuorSkinItem* logo = SkinItem(SkinSet.Logo);
+  if (!logo || FLogoRect.IsEmpty()) return;
+  logo->SetAlpha(FAlpha);
+  FFormBmp.Draw(FLogoRect, logo->GetDPIRect(), *logo->GetBmp());
 }
 
 void TQuorDDForm::PaintClientFrame() {
@@ -664,7 +767,13 @@ void TQuorDDForm::PaintClientFrame() {
 }
 
 void TQuorDDForm::PaintCaptionText() {
-  if (!CaptionSet.visible || FTitleRect.IsEmpty() || FCaption.empty()) return;
+  if (!CaptionSet.visible || FTitleRect.IsEmpty()) return;
+  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
+    item->SetAlpha(FAlpha);
+    FFormBmp.Draw(FTitleRect, item->GetDPIRect(), *item->GetBmp());
+    return;
+  }
+  if (FCaption.empty()) return;
   TFont font = CaptionSet.font;
   if (FDfactor > 1) font.SetSize(int(Round(font.Size() * FDfactor)));
   TRect r = FTitleRect;
@@ -673,6 +782,15 @@ void TQuorDDForm::PaintCaptionText() {
 
 void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   if (!btn || !btn->Visible()) return;
+  if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
+    item->SetAlpha(FAlpha);
+    TRect src = item->GetDPIRect();
+    TClipRectGuard guard(FFormBmp);
+    FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
+    DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()),
+                         btn->BoundsRect(), src, btn->StateIndex());
+    return;
+  }
   const TBitmap32& strip =
       SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
   TBitmap32& glyph = const_cast<TBitmap32&>(strip);

@@ -16,6 +16,9 @@
 #include "quorui/forms/QuorDDShadow.h"
 #include "quorui/forms/QuorShowHideStyles.h"
 
+class TQuorSkinManager;
+class TQuorSkinItem;
+
 enum class TQuorUIFormState { BrsNormal, BrsMax };
 
 // The layered form: dropped on a form, it makes the window borderless and
@@ -32,6 +35,13 @@ class TQuorDDForm : public TComponent {
     int offsetX = 4;
     int offsetY = 0;
     TFont font;
+  };
+
+  // Which skin items of the manager draw the window (-1: none, drawn with
+  // colours and the built-in glyphs instead).
+  struct FormSkinSet {
+    int Form = -1, Back = -1, Logo = -1, Caption = -1;
+    int BtnClose = -1, BtnMin = -1, BtnMax = -1, BtnRestore = -1, BtnMenu = -1, BtnTheme = -1;
   };
 
   using TPaintEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp)>;
@@ -65,6 +75,8 @@ class TQuorDDForm : public TComponent {
   void SetRoundValue(double value);
   TQuorUIFormBtns FormBtns() const { return FFormBtns; }
   void SetFormBtns(TQuorUIFormBtns value);
+  TQuorSkinManager* SkinManager = nullptr;
+  FormSkinSet SkinSet;
   TQuorUIRect Border;
   CaptionButtonConfig BtnConfig;
   CaptionSettings CaptionSet;
@@ -84,6 +96,10 @@ class TQuorDDForm : public TComponent {
   TRect WorkRect() const { return FWorkRect; }
   TRect CaptionRect() const { return FCaptionRect; }
   TRect TitleRect() const { return FTitleRect; }
+  TRect LogoRect() const { return FLogoRect; }
+  // The skin item at index, when there is a manager and the index is valid.
+  TQuorSkinItem* SkinItem(int index) const;
+  TQuorSkinItem* ButtonSkin(TQuorUIFormBtn type) const;
   // The shadow margins: 0 while docked, full screen... and when alpha cannot show.
   TRect Shadow() const;
   bool IsLock() const { return FWinLock > 0; }
@@ -158,6 +174,8 @@ class TQuorDDForm : public TComponent {
   void PlaceCaptionButtons();
   void PaintBackground();
   void PaintCaptionText();
+  void PaintFormSkin(TQuorSkinItem* item);
+  void PaintLogo();
   void PaintCaptionButton(TQuorCaptionBtn* btn);
   void PaintClientFrame();
   void PaintChildren(const TRect& clip);
@@ -199,7 +217,7 @@ class TQuorDDForm : public TComponent {
   TQuorUIFormState FFormState = TQuorUIFormState::BrsNormal;
   TRect FOldBounds;   // before maximising or going full screen
   TRect FAnimBounds;  // at the start of a show or hide animation
-  TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1};
+  TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1}, FLogoRect{-1, -1, -1, -1};
   TBitmap32 FFormBmp;
   TBitmap32 FBackBmp;     // FormBmp before the controls: what a moved control leaves behind
   TBitmap32 FPresentBmp;  // what the window was last given
