@@ -151,12 +151,16 @@ TQuorSkinItem* TQuorDDForm::SkinItem(int index) const {
 
 TQuorSkinItem* TQuorDDForm::ButtonSkin(TQuorUIFormBtn type) const {
   switch (type) {
-    case TQuorUIFormBtn::BbiClose: return SkinItem(SkinSet.BtnClose);
-    case TQuorUIFormBtn::BbiMenu: return SkinItem(SkinSet.BtnMenu);
-    case TQuorUIFormBtn::BbiMinimize: return SkinItem(SkinSet.BtnMin);
+    case TQuorUIFormBtn::BbiClose:
+      return SkinItem(SkinSet.BtnClose);
+    case TQuorUIFormBtn::BbiMenu:
+      return SkinItem(SkinSet.BtnMenu);
+    case TQuorUIFormBtn::BbiMinimize:
+      return SkinItem(SkinSet.BtnMin);
     case TQuorUIFormBtn::BbiMaximize:
       return SkinItem(FFormState == TQuorUIFormState::BrsMax ? SkinSet.BtnRestore : SkinSet.BtnMax);
-    case TQuorUIFormBtn::BbiSkin: return SkinItem(SkinSet.BtnTheme);
+    case TQuorUIFormBtn::BbiSkin:
+      return SkinItem(SkinSet.BtnTheme);
   }
   return nullptr;
 }
@@ -652,7 +656,8 @@ void TQuorDDForm::CalcCaptionRects() {
     int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
     int ch = int(Round(item->DefHeight * FDfactor));
     int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ch) / 2;
-    FTitleRect = {left, top, std::min(left + int(Round(item->DefWidth * FDfactor)), FParentForm->Width() - s.Right),
+    FTitleRect = {left, top,
+                  std::min(left + int(Round(item->DefWidth * FDfactor)), FParentForm->Width() - s.Right),
                   top + ch};
     return;
   }
@@ -691,11 +696,14 @@ void TQuorDDForm::PaintBackground() {
   if (caption) body.Top = FCaptionRect.Bottom;
   if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
     back->SetAlpha(255);
-    DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(), int(radius));
+    DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(),
+                       int(radius));
   } else if (radius > 0) {
-    if (bodyColor != clNone) DrawRoundRectEx32(FFormBmp, caption ? body : FWorkRect, caption ? ccBottom : ccAll,
-                                               radius, bodyColor, true);
-    if (caption && captionColor != clNone) DrawRoundRectEx32(FFormBmp, FCaptionRect, ccTop, radius, captionColor, true);
+    if (bodyColor != clNone)
+      DrawRoundRectEx32(FFormBmp, caption ? body : FWorkRect, caption ? ccBottom : ccAll, radius, bodyColor,
+                        true);
+    if (caption && captionColor != clNone)
+      DrawRoundRectEx32(FFormBmp, FCaptionRect, ccTop, radius, captionColor, true);
   } else {
     if (bodyColor != clNone) FFormBmp.FillRectS(FWorkRect, Color32(bodyColor));
     if (caption && captionColor != clNone) FFormBmp.FillRectS(FCaptionRect, Color32(captionColor));
@@ -726,8 +734,8 @@ void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
   // An SVG picture is drawn at the window's scale; its split is in design units.
   bool svg = item->IsSvg() && !item->MultiDPI;
   auto scale = [&](const TQuorUIRect& r) {
-    return TQuorUIRect(int(Round(r.Left * FDfactor)), int(Round(r.Top * FDfactor)), int(Round(r.Right * FDfactor)),
-                       int(Round(r.Bottom * FDfactor)));
+    return TQuorUIRect(int(Round(r.Left * FDfactor)), int(Round(r.Top * FDfactor)),
+                       int(Round(r.Right * FDfactor)), int(Round(r.Bottom * FDfactor)));
   };
   if (svg) {
     split = scale(split);

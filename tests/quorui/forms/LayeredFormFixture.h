@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSkins.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Application.h"
@@ -55,6 +56,19 @@ class LayeredFormTest : public ::testing::Test {
     form->Show();
     Pump();
     return dd;
+  }
+  // Gives the form the test skin; the caller frees it after the form.
+  TQuorSkinManager* Skin() {
+    TestSkinIndexes i;
+    TQuorSkinManager* skins = MakeTestSkins(i);
+    dd->SkinManager = skins;
+    dd->SkinSet.Form = i.form;
+    dd->SkinSet.BtnClose = i.close;
+    dd->SkinSet.BtnMin = i.min;
+    dd->SkinSet.BtnMax = dd->SkinSet.BtnRestore = i.max;
+    dd->SkinSet.BtnMenu = i.menu;
+    dd->SkinSet.Logo = i.logo;
+    return skins;
   }
   HeadlessWindow* Win() { return static_cast<HeadlessWindow*>(form->PlatformWindow()); }
   // Runs the show or hide animation (and its alpha) to the end in 10 ms steps.

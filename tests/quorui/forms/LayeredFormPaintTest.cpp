@@ -146,3 +146,66 @@ TEST_F(LayeredFormTest, HoveringAndClickingTheCloseButton) {
   EXPECT_EQ(closeClicks, 1);
   EXPECT_EQ(closes, 1);
 }
+
+TEST_F(LayeredFormTest, ASkinnedFormDrawsItsFrameButtonsAndLogoFromTheSkin) {
+  Make(false);
+  TQuorSkinManager* skins = Skin();
+  dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
+                   TQuorUIFormBtn::BbiMenu});
+  dd->SetCaption("Slumbra");
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TBitmap32& b = dd->FormBmp();
+  EXPECT_EQ(dd->Shadow(), (TRect{8, 8, 8, 8}));
+  EXPECT_GT(AlphaAt(b, 3, 150), 0);  // the skin's own shadow rings
+  EXPECT_LT(AlphaAt(b, 3, 150), 64);
+  EXPECT_EQ(b.Pixel(200, 20), Color32(0x2B, 0x57, 0x97));  // the caption band, from the frame's split
+  EXPECT_EQ(dd->LogoRect(), (TRect{12, 8, 36, 32}));
+  // The close button's hover frame is red.
+  TQuorCaptionBtn* close = dd->CaptionButton(TQuorUIFormBtn::BbiClose);
+  ws.MoveMouse({100 + close->Left() + 3, 100 + close->Top() + 3});
+  Pump();
+  EXPECT_EQ(b.Pixel(close->Left() + 3, close->Top() + 3), Color32(0xE8, 0x11, 0x23));
+  delete dd;
+  FreeTestSkins(skins);
+}
+
+#include <sys/stat.h>
+
+#include "platform/gfx/ImageFiles.h"
+
+// The skinned form's own bitmap, with its alpha, at three scales, for a
+// person to look at: build/screenshots/form-skinned-<percent>.png.
+TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
+  std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
+  mkdir(dir.c_str(), 0755);
+  for (int percent : {100, 150, 200}) {
+    ws.SetDpi(96 * percent / 100);
+    Make(false);
+    TQuorSkinManager* skins = Skin();
+    dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
+                     TQuorUIFormBtn::BbiMenu});
+    dd->SetCaption("Slumbra");
+    dd->CaptionSet.font.SetColor(clWhite);
+    auto* frame = new TQuorDDClientFrame(form);
+    frame->SetParent(form);
+    dd->SetWorkFrame(frame);
+    double f = percent / 100.0;
+    auto s = [&](int v) { return int(v * f); };
+    // Designed at 96 DPI: the form scales itself and its controls when shown.
+    new Swatch(form, frame, {20, 20, 120, 50}, TColor(0xD77800));
+    new Swatch(form, frame, {20, 70, 300, 72}, TColor(0xCCCCCC));
+    new Swatch(form, frame, {20, 90, 60, 130}, TColor(0x3CB371));
+    dd->Loaded();
+    form->Show();
+    Pump();
+    EXPECT_EQ(dd->FormBmp().Width(), s(400));
+    EXPECT_EQ(dd->Shadow().Left, s(8));
+    SavePngToFile(dd->FormBmp(), dir + "/form-skinned-" + std::to_string(percent) + ".png");
+    delete form;
+    form = nullptr;
+    FreeTestSkins(skins);
+  }
+  ws.SetDpi(96);
+}
