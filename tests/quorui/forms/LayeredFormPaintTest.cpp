@@ -187,7 +187,7 @@ TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
     dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
                      TQuorUIFormBtn::BbiMenu});
     dd->SetCaption("Slumbra");
-    dd->CaptionSet.font.SetColor(clWhite);
+    dd->CaptionSet.font.Color = clWhite;
     auto* frame = new TQuorDDClientFrame(form);
     frame->SetParent(form);
     dd->SetWorkFrame(frame);
