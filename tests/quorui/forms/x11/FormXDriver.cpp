@@ -31,6 +31,11 @@ void FormXDriver::Sync() {
 TBitmap32 FormXDriver::ReadWindow(uint64_t window, int width, int height) {
   return server_->ReadWindow(XWindowId(window), width, height);
 }
+void FormXDriver::RootPosition(uint64_t window, int& x, int& y) {
+  XWindowId child;
+  XTranslateCoordinates(server_->display(), XWindowId(window), DefaultRootWindow(server_->display()), 0, 0,
+                        &x, &y, &child);
+}
 bool FormLoopUntil(const std::function<bool()>& cond) {
   return WaitUntil(cond);
 }

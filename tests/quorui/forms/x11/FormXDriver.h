@@ -23,6 +23,8 @@ class FormXDriver {
   void Button(int button, bool down);
   void Sync();
   TBitmap32 ReadWindow(uint64_t window, int width, int height);
+  // Where the server has the window's top-left on the screen.
+  void RootPosition(uint64_t window, int& x, int& y);
 
  private:
   std::unique_ptr<XServer> server_;

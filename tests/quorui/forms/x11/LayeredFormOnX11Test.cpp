@@ -62,10 +62,21 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     dd->Loaded();
     form->Show();
     uint64_t xid = X11WindowHandle(*form->PlatformWindow());
+    // The window manager places the window as it likes; the pointer follows it.
+    ASSERT_TRUE(FormLoopUntil([&] { return form->Active(); }));
+    TPoint at{-1, -1};
+    for (int settled = 0; settled < 5;) {
+      FormPump(60);
+      TPoint now;
+      x.RootPosition(xid, now.X, now.Y);
+      settled = now == at ? settled + 1 : 0;
+      at = now;
+    }
     TBitmap32 shot;
     ASSERT_TRUE(FormLoopUntil([&] {
       shot = x.ReadWindow(xid, 400, 300);
-      return shot.Width() == 400 && shot.Pixel(200, 150) == 0xFFF4F6FA;
+      // The server may show its background for a moment after the window manager moves the window.
+      return shot.Width() == 400 && shot.Pixel(200, 150) == 0xFFF4F6FA && A(shot.Pixel(0, 150)) < 40;
     }));
     FormShot(shot, "form-x11-skinned");
     // The server holds the shadow's alpha: rising across the band, opaque inside.
@@ -78,30 +89,34 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     TQuorCaptionBtn* close = dd->CaptionButton(TQuorUIFormBtn::BbiClose);
     TPoint c{close->Left() + close->Width() / 2, close->Top() + close->Height() / 2};
     uint32_t before = shot.Pixel(c.X, c.Y);
-    x.MoveTo(60 + c.X, 40 + c.Y);
+    x.MoveTo(at.X + c.X, at.Y + c.Y);
     x.Sync();
-    ASSERT_TRUE(FormLoopUntil([&] { return x.ReadWindow(xid, 400, 300).Pixel(c.X, c.Y) != before; }));
+    ASSERT_TRUE(FormLoopUntil([&] { return x.ReadWindow(xid, 400, 300).Pixel(c.X, c.Y) != before; }))
+        << "window at " << at.X << "," << at.Y << ", the platform says "
+        << form->PlatformWindow()->Bounds().Left << "," << form->PlatformWindow()->Bounds().Top;
     FormShot(x.ReadWindow(xid, 400, 300), "form-x11-close-hover");
 
     // Dragging the caption moves the window under openbox.
-    x.MoveTo(60 + 150, 40 + 20);
+    x.MoveTo(at.X + 150, at.Y + 20);
     x.Sync();
     x.Button(1, true);
     x.Sync();
     for (int step = 1; step <= 5; ++step) {
-      x.MoveTo(60 + 150 + step * 10, 40 + 20 + step * 6);
+      x.MoveTo(at.X + 150 + step * 10, at.Y + 20 + step * 6);
       x.Sync();
       FormPump(40);
     }
     x.Button(1, false);
     x.Sync();
-    ASSERT_TRUE(FormLoopUntil([&] { return form->PlatformWindow()->Bounds().Left != 60; }));
-    TRect moved = form->PlatformWindow()->Bounds();
-    EXPECT_GT(moved.Left, 60);
-    EXPECT_GT(moved.Top, 40);
+    TPoint moved;
+    ASSERT_TRUE(FormLoopUntil([&] {
+      x.RootPosition(xid, moved.X, moved.Y);
+      return moved.Y > at.Y + 20;
+    }));
+    EXPECT_GT(moved.X, at.X + 30);
 
     // Pressing and releasing the close button closes the form.
-    x.MoveTo(moved.Left + c.X, moved.Top + c.Y);
+    x.MoveTo(moved.X + c.X, moved.Y + c.Y);
     x.Sync();
     FormLoopUntil([&] { return close->Hovered(); });
     x.Button(1, true);
