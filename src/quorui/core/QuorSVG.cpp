@@ -12,11 +12,15 @@ void TQuorSvgSkinSet::SetGraph(TQuorSkinOrder Value) {
   FOwner->ApplyGraph();
 }
 
-TQuorSVG::TQuorSVG() = default;
+TQuorSVG::TQuorSVG(TComponent* AOwner) : TQuorNonVisComponent(AOwner) {}
 TQuorSVG::~TQuorSVG() = default;
 
 TQuorSkinManager* TQuorSVG::GetSkinManager() const {
-  return TQuorSkinManager::Default();
+  return ResolveSkinManager(this, DDForm());
+}
+
+double TQuorSVG::GetDFactor() const {
+  return DDForm() ? DDForm()->Dfactor : FDFactor;
 }
 
 int TQuorSVG::Scaled(int Value) const {
@@ -64,6 +68,7 @@ void TQuorSVG::LoadSvgContent(const uint8_t* Data, size_t Size) {
 }
 
 void TQuorSVG::Loaded() {
+  TQuorNonVisComponent::Loaded();
   if (!FSvg.empty()) LoadFromXml(JoinLines(FSvg), true);
 }
 

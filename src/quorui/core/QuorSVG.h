@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gfx/Bitmap32.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinData.h"
 #include "quorui/core/QuorUITypes.h"
 
@@ -49,14 +50,15 @@ class TQuorSvgSkinSet {
 // OnAniPaint and OnSample are never raised.
 //
 // The skin manager and DPI factor come from GetSkinManager and GetDFactor;
-// until the component is bound to a form they are the process-wide default
-// manager and the factor set with SetDFactor (1 at creation).
-class TQuorSVG {
+// while the component is bound to a form component (DDForm) they are that
+// window's; until then the process-wide default manager and the factor set
+// with SetDFactor (1 at creation).
+class TQuorSVG : public TQuorNonVisComponent {
  public:
   using TNotifyEvent = std::function<void(TQuorSVG* Sender)>;
 
-  TQuorSVG();
-  virtual ~TQuorSVG();
+  explicit TQuorSVG(TComponent* AOwner = nullptr);
+  ~TQuorSVG() override;
   TQuorSVG(const TQuorSVG&) = delete;
   TQuorSVG& operator=(const TQuorSVG&) = delete;
 
@@ -107,12 +109,12 @@ class TQuorSVG {
   const std::string& ID() const { return FID; }
   bool HasDocument() const { return FDoc != nullptr; }
 
-  virtual TQuorSkinManager* GetSkinManager() const;
-  virtual double GetDFactor() const { return FDFactor; }
+  TQuorSkinManager* GetSkinManager() const override;
+  double GetDFactor() const override;
   void SetDFactor(double Value) { FDFactor = Value; }
 
   // After the stored properties were read: a non-empty text is loaded.
-  void Loaded();
+  void Loaded() override;
 
   // --- Loading and drawing --------------------------------------------------
   void LoadFromXml(const std::string& AXml, bool Parse = true);

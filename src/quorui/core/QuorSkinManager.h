@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorUITypes.h"
 
 class TBitmap32;
@@ -45,11 +46,6 @@ class TQuorSkinItems {
   std::vector<std::unique_ptr<TQuorSkinItem>> FItems;
 };
 
-// A collection index out of range.
-class EListError : public std::out_of_range {
- public:
-  using std::out_of_range::out_of_range;
-};
 
 // A form's skin images, referred to by index. The first manager created in
 // the process becomes the default for controls that find no form of their

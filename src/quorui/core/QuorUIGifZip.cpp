@@ -72,8 +72,8 @@ class CodeReader {
 
 }  // namespace
 
-void TGifZip::Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height,
-                     int keptRows, bool interlaced, uint8_t* pixels) {
+void TGifZip::Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height, int keptRows,
+                     bool interlaced, uint8_t* pixels) {
   // Colour indexes are bytes, and the first code width must leave room for
   // the table to grow to 12 bits.
   if (minCodeSize < 1 || minCodeSize > 8) throw EInvalidGraphicOperation(gifInvalidLzwCodeSize);

@@ -15,6 +15,6 @@ class TGifZip {
   // the end code, at the end of the data or when every row is written. Raises
   // EInvalidGraphicOperation: code 12 for a minimum code size outside 1..8,
   // code 13 for a code the table cannot hold yet.
-  static void Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height,
-                     int keptRows, bool interlaced, uint8_t* pixels);
+  static void Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height, int keptRows,
+                     bool interlaced, uint8_t* pixels);
 };
