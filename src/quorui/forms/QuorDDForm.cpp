@@ -9,17 +9,13 @@
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
+#include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUIShapes.h"
 #include "quorui/core/QuorUISvgRes.h"
 #include "quorui/core/QuorUIText.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 
 namespace {
-constexpr uint32_t kPopupClose = WM_USER + 1;     // a click in the window closes the pop-up
-constexpr uint32_t kPopupReplaced = WM_USER + 2;  // another pop-up took its place
-constexpr uint32_t kPopupCtrlDown = WM_USER + 3;  // a control was pressed
-constexpr uint32_t kPopupMoved = WM_USER + 4;     // the window moved
-
 bool InRect(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
@@ -45,7 +41,9 @@ TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
 }
 }  // namespace
 
-TQuorDDForm::TQuorDDForm(TComponent* AOwner) : TComponent(AOwner) {
+TQuorDDForm::TQuorDDForm(TComponent* AOwner) : TQuorFormComponent(AOwner) {
+  FSizeable = true;
+  IsDirectUI = true;
   FAnimater = std::make_unique<TQuorUIIntegerAnimation>();
   if (!AOwner) return;
   FParentForm = dynamic_cast<TCustomForm*>(AOwner);
@@ -73,7 +71,7 @@ TQuorDDForm::~TQuorDDForm() {
 }
 
 void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
+  TQuorFormComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FFrame) FFrame = nullptr;
   for (auto*& b : FBtns)
@@ -99,10 +97,26 @@ void TQuorDDForm::Loaded() {
     if (sh & ssLeft) StartMove(x, y);
   };
   if (FCaption.empty()) FCaption = FParentForm->Caption();
+  InitFrame(FParentForm);
   FLoaded = true;
   LayoutWorkFrame();
   if (FShadowSet.Visible()) FShadowSet.UpdateShadowBmp(RoundValue());
   FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone;
+}
+
+void TQuorDDForm::InitFrame(TComponent* AForm) {
+  TQuorFormComponent::InitFrame(AForm);
+  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+      TControl* c = parent->Controls(i);
+      if (auto* q = dynamic_cast<QuorUIControl*>(c)) {
+        q->SetDDForm(this);
+        q->SetDfactor(Dfactor);
+      }
+      if (auto* w = dynamic_cast<TWinControl*>(c)) walk(w);
+    }
+  };
+  if (auto* form = dynamic_cast<TWinControl*>(AForm)) walk(form);
 }
 
 bool TQuorDDForm::AlphaShows() const {
@@ -113,23 +127,19 @@ void TQuorDDForm::UpdateDpiFactor() {
   double f = 1.0;
   if (FParentForm && FParentForm->Scaled() && Application)
     f = std::max(1.0, Application->Windows().Dpi() / 96.0);
-  FDfactor = f;
+  Dfactor = f;
   FShadowSet.Dfactor = f;
   SvgResManager().SetDfactor(f);
-  SetSkinManagerDfactor(SkinManager, f);
+  SetSkinManagerDfactor(FSkinManager, f);
 }
 
 void TQuorDDForm::ApplyConstraints() {
   TSizeConstraints c;
-  c.MinWidth = int(Round(FixSize.minWidth * FDfactor));
-  c.MinHeight = int(Round(FixSize.minHeight * FDfactor));
-  c.MaxWidth = int(Round(FixSize.maxWidth * FDfactor));
-  c.MaxHeight = int(Round(FixSize.maxHeight * FDfactor));
+  c.MinWidth = int(Round(FixSize.minWidth * Dfactor));
+  c.MinHeight = int(Round(FixSize.minHeight * Dfactor));
+  c.MaxWidth = int(Round(FixSize.maxWidth * Dfactor));
+  c.MaxHeight = int(Round(FixSize.maxHeight * Dfactor));
   FParentForm->SetConstraints(c);
-}
-
-int TQuorDDForm::GetValueByDPI(int value) const {
-  return FDfactor > 1 ? int(Round(value * FDfactor)) : value;
 }
 
 TRect TQuorDDForm::Shadow() const {
@@ -138,15 +148,15 @@ TRect TQuorDDForm::Shadow() const {
   if (TQuorSkinItem* form = SkinItem(SkinSet.Form)) {
     TQuorUIRect s = form->DPIShadow();
     if (form->MultiDPI) return s;  // kept per DPI: already at the window's scale
-    return {int(Round(s.Left * FDfactor)), int(Round(s.Top * FDfactor)), int(Round(s.Right * FDfactor)),
-            int(Round(s.Bottom * FDfactor))};
+    return {int(Round(s.Left * Dfactor)), int(Round(s.Top * Dfactor)), int(Round(s.Right * Dfactor)),
+            int(Round(s.Bottom * Dfactor))};
   }
   if (!FShadowSet.Visible()) return {};
   return FShadowSet.GetRect();
 }
 
 TQuorSkinItem* TQuorDDForm::SkinItem(int index) const {
-  return FormSkinItem(SkinManager, index);
+  return FormSkinItem(FSkinManager, index);
 }
 
 TQuorSkinItem* TQuorDDForm::ButtonSkin(TQuorUIFormBtn type) const {
@@ -167,7 +177,7 @@ TQuorSkinItem* TQuorDDForm::ButtonSkin(TQuorUIFormBtn type) const {
 
 double TQuorDDForm::RoundValue() const {
   if (!AlphaShows()) return 0;  // square corners where alpha cannot cut them
-  return FDfactor > 1 ? FRoundValue * FDfactor : FRoundValue;
+  return Dfactor > 1 ? FRoundValue * Dfactor : FRoundValue;
 }
 
 void TQuorDDForm::SetRoundValue(double value) {
@@ -237,7 +247,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     case WM_NCPAINT:
       return;
     case WM_MOVE:
-      if (FMenuHandle) PostMessage(FMenuHandle, kPopupMoved, 0, 0);
+      if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
       pass();
       return;
     case WM_SIZE:
@@ -295,7 +305,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       LRESULT hit = FFormState == TQuorUIFormState::BrsMax || !CanManualChangeSize ? HTCLIENT : HitTest(p);
       if (hit != HTCLIENT) {
         // The shadow band and the 4 pixels inside it resize the window.
-        if (FMenuHandle) PostMessage(FMenuHandle, kPopupClose, 0, 0);
+        if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOUSEDOWN, 0, 0);
         FParentForm->Perform(WM_SYSCOMMAND, SC_SIZE + WPARAM(hit - HTLEFT + 1), 0);
         return;
       }
@@ -321,11 +331,11 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       return;
     case WM_DPICHANGED: {
       double f = FParentForm->Scaled() ? std::max(1.0, HiWord(uint32_t(m.WParam)) / 96.0) : 1.0;
-      if (f != FDfactor) {
-        FDfactor = f;
+      if (f != Dfactor) {
+        Dfactor = f;
         FShadowSet.Dfactor = f;
         SvgResManager().SetDfactor(f);
-        SetSkinManagerDfactor(SkinManager, f);
+        SetSkinManagerDfactor(FSkinManager, f);
         ApplyConstraints();
         FShadowSet.UpdateShadowBmp(RoundValue());
         LayoutWorkFrame();
@@ -394,7 +404,7 @@ LRESULT TQuorDDForm::HitTest(TPoint p) const {
 FormMinMax TQuorDDForm::MinMaxInfo() const {
   TRect work{0, 0, 0, 0};
   if (Application) work = Application->Windows().MonitorFromRect(FParentForm->BoundsRect()).workArea;
-  return FormMinMaxInfo(Shadow(), work, FixSize, FDfactor);
+  return FormMinMaxInfo(Shadow(), work, FixSize, Dfactor);
 }
 
 void TQuorDDForm::FirstShow() {
@@ -429,7 +439,7 @@ void TQuorDDForm::StartMove(int x, int y) {
 }
 
 void TQuorDDForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (FMenuHandle) PostMessage(FMenuHandle, kPopupClose, 0, 0);
+  if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOUSEDOWN, 0, 0);
   if (button != mbLeft || !FSizeable || !InRect(FCaptionRect, {x, y})) return;
   if (shift & ssDouble) ToggleMaximize();
 }
@@ -446,25 +456,6 @@ void TQuorDDClientFrame::MouseMove(TShiftState shift, int x, int y) {
 
 TQuorDDClientFrame::TQuorDDClientFrame(TComponent* AOwner) : TWinControl(AOwner) {
   SetColor(clNone);
-}
-
-// --- Pop-ups --------------------------------------------------------------------------
-
-void TQuorDDForm::MenuShow(HWND handle) {
-  if (FMenuHandle && FMenuHandle != handle) PostMessage(FMenuHandle, kPopupReplaced, 0, 0);
-  FMenuHandle = handle;
-}
-
-void TQuorDDForm::MenuClose(HWND handle) {
-  if (handle == FMenuHandle) FMenuHandle = 0;
-}
-
-void TQuorDDForm::CtrlMouseDown(TControl* control) {
-  if (!FMenuHandle) return;
-  // The name travels by address: it must outlive the posted message.
-  FLastCtrlName = control ? control->Name() : std::string();
-  PostMessage(FMenuHandle, kPopupCtrlDown, control ? WPARAM(reinterpret_cast<uintptr_t>(&FLastCtrlName)) : 0,
-              0);
 }
 
 // --- Caption buttons ------------------------------------------------------------------
@@ -551,9 +542,9 @@ void TQuorDDForm::CreateCaptionButtons() {
 
 void TQuorDDForm::PlaceCaptionButtons() {
   if (!CaptionSet.visible) return;
-  int w = int(Round(46 * FDfactor));
+  int w = int(Round(46 * Dfactor));
   for (auto* b : FBtns)
-    if (b) w = int(Round(b->BtnWidth() * FDfactor));
+    if (b) w = int(Round(b->BtnWidth() * Dfactor));
   CaptionButtonConfig cfg{GetValueByDPI(BtnConfig.margin), GetValueByDPI(BtnConfig.topFix),
                           GetValueByDPI(BtnConfig.rightFix)};
   CaptionButtonPlace places[5];
@@ -561,7 +552,7 @@ void TQuorDDForm::PlaceCaptionButtons() {
   int top = Shadow().Top + cfg.topFix;
   for (int i = 0; i < 5; ++i) {
     if (!FBtns[i]) continue;
-    FBtns[i]->SetBounds(places[i].left, top, w, int(Round(FBtns[i]->BtnHeight() * FDfactor)));
+    FBtns[i]->SetBounds(places[i].left, top, w, int(Round(FBtns[i]->BtnHeight() * Dfactor)));
     FBtns[i]->SetVisible(places[i].present);
   }
 }
@@ -648,22 +639,22 @@ void TQuorDDForm::CalcCaptionRects() {
   int refHeight = h, titleLeft = FCaptionRect.Left;
   if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
     int l = FCaptionRect.Left + GetValueByDPI(4), t = FCaptionRect.Top;
-    FLogoRect = {l, t, l + int(Round(logo->DefWidth * FDfactor)), t + int(Round(logo->DefHeight * FDfactor))};
+    FLogoRect = {l, t, l + int(Round(logo->DefWidth * Dfactor)), t + int(Round(logo->DefHeight * Dfactor))};
     refHeight = FLogoRect.Height();
     titleLeft = FLogoRect.Right;
   }
   if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
     int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
-    int ch = int(Round(item->DefHeight * FDfactor));
+    int ch = int(Round(item->DefHeight * Dfactor));
     int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ch) / 2;
     FTitleRect = {left, top,
-                  std::min(left + int(Round(item->DefWidth * FDfactor)), FParentForm->Width() - s.Right),
+                  std::min(left + int(Round(item->DefWidth * Dfactor)), FParentForm->Width() - s.Right),
                   top + ch};
     return;
   }
   if (FCaption.empty()) return;
   TFont font = CaptionSet.font;
-  if (FDfactor > 1) font.SetSize(int(Round(font.Size() * FDfactor)));
+  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
   TSize ts;
   TextExtent32(&font, FCaption, ts);
   int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
@@ -734,14 +725,14 @@ void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
   // An SVG picture is drawn at the window's scale; its split is in design units.
   bool svg = item->IsSvg() && !item->MultiDPI;
   auto scale = [&](const TQuorUIRect& r) {
-    return TQuorUIRect(int(Round(r.Left * FDfactor)), int(Round(r.Top * FDfactor)),
-                       int(Round(r.Right * FDfactor)), int(Round(r.Bottom * FDfactor)));
+    return TQuorUIRect(int(Round(r.Left * Dfactor)), int(Round(r.Top * Dfactor)),
+                       int(Round(r.Right * Dfactor)), int(Round(r.Bottom * Dfactor)));
   };
   if (svg) {
     split = scale(split);
     band = scale(band);
   }
-  double f = !item->MultiDPI && !svg && FDfactor > 1 ? FDfactor : 1.0;
+  double f = !item->MultiDPI && !svg && Dfactor > 1 ? Dfactor : 1.0;
   if (!AlphaShows()) {
     // The skin's shadow band stays off the screen: only the frame inside it is drawn.
     DrawNineSplitScaledEx32(FFormBmp, bmp, split, band, src, f);
@@ -783,7 +774,7 @@ void TQuorDDForm::PaintCaptionText() {
   }
   if (FCaption.empty()) return;
   TFont font = CaptionSet.font;
-  if (FDfactor > 1) font.SetSize(int(Round(font.Size() * FDfactor)));
+  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
   TRect r = FTitleRect;
   DrawText32(FFormBmp, &font, r, FCaption, 0x8000 /* end ellipsis */);
 }
@@ -808,7 +799,7 @@ void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   glyph.DrawMode = dmBlend;
   TClipRectGuard guard(FFormBmp);
   FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
-  DrawStateFrame32(FFormBmp, glyph, int(Round(46 * FDfactor)), btn->BoundsRect(), btn->StateIndex());
+  DrawStateFrame32(FFormBmp, glyph, int(Round(46 * Dfactor)), btn->BoundsRect(), btn->StateIndex());
   glyph.MasterAlpha = was;
   glyph.DrawMode = mode;
 }
@@ -820,13 +811,30 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
     if (b && IntersectRect(r, b->BoundsRect(), clip)) PaintCaptionButton(b);
   }
   FFormBmp.SetClipRect(clip);
-  for (int i = 0; i < FParentForm->ControlCount(); ++i) {
-    TControl* c = FParentForm->Controls(i);
-    if (!c->Visible() || dynamic_cast<TQuorCaptionBtn*>(c)) continue;
-    TRect r;
-    if (!IntersectRect(r, c->BoundsRect(), clip)) continue;
-    c->PaintTo(FFormBmp, {c->Left(), c->Top()}, r);
-  }
+  // Framework controls draw straight into the window bitmap at their place in
+  // the form, each clipped by its parents; plain controls paint their subtree.
+  // A plain windowed control paints its own subtree, in which framework
+  // controls draw nothing: they are drawn over it afterwards (directOnly).
+  std::function<void(TWinControl*, const TRect&, bool)> paint =
+      [&](TWinControl* parent, const TRect& parentClip, bool directOnly) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+          TControl* c = parent->Controls(i);
+          if (!c->Visible() || dynamic_cast<TQuorCaptionBtn*>(c)) continue;
+          TPoint o = c->OriginInForm();
+          TRect at{o.X, o.Y, o.X + c->Width(), o.Y + c->Height()}, r;
+          if (!IntersectRect(r, at, parentClip)) continue;
+          auto* q = dynamic_cast<QuorUIControl*>(c);
+          auto* w = dynamic_cast<TWinControl*>(c);
+          if (q && q->IsDirectDraw()) {
+            q->DrawDirectControl(FFormBmp, at, r);
+            if (w) paint(w, r, false);
+          } else {
+            if (!directOnly) c->PaintTo(FFormBmp, o, r);
+            if (w) paint(w, r, true);
+          }
+        }
+      };
+  paint(FParentForm, clip, false);
 }
 
 void TQuorDDForm::RePaintForm() {

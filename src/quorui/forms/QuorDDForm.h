@@ -6,9 +6,9 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Component.h"
 #include "platform/ui/CustomForm.h"
 #include "quorui/core/QuorAnimate.h"
+#include "quorui/core/QuorFormComponent.h"
 #include "quorui/core/QuorUITypes.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDClientFrame.h"
@@ -26,7 +26,7 @@ enum class TQuorUIFormState { BrsNormal, BrsMax };
 // controls) into one 32-bit bitmap that is put on the screen with per-pixel
 // alpha. It takes over the form's window procedure to answer hit tests,
 // maximise by its own geometry, and present whole or dirty rectangles.
-class TQuorDDForm : public TComponent {
+class TQuorDDForm : public TQuorFormComponent {
  public:
   // The caption band's settings (heights and offsets at 96 DPI).
   struct CaptionSettings {
@@ -52,9 +52,12 @@ class TQuorDDForm : public TComponent {
   explicit TQuorDDForm(TComponent* AOwner);
   ~TQuorDDForm() override;
 
-  TCustomForm* ParentForm() const { return FParentForm; }
+  TCustomForm* GetParentForm() const override { return FParentForm; }
   // Finishes the set-up once the form is built: styles, DPI, hooks.
   void Loaded();
+  // Every framework control on AForm (inside frames and parents too) and its
+  // non-visual components draw through this component, at its DPI factor.
+  void InitFrame(TComponent* AForm) override;
 
   // --- Settings ---
   uint8_t Alpha() const { return FAlpha; }
@@ -65,8 +68,6 @@ class TQuorDDForm : public TComponent {
   bool CanMove = true;
   bool CanMoveAny = false;
   bool CanManualChangeSize = true;
-  bool Sizeable() const { return FSizeable; }
-  void SetSizeable(bool value) { FSizeable = value; }
   bool TopMost() const { return FTopMost; }
   void SetTopMost(bool value);
   int Blur() const { return FBlur; }
@@ -75,7 +76,6 @@ class TQuorDDForm : public TComponent {
   void SetRoundValue(double value);
   TQuorUIFormBtns FormBtns() const { return FFormBtns; }
   void SetFormBtns(TQuorUIFormBtns value);
-  TQuorSkinManager* SkinManager = nullptr;
   FormSkinSet SkinSet;
   TQuorUIRect Border;
   CaptionButtonConfig BtnConfig;
@@ -84,17 +84,13 @@ class TQuorDDForm : public TComponent {
   TQuorDDShadow& ShadowSet() { return FShadowSet; }
   TQuorDDClientFrame* WorkFrame() const { return FFrame; }
   void SetWorkFrame(TQuorDDClientFrame* frame);
-  bool DitherEffect = true;
-  TQuorFormShowStyle ShowStyle = TQuorFormShowStyle::FfsNone;
-  TQuorFormShowStyle HideStyle = TQuorFormShowStyle::FfsNone;
-  int ShowTime = 200;
-  int HideTime = 200;
 
   // --- State ---
-  double Dfactor() const { return FDfactor; }
   TBitmap32& FormBmp() { return FFormBmp; }
   TRect WorkRect() const { return FWorkRect; }
-  TRect CaptionRect() const { return FCaptionRect; }
+  TRect GetCaptionRect() const override { return FCaptionRect; }
+  TRect GetWorkRect() const override { return FWorkRect; }
+  TBitmap32* GetBuffer() override { return &FFormBmp; }
   TRect TitleRect() const { return FTitleRect; }
   TRect LogoRect() const { return FLogoRect; }
   // The skin item at index, when there is a manager and the index is valid.
@@ -102,7 +98,9 @@ class TQuorDDForm : public TComponent {
   TQuorSkinItem* ButtonSkin(TQuorUIFormBtn type) const;
   // The shadow margins: 0 while docked, full screen... and when alpha cannot show.
   TRect Shadow() const;
-  bool IsLock() const { return FWinLock > 0; }
+  // Controls see the same lock as the component's own paths.
+  bool GetIsLock() const override { return FWinLock > 0; }
+  bool GetIsMinimized() const override { return FIsMinsize; }
   TQuorUIFormState FormState() const { return FFormState; }
   bool IsMinimized() const { return FIsMinsize; }
   bool FullScreen() const { return FFullScreen; }
@@ -112,15 +110,14 @@ class TQuorDDForm : public TComponent {
   TQuorCaptionBtn* CaptionButton(TQuorUIFormBtn type) const { return FBtns[int(type)]; }
 
   // --- Painting and presenting ---
-  void RePaintForm();
+  void RePaintForm() override;
   void RefreshDirectForm();
-  void AskFormUpdateRect(const TRect& r);
-  void Lock() { ++FWinLock; }
+  void AskFormUpdateRect(const TRect& r) override;
+  void Lock() override { ++FWinLock; }
   // Never goes below 0: an unpaired UnLock would otherwise lock for good.
-  void UnLock() {
+  void UnLock() override {
     if (FWinLock > 0) --FWinLock;
   }
-  int GetValueByDPI(int value) const;
 
   // --- Actions ---
   LRESULT HitTest(TPoint p) const;
@@ -130,12 +127,6 @@ class TQuorDDForm : public TComponent {
   void BtnCloseClick();
   void Shake();
   bool Shaking() const { return FFlashAnimater && FFlashAnimater->Running(); }
-
-  // --- Pop-up protocol ---
-  bool IsMenuShow() const { return FMenuHandle != 0; }
-  void MenuShow(HWND handle);
-  void MenuClose(HWND handle);
-  void CtrlMouseDown(TControl* control);
 
   // The show and hide animations (the owner of a test clock drives them).
   TQuorUIIntegerAnimation& ShowHideAnimation() { return *FAnimater; }
@@ -200,11 +191,9 @@ class TQuorDDForm : public TComponent {
   uint8_t FAlpha = 255;
   std::string FCaption;
   bool FIsActive = true;
-  bool FSizeable = true;
   bool FTopMost = false;
   int FBlur = 0;
   double FRoundValue = 0;
-  double FDfactor = 1.0;
   TQuorUIFormBtns FFormBtns{TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize,
                             TQuorUIFormBtn::BbiMaximize};
   TQuorCaptionBtn* FBtns[5] = {};
@@ -226,8 +215,6 @@ class TQuorDDForm : public TComponent {
   bool FFlashEnded = false;
   bool Fcloseing = false;
   bool FFullScreen = false;
-  HWND FMenuHandle = 0;
-  std::string FLastCtrlName;
   int FFullPresents = 0;
   int FDirtyPresents = 0;
 };

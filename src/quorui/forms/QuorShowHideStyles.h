@@ -6,28 +6,8 @@
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
 #include "quorui/core/QuorAnimate.h"
+#include "quorui/core/QuorFormComponent.h"
 
-// The show and hide styles of a window, in their stored order.
-enum class TQuorFormShowStyle {
-  FfsNone,
-  FfsFade,
-  FfsZoom,
-  FfsZoomInOut,
-  FfsWarpingLeft,
-  FfsBloat,
-  FfsJump,
-  FfsBlendScroll,
-  FfsBlendScrollRight,
-  FfsSpring,
-  FfsSliderLeft,
-  FfsSliderTop,
-  FfsSliderRight,
-  FfsSliderBottom,
-  FfsPushLeft,
-  FfsPushTop,
-  FfsPushRight,
-  FfsPushBottom
-};
 inline constexpr int kQuorFormShowStyleCount = 18;
 
 // One renderer draws every style; what differs between the windows that use it

@@ -61,7 +61,7 @@ class LayeredFormTest : public ::testing::Test {
   TQuorSkinManager* Skin() {
     TestSkinIndexes i;
     TQuorSkinManager* skins = MakeTestSkins(i);
-    dd->SkinManager = skins;
+    dd->SetSkinManager(skins);
     dd->SkinSet.Form = i.form;
     dd->SkinSet.BtnClose = i.close;
     dd->SkinSet.BtnMin = i.min;

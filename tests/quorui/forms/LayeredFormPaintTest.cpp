@@ -209,3 +209,33 @@ TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
   }
   ws.SetDpi(96);
 }
+
+#include "quorui/ControlFixtures.h"
+
+TEST_F(LayeredFormTest, FrameworkControlsDrawThroughTheFormAndRepaintByTheDirtyPath) {
+  Make(false);
+  auto* frame = new TQuorDDClientFrame(form);
+  frame->SetParent(form);
+  dd->SetWorkFrame(frame);
+  auto* panel = new CountedParent(form);
+  panel->SetParent(frame);
+  panel->SetBounds(20, 20, 120, 60);
+  panel->SetColor(clYellow);
+  auto* label = new CountedGraphic(form);
+  label->SetParent(panel);
+  label->SetBounds(10, 10, 40, 20);
+  label->SetColor(clBlue);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(panel->DDForm(), dd);
+  EXPECT_EQ(label->DDForm(), dd);
+  TPoint p = panel->OriginInForm();
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 100, p.Y + 50), Color32(clYellow));
+  int dirty = dd->DirtyPresents();
+  panel->SetColor(clLime);
+  Pump();
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 100, p.Y + 50), Color32(clLime));
+  EXPECT_EQ(Win()->Pixels().Pixel(p.X + 100, p.Y + 50), Premultiply(Color32(clLime)));
+}

@@ -11,9 +11,9 @@ TEST_F(LayeredFormTest, HitTestsTheShadowBandAndFourPixelsIn) {
                {{399, 0}, HTTOPRIGHT}, {{0, 299}, HTBOTTOMLEFT}, {{399, 299}, HTBOTTOMRIGHT},
                {{387, 150}, HTCLIENT}};
   for (auto c : cases) EXPECT_EQ(dd->HitTest(c.p), c.hit) << c.p.X << "," << c.p.Y;
-  dd->SetSizeable(false);
+  dd->SetSizeAble(false);
   EXPECT_EQ(dd->HitTest({0, 0}), HTCLIENT);
-  dd->SetSizeable(true);
+  dd->SetSizeAble(true);
   dd->SetFullScreen(true);
   EXPECT_EQ(dd->HitTest({0, 0}), HTCLIENT);
 }

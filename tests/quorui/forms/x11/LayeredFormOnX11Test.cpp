@@ -43,7 +43,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     auto* dd = new TQuorDDForm(form);
     TestSkinIndexes i;
     TQuorSkinManager* skins = MakeTestSkins(i);
-    dd->SkinManager = skins;
+    dd->SetSkinManager(skins);
     dd->SkinSet.BtnClose = i.close;
     dd->SkinSet.BtnMin = i.min;
     dd->SkinSet.BtnMax = dd->SkinSet.BtnRestore = i.max;
