@@ -269,6 +269,10 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       if (active != FIsActive) FIsActive = active;
       if (active && !firstShow) FirstShow();
+      // A click on another window of this program while a modal one is up.
+      if (!active && DitherEffect && FParentForm->Modal() && FParentForm->Visible() &&
+          FParentForm->Enabled() && Application && Application->Windows().AppActive())
+        Shake();
       return;
     }
     case WM_SETFOCUS:
@@ -330,7 +334,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       SysCommand(m);
       return;
     case WM_DPICHANGED: {
-      double f = FParentForm->Scaled() ? std::max(1.0, HiWord(uint32_t(m.WParam)) / 96.0) : 1.0;
+      double f = FParentForm->Scaled() ? std::max(1.0, LoWord(uint32_t(m.WParam)) / 96.0) : 1.0;
       if (f != Dfactor) {
         Dfactor = f;
         FShadowSet.Dfactor = f;

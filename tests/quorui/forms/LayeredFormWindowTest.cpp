@@ -135,3 +135,24 @@ TEST_F(LayeredFormTest, AnOwnerThatIsNoFormIsRefused) {
   TComponent owner(nullptr);
   EXPECT_THROW(TQuorDDForm bad(&owner), EInvalidOperation);
 }
+
+TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
+  Make(false);
+  dd->FixSize.maxWidth = 800;
+  dd->FixSize.minHeight = 200;
+  dd->Loaded();
+  form->Show();
+  Pump();
+  int presents = Win()->PresentCount();
+  form->Perform(WM_DPICHANGED, 96 | (96 << 16), 0);  // the same factor changes nothing
+  EXPECT_EQ(dd->Dfactor, 1.0);
+  EXPECT_EQ(form->Constraints().MaxWidth, 800);
+  form->Perform(WM_DPICHANGED, 144 | (144 << 16), 0);
+  EXPECT_EQ(dd->Dfactor, 1.5);
+  EXPECT_EQ(dd->Shadow(), (TRect{12, 12, 12, 12}));
+  EXPECT_EQ(form->Constraints().MaxWidth, 1200);
+  EXPECT_EQ(form->Constraints().MinHeight, 300);
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+  EXPECT_GT(Win()->PresentCount(), presents);
+  EXPECT_LT(AlphaComponent(dd->FormBmp().Pixel(11, 150)), 255);
+}

@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/ControlFixtures.h"
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/forms/TestSkins.h"
 
@@ -56,7 +57,15 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     frame->SetColor(TColor(0xFAF6F4));
     dd->SetWorkFrame(frame);
     new Block(form, frame, {20, 20, 120, 50}, TColor(0xD77800));
-    new Block(form, frame, {20, 90, 60, 130}, TColor(0x3CB371));
+    // Framework controls from the bases: a panel holding a windowless control.
+    auto* panel = new CountedParent(form);
+    panel->SetParent(frame);
+    panel->SetBounds(160, 20, 180, 120);
+    panel->SetColor(TColor(0xE8D8C8));
+    auto* inner = new CountedGraphic(form);
+    inner->SetParent(panel);
+    inner->SetBounds(20, 20, 60, 40);
+    inner->SetColor(TColor(0x3CB371));
     int closes = 0;
     form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
     dd->Loaded();
@@ -76,7 +85,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     ASSERT_TRUE(FormLoopUntil([&] {
       shot = x.ReadWindow(xid, 400, 300);
       // The server may show its background for a moment after the window manager moves the window.
-      return shot.Width() == 400 && shot.Pixel(200, 150) == 0xFFF4F6FA && A(shot.Pixel(0, 150)) < 40;
+      return shot.Width() == 400 && shot.Pixel(300, 250) == 0xFFF4F6FA && A(shot.Pixel(0, 150)) < 40;
     }));
     FormShot(shot, "form-x11-skinned");
     // The server holds the shadow's alpha: rising across the band, opaque inside.
