@@ -9,10 +9,10 @@
 
 #include "app/ConfigFile.h"
 #include "app/LangFiles.h"
-#include "platform/system/info/LocaleIds.h"
 #include "app/SettingsTime.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/TextToValue.h"
+#include "platform/system/info/LocaleIds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -8,10 +8,10 @@
 #include "app/SettingsTime.h"
 #include "app/TaskBuilder.h"
 #include "platform/base/FileIO.h"
-#include "platform/system/info/XdgDirs.h"
-#include "public/FileHelpers.h"
 #include "platform/base/TextToValue.h"
 #include "platform/runtime/Clock.h"
+#include "platform/system/info/XdgDirs.h"
+#include "public/FileHelpers.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
     Config.IdleTime = ReadTime(Ini, "IdleTime", MaxLengthHours, 15.0 / 1440.0);
     Config.TimeCase = static_cast<TShutTime>(ReadInt(Ini, "TimeCase", stSpacial));
     TDateTime special;
-    Config.SpecialTime =
-        TryStrToDateTime(Ini.ReadString(SettingsSection, "SpecialTime", ""), order, special) ? special
-                                                                                                  : Now();
+    Config.SpecialTime = TryStrToDateTime(Ini.ReadString(SettingsSection, "SpecialTime", ""), order, special)
+                             ? special
+                             : Now();
     Config.AutoRun = Ini.ReadBool(SettingsSection, "IsRunDialy", false);
     Config.FiveRember = Ini.ReadBool(SettingsSection, "FiveRember", true);
     Config.RemberTime = ReadInt(Ini, "RemberTime", 5);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Config.h"
-#include "platform/system/info/LocaleIds.h"
 #include "app/ShutDownTask.h"
 #include "platform/base/IniFile.h"
+#include "platform/system/info/LocaleIds.h"
 #include "public/VersionInfo.h"
 
 class ITaskControls;

@@ -10,7 +10,6 @@
 #include "app/TaskBuilder.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/LocalZone.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -49,9 +48,9 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Por
   tmr1_.SetEnabled(false);
   tmr1_.SetInterval(1000);
   tmr1_.OnTimer = [this] { tmr1Timer(); };
-  utcOffset_ = Clock::Current().UtcOffsetSeconds();
   cbbweekly.OnChange = [this] { PostMessage(Handle(), WM_REBUILD_TASK, 0, 0); };
   systemMessages_.FollowWallClock();
+  systemMessages_.TakeZoneOffset();
 }
 
 TSlumbraScheduler::~TSlumbraScheduler() {
@@ -61,7 +60,8 @@ TSlumbraScheduler::~TSlumbraScheduler() {
 bool TSlumbraScheduler::BuildTask() {
   const TDateTime before = taskInfo_.at;
   const bool built = ::BuildTask(taskInfo_, *ports_.Controls, cbbweekly, *ports_.Lang, FLastError);
-  const bool calendar = taskInfo_.IsAt == stDaily || taskInfo_.IsAt == stWeekly || taskInfo_.IsAt == stMonthly;
+  const bool calendar =
+      taskInfo_.IsAt == stDaily || taskInfo_.IsAt == stWeekly || taskInfo_.IsAt == stMonthly;
   if (built && calendar && running_) {
     // Rebuilt while the task runs (resume, unlock, a time change): a run that
     // fell due moments ago still comes, late; one already performed or
@@ -98,7 +98,8 @@ TStartCheck TSlumbraScheduler::CheckStart() {
     FLastError = lang.ReadLangText("Slumbra", "SelectProcess", "Please select a process.");
     return TStartCheck::NoApplications;
   }
-  if (action != csKill && taskInfo_.enableSkip && (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty())) {
+  if (action != csKill && taskInfo_.enableSkip &&
+      (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty())) {
     FLastError = lang.ReadLangText("Slumbra", "noskipproc", "Please select the programs to skip");
     return TStartCheck::NoSkipPrograms;
   }
@@ -122,7 +123,7 @@ bool TSlumbraScheduler::ArmTask() {
 }
 
 void TSlumbraScheduler::StartTimer() {
-  utcOffset_ = Clock::Current().UtcOffsetSeconds();
+  systemMessages_.TakeZoneOffset();
   tmr1_.SetEnabled(true);
 }
 
@@ -179,8 +180,8 @@ uint64_t TSlumbraScheduler::IdleMilliseconds() {
 void TSlumbraScheduler::tmr1Timer() {
   // An action in progress may wait in a loop of its own; its ticks must not act again.
   if (performing_) return;
-  NoticeZoneChange();
-  if (!tmr1_.Enabled()) return;  // the rebuild ended the task
+  systemMessages_.NoticeZoneOffset();  // a change comes back as WM_TIMECHANGE
+  if (!tmr1_.Enabled()) return;        // the rebuild ended the task
   switch (taskInfo_.IsAt) {
     case stFromnow:
     case stRepeat:
@@ -199,16 +200,6 @@ void TSlumbraScheduler::tmr1Timer() {
     default:
       return;
   }
-}
-
-void TSlumbraScheduler::NoticeZoneChange() {
-  // Daylight saving and a change of zone move the local time without setting
-  // the clock, so no clock-set notice comes; the tick looks for them itself.
-  RefreshLocalZone();
-  const int64_t offset = Clock::Current().UtcOffsetSeconds();
-  if (offset == utcOffset_) return;
-  utcOffset_ = offset;
-  TimeChanged();
 }
 
 void TSlumbraScheduler::CountdownTick() {

@@ -84,7 +84,6 @@ class TSlumbraScheduler : public TMessageTarget {
   // Skips a timed run that came too late; a one-time task ends.
   void MissRun(int64_t lateSeconds);
   void TimeChanged();
-  void NoticeZoneChange();
   // The countdown of From now and Execute at set intervals, kept against the
   // monotonic clock so late ticks do not stretch it.
   void SetCountdown(int64_t Seconds);
@@ -106,7 +105,8 @@ class TSlumbraScheduler : public TMessageTarget {
   TDayPickList cbbweekly;
   TSchedulerPorts ports_;
   TTimer tmr1_;
-  // The wall clock's changes reach WndProc as the system's message.
+  // Changes of the wall clock and of its offset from UTC reach WndProc as
+  // the system's WM_TIMECHANGE.
   SystemMessages systemMessages_{Handle()};
   // Counts the ends of runs (performed, skipped, rescheduled, task ended), so
   // an answer or a tick that outlived its run is not applied to the next one.
@@ -121,5 +121,4 @@ class TSlumbraScheduler : public TMessageTarget {
   // Armed by this scheduler, so a rebuild may pick up a run just missed.
   bool running_ = false;
   uint64_t countdownDeadlineMs_ = 0;  // GetTickCount64() when the countdown reaches 0
-  int64_t utcOffset_ = 0;             // the local offset the tick last saw
 };

@@ -32,7 +32,8 @@ std::string ErrorDateText(ILangTexts& Lang) {
 
 // hours * 60 + minutes; a text that is not a whole number counts as 0.
 int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText) {
-  return static_cast<int64_t>(StrToIntDef(HourText, 0, TIntDigits::Decimal)) * 60 + StrToIntDef(MinuteText, 0, TIntDigits::Decimal);
+  return static_cast<int64_t>(StrToIntDef(HourText, 0, TIntDigits::Decimal)) * 60 +
+         StrToIntDef(MinuteText, 0, TIntDigits::Decimal);
 }
 
 // A countdown, interval or idle time of hours and minutes, in seconds; false

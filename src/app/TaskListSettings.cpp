@@ -32,7 +32,8 @@ bool FitsOnOneLine(const std::string& path) {
          path.back() != ' ';
 }
 
-void WritePaths(TMemIniFile& ini, const std::string& name, const std::optional<std::vector<std::string>>& paths) {
+void WritePaths(TMemIniFile& ini, const std::string& name,
+                const std::optional<std::vector<std::string>>& paths) {
   const std::string countKey = name + "Count";
   const long long oldCount = ini.ReadInteger(SettingsSection, countKey, 0);
   for (long long i = 1; i <= std::min<long long>(oldCount, MaxSavedProcessPaths); ++i)

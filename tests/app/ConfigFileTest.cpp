@@ -13,9 +13,9 @@
 #include "app/SchedulerFakes.h"
 #include "app/SettingsTime.h"
 #include "app/TempFolder.h"
+#include "platform/runtime/TestClock.h"
 #include "public/FileHelpers.h"
 #include "public/TestEnv.h"
-#include "platform/runtime/TestClock.h"
 
 namespace {
 
@@ -316,7 +316,8 @@ TEST_F(ConfigFileTest, LoadingRemovesTemporariesOfAnInterruptedSave) {
   options.Report = [&](const std::string& line) { reports.push_back(line); };
   const std::string file = folder.Write("config.ini", "[Settings]\nLanguage=English\n");
   const std::string stale = folder.Write(".config.ini.a1B2c3", "[Settings]\nLanguage=Espanol\n");
-  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  std::filesystem::last_write_time(stale,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
   EXPECT_EQ(Load(file).Language, "English");
   EXPECT_FALSE(std::filesystem::exists(stale));
   ASSERT_EQ(reports.size(), 1u);

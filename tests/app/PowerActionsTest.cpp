@@ -10,11 +10,11 @@
 
 #include "app/HibernateOffer.h"
 #include "app/PowerActions.h"
-#include "app/SystemIdleInput.h"
-#include "app/SystemProcessTable.h"
 #include "app/PowerFakes.h"
 #include "app/SchedulerFakes.h"
 #include "app/SlumbraScheduler.h"
+#include "app/SystemIdleInput.h"
+#include "app/SystemProcessTable.h"
 #include "app/TempFolder.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
@@ -28,8 +28,11 @@ namespace {
 
 std::vector<ProcessEntry> SomeProcesses() {
   return {
-      {40, "/usr/bin/editor", "editor"}, {12, "/usr/bin/editor", "editor"},   {30, "/opt/player", "player"},
-      {50, "/usr/bin/shell", "shell"},   {70, "", "kthread"},
+      {40, "/usr/bin/editor", "editor"},
+      {12, "/usr/bin/editor", "editor"},
+      {30, "/opt/player", "player"},
+      {50, "/usr/bin/shell", "shell"},
+      {70, "", "kthread"},
   };
 }
 
@@ -234,7 +237,8 @@ TEST(PowerActions, OwnProcessAndInitAreNeverOfferedNorClosed) {
   FakePowerBackend backend;
   TPowerActions actions(backend, lister);
   EXPECT_TRUE(actions.CloseApplications({"/sbin/init", "/usr/bin/slumbra"}));
-  EXPECT_EQ(backend.calls, (std::vector<std::string>{"close " + std::to_string(self + 1) + " /usr/bin/slumbra"}));
+  EXPECT_EQ(backend.calls,
+            (std::vector<std::string>{"close " + std::to_string(self + 1) + " /usr/bin/slumbra"}));
 }
 
 // The real closing against real children: two copies of one program, both end.

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/SchedulerFakes.h"
-#include "platform/ui/Messages.h"
 #include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/TestClock.h"
+#include "platform/ui/Messages.h"
 
 // The scheduler with its fakes on a test clock, shared by the scheduler's tests.
 

@@ -5,11 +5,11 @@
 
 #include "app/SchedulerFakes.h"
 #include "app/SchedulerHarness.h"
-#include "platform/ui/Messages.h"
 #include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/TestClock.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 

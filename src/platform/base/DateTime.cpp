@@ -47,7 +47,6 @@ void Split(TDateTime dt, int64_t& days, int64_t& msOfDay) {
   msOfDay = std::llabs(total % MSecsPerDayInt);
 }
 
-
 }  // namespace
 
 bool IsLeapYear(int year) {
@@ -205,4 +204,3 @@ TDateTime SystemNow() {
   // Shift into local time by the zone's offset at this moment.
   return UnixToDateTime(static_cast<double>(secs + local.tm_gmtoff) + ts.tv_nsec / 1e9);
 }
-

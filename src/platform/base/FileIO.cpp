@@ -166,7 +166,8 @@ int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds) {
       ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
     struct stat info {};
     if (!ours || ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < olderThanSeconds) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < olderThanSeconds)
+      continue;
     if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
   }
   return removed;
@@ -179,7 +180,8 @@ std::vector<std::string> RegularFilesIn(const std::string& folder) {
   const int dirFd = ::dirfd(dir.get());
   while (const dirent* item = ::readdir(dir.get())) {
     struct stat info {};
-    if (::fstatat(dirFd, item->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) names.emplace_back(item->d_name);
+    if (::fstatat(dirFd, item->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+      names.emplace_back(item->d_name);
   }
   return names;
 }

@@ -88,7 +88,8 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
       continue;
     }
     const size_t equals = line.find('=');
-    const std::string_view key = equals == std::string_view::npos ? std::string_view() : TrimView(line.substr(0, equals));
+    const std::string_view key =
+        equals == std::string_view::npos ? std::string_view() : TrimView(line.substr(0, equals));
     // The first of duplicate keys is the one that counts.
     if (!current || key.empty() || current->index.count(LowerCase(key))) {
       ++droppedLines_;

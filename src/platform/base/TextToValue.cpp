@@ -50,7 +50,6 @@ bool ParseIsoTime(std::string_view text, size_t& pos, TDateTime& out) {
   return TryEncodeTime(h, n, s, ms, out);
 }
 
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -114,7 +113,6 @@ TMarker TakeMarker(std::string_view& text) {
   }
   return TMarker::None;
 }
-
 
 int FullYear(int year, size_t digits) {
   if (digits > 2) return year;

@@ -1,6 +1,8 @@
 #include "platform/ui/SystemMessages.h"
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/LocalZone.h"
 #include "platform/ui/Messages.h"
 
 SystemMessages::~SystemMessages() {
@@ -22,4 +24,17 @@ void SystemMessages::ClockChanged() const {
 void SystemMessages::FollowWallClock() {
   if (wallClockListener_ != 0) return;
   wallClockListener_ = EventLoop::Main().AddWallClockListener([this] { ClockChanged(); });
+}
+
+void SystemMessages::TakeZoneOffset() {
+  utcOffset_ = Clock::Current().UtcOffsetSeconds();
+}
+
+bool SystemMessages::NoticeZoneOffset() {
+  RefreshLocalZone();
+  const int64_t offset = Clock::Current().UtcOffsetSeconds();
+  if (offset == utcOffset_) return false;
+  utcOffset_ = offset;
+  ClockChanged();
+  return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/runtime/Message.h"
 
 // The one place where the system's own events (back from sleep, the session
-// unlocked, the wall clock set) become the messages a window handles, sent to
-// one target. The platform's sources raise plain callbacks; whoever owns the
-// target connects them here.
+// unlocked, the wall clock set or its offset from UTC changed) become the
+// messages a window handles, sent to one target. The platform's sources raise plain callbacks; whoever owns
+// the target connects them here.
 class SystemMessages {
  public:
   explicit SystemMessages(HWND Target) : target_(Target) {}
@@ -24,7 +26,16 @@ class SystemMessages {
   // is sent as ClockChanged.
   void FollowWallClock();
 
+  // Daylight saving and a change of zone move the local time without setting
+  // the clock, so no clock-set notice comes: whoever ticks looks here.
+  // TakeZoneOffset notes the local offset from UTC now; NoticeZoneOffset
+  // re-reads the zone and, when the offset moved since it was noted, notes the
+  // new one and sends ClockChanged (true).
+  void TakeZoneOffset();
+  bool NoticeZoneOffset();
+
  private:
   HWND target_;
   int wallClockListener_ = 0;
+  int64_t utcOffset_ = 0;
 };

@@ -24,7 +24,8 @@ TEST(TextToValueTest, StrToIntDefAcceptsOnlyWholeDecimalNumbers) {
                                                {"1.5", -1},
                                                {"99999999999", -1},
                                                {"2147483647", 2147483647}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(StrToIntDef(text, -1, TIntDigits::Decimal), expected) << '"' << text << '"';
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(StrToIntDef(text, -1, TIntDigits::Decimal), expected) << '"' << text << '"';
 }
 
 // Hexadecimal only where asked for, with the sign before the "$" or "0x";

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/DateTime.h"
+#include "platform/runtime/LocalZone.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SystemMessages.h"
@@ -49,6 +53,32 @@ TEST(SystemMessagesTest, FollowsTheWallClockWhileItLives) {
   messages.reset();
   clock.SetWallTime(EncodeDateTime(2024, 6, 1, 11, 0, 0, 0));
   EXPECT_EQ(target.seen.size(), 1u);
+}
+
+// A move of the offset from UTC is sent once, as a clock change; a look that
+// finds the offset where it was sends nothing.
+TEST(SystemMessagesTest, ZoneOffsetMovesBecomeClockChanges) {
+  std::optional<std::string> oldZone;
+  if (const char* tz = std::getenv("TZ")) oldZone = tz;
+  {
+    setenv("TZ", "Europe/Berlin", 1);
+    RefreshLocalZone();
+    TestClock clock(TestClock::UnixMoment{DateTimeToUnix(EncodeDateTime(2026, 5, 4, 5, 0, 0, 0))});
+    Recorder target;
+    SystemMessages messages(target.Handle());
+    messages.TakeZoneOffset();
+    EXPECT_FALSE(messages.NoticeZoneOffset());
+    clock.SetZone("Asia/Tokyo");
+    EXPECT_TRUE(messages.NoticeZoneOffset());
+    EXPECT_FALSE(messages.NoticeZoneOffset());
+    ASSERT_EQ(target.seen.size(), 1u);
+    EXPECT_EQ(target.seen[0].Msg, WM_TIMECHANGE);
+  }
+  if (oldZone)
+    setenv("TZ", oldZone->c_str(), 1);
+  else
+    unsetenv("TZ");
+  RefreshLocalZone();
 }
 
 }  // namespace
