@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
 #include "quorui/core/QuorUIControlBase.h"
@@ -686,6 +687,16 @@ void TQuorDDForm::PaintBackground() {
   // Body and caption: white without a skin, the form's colour under one.
   TColor bodyColor = formSkin ? FParentForm->Color() : clWhite;
   TColor captionColor = formSkin ? clInactiveCaption : clWhite;
+  TColor borderColor = clNone;
+  if (FColorManager) {
+    bodyColor = FColorManager->Form()->GetMain();
+    bool active = FIsActive || FMenuHandle != 0;
+    captionColor = active ? FColorManager->Caption()->GetActive() : FColorManager->Caption()->GetNormal();
+    if (!formSkin)
+      borderColor = !FParentForm->Enabled() ? FColorManager->Border()->GetDisable()
+                    : FIsActive             ? FColorManager->Border()->GetActive()
+                                            : FColorManager->Border()->GetNormal();
+  }
   TRect body = FWorkRect;
   bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
   if (caption) body.Top = FCaptionRect.Bottom;
@@ -703,6 +714,8 @@ void TQuorDDForm::PaintBackground() {
     if (bodyColor != clNone) FFormBmp.FillRectS(FWorkRect, Color32(bodyColor));
     if (caption && captionColor != clNone) FFormBmp.FillRectS(FCaptionRect, Color32(captionColor));
   }
+  if (borderColor != clNone && UIRectHasValue(Border))
+    DrawBorderSides32(FFormBmp, FWorkRect, Border, borderColor);
   if (formSkin) PaintFormSkin(formSkin);
   if (OnAfterFormPaint) OnAfterFormPaint(this, FFormBmp);
   if (FAlpha != 255) {
@@ -779,6 +792,9 @@ void TQuorDDForm::PaintCaptionText() {
   if (FCaption.empty()) return;
   TFont font = CaptionSet.font;
   if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
+  if (FColorManager)
+    font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
+                           : FColorManager->Font()->Caption()->GetNormal();
   TRect r = FTitleRect;
   DrawText32(FFormBmp, &font, r, FCaption, 0x8000 /* end ellipsis */);
 }

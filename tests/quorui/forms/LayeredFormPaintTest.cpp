@@ -239,3 +239,25 @@ TEST_F(LayeredFormTest, FrameworkControlsDrawThroughTheFormAndRepaintByTheDirtyP
   EXPECT_EQ(dd->FormBmp().Pixel(p.X + 100, p.Y + 50), Color32(clLime));
   EXPECT_EQ(Win()->Pixels().Pixel(p.X + 100, p.Y + 50), Premultiply(Color32(clLime)));
 }
+
+#include "quorui/core/QuorColorManager.h"
+
+TEST_F(LayeredFormTest, AColourManagerColoursBodyCaptionAndBorder) {
+  TQuorColorManager colours;
+  colours.Form()->SetMain(TColor(0x00F0E0));
+  colours.Caption()->SetActive(TColor(0x804020));
+  colours.Border()->SetActive(clRed);
+  Make(false);
+  dd->SetColorManaer(&colours);
+  dd->Border = TQuorUIRect(1, 1, 1, 1);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TBitmap32& b = dd->FormBmp();
+  EXPECT_EQ(b.Pixel(200, 150), Color32(TColor(0x00F0E0)));
+  EXPECT_EQ(b.Pixel(100, 20), Color32(TColor(0x804020)));
+  EXPECT_EQ(b.Pixel(8, 150), Color32(clRed));
+  EXPECT_EQ(b.Pixel(391, 150), Color32(clRed));
+  EXPECT_EQ(b.Pixel(9, 150), Color32(TColor(0x00F0E0)));
+  delete form;  // before the colour manager it uses
+}
