@@ -97,6 +97,11 @@ void TQuorDDForm::Loaded() {
     if (move) move(s, sh, x, y);
     if (sh & ssLeft) StartMove(x, y);
   };
+  auto up = FParentForm->OnMouseUp;
+  FParentForm->OnMouseUp = [this, up](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    if (up) up(s, b, sh, x, y);
+    if (InRect(FLogoRect, {x, y}) && OnQuorFormLogoClick) OnQuorFormLogoClick(this);
+  };
   if (FCaption.empty()) FCaption = FParentForm->Caption();
   InitFrame(FParentForm);
   FLoaded = true;

@@ -140,6 +140,7 @@ class TQuorDDForm : public TQuorFormComponent {
   TUpdateEvent OnQuorFormUpdateRect;
   TSizeEvent OnQuorFormReadyMax, OnQuorFormReadyMin;
   TNotifyEvent OnQuorFormMax, OnQuorFormRestore, OnQuorFormMinimize, OnQuorFormMintoNormal;
+  TNotifyEvent OnQuorFormLogoClick;
   TNotifyEvent OnQuorFormResize, OnBtnMenuClick, OnBtnSkinClick, OnBtnCloseClick, OnDpiChange;
 
   // How many times the window was presented whole and by a dirty rectangle.

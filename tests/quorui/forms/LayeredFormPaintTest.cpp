@@ -162,6 +162,13 @@ TEST_F(LayeredFormTest, ASkinnedFormDrawsItsFrameButtonsAndLogoFromTheSkin) {
   EXPECT_LT(AlphaAt(b, 3, 150), 64);
   EXPECT_EQ(b.Pixel(200, 20), Color32(0x2B, 0x57, 0x97));  // the caption band, from the frame's split
   EXPECT_EQ(dd->LogoRect(), (TRect{12, 8, 36, 32}));
+  int logoClicks = 0;
+  dd->OnQuorFormLogoClick = [&](TObject*) { ++logoClicks; };
+  ws.ClickAt({100 + 20, 100 + 20});
+  ws.AdvanceTime(1000);  // no double click
+  ws.ClickAt({100 + 60, 100 + 20});
+  Pump();
+  EXPECT_EQ(logoClicks, 1);
   // The close button's hover frame is red.
   TQuorCaptionBtn* close = dd->CaptionButton(TQuorUIFormBtn::BbiClose);
   ws.MoveMouse({100 + close->Left() + 3, 100 + close->Top() + 3});
