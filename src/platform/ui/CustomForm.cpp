@@ -281,7 +281,8 @@ void TCustomForm::SetVisible(bool visible) {
     if (OnShow) OnShow(this);
     if (!Visible()) return;  // OnShow hid it again
     InvalidateRect(ClientRect());
-    PaintNow();
+    // Through the window procedure, so a form component that draws the window can take it.
+    Perform(WM_PAINT, 0, 0);
     w.Show(w.Kind() == WindowKind::Normal);
     if (windowState_ == wsMinimized) w.Iconify();
   } else {
@@ -526,6 +527,13 @@ void TCustomForm::InvalidateRect(const TRect& r) {
     paintPosted_ = true;
     PostMessage(Handle(), WM_PAINT, 0, 0);
   }
+}
+
+TRect TCustomForm::TakeDirtyRect() {
+  TRect r = dirty_;
+  dirty_ = {};
+  paintPosted_ = false;
+  return r;
 }
 
 void TCustomForm::PaintNow() {

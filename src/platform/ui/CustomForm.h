@@ -112,6 +112,9 @@ class TCustomForm : public TWinControl {
   // first (for code that drew into the bitmap itself).
   void PresentRect(const TRect& r);
   const TRect& DirtyRect() const { return dirty_; }
+  // For a form component that paints the window itself and swallows WM_PAINT:
+  // the dirty area, now forgotten, so later invalidations post a paint again.
+  TRect TakeDirtyRect();
   void UpdateCursor();
 
   // From the controls of the tree.

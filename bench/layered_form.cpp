@@ -1,0 +1,139 @@
+// The layered form at window size: a full repaint of a 1000x700 form with 30
+// controls at 150 %, and a caption button's hover repaint from the mouse event
+// to the dirty present, on the headless window system. cairo draws the same
+// scene (shadow band, body, caption and 30 rectangles) into an ARGB surface.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include "bench/common/RatioReport.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/GraphicControl.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/forms/QuorDDForm.h"
+
+namespace {
+
+class Block : public TGraphicControl {
+ public:
+  Block(TComponent* owner, TWinControl* parent, TRect bounds, TColor color) : TGraphicControl(owner) {
+    SetParent(parent);
+    SetBoundsRect(bounds);
+    SetColor(color);
+  }
+
+ protected:
+  void Paint() override { Canvas()->FillRect(ClientRect()); }
+};
+
+void Pump() {
+  for (int i = 0; i < 50 && EventLoop::Main().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
+}
+
+struct Scene {
+  HeadlessWindowSystem ws;
+  std::unique_ptr<TApplication> app;
+  TForm* form = nullptr;
+  TQuorDDForm* dd = nullptr;
+  Scene() {
+    ws.SetMonitors({{{0, 0, 2560, 1440}, {0, 0, 2560, 1400}, true}});
+    ws.SetDpi(144);
+    app = std::make_unique<TApplication>(ws);
+    form = app->CreateForm<TForm>();
+    form->SetPosition(poDesigned);
+    dd = new TQuorDDForm(form);
+    auto* frame = new TQuorDDClientFrame(form);
+    frame->SetParent(form);
+    dd->SetWorkFrame(frame);
+    dd->SetCaption("Slumbra");
+    for (int i = 0; i < 30; ++i)
+      new Block(form, frame,
+                {20 + (i % 6) * 150, 20 + (i / 6) * 110, 150 + (i % 6) * 150, 100 + (i / 6) * 110},
+                TColor(0x203040 + i * 0x050301));
+    dd->Loaded();
+    form->Show();
+    form->SetBounds(100, 100, 1000, 700);
+    Pump();
+  }
+};
+
+void BM_LayeredFullRepaint1000x700(benchmark::State& state) {
+  Scene s;
+  for (auto _ : state) {
+    s.dd->RePaintForm();
+    benchmark::DoNotOptimize(s.dd->FormBmp().Bits());
+  }
+  state.SetLabel(std::to_string(s.dd->FormBmp().Width()) + "x" + std::to_string(s.dd->FormBmp().Height()));
+}
+BENCHMARK(BM_LayeredFullRepaint1000x700)->Unit(benchmark::kMillisecond);
+
+void BM_CairoScene1000x700(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    for (int i = 0; i < 12; ++i) {  // the shadow band, ring by ring
+      cairo_set_source_rgba(cr, 0.75, 0.75, 0.75, 0.08);
+      cairo_rectangle(cr, i, i, 1000 - 2 * i, 700 - 2 * i);
+      cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 12, 12, 976, 676);
+    cairo_fill(cr);
+    for (int i = 0; i < 30; ++i) {
+      cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+      cairo_rectangle(cr, 12 + 30 + (i % 6) * 150, 60 + (i / 6) * 110, 130, 80);
+      cairo_fill(cr);
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoScene1000x700)->Unit(benchmark::kMillisecond);
+BENCH_RATIO(BM_LayeredFullRepaint1000x700, BM_CairoScene1000x700, "full repaint: layered form / cairo scene");
+
+// In and out of the close button: each event repaints the button and presents its rectangle.
+void BM_LayeredHoverRepaint(benchmark::State& state) {
+  Scene s;
+  TQuorCaptionBtn* close = s.dd->CaptionButton(TQuorUIFormBtn::BbiClose);
+  TPoint in{100 + close->Left() + 5, 100 + close->Top() + 5}, out{100 + 500, 100 + 400};
+  bool inside = false;
+  for (auto _ : state) {
+    inside = !inside;
+    s.ws.MoveMouse(inside ? in : out);
+    Pump();
+  }
+  state.SetLabel(std::to_string(s.dd->DirtyPresents()) + " dirty presents");
+}
+BENCHMARK(BM_LayeredHoverRepaint)->Unit(benchmark::kMicrosecond);
+
+// cairo repainting the same 69x45 button rectangle from a saved background.
+void BM_CairoButtonRepaint(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
+  cairo_surface_t* back = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
+  cairo_t* cr = cairo_create(surface);
+  bool inside = false;
+  for (auto _ : state) {
+    inside = !inside;
+    cairo_set_source_surface(cr, back, 0, 0);
+    cairo_rectangle(cr, 920, 12, 69, 45);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, inside ? 0.9 : 1, inside ? 0.1 : 1, inside ? 0.1 : 1);
+    cairo_rectangle(cr, 920, 12, 69, 45);
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(back);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoButtonRepaint)->Unit(benchmark::kMicrosecond);
+BENCH_RATIO(BM_LayeredHoverRepaint, BM_CairoButtonRepaint, "caption-button hover: layered form / cairo");
+
+}  // namespace

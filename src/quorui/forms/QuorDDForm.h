@@ -1,0 +1,221 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Bitmap32.h"
+#include "platform/text/Font.h"
+#include "platform/ui/CustomForm.h"
+#include "quorui/core/QuorAnimate.h"
+#include "quorui/core/QuorFormComponent.h"
+#include "quorui/core/QuorUITypes.h"
+#include "quorui/forms/QuorCaptionBtn.h"
+#include "quorui/forms/QuorDDClientFrame.h"
+#include "quorui/forms/QuorDDFormGeometry.h"
+#include "quorui/forms/QuorDDShadow.h"
+#include "quorui/forms/QuorShowHideStyles.h"
+
+class TQuorSkinManager;
+class TQuorSkinItem;
+
+enum class TQuorUIFormState { BrsNormal, BrsMax };
+
+// The layered form: dropped on a form, it makes the window borderless and
+// draws all of it (shadow, body, caption, caption buttons, client frame and
+// controls) into one 32-bit bitmap that is put on the screen with per-pixel
+// alpha. It takes over the form's window procedure to answer hit tests,
+// maximise by its own geometry, and present whole or dirty rectangles.
+class TQuorDDForm : public TQuorFormComponent {
+ public:
+  // The caption band's settings (heights and offsets at 96 DPI).
+  struct CaptionSettings {
+    bool visible = true;
+    int height = 32;
+    int offsetX = 4;
+    int offsetY = 0;
+    TFont font;
+  };
+
+  // Which skin items of the manager draw the window (-1: none, drawn with
+  // colours and the built-in glyphs instead).
+  struct FormSkinSet {
+    int Form = -1, Back = -1, Logo = -1, Caption = -1;
+    int BtnClose = -1, BtnMin = -1, BtnMax = -1, BtnRestore = -1, BtnMenu = -1, BtnTheme = -1;
+  };
+
+  using TPaintEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp)>;
+  using TUpdateEvent = std::function<void(TObject* Sender, const TRect& UpdateRect)>;
+  using TSizeEvent = std::function<void(TObject* Sender, bool& Handled)>;
+
+  // The owner must be a form (EInvalidOperation otherwise).
+  explicit TQuorDDForm(TComponent* AOwner);
+  ~TQuorDDForm() override;
+
+  TCustomForm* GetParentForm() const override { return FParentForm; }
+  // Finishes the set-up once the form is built: styles, DPI, hooks.
+  void Loaded();
+  // Every framework control on AForm (inside frames and parents too) and its
+  // non-visual components draw through this component, at its DPI factor.
+  void InitFrame(TComponent* AForm) override;
+
+  // --- Settings ---
+  uint8_t Alpha() const { return FAlpha; }
+  void SetAlpha(uint8_t value);
+  const std::string& Caption() const { return FCaption; }
+  // Shows at the next RePaintForm.
+  void SetCaption(const std::string& value) { FCaption = value; }
+  bool CanMove = true;
+  bool CanMoveAny = false;
+  bool CanManualChangeSize = true;
+  bool TopMost() const { return FTopMost; }
+  void SetTopMost(bool value);
+  int Blur() const { return FBlur; }
+  void SetBlur(int value);
+  double RoundValue() const;  // scaled by the DPI factor above 1; 0 without alpha
+  void SetRoundValue(double value);
+  TQuorUIFormBtns FormBtns() const { return FFormBtns; }
+  void SetFormBtns(TQuorUIFormBtns value);
+  FormSkinSet SkinSet;
+  TQuorUIRect Border;
+  CaptionButtonConfig BtnConfig;
+  CaptionSettings CaptionSet;
+  FormSizeLimits FixSize;
+  TQuorDDShadow& ShadowSet() { return FShadowSet; }
+  TQuorDDClientFrame* WorkFrame() const { return FFrame; }
+  void SetWorkFrame(TQuorDDClientFrame* frame);
+
+  // --- State ---
+  TBitmap32& FormBmp() { return FFormBmp; }
+  TRect WorkRect() const { return FWorkRect; }
+  TRect GetCaptionRect() const override { return FCaptionRect; }
+  TRect GetWorkRect() const override { return FWorkRect; }
+  TBitmap32* GetBuffer() override { return &FFormBmp; }
+  TRect TitleRect() const { return FTitleRect; }
+  TRect LogoRect() const { return FLogoRect; }
+  // The skin item at index, when there is a manager and the index is valid.
+  TQuorSkinItem* SkinItem(int index) const;
+  TQuorSkinItem* ButtonSkin(TQuorUIFormBtn type) const;
+  // The shadow margins: 0 while docked, full screen... and when alpha cannot show.
+  TRect Shadow() const;
+  // Controls see the same lock as the component's own paths.
+  bool GetIsLock() const override { return FWinLock > 0; }
+  bool GetIsMinimized() const override { return FIsMinsize; }
+  TQuorUIFormState FormState() const { return FFormState; }
+  bool IsMinimized() const { return FIsMinsize; }
+  bool FullScreen() const { return FFullScreen; }
+  void SetFullScreen(bool value);
+  // Whether per-pixel alpha reaches the screen (a compositor runs).
+  bool AlphaShows() const;
+  TQuorCaptionBtn* CaptionButton(TQuorUIFormBtn type) const { return FBtns[int(type)]; }
+
+  // --- Painting and presenting ---
+  void RePaintForm() override;
+  void RefreshDirectForm();
+  void AskFormUpdateRect(const TRect& r) override;
+  void Lock() override { ++FWinLock; }
+  // Never goes below 0: an unpaired UnLock would otherwise lock for good.
+  void UnLock() override {
+    if (FWinLock > 0) --FWinLock;
+  }
+
+  // --- Actions ---
+  LRESULT HitTest(TPoint p) const;
+  FormMinMax MinMaxInfo() const;
+  void ToggleMaximize();
+  void MinimizeForm();
+  void BtnCloseClick();
+  void Shake();
+  bool Shaking() const { return FFlashAnimater && FFlashAnimater->Running(); }
+
+  // The show and hide animations (the owner of a test clock drives them).
+  TQuorUIIntegerAnimation& ShowHideAnimation() { return *FAnimater; }
+  TQuorUIIntegerAnimation* ShowHideAlphaAnimation() { return FAnimaterAlpha.get(); }
+  void StartShowAnimation();
+  void StartHideAnimation();
+  bool Closing() const { return Fcloseing; }
+
+  // --- Events ---
+  TPaintEvent OnBeforFormPaint, OnAfterFormPaint, OnQuorDDFormPaint;
+  TUpdateEvent OnQuorFormUpdateRect;
+  TSizeEvent OnQuorFormReadyMax, OnQuorFormReadyMin;
+  TNotifyEvent OnQuorFormMax, OnQuorFormRestore, OnQuorFormMinimize, OnQuorFormMintoNormal;
+  TNotifyEvent OnQuorFormLogoClick;
+  TNotifyEvent OnQuorFormResize, OnBtnMenuClick, OnBtnSkinClick, OnBtnCloseClick, OnDpiChange;
+
+  // How many times the window was presented whole and by a dirty rectangle.
+  int FullPresents() const { return FFullPresents; }
+  int DirtyPresents() const { return FDirtyPresents; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TQuorCaptionBtn;
+  friend class TQuorDDClientFrame;
+  bool Ready() const { return FParentForm && FLoaded && !FDestroying; }
+  Window* PlatformWindow() const { return FParentForm ? FParentForm->PlatformWindow() : nullptr; }
+  void FormWndProc(TMessage& m);
+  void SysCommand(TMessage& m);
+  void FirstShow();
+  void UpdateDpiFactor();
+  void ApplyConstraints();
+  void LayoutWorkFrame();
+  void CreateCaptionButtons();
+  void CalcCaptionRects();
+  void PlaceCaptionButtons();
+  void PaintBackground();
+  void PaintCaptionText();
+  void PaintFormSkin(TQuorSkinItem* item);
+  void PaintLogo();
+  void PaintCaptionButton(TQuorCaptionBtn* btn);
+  void PaintClientFrame();
+  void PaintChildren(const TRect& clip);
+  void PaintDirty(const TRect& dirty);
+  void ButtonChanged(TQuorCaptionBtn* btn);
+  void ButtonClicked(TQuorCaptionBtn* btn);
+  void StartMove(int x, int y);
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void Maximize(bool on);
+  // The bitmap as the window takes it: premultiplied, blurred by Blur.
+  void PreparePresent(const TRect& area);
+  void Present(const TRect* dirty);
+  void ShowHideTick();
+  void ShowHideEnded();
+  void SetBoundsQuiet(const TRect& r);
+
+  TCustomForm* FParentForm = nullptr;
+  std::function<void(TMessage&)> FFormWindowProc;
+  bool FLoaded = false;
+  bool FDestroying = false;
+  bool firstShow = false;
+  uint8_t FAlpha = 255;
+  std::string FCaption;
+  bool FIsActive = true;
+  bool FTopMost = false;
+  int FBlur = 0;
+  double FRoundValue = 0;
+  TQuorUIFormBtns FFormBtns{TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize,
+                            TQuorUIFormBtn::BbiMaximize};
+  TQuorCaptionBtn* FBtns[5] = {};
+  TQuorDDClientFrame* FFrame = nullptr;
+  TQuorDDShadow FShadowSet;
+  int FWinLock = 0;
+  bool FIsMinsize = false;
+  bool FFirstHaveShowStyle = false;
+  bool FAutoMaxSize = false;
+  TQuorUIFormState FFormState = TQuorUIFormState::BrsNormal;
+  TRect FOldBounds;   // before maximising or going full screen
+  TRect FAnimBounds;  // at the start of a show or hide animation
+  TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1}, FLogoRect{-1, -1, -1, -1};
+  TBitmap32 FFormBmp;
+  TBitmap32 FBackBmp;     // FormBmp before the controls: what a moved control leaves behind
+  TBitmap32 FPresentBmp;  // what the window was last given
+  TBitmap32 FShowHideCache;
+  std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha, FFlashAnimater;
+  bool FFlashEnded = false;
+  bool Fcloseing = false;
+  bool FFullScreen = false;
+  int FFullPresents = 0;
+  int FDirtyPresents = 0;
+};

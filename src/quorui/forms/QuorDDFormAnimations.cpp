@@ -1,0 +1,122 @@
+// The layered form's show and hide animations and its shake.
+#include <algorithm>
+
+#include "platform/base/Rounding.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "quorui/forms/QuorDDForm.h"
+
+namespace {
+void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
+  a.SetStartValue(run.start.Resolve(w, h));
+  a.SetStopValue(run.stop.Resolve(w, h));
+  a.SetInterpolation(run.interpolation);
+  a.SetAnimationType(run.type);
+  a.SetDuration(float(std::max(0.0, seconds + run.durationDelta)));
+  a.SetRealTime(true);
+  a.SetLoop(false);
+  a.SetAutoReverse(false);
+  a.SetDelayTime(0);
+}
+}  // namespace
+
+void TQuorDDForm::StartShowAnimation() {
+  if (!Ready() || FAnimater->Running() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
+  const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(ShowStyle)];
+  FAnimBounds = FParentForm->BoundsRect();
+  // The frames are cut from the finished picture, premultiplied as the window takes it.
+  PreparePresent(FFormBmp.BoundsRect());
+  const int W = FFormBmp.Width(), H = FFormBmp.Height();
+  Configure(*FAnimater, p.showMain, ShowTime / 1000.0, W, H);
+  FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
+  if (p.showAlpha.present) {
+    if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
+    Configure(*FAnimaterAlpha, p.showAlpha, ShowTime / 1000.0, W, H);
+  }
+  FAnimater->Start();
+  if (p.showAlpha.present) FAnimaterAlpha->Start();
+}
+
+void TQuorDDForm::StartHideAnimation() {
+  if (!Ready() || FAnimater->Running()) return;
+  if (HideStyle == TQuorFormShowStyle::FfsNone) {
+    ShowHideEnded();
+    return;
+  }
+  const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(HideStyle)];
+  FAnimBounds = FParentForm->BoundsRect();
+  PreparePresent(FFormBmp.BoundsRect());
+  const int W = FFormBmp.Width(), H = FFormBmp.Height();
+  Configure(*FAnimater, p.hideMain, HideTime / 1000.0, W, H);
+  FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
+  if (p.hideAlpha.present) {
+    if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
+    Configure(*FAnimaterAlpha, p.hideAlpha, HideTime / 1000.0, W, H);
+  }
+  FAnimater->Start();
+  if (p.hideAlpha.present) FAnimaterAlpha->Start();
+}
+
+void TQuorDDForm::ShowHideTick() {
+  Window* w = PlatformWindow();
+  if (FDestroying || !w) return;
+  TQuorFormShowStyle style = Fcloseing ? HideStyle : ShowStyle;
+  const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(style)];
+  const bool alphaRuns = Fcloseing ? p.hideAlpha.present : p.showAlpha.present;
+  int v = FAnimater->Value();
+  int a = alphaRuns && FAnimaterAlpha ? FAnimaterAlpha->Value() : 100;
+  ShowHideFrame f = RenderShowHideFrame(p, FPresentBmp, FShowHideCache, v, a, FAlpha, GetValueByDPI(150));
+  TPoint at{FAnimBounds.Left + f.windowShift.X + f.offset.X, FAnimBounds.Top + f.windowShift.Y + f.offset.Y};
+  if (p.frame == ShowHideFrameKind::Slide) {
+    Lock();  // the move is ours: no repaint from it
+    FParentForm->SetBounds(at.X, at.Y, FAnimBounds.Width(), FAnimBounds.Height());
+    UnLock();
+  }
+  if (f.pixels) w->Present(*f.pixels, at, nullptr, f.alpha);
+}
+
+void TQuorDDForm::ShowHideEnded() {
+  if (FDestroying) return;
+  if (FAnimaterAlpha && FAnimaterAlpha->Running()) FAnimaterAlpha->Stop(true);
+  bool closing = Fcloseing;
+  FFirstHaveShowStyle = false;
+  // Every style ends with the window where it belongs, at its own size.
+  if (FParentForm->BoundsRect() != FAnimBounds && !FAnimBounds.IsEmpty()) {
+    Lock();
+    FParentForm->SetBoundsRect(FAnimBounds);
+    UnLock();
+  }
+  if (closing) {
+    // Closed from the loop, not from inside the animation's own notification:
+    // closing may free the form, and with it this component and the animation.
+    Fcloseing = false;
+    PostMessage(FParentForm->Handle(), WM_CLOSE, 0, 0);
+    return;
+  }
+  RePaintForm();
+}
+
+void TQuorDDForm::Shake() {
+  if (!FParentForm || FAnimater->Running() || Shaking()) return;
+  // An ended shake is released here, never inside its own end notification.
+  if (!FFlashAnimater || FFlashEnded) {
+    FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();
+    FFlashEnded = false;
+    FFlashAnimater->SetRealTime(false);
+    FFlashAnimater->SetDuration(0.05f);
+    FFlashAnimater->SetInterpolation(TQuorUIInterpolationType::FIntBack);
+    FFlashAnimater->SetAnimationType(TQuorUIAnimationType::FAniInOut);
+    FFlashAnimater->SetLoop(true);
+    FFlashAnimater->SetLoopTimes(1);
+    FFlashAnimater->SetAutoReverse(true);
+    FFlashAnimater->OnTick = [this](TQuorUIAnimation* a) {
+      Lock();
+      FParentForm->SetLeft(static_cast<TQuorUIIntegerAnimation*>(a)->Value());
+      UnLock();
+    };
+    FFlashAnimater->OnEnd = [this](TQuorUIAnimation*) { FFlashEnded = true; };
+  }
+  FFlashAnimater->SetStartValue(FParentForm->Left());
+  FFlashAnimater->SetStopValue(FParentForm->Left() - 2);
+  FFlashAnimater->Start();
+}

@@ -1,0 +1,270 @@
+#include "LayeredFormFixture.h"
+
+namespace {
+uint8_t AlphaAt(TBitmap32& b, int x, int y) {
+  return AlphaComponent(b.Pixel(x, y));
+}
+}  // namespace
+
+TEST_F(LayeredFormTest, PlainFormIsWhiteInsideAGraduatedShadow) {
+  Make();
+  TBitmap32& b = dd->FormBmp();
+  ASSERT_EQ(b.Width(), 400);
+  EXPECT_EQ(b.Pixel(200, 150), clWhite32);
+  EXPECT_LT(AlphaAt(b, 0, 0), 8);
+  int last = -1;
+  for (int x = 0; x < 8; ++x) {
+    int a = AlphaAt(b, x, 150);
+    EXPECT_GE(a, last) << "x=" << x;
+    EXPECT_LT(a, 255) << "x=" << x;
+    last = a;
+  }
+  EXPECT_GT(last, AlphaAt(b, 0, 150));
+  EXPECT_EQ(AlphaAt(b, 8, 150), 255);
+  // One full present of the whole window, nothing else.
+  EXPECT_EQ(dd->FullPresents(), 1);
+  EXPECT_EQ(Win()->Pixels().Width(), 400);
+}
+
+TEST_F(LayeredFormTest, ShadowScalesWithTheDpi) {
+  ws.SetDpi(144);
+  Make();
+  EXPECT_EQ(dd->Shadow(), (TRect{12, 12, 12, 12}));
+  EXPECT_LT(AlphaAt(dd->FormBmp(), 11, 150), 255);
+  EXPECT_EQ(AlphaAt(dd->FormBmp(), 12, 150), 255);
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+}
+
+TEST_F(LayeredFormTest, WithoutACompositorTheShadowBandIsDropped) {
+  ws.SetCompositorActive(false);
+  Make();
+  dd->SetRoundValue(6);
+  EXPECT_EQ(dd->Shadow(), (TRect{}));
+  EXPECT_EQ(dd->RoundValue(), 0);
+  EXPECT_EQ(dd->FormBmp().Pixel(0, 0), clWhite32);
+  EXPECT_EQ(dd->FormBmp().Pixel(399, 299), clWhite32);
+}
+
+TEST_F(LayeredFormTest, CaptionButtonsLineUpFromTheRight) {
+  Make(false);
+  dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMenu, TQuorUIFormBtn::BbiMinimize});
+  dd->Loaded();
+  form->Show();
+  Pump();
+  struct {
+    TQuorUIFormBtn type;
+    int left;
+  } cases[] = {
+      {TQuorUIFormBtn::BbiClose, 348}, {TQuorUIFormBtn::BbiMinimize, 298}, {TQuorUIFormBtn::BbiMenu, 248}};
+  for (auto c : cases) {
+    TQuorCaptionBtn* b = dd->CaptionButton(c.type);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->BoundsRect(), (TRect{c.left, 8, c.left + 46, 38})) << int(c.type);
+  }
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiMaximize), nullptr);
+  // The close glyph is drawn: the button's area is not plain white.
+  bool inked = false;
+  for (int y = 8; y < 38 && !inked; ++y)
+    for (int x = 348; x < 394; ++x) inked |= dd->FormBmp().Pixel(x, y) != clWhite32;
+  EXPECT_TRUE(inked);
+}
+
+TEST_F(LayeredFormTest, AMovedControlLeavesTheBackgroundAndPresentsBothPlaces) {
+  Make(false);
+  auto* swatch = new Swatch(form, form, {50, 60, 90, 100}, clRed);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  ASSERT_EQ(dd->FormBmp().Pixel(60, 70), Color32(clRed));
+  int full = dd->FullPresents(), dirty = dd->DirtyPresents();
+  swatch->SetBounds(150, 160, 40, 40);
+  Pump();
+  EXPECT_EQ(dd->FullPresents(), full);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{50, 60, 190, 200}));
+  TBitmap32 afterDirty = dd->FormBmp();
+  // A full repaint gives the same picture, pixel for pixel.
+  dd->RePaintForm();
+  ASSERT_EQ(afterDirty.Width(), dd->FormBmp().Width());
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      ASSERT_EQ(afterDirty.Pixel(x, y), dd->FormBmp().Pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(afterDirty.Pixel(60, 70), clWhite32);
+  EXPECT_EQ(Win()->Pixels().Pixel(160, 170), Premultiply(Color32(clRed)));
+}
+
+TEST_F(LayeredFormTest, NothingIsPresentedWhileLocked) {
+  Make(false);
+  auto* swatch = new Swatch(form, form, {50, 60, 90, 100}, clRed);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  int presents = Win()->PresentCount();
+  dd->Lock();
+  swatch->SetColor(clBlue);
+  swatch->Invalidate();
+  Pump();
+  dd->RePaintForm();
+  EXPECT_EQ(Win()->PresentCount(), presents);
+  dd->UnLock();
+  dd->UnLock();  // one too many: the count stays at 0
+  EXPECT_FALSE(dd->IsLock());
+  dd->RePaintForm();
+  EXPECT_EQ(Win()->PresentCount(), presents + 1);
+  EXPECT_EQ(Win()->Pixels().Pixel(60, 70), Premultiply(Color32(clBlue)));
+}
+
+TEST_F(LayeredFormTest, BlurReachesTheScreenButNeverTheFormBitmap) {
+  Make(false);
+  new Swatch(form, form, {50, 60, 90, 100}, clRed);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TBitmap32 sharp = dd->FormBmp();
+  dd->SetBlur(5);
+  dd->RefreshDirectForm();
+  EXPECT_EQ(dd->FormBmp().Pixel(50, 60), sharp.Pixel(50, 60));
+  EXPECT_NE(Win()->Pixels().Pixel(50, 60), Premultiply(sharp.Pixel(50, 60)));
+  dd->SetBlur(0);
+  EXPECT_EQ(Win()->Pixels().Pixel(50, 60), Premultiply(sharp.Pixel(50, 60)));
+}
+
+TEST_F(LayeredFormTest, HoveringAndClickingTheCloseButton) {
+  Make();
+  int closeClicks = 0, closes = 0;
+  dd->OnBtnCloseClick = [&](TObject*) { ++closeClicks; };
+  form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  TQuorCaptionBtn* close = dd->CaptionButton(TQuorUIFormBtn::BbiClose);
+  TColor32 before = Win()->Pixels().Pixel(370, 20);
+  ws.MoveMouse({100 + 370, 100 + 20});
+  Pump();
+  EXPECT_TRUE(close->Hovered());
+  EXPECT_NE(Win()->Pixels().Pixel(370, 20), before);
+  EXPECT_EQ(Win()->LastPresentedRect(), close->BoundsRect());
+  ws.Click();
+  Pump();
+  EXPECT_EQ(closeClicks, 1);
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(LayeredFormTest, ASkinnedFormDrawsItsFrameButtonsAndLogoFromTheSkin) {
+  Make(false);
+  TQuorSkinManager* skins = Skin();
+  dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
+                   TQuorUIFormBtn::BbiMenu});
+  dd->SetCaption("Slumbra");
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TBitmap32& b = dd->FormBmp();
+  EXPECT_EQ(dd->Shadow(), (TRect{8, 8, 8, 8}));
+  EXPECT_GT(AlphaAt(b, 3, 150), 0);  // the skin's own shadow rings
+  EXPECT_LT(AlphaAt(b, 3, 150), 64);
+  EXPECT_EQ(b.Pixel(200, 20), Color32(0x2B, 0x57, 0x97));  // the caption band, from the frame's split
+  EXPECT_EQ(dd->LogoRect(), (TRect{12, 8, 36, 32}));
+  int logoClicks = 0;
+  dd->OnQuorFormLogoClick = [&](TObject*) { ++logoClicks; };
+  ws.ClickAt({100 + 20, 100 + 20});
+  ws.AdvanceTime(1000);  // no double click
+  ws.ClickAt({100 + 60, 100 + 20});
+  Pump();
+  EXPECT_EQ(logoClicks, 1);
+  // The close button's hover frame is red.
+  TQuorCaptionBtn* close = dd->CaptionButton(TQuorUIFormBtn::BbiClose);
+  ws.MoveMouse({100 + close->Left() + 3, 100 + close->Top() + 3});
+  Pump();
+  EXPECT_EQ(b.Pixel(close->Left() + 3, close->Top() + 3), Color32(0xE8, 0x11, 0x23));
+  delete dd;
+  FreeTestSkins(skins);
+}
+
+#include <sys/stat.h>
+
+#include "platform/gfx/ImageFiles.h"
+
+// The skinned form's own bitmap, with its alpha, at three scales, for a
+// person to look at: build/screenshots/form-skinned-<percent>.png.
+TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
+  std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
+  mkdir(dir.c_str(), 0755);
+  for (int percent : {100, 150, 200}) {
+    ws.SetDpi(96 * percent / 100);
+    Make(false);
+    TQuorSkinManager* skins = Skin();
+    dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
+                     TQuorUIFormBtn::BbiMenu});
+    dd->SetCaption("Slumbra");
+    dd->CaptionSet.font.Color = clWhite;
+    auto* frame = new TQuorDDClientFrame(form);
+    frame->SetParent(form);
+    dd->SetWorkFrame(frame);
+    double f = percent / 100.0;
+    auto s = [&](int v) { return int(v * f); };
+    // Designed at 96 DPI: the form scales itself and its controls when shown.
+    new Swatch(form, frame, {20, 20, 120, 50}, TColor(0xD77800));
+    new Swatch(form, frame, {20, 70, 300, 72}, TColor(0xCCCCCC));
+    new Swatch(form, frame, {20, 90, 60, 130}, TColor(0x3CB371));
+    dd->Loaded();
+    form->Show();
+    Pump();
+    EXPECT_EQ(dd->FormBmp().Width(), s(400));
+    EXPECT_EQ(dd->Shadow().Left, s(8));
+    SavePngToFile(dd->FormBmp(), dir + "/form-skinned-" + std::to_string(percent) + ".png");
+    delete form;
+    form = nullptr;
+    FreeTestSkins(skins);
+  }
+  ws.SetDpi(96);
+}
+
+#include "quorui/ControlFixtures.h"
+
+TEST_F(LayeredFormTest, FrameworkControlsDrawThroughTheFormAndRepaintByTheDirtyPath) {
+  Make(false);
+  auto* frame = new TQuorDDClientFrame(form);
+  frame->SetParent(form);
+  dd->SetWorkFrame(frame);
+  auto* panel = new CountedParent(form);
+  panel->SetParent(frame);
+  panel->SetBounds(20, 20, 120, 60);
+  panel->SetColor(clYellow);
+  auto* label = new CountedGraphic(form);
+  label->SetParent(panel);
+  label->SetBounds(10, 10, 40, 20);
+  label->SetColor(clBlue);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(panel->DDForm(), dd);
+  EXPECT_EQ(label->DDForm(), dd);
+  TPoint p = panel->OriginInForm();
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 100, p.Y + 50), Color32(clYellow));
+  int dirty = dd->DirtyPresents();
+  panel->SetColor(clLime);
+  Pump();
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 100, p.Y + 50), Color32(clLime));
+  EXPECT_EQ(Win()->Pixels().Pixel(p.X + 100, p.Y + 50), Premultiply(Color32(clLime)));
+}
+
+#include "quorui/core/QuorColorManager.h"
+
+TEST_F(LayeredFormTest, AColourManagerColoursBodyCaptionAndBorder) {
+  TQuorColorManager colours;
+  colours.Form()->SetMain(TColor(0x00F0E0));
+  colours.Caption()->SetActive(TColor(0x804020));
+  colours.Border()->SetActive(clRed);
+  Make(false);
+  dd->SetColorManaer(&colours);
+  dd->Border = TQuorUIRect(1, 1, 1, 1);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TBitmap32& b = dd->FormBmp();
+  EXPECT_EQ(b.Pixel(200, 150), Color32(TColor(0x00F0E0)));
+  EXPECT_EQ(b.Pixel(100, 20), Color32(TColor(0x804020)));
+  EXPECT_EQ(b.Pixel(8, 150), Color32(clRed));
+  EXPECT_EQ(b.Pixel(391, 150), Color32(clRed));
+  EXPECT_EQ(b.Pixel(9, 150), Color32(TColor(0x00F0E0)));
+  delete form;  // before the colour manager it uses
+}
