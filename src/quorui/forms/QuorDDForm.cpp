@@ -809,7 +809,7 @@ void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
     item->SetAlpha(FAlpha);
     TRect src = item->GetDPIRect();
-    TClipRectGuard guard(FFormBmp);
+    ClipRectGuard guard(FFormBmp);
     FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
     DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()),
                          btn->BoundsRect(), src, btn->StateIndex());
@@ -822,7 +822,7 @@ void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   TDrawMode mode = glyph.DrawMode;
   glyph.MasterAlpha = FAlpha;
   glyph.DrawMode = dmBlend;
-  TClipRectGuard guard(FFormBmp);
+  ClipRectGuard guard(FFormBmp);
   FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
   DrawStateFrame32(FFormBmp, glyph, int(Round(46 * Dfactor)), btn->BoundsRect(), btn->StateIndex());
   glyph.MasterAlpha = was;
@@ -830,7 +830,7 @@ void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
 }
 
 void TQuorDDForm::PaintChildren(const TRect& clip) {
-  TClipRectGuard guard(FFormBmp);
+  ClipRectGuard guard(FFormBmp);
   for (auto* b : FBtns) {
     TRect r;
     if (b && IntersectRect(r, b->BoundsRect(), clip)) PaintCaptionButton(b);

@@ -185,8 +185,8 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
       work.Clear(0);
       int sw = std::max(0, int(Round(v * W / 100.0))), sh = std::max(0, int(Round(v * H / 100.0)));
       int x = (ww - sw) / 2, y = (wh - sh) / 2;
-      TResamplerKind was = src.Resampler();
-      const_cast<TBitmap32&>(src).SetResampler(TResamplerKind::Draft);
+      ResamplerKind was = src.Resampler();
+      const_cast<TBitmap32&>(src).SetResampler(ResamplerKind::Draft);
       if (sw > 0 && sh > 0) Stretch(work, {x, y, x + sw, y + sh}, src);
       const_cast<TBitmap32&>(src).SetResampler(was);
       f.pixels = &work;
