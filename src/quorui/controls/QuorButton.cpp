@@ -136,10 +136,7 @@ void TQuorButton::SetReflectValue(int Value) {
 }
 
 void TQuorButton::SetTxtEffect(TQuorUITextEffect* Value) {
-  if (Value == FTxtEffect) return;
-  FTxtEffect = Value;
-  FEffect.Drop();
-  UpdateControlCanvas();
+  if (FEffect.SetEffect(Value)) UpdateControlCanvas();
 }
 
 void TQuorButton::SetBtnStatus(TQuorUIBtnStatus Value) {
@@ -607,7 +604,7 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
   if (Status == bsDown && FClickEffect) tr = {tr.Left + 1, tr.Top + 1, tr.Right + 1, tr.Bottom + 1};
   FStrRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
 
-  const TBitmap32* effect = FTxtEffect ? FEffect.Get(*FTxtEffect, font, caption) : nullptr;
+  const TBitmap32* effect = FEffect.Get(font, caption);
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;

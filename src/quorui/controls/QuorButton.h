@@ -99,7 +99,7 @@ class TQuorButton : public TQuorUIGraphicControl {
   void SetAutoHint(bool Value);
   bool AcceptColorManager() const { return FAcceptColorManager; }
   void SetAcceptColorManager(bool Value);
-  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  TQuorUITextEffect* TxtEffect() const { return FEffect.Effect(); }
   void SetTxtEffect(TQuorUITextEffect* Value);
 
   // The count bubble; its changes repaint the button.
@@ -180,7 +180,6 @@ class TQuorButton : public TQuorUIGraphicControl {
   bool FWordBreak = false;
   bool FAutoHint = true;
   bool FAcceptColorManager = true;
-  TQuorUITextEffect* FTxtEffect = nullptr;
 
   TQuorBadge FBadge;
   TBitmap32 FGlyph;
@@ -188,7 +187,7 @@ class TQuorButton : public TQuorUIGraphicControl {
   TRect FImgRect{-1, -1, -1, -1};
   bool FCut = false;
   SavedHint FSavedHint;
-  CaptionEffectCache FEffect;
+  CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
   std::unique_ptr<TTimer> FRepeatTimer;
   bool FPressedInside = false;
   bool FDoubleClick = false;
