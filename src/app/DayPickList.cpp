@@ -37,7 +37,7 @@ void TDayPickList::FinishFill() {
 
 int TDayPickList::CheckedCount() const {
   int count = 0;
-  for (const TItem& item : items_) count += item.checked ? 1 : 0;
+  for (const Item& item : items_) count += item.checked ? 1 : 0;
   return count;
 }
 
@@ -51,7 +51,7 @@ TDaySet TDayPickList::CheckedBits() const {
 
 std::string TDayPickList::Text() const {
   std::string text;
-  for (const TItem& item : items_) {
+  for (const Item& item : items_) {
     if (!item.checked) continue;
     if (!text.empty()) text += ';';
     text += item.caption;
@@ -67,7 +67,7 @@ void TDayPickList::ItemClick(int Index) {
 bool TDayPickList::SetChecked(int Index, bool Checked) {
   if (Index < 0 || Index >= Count())
     throw std::out_of_range("TDayPickList: no item " + std::to_string(Index));
-  TItem& item = items_[Index];
+  Item& item = items_[Index];
   if (item.checked == Checked) return true;
   if (!Checked && CheckedCount() == 1) return false;
   item.checked = Checked;

@@ -42,14 +42,14 @@ class TDayPickList {
   std::function<void()> OnChange;
 
  private:
-  struct TItem {
+  struct Item {
     std::string caption;
     bool checked = false;
   };
   void FinishFill();
 
   TDayNames dayNames_;
-  std::vector<TItem> items_;
+  std::vector<Item> items_;
 };
 
 // The short day names of the user's locale (LC_ALL, LC_TIME or LANG), Sunday

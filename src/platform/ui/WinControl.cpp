@@ -71,10 +71,14 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
     if (!c->visible_ || (!c->enabled_ && !allowDisabled) || !c->BoundsRect().Contains(p)) continue;
-    if (recursive)
-      if (auto* w = dynamic_cast<TWinControl*>(c))
-        if (TControl* inner = w->ControlAtPos({p.X - c->left_, p.Y - c->top_}, allowDisabled, true))
-          return inner;
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (recursive && w) {
+      if (TControl* inner = w->ControlAtPos({p.X - c->left_, p.Y - c->top_}, allowDisabled, true)) return inner;
+      // Nothing of its own is under the point: a windowed control that answers
+      // HTTRANSPARENT passes it on to what lies beneath (a sibling, or this control).
+      const TPoint s = ClientToScreen(p);
+      if (w->Perform(WM_NCHITTEST, 0, MakeLParam(s.X, s.Y)) == HTTRANSPARENT) continue;
+    }
     return c;
   }
   return nullptr;

@@ -30,7 +30,9 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* control);
   bool ContainsControl(const TControl* control) const;
   // The topmost visible child at a client point (enabled only, unless allowDisabled),
-  // searching into windowed children when recursive; nullptr when none.
+  // searching into windowed children when recursive; nullptr when none. The recursive
+  // search finds what the mouse finds: a windowed control answering WM_NCHITTEST with
+  // HTTRANSPARENT where none of its children lies is passed over.
   TControl* ControlAtPos(TPoint p, bool allowDisabled, bool recursive = false) const;
 
   HWND Handle();

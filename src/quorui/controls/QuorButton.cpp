@@ -21,14 +21,7 @@
 #include "quorui/core/QuorUIText.h"
 #include "quorui/core/QuorUITextEffect.h"
 
-std::function<void(int& Delay, int& Speed)> TQuorButton::KeyboardRepeatSettings = [](int& Delay, int& Speed) {
-  Delay = 1;
-  Speed = 31;
-  if (Application) {
-    Delay = Application->Windows().KeyboardDelay();
-    Speed = Application->Windows().KeyboardSpeed();
-  }
-};
+QuorAutoRepeat::Settings TQuorButton::KeyboardRepeatSettings = QuorAutoRepeat::DesktopSettings;
 
 int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount) {
   if (StateCount <= 1) return 0;
@@ -50,10 +43,6 @@ int ButtonGlyphFrame(bool Enabled, bool Pressed, bool Hovered, int StateCount) {
   if (Enabled && Hovered && StateCount >= 2) return 1;
   return 0;
 }
-
-int ButtonRepeatDelay(int KeyboardDelay) { return KeyboardDelay * 200 + 200; }
-
-int ButtonRepeatInterval(int KeyboardSpeed) { return int(Round(1000.0 / ((KeyboardSpeed + 1) * 2.3))); }
 
 bool PointInButtonCircle(int W, int H, double X, double Y) {
   const double r = std::min(W, H) / 2.0;
@@ -136,10 +125,7 @@ void TQuorButton::SetReflectValue(int Value) {
 }
 
 void TQuorButton::SetTxtEffect(TQuorUITextEffect* Value) {
-  if (Value == FTxtEffect) return;
-  FTxtEffect = Value;
-  FEffect.Drop();
-  UpdateControlCanvas();
+  if (FEffect.SetEffect(Value)) UpdateControlCanvas();
 }
 
 void TQuorButton::SetBtnStatus(TQuorUIBtnStatus Value) {
@@ -264,36 +250,26 @@ void TQuorButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 }
 
 void TQuorButton::StartRepeat() {
-  if (!FRepeatTimer) {
-    FRepeatTimer = std::make_unique<TTimer>();
-    FRepeatTimer->SetEnabled(false);
-    FRepeatTimer->OnTimer = [this] { RepeatTick(); };
-  }
+  if (!FRepeat)
+    FRepeat = std::make_unique<QuorAutoRepeat>([this] { return RepeatTick(); },
+                                               [](int& Delay, int& Speed) {
+                                                 if (KeyboardRepeatSettings) KeyboardRepeatSettings(Delay, Speed);
+                                               });
+  FRepeat->Stop();
   // The first click happens at once; a handler missing or failing ends the repeat there.
-  if (!RepeatTick()) return;
-  int delay = 1, speed = 31;
-  if (KeyboardRepeatSettings) KeyboardRepeatSettings(delay, speed);
-  FRepeatTimer->SetInterval(uint32_t(ButtonRepeatDelay(delay)));
-  FRepeatTimer->SetEnabled(true);
+  if (RepeatTick()) FRepeat->Start();
 }
 
 void TQuorButton::StopRepeat() {
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  if (FRepeat) FRepeat->Stop();
 }
 
 bool TQuorButton::RepeatTick() {
-  int delay = 1, speed = 31;
-  if (KeyboardRepeatSettings) KeyboardRepeatSettings(delay, speed);
-  FRepeatTimer->SetInterval(uint32_t(ButtonRepeatInterval(speed)));
   if (!IsMouseDown()) return true;
-  if (!OnClick) {
-    StopRepeat();
-    return false;
-  }
+  if (!OnClick) return false;
   try {
     OnClick(this);
   } catch (...) {
-    StopRepeat();
     return false;
   }
   return true;
@@ -607,7 +583,7 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
   if (Status == bsDown && FClickEffect) tr = {tr.Left + 1, tr.Top + 1, tr.Right + 1, tr.Bottom + 1};
   FStrRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
 
-  const TBitmap32* effect = FTxtEffect ? FEffect.Get(*FTxtEffect, font, caption) : nullptr;
+  const TBitmap32* effect = FEffect.Get(font, caption);
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;

@@ -7,6 +7,7 @@
 #include "platform/runtime/Timer.h"
 #include "quorui/controls/QuorCaptionEffect.h"
 #include "quorui/controls/QuorSavedHint.h"
+#include "quorui/core/QuorAutoRepeat.h"
 #include "quorui/core/QuorFormSettings.h"
 #include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUITypes.h"
@@ -37,10 +38,6 @@ class TQuorBtnSkinSet {
 int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount);
 // The frame of a glyph state strip.
 int ButtonGlyphFrame(bool Enabled, bool Pressed, bool Hovered, int StateCount);
-// Keyboard repeat settings in the system's units to the repeat timer's
-// first delay and its following interval, in ms.
-int ButtonRepeatDelay(int KeyboardDelay);
-int ButtonRepeatInterval(int KeyboardSpeed);
 // Whether (X, Y) lies in the circle inscribed in a W x H rectangle, tested on
 // the polygon the circle is drawn as.
 bool PointInButtonCircle(int W, int H, double X, double Y);
@@ -99,7 +96,7 @@ class TQuorButton : public TQuorUIGraphicControl {
   void SetAutoHint(bool Value);
   bool AcceptColorManager() const { return FAcceptColorManager; }
   void SetAcceptColorManager(bool Value);
-  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  TQuorUITextEffect* TxtEffect() const { return FEffect.Effect(); }
   void SetTxtEffect(TQuorUITextEffect* Value);
 
   // The count bubble; its changes repaint the button.
@@ -111,11 +108,11 @@ class TQuorButton : public TQuorUIGraphicControl {
   bool CaptionCut() const { return FCut; }
   int EffectRenders() const { return FEffect.Renders(); }
   // The repeat timer (nullptr before the first repeat).
-  TTimer* RepeatTimer() const { return FRepeatTimer.get(); }
+  TTimer* RepeatTimer() const { return FRepeat ? &FRepeat->Timer() : nullptr; }
 
   // Where the repeat timing comes from: keyboard delay (0..3) and speed
-  // (0..31). By default the window system's settings, else 1 and 31.
-  static std::function<void(int& Delay, int& Speed)> KeyboardRepeatSettings;
+  // (0..31). By default the desktop's settings.
+  static QuorAutoRepeat::Settings KeyboardRepeatSettings;
 
   TNotifyEvent OnSelect;
   TNotifyEvent OnCheckedChange;
@@ -180,7 +177,6 @@ class TQuorButton : public TQuorUIGraphicControl {
   bool FWordBreak = false;
   bool FAutoHint = true;
   bool FAcceptColorManager = true;
-  TQuorUITextEffect* FTxtEffect = nullptr;
 
   TQuorBadge FBadge;
   TBitmap32 FGlyph;
@@ -188,8 +184,8 @@ class TQuorButton : public TQuorUIGraphicControl {
   TRect FImgRect{-1, -1, -1, -1};
   bool FCut = false;
   SavedHint FSavedHint;
-  CaptionEffectCache FEffect;
-  std::unique_ptr<TTimer> FRepeatTimer;
+  CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
+  std::unique_ptr<QuorAutoRepeat> FRepeat;
   bool FPressedInside = false;
   bool FDoubleClick = false;
 };

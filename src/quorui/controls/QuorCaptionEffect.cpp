@@ -47,12 +47,35 @@ std::string EffectKey(const TQuorUITextEffect& e, const TFont& f, const std::str
 
 }  // namespace
 
-const TBitmap32* CaptionEffectCache::Get(const TQuorUITextEffect& Effect, const TFont& Font,
-                                         const std::string& Text) {
-  if (Text.empty()) return nullptr;
-  std::string key = EffectKey(Effect, Font, Text);
+CaptionEffectCache::~CaptionEffectCache() {
+  if (FSource) FSource->RemoveListener(this);
+}
+
+bool CaptionEffectCache::SetEffect(TQuorUITextEffect* Value) {
+  if (Value == FSource) return false;
+  if (FSource) FSource->RemoveListener(this);
+  FSource = Value;
+  if (FSource) FSource->AddListener(this);
+  Drop();
+  return true;
+}
+
+void CaptionEffectCache::EffectChanged(TQuorUITextEffect*) {
+  if (FOnChange) FOnChange();
+}
+
+void CaptionEffectCache::EffectGone(TQuorUITextEffect* Sender) {
+  if (Sender != FSource) return;
+  FSource = nullptr;
+  Drop();
+  if (FOnChange) FOnChange();
+}
+
+const TBitmap32* CaptionEffectCache::Get(const TFont& Font, const std::string& Text) {
+  if (Text.empty() || !FSource) return nullptr;
+  std::string key = EffectKey(*FSource, Font, Text);
   if (!FBmp || key != FKey) {
-    FBmp = Effect.GetEffectBmp(&Font, Text);
+    FBmp = FSource->GetEffectBmp(&Font, Text);
     FKey = std::move(key);
     ++FRenders;
   }

@@ -1,23 +1,32 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
+#include "quorui/core/QuorUITextEffect.h"
 
-class TQuorUITextEffect;
-
-// The caption of a control rendered through a text effect, kept between
-// paints. It is made again whenever the text, the font (its colour included,
-// which follows the control's state) or any setting of the effect differs
-// from the last rendering, so a change of the shared effect reaches every
-// control that uses it without an event of its own.
-class CaptionEffectCache {
+// The text effect a control draws its caption with, and that caption rendered
+// through it, kept between paints. The rendering is made again whenever the
+// text, the font (its colour included, which follows the control's state) or
+// any setting of the effect differs from the last one. The cache listens to
+// the effect: a change of a setting calls OnChange (the control repaints),
+// and an effect that goes first is let go and OnChange called.
+class CaptionEffectCache : public TQuorUITextEffect::Listener {
  public:
-  // nullptr for an empty text.
-  const TBitmap32* Get(const TQuorUITextEffect& Effect, const TFont& Font, const std::string& Text);
+  explicit CaptionEffectCache(std::function<void()> OnChange) : FOnChange(std::move(OnChange)) {}
+  ~CaptionEffectCache();
+  CaptionEffectCache(const CaptionEffectCache&) = delete;
+  CaptionEffectCache& operator=(const CaptionEffectCache&) = delete;
+
+  TQuorUITextEffect* Effect() const { return FSource; }
+  // Follows Value from now on (nullptr: none); false when it already did.
+  bool SetEffect(TQuorUITextEffect* Value);
+  // nullptr for an empty text or no effect.
+  const TBitmap32* Get(const TFont& Font, const std::string& Text);
   void Drop() {
     FBmp.reset();
     FKey.clear();
@@ -25,7 +34,12 @@ class CaptionEffectCache {
   // How many bitmaps were rendered so far.
   int Renders() const { return FRenders; }
 
+  void EffectChanged(TQuorUITextEffect* Sender) override;
+  void EffectGone(TQuorUITextEffect* Sender) override;
+
  private:
+  std::function<void()> FOnChange;
+  TQuorUITextEffect* FSource = nullptr;
   std::unique_ptr<TBitmap32> FBmp;
   std::string FKey;
   int FRenders = 0;

@@ -88,10 +88,7 @@ void TQuorCheckBox::SetAutoHint(bool Value) {
 }
 
 void TQuorCheckBox::SetTxtEffect(TQuorUITextEffect* Value) {
-  if (Value == FTxtEffect) return;
-  FTxtEffect = Value;
-  FEffect.Drop();
-  UpdateControlCanvas();
+  if (FEffect.SetEffect(Value)) UpdateControlCanvas();
 }
 
 void TQuorCheckBox::Loaded() {
@@ -222,7 +219,7 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     flags |= DT_WORDBREAK | DT_EDITCONTROL;
   }
   FTextRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
-  const TBitmap32* effect = FTxtEffect ? FEffect.Get(*FTxtEffect, font, caption) : nullptr;
+  const TBitmap32* effect = FEffect.Get(font, caption);
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;

@@ -55,7 +55,7 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   void SetAutoHint(bool Value);
   bool AcceptColorManager() const { return FAcceptColorManager; }
   void SetAcceptColorManager(bool Value);
-  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  TQuorUITextEffect* TxtEffect() const { return FEffect.Effect(); }
   void SetTxtEffect(TQuorUITextEffect* Value);
   TQuorCBoxSkinSet* SkinSet() { return &FSkinSet; }
 
@@ -96,10 +96,9 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   bool FShowAccelChar = true;
   bool FAutoHint = true;
   bool FAcceptColorManager = true;
-  TQuorUITextEffect* FTxtEffect = nullptr;
   bool FCut = false;
   int FLastCell = -1;
   TRect FTextRect{0, 0, 0, 0};
   SavedHint FSavedHint;
-  CaptionEffectCache FEffect;
+  CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
 };

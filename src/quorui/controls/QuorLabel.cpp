@@ -71,10 +71,7 @@ void TQuorLabel::SetAcceptColorManager(bool Value) {
 }
 
 void TQuorLabel::SetTxtEffect(TQuorUITextEffect* Value) {
-  if (Value == FTxtEffect) return;
-  FTxtEffect = Value;
-  FEffect.Drop();
-  UpdateControlCanvas();
+  if (FEffect.SetEffect(Value)) UpdateControlCanvas();
 }
 
 void TQuorLabel::SetAutoFit(bool Value) {
@@ -218,7 +215,7 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
   tr.Bottom = std::min(tr.Bottom, R.Bottom);
   FCaptionRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
 
-  const TBitmap32* effect = FTxtEffect ? FEffect.Get(*FTxtEffect, font, caption) : nullptr;
+  const TBitmap32* effect = FEffect.Get(font, caption);
   if (effect) {
     TBitmap32 copy(*effect);
     copy.DrawMode = dmBlend;

@@ -44,7 +44,7 @@ class TQuorLabel : public TQuorUIGraphicControl {
   void SetShowAccelChar(bool Value);
   bool AcceptColorManager() const { return FAcceptColorManager; }
   void SetAcceptColorManager(bool Value);
-  TQuorUITextEffect* TxtEffect() const { return FTxtEffect; }
+  TQuorUITextEffect* TxtEffect() const { return FEffect.Effect(); }
   void SetTxtEffect(TQuorUITextEffect* Value);
   void SetAutoFit(bool Value) override;
   void SetLabelAutoSize(bool Value);
@@ -78,10 +78,9 @@ class TQuorLabel : public TQuorUIGraphicControl {
   bool FWordBreak = false;
   bool FShowAccelChar = true;
   bool FAcceptColorManager = true;
-  TQuorUITextEffect* FTxtEffect = nullptr;
   TRect FCaptionRect{0, 0, 0, 0};
   TRect FIconRect{0, 0, 0, 0};
-  CaptionEffectCache FEffect;
+  CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
   // The hint the label set itself from a cut caption.
   std::string FOwnHint;
   bool FHasOwnHint = false;

@@ -18,6 +18,8 @@
 // the very next wait). An Interval of 0 fires nothing until it is changed.
 // Main thread only. The handler may change, disable or destroy its own timer;
 // an owner frees the timers it owns.
+// Held buttons and arrows do not repeat on it: QuorAutoRepeat waits one delay
+// before the first repeat, not the two the first tick here would take.
 class TQuorTimer : public TComponent {
  public:
   using TNotifyEvent = std::function<void(TQuorTimer* Sender)>;

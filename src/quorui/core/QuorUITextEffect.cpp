@@ -9,7 +9,29 @@ void TQuorUITextEffect::Change(T& field, T value) {
   EffectChanged();
 }
 
+TQuorUITextEffect::~TQuorUITextEffect() {
+  // Each listener is taken off before it hears, so one that removes another
+  // (or itself) on the way is safe.
+  while (!FListeners.empty()) {
+    Listener* l = FListeners.back();
+    FListeners.pop_back();
+    l->EffectGone(this);
+  }
+}
+
+void TQuorUITextEffect::AddListener(Listener* L) {
+  if (L && std::find(FListeners.begin(), FListeners.end(), L) == FListeners.end()) FListeners.push_back(L);
+}
+
+void TQuorUITextEffect::RemoveListener(Listener* L) {
+  std::erase(FListeners, L);
+}
+
 void TQuorUITextEffect::EffectChanged() {
+  // A copy: a listener may add or remove listeners while it repaints.
+  const std::vector<Listener*> listeners = FListeners;
+  for (Listener* l : listeners)
+    if (std::find(FListeners.begin(), FListeners.end(), l) != FListeners.end()) l->EffectChanged(this);
   if (OnEffectChange) OnEffectChange(this);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
@@ -13,14 +14,32 @@ using TQuorUIAngle = int;
 
 // Settings for decorated captions (fill, outline, blurred shadow). Buttons,
 // check boxes and labels that name one draw their caption as the bitmap
-// GetEffectBmp returns and keep it until their text or font changes.
+// GetEffectBmp returns; they listen to the effect, so a change of any setting
+// repaints every control that shares it.
 class TQuorUITextEffect {
  public:
   using TNotifyEvent = std::function<void(TQuorUITextEffect* Sender)>;
 
+  // A user of the effect. It removes itself before it goes; an effect that
+  // goes first tells each listener left with EffectGone, after which the
+  // listener must not touch it.
+  class Listener {
+   public:
+    virtual void EffectChanged(TQuorUITextEffect* Sender) = 0;
+    virtual void EffectGone(TQuorUITextEffect* Sender) = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
   TQuorUITextEffect() = default;
+  ~TQuorUITextEffect();
   TQuorUITextEffect(const TQuorUITextEffect&) = delete;
   TQuorUITextEffect& operator=(const TQuorUITextEffect&) = delete;
+
+  // A listener is added once however often it is added.
+  void AddListener(Listener* L);
+  void RemoveListener(Listener* L);
 
   // Stored and announced; the rendering takes no angle.
   TQuorUIAngle Angle() const { return FAngle; }
@@ -50,6 +69,7 @@ class TQuorUITextEffect {
   const TBitmap32& Texture() const { return *FTexture; }
   void SetTexture(const TBitmap32* Value);
 
+  // Fired after the listeners on every change of a setting.
   TNotifyEvent OnEffectChange;
 
   // Str rendered with these settings in Afont; nullptr for an empty Str or
@@ -73,4 +93,5 @@ class TQuorUITextEffect {
   TColor FEndColor = 0x0000FF;
   TQuorUITextureMode FTextureMode = tmNormal;
   std::unique_ptr<TBitmap32> FTexture = std::make_unique<TBitmap32>();
+  std::vector<Listener*> FListeners;
 };

@@ -5,9 +5,8 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Bitmap32.h"
-#include "platform/runtime/Timer.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "quorui/core/QuorAutoRepeat.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
@@ -419,56 +418,27 @@ void TQuorVirtualScroll::DoKey(WPARAM key) {
 
 // --- Auto-repeat ------------------------------------------------------------------
 
-uint32_t TQuorVirtualScroll::RepeatDelayMs(int keyboardDelay) {
-  return uint32_t(std::max(keyboardDelay, 0)) * 200 + 200;
-}
-
-uint32_t TQuorVirtualScroll::RepeatSpeedMs(int keyboardSpeed) {
-  return uint32_t(Round(1000.0 / ((std::max(keyboardSpeed, 0) + 1) * 2.3)));
-}
-
-namespace {
-// The desktop's repeat settings in the system's units; the layer's defaults without one.
-int DesktopDelay() {
-  return Application ? Application->Windows().KeyboardDelay() : KeyboardDelayUnits(KeyRepeat{}.delayMs);
-}
-int DesktopSpeed() {
-  return Application ? Application->Windows().KeyboardSpeed() : KeyboardSpeedUnits(KeyRepeat{}.ratePerSecond);
-}
-}  // namespace
-
 bool TQuorVirtualScroll::RepeatRunning() const {
-  return FRepeatTimer && FRepeatTimer->Enabled();
+  return FRepeat && FRepeat->Running();
 }
 
 uint32_t TQuorVirtualScroll::RepeatInterval() const {
-  return FRepeatTimer ? FRepeatTimer->Interval() : 0;
+  return FRepeat ? FRepeat->Interval() : 0;
 }
 
 void TQuorVirtualScroll::StartRepeat() {
-  if (!FRepeatTimer) {
-    FRepeatTimer = std::make_unique<TTimer>();
-    FRepeatTimer->SetEnabled(false);
-    FRepeatTimer->OnTimer = [this] {
-      // The first wait was the delay; from now on the repeat speed.
-      const uint32_t speed = RepeatSpeedMs(DesktopSpeed());
-      if (FRepeatTimer->Interval() != speed) FRepeatTimer->SetInterval(speed);
-      try {
-        RepeatTick();
-      } catch (...) {
-        StopRepeat();
-        throw;
-      }
-    };
-  }
-  FRepeatTimer->SetEnabled(false);
-  FRepeatTimer->SetInterval(RepeatDelayMs(DesktopDelay()));
+  if (!FRepeat)
+    FRepeat = std::make_unique<QuorAutoRepeat>([this] {
+      RepeatTick();
+      return true;
+    });
+  FRepeat->Stop();
   RepeatTick();
-  if (FIsScrollIng) FRepeatTimer->SetEnabled(true);
+  if (FIsScrollIng) FRepeat->Start();
 }
 
 void TQuorVirtualScroll::StopRepeat() {
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  if (FRepeat) FRepeat->Stop();
 }
 
 void TQuorVirtualScroll::RepeatTick() {

@@ -10,7 +10,7 @@
 #include "quorui/core/QuorUITypes.h"
 
 class TBitmap32;
-class TTimer;
+class QuorAutoRepeat;
 class TQuorSkinManager;
 class TQuorColorManager;
 class TQuorVirtualScroll;
@@ -208,11 +208,6 @@ class TQuorVirtualScroll : public TPersistent {
 
   void Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue);
 
-  // Repeat timing from the desktop's settings: the first repeat after
-  // (delay + 1) x 200 ms, then every Round(1000 / ((speed + 1) x 2.3)) ms.
-  static uint32_t RepeatDelayMs(int keyboardDelay);
-  static uint32_t RepeatSpeedMs(int keyboardSpeed);
-
   enum Part { pNone, pBtnLT, pBtnRB, pBtnFLLT, pBtnFLRB, pSlider, pLTArea, pRBArea, pCount };
   bool Hovered(Part p) const { return FHover[p]; }
   bool Pressed(Part p) const { return FPressed[p]; }
@@ -244,7 +239,8 @@ class TQuorVirtualScroll : public TPersistent {
   bool FPressed[pCount] = {};
   TRect FBtnLTRect, FBtnRBRect, FBtnFLLTRect, FBtnFLRBRect, FBackRect, FSliderRect, FLTArea, FRBArea;
   bool FIsFocused = false;
-  std::unique_ptr<TTimer> FRepeatTimer;
+  // Held arrows and track parts repeat on the desktop's key-repeat settings.
+  std::unique_ptr<QuorAutoRepeat> FRepeat;
   bool FAutoHide = false;
   int FLastMouseX = 0, FLastMouseY = 0;
   // Where in the thumb it was grabbed; -1 while it is not held.

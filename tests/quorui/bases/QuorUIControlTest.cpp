@@ -452,6 +452,18 @@ TEST_F(ControlBaseTest, ControlsOnASizeableWindowsEdgesLeaveItsSizingBands) {
   EXPECT_EQ(hit(bottom, w - 2, 5), HTTRANSPARENT);  // right band
   EXPECT_EQ(hit(bottom, 50, 10), HTCLIENT);
   EXPECT_EQ(hit(top, 10, 1), HTCLIENT);  // no band at the top
+  // Through the window's mouse route: a press in a band goes to the window, not the control.
+  int formDowns = 0, bottomDowns = 0;
+  form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++formDowns; };
+  bottom->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++bottomDowns; };
+  form->Show();
+  const TPoint o = form->ClientToScreen({0, 0});
+  ws.ClickAt({o.X + 50, o.Y + h - 3});
+  ws.ClickAt({o.X + 2, o.Y + h - 10});
+  ws.ClickAt({o.X + 50, o.Y + h - 10});
+  Pump();
+  EXPECT_EQ(formDowns, 2);
+  EXPECT_EQ(bottomDowns, 1);
   fc->IsDirectUI = true;
   EXPECT_EQ(hit(bottom, 50, 17), HTCLIENT);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ControlTestUtil.h"
+#include "platform/runtime/TestClock.h"
 #include "platform/text/TextLayout.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCaptionEffect.h"
@@ -21,35 +22,34 @@ TBitmap32 Canvas(int w, int h) {
 
 }  // namespace
 
-TEST(ButtonRepeat, TimingFromKeyboardSettings) {
-  struct Case {
-    int delay, speed, first, next;
-  } cases[] = {{1, 31, 400, 14}, {0, 0, 200, 435}, {3, 15, 800, 27}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(ButtonRepeatDelay(c.delay), c.first);
-    EXPECT_EQ(ButtonRepeatInterval(c.speed), c.next);
-  }
-}
-
-// Holding a repeat button clicks at once, then on each tick while pressed.
-TEST(ButtonRepeat, HeldButtonClicksOnEveryTick) {
+// Holding a repeat button, on the loop's timer: one click at the press, the
+// first repeat one delay later, then one per interval until the release.
+TEST(ButtonRepeat, HeldButtonClicksAfterOneDelayThenEveryInterval) {
+  TestClock clock{EncodeDateTime(2026, 1, 5, 9, 0, 0, 0)};
   TQuorButton::KeyboardRepeatSettings = [](int& d, int& s) { d = 1, s = 31; };
   TQuorButton b(nullptr);
   b.SetRepeatClick(true);
   int clicks = 0;
   b.OnClick = [&](TObject*) { ++clicks; };
-  Press(b, 10, 10);
-  EXPECT_EQ(clicks, 1);
-  ASSERT_NE(b.RepeatTimer(), nullptr);
-  EXPECT_EQ(b.RepeatTimer()->Interval(), 400u);
-  EXPECT_TRUE(b.RepeatTimer()->Enabled());
-  b.RepeatTimer()->OnTimer();
-  b.RepeatTimer()->OnTimer();
-  EXPECT_EQ(clicks, 3);
-  EXPECT_EQ(b.RepeatTimer()->Interval(), 14u);
-  Release(b, 10, 10);
-  EXPECT_EQ(clicks, 3) << "the release of a repeat button is no extra click";
-  EXPECT_FALSE(b.RepeatTimer()->Enabled());
+  for (int press = 0; press < 2; ++press) {  // a second press starts over with the delay
+    const int base = clicks;
+    Press(b, 10, 10);
+    EXPECT_EQ(clicks, base + 1);
+    clock.Advance(399);
+    EXPECT_EQ(clicks, base + 1);
+    clock.Advance(1);
+    EXPECT_EQ(clicks, base + 2);
+    clock.Advance(13);
+    EXPECT_EQ(clicks, base + 2);
+    clock.Advance(1);
+    EXPECT_EQ(clicks, base + 3);
+    clock.Advance(14 * 10);
+    EXPECT_EQ(clicks, base + 13);
+    Release(b, 10, 10);
+    EXPECT_EQ(clicks, base + 13) << "the release of a repeat button is no extra click";
+    clock.Advance(1000);
+    EXPECT_EQ(clicks, base + 13);
+  }
 
   // A handler that throws stops the repeating, and the error goes no further.
   b.OnClick = [&](TObject*) {
@@ -57,8 +57,10 @@ TEST(ButtonRepeat, HeldButtonClicksOnEveryTick) {
     throw std::runtime_error("boom");
   };
   Press(b, 10, 10);
-  EXPECT_EQ(clicks, 4);
+  EXPECT_EQ(clicks, 27);
   EXPECT_FALSE(b.RepeatTimer()->Enabled());
+  clock.Advance(1000);
+  EXPECT_EQ(clicks, 27);
   Release(b, 10, 10);
 }
 

@@ -117,7 +117,7 @@ TEST_F(FrameTest, PreviousContentIsCutToTheWindowBitmap) {
   EXPECT_EQ(prv->Pixel(39, 29), 0u);
 }
 
-TEST_F(FrameTest, ClickInTheFrameClosesTheWindowsPopup) {
+TEST_F(FrameTest, MouseDownInTheFrameClosesTheWindowsPopup) {
   MessageRecorder popup;
   fc->MenuShow(popup.Handle());
   auto* frame = new TQuorUIBaseFrameControl(fc);
@@ -125,12 +125,36 @@ TEST_F(FrameTest, ClickInTheFrameClosesTheWindowsPopup) {
   frame->SetBounds(10, 10, 100, 100);
   frame->Show();
   form->Show();
-  ws.ClickAt({100 + 50, 100 + 50});
+  frame->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(50, 50));
   Pump();
   EXPECT_EQ(popup.Numbers(), std::vector<uint32_t>{WM_POPUP_CTRL_MOUSEDOWN});
   EXPECT_EQ(frame->Perform(WM_NCHITTEST), HTTRANSPARENT);
   // Shown inside the window it is a control: no window of its own.
   EXPECT_EQ(frame->PlatformWindow(), nullptr);
+}
+
+TEST_F(FrameTest, ClicksOnTheFramesEmptyPartReachWhatLiesBeneath) {
+  int formDowns = 0;
+  form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++formDowns; };
+  new Probe(form, form, "Under", {0, 0, 60, 60}, &log);
+  auto* frame = new TQuorUIBaseFrameControl(fc);
+  frame->SetParent(form);
+  frame->SetBounds(10, 10, 150, 150);
+  frame->Show();
+  int frameDowns = 0;
+  frame->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++frameDowns; };
+  new Probe(frame, frame, "Child", {50, 50, 70, 70}, &log);
+  form->Show();
+  ws.ClickAt({100 + 30, 100 + 30});   // the frame over the control beneath
+  ws.ClickAt({100 + 70, 100 + 70});   // the frame's child
+  ws.ClickAt({100 + 140, 100 + 140});  // the frame over the bare window
+  Pump();
+  std::vector<std::string> downs;
+  for (const std::string& e : log)
+    if (e.find(":down") != std::string::npos) downs.push_back(e);
+  EXPECT_EQ(downs, (std::vector<std::string>{"Under:down@30,30", "Child:down@10,10"}));
+  EXPECT_EQ(frameDowns, 0);
+  EXPECT_EQ(formDowns, 1);
 }
 
 TEST_F(FrameTest, ContentSnapshotHasTheBufferAndTheChildren) {

@@ -181,14 +181,6 @@ TEST(QuorVirtualScroll, KeysStepAndClamp) {
   EXPECT_EQ(bar.Position(), 53);
 }
 
-TEST(QuorVirtualScroll, RepeatIntervalsFromTheKeyboardSettings) {
-  EXPECT_EQ(TQuorVirtualScroll::RepeatDelayMs(0), 200u);
-  EXPECT_EQ(TQuorVirtualScroll::RepeatDelayMs(1), 400u);
-  EXPECT_EQ(TQuorVirtualScroll::RepeatDelayMs(3), 800u);
-  EXPECT_EQ(TQuorVirtualScroll::RepeatSpeedMs(31), 14u);
-  EXPECT_EQ(TQuorVirtualScroll::RepeatSpeedMs(0), 435u);
-}
-
 // A bar on the application's desktop settings and the test clock.
 class RepeatTest : public ::testing::Test {
  protected:
