@@ -24,6 +24,10 @@ WorkerThread::~WorkerThread() {
 void WorkerThread::Start(std::function<void(WorkerThread&)> body) {
   if (state_->running) throw std::logic_error("WorkerThread started while still running");
   if (thread_.joinable()) thread_.join();  // a finished body not yet joined
+  // The main loop belongs to the thread that first asks for it. Make sure that
+  // is the starting thread, not the worker: a worker calling RunOnMain first
+  // would otherwise take the loop and run main-thread work on itself.
+  EventLoop::Main();
   state_->cancel = false;
   state_->mainJoining = false;
   state_->running = true;

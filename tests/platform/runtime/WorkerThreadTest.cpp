@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/runtime/EventLoop.h"
+
 namespace {
 
 void WaitFor(const std::function<bool()>& cond) {
@@ -32,6 +34,16 @@ TEST(WorkerThreadTest, DestructorCancelsAndJoins) {
   }
   EXPECT_TRUE(sawCancel);
   EXPECT_EQ(WorkerThread::Current(), nullptr);
+}
+
+// Each test runs in its own process, so here the worker is the first to ask for the main loop.
+TEST(WorkerThreadTest, AWorkerStartedBeforeTheMainLoopExistsIsNotTheMainThread) {
+  std::atomic<int> workerOnMain{-1};
+  WorkerThread worker;
+  worker.Start([&](WorkerThread&) { workerOnMain = IsMainThread() ? 1 : 0; });
+  worker.Join();
+  EXPECT_EQ(workerOnMain, 0);
+  EXPECT_TRUE(IsMainThread());
 }
 
 TEST(WorkerThreadTest, ExceptionsFromTheBodyAreLoggedAndTheWorkerCanRestart) {
