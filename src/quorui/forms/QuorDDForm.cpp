@@ -11,6 +11,8 @@
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
 #include "quorui/core/QuorUIControlBase.h"
+#include "quorui/core/QuorUIFrameControl.h"
+#include "quorui/core/QuorUIParentControl.h"
 #include "quorui/core/QuorUIShapes.h"
 #include "quorui/core/QuorUISvgRes.h"
 #include "quorui/core/QuorUIText.h"
@@ -737,6 +739,7 @@ void TQuorDDForm::PaintBackground() {
   PaintCaptionText();
   FBackBmp = FFormBmp;
   FFormBmp.SetClipRect(FWorkRect);
+  FNeedGetBackBuffer = true;
 }
 
 void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
@@ -837,29 +840,187 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
   }
   FFormBmp.SetClipRect(clip);
   // Framework controls draw straight into the window bitmap at their place in
-  // the form, each clipped by its parents; plain controls paint their subtree.
-  // A plain windowed control paints its own subtree, in which framework
-  // controls draw nothing: they are drawn over it afterwards (directOnly).
-  std::function<void(TWinControl*, const TRect&, bool)> paint =
-      [&](TWinControl* parent, const TRect& parentClip, bool directOnly) {
+  // the form, each clipped by its parents (full), only inside the area being
+  // painted (r). A plain windowed control paints its own subtree, in which
+  // framework controls draw nothing: they are drawn over it afterwards (directOnly).
+  std::function<void(TWinControl*, const TRect&, const TRect&, bool)> paint =
+      [&](TWinControl* parent, const TRect& parentFull, const TRect& parentClip, bool directOnly) {
         for (int i = 0; i < parent->ControlCount(); ++i) {
           TControl* c = parent->Controls(i);
           if (!c->Visible() || dynamic_cast<TQuorCaptionBtn*>(c)) continue;
           TPoint o = c->OriginInForm();
-          TRect at{o.X, o.Y, o.X + c->Width(), o.Y + c->Height()}, r;
-          if (!IntersectRect(r, at, parentClip)) continue;
+          TRect at{o.X, o.Y, o.X + c->Width(), o.Y + c->Height()}, full, r;
+          if (!IntersectRect(full, at, parentFull) || !IntersectRect(r, full, parentClip)) continue;
           auto* q = dynamic_cast<QuorUIControl*>(c);
           auto* w = dynamic_cast<TWinControl*>(c);
           if (q && q->IsDirectDraw()) {
-            q->DrawDirectControl(FFormBmp, at, r);
-            if (w) paint(w, r, false);
+            // The snapshot is what lies under the control: taken after a full
+            // background, or when it moved into an area painted afresh as a whole.
+            if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full)) q->GetBackBmp(&FFormBmp, full, true);
+            q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
+            q->DrawDirectControl(FFormBmp, at, full);
+            HookControl(q);
+            if (w) paint(w, full, r, false);
           } else {
             if (!directOnly) c->PaintTo(FFormBmp, o, r);
-            if (w) paint(w, r, true);
+            if (w) paint(w, full, r, true);
           }
         }
       };
-  paint(FParentForm, clip, false);
+  paint(FParentForm, Inset(FFormBmp.BoundsRect(), Shadow()), clip, false);
+  FNeedGetBackBuffer = false;
+}
+
+void TQuorDDForm::HookControl(QuorUIControl* q) {
+  q->NeedPaintEvent() = [this](TObject* s) { NeedPaint(s); };
+  if (auto* p = dynamic_cast<TQuorUIParentControl*>(q->AsControl()))
+    p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
+}
+
+TRect TQuorDDForm::ClipByParent(TControl* c, const TRect& r) const {
+  TRect out;
+  if (!IntersectRect(out, r, Inset(FFormBmp.BoundsRect(), Shadow()))) return {};
+  for (TWinControl* p = c->Parent(); p && p != FParentForm; p = p->Parent()) {
+    TPoint o = p->OriginInForm();
+    if (!IntersectRect(out, out, {o.X, o.Y, o.X + p->Width(), o.Y + p->Height()})) return {};
+  }
+  return out;
+}
+
+void TQuorDDForm::RestoreBack(QuorUIControl* q, TRect& D, TRect& U) {
+  TControl* c = q->AsControl();
+  const TRect old = q->GetCurRect(), now = q->GetWorkRect();
+  TBitmap32* back = q->GetBackBmpPtr();
+  auto drawBack = [&](const TRect& at) {
+    if (!back || at.IsEmpty()) return;
+    FFormBmp.CopyRect(at.Left, at.Top, *back,
+                      {0, 0, std::min(at.Width(), back->Width()), std::min(at.Height(), back->Height())});
+  };
+  if (old != now) {
+    D = ClipByParent(c, old);
+    if (D == q->GetCurClip()) {
+      // The old place is erased with what was under it, then the new place is taken.
+      if (back && !D.IsEmpty()) {
+        U = D;
+        drawBack(D);
+      }
+      D = ClipByParent(c, now);
+      q->GetBackBmp(&FFormBmp, D, true);
+    } else {
+      D = ClipByParent(c, now);
+      q->GetBackBmp(&FFormBmp, D, false);
+    }
+    return;
+  }
+  D = ClipByParent(c, now);
+  if (!dynamic_cast<TWinControl*>(c) || c->Parent()->Visible()) drawBack(D);
+}
+
+void TQuorDDForm::RepaintChildrenOf(TWinControl* parent) {
+  if (!parent->Visible()) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible()) continue;
+    auto* q = dynamic_cast<QuorUIControl*>(c);
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (q && q->IsDirectDraw()) {
+      // The parent has just drawn itself anew: what lies under the child is
+      // taken fresh instead of putting back the parent's old picture.
+      TRect D = ClipByParent(c, q->GetWorkRect());
+      q->GetBackBmp(&FFormBmp, D, true);
+      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, q->GetWorkRect(), D);
+    } else {
+      TPoint o = c->OriginInForm();
+      TRect r = ClipByParent(c, {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()});
+      if (!r.IsEmpty()) c->PaintTo(FFormBmp, o, r);
+    }
+    if (w) RepaintChildrenOf(w);
+  }
+}
+
+namespace {
+// Holds the form's lock for a scope, also when drawing throws.
+struct LockScope {
+  TQuorDDForm* f;
+  explicit LockScope(TQuorDDForm* form) : f(form) { f->Lock(); }
+  ~LockScope() { f->UnLock(); }
+  LockScope(const LockScope&) = delete;
+  LockScope& operator=(const LockScope&) = delete;
+};
+
+bool ParentsVisible(TControl* c, TCustomForm* form) {
+  for (TWinControl* p = c->Parent(); p && p != form; p = p->Parent())
+    if (!p->Visible()) return false;
+  return true;
+}
+}  // namespace
+
+void TQuorDDForm::NeedPaint(TObject* Sender) {
+  auto* q = dynamic_cast<QuorUIControl*>(Sender);
+  if (!q || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
+  TControl* c = q->AsControl();
+  if (!ParentsVisible(c, FParentForm)) return;
+  TRect D, U;
+  {
+    LockScope lock(this);
+    ClipRectGuard guard(FFormBmp);
+    const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
+    FFormBmp.SetClipRect(inner);
+    RestoreBack(q, D, U);
+    const TRect now = q->GetWorkRect();
+    if (c->Visible()) {
+      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
+    }
+    if (!U.IsEmpty()) {
+      TRect both{std::min(U.Left, now.Left), std::min(U.Top, now.Top), std::max(U.Right, now.Right),
+                 std::max(U.Bottom, now.Bottom)};
+      IntersectRect(D, both, inner);
+    }
+  }
+  // A request the control also made through the window's dirty rectangle is
+  // answered by now.
+  TRect pending;
+  if (IntersectRect(pending, FParentForm->DirtyRect(), Inset(FFormBmp.BoundsRect(), Shadow())) &&
+      pending.Left >= D.Left && pending.Top >= D.Top && pending.Right <= D.Right && pending.Bottom <= D.Bottom)
+    FParentForm->TakeDirtyRect();
+  AskFormUpdateRect(D);
+}
+
+void TQuorDDForm::EffectPaint(TObject* Sender) {
+  auto* c = dynamic_cast<TQuorUIParentControl*>(Sender);
+  if (!c || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!ParentsVisible(c, FParentForm)) return;
+  const TRect e = c->EffectRect;
+  {
+    LockScope lock(this);
+    if (c->DDForm() == this && c->Visible())
+      c->DrawEffectDirectControl(FFormBmp, e, e, c->Alpha() ? c->Alpha() : 255);
+  }
+  AskFormUpdateRect(e);
+}
+
+void TQuorDDForm::DoFramePaint(TQuorUIBaseFrameControl* AFrame) {
+  auto* f = dynamic_cast<TQuorUIFrameControl*>(AFrame);
+  if (!f || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || !f->Visible()) return;
+  const TRect e = f->EffectRect();
+  {
+    LockScope lock(this);
+    ClipRectGuard guard(FFormBmp);
+    FFormBmp.SetClipRect(e);
+    f->DrawEffect(FFormBmp, e, e);
+  }
+  AskFormUpdateRect(e);
+}
+
+void TQuorDDForm::BindControl(TControl* AControl) {
+  auto* q = dynamic_cast<QuorUIControl*>(AControl);
+  if (!q) return;
+  q->SetDDForm(this);
+  q->SetDfactor(Dfactor);
+  if (!FFormBmp.Empty()) q->GetBackBmp(&FFormBmp, ClipByParent(AControl, q->GetWorkRect()), true);
+  HookControl(q);
 }
 
 void TQuorDDForm::RePaintForm() {

@@ -18,6 +18,7 @@
 
 class TQuorSkinManager;
 class TQuorSkinItem;
+class QuorUIControl;
 
 enum class TQuorUIFormState { BrsNormal, BrsMax };
 
@@ -113,6 +114,17 @@ class TQuorDDForm : public TQuorFormComponent {
   void RePaintForm() override;
   void RefreshDirectForm();
   void AskFormUpdateRect(const TRect& r) override;
+  // The next child painting takes new background snapshots.
+  void SetGetControlBack() override { FNeedGetBackBuffer = true; }
+  // Attaches a control for direct drawing: its snapshot and repaint hooks.
+  void BindControl(TControl* AControl) override;
+  // A frame control's running transition into the window and onto the screen.
+  void DoFramePaint(TQuorUIBaseFrameControl* AFrame) override;
+  // A bound control's repaint request: its snapshot back over its old place,
+  // the control drawn at its new one, and only that area presented.
+  void NeedPaint(TObject* Sender);
+  // A windowed control's running transition.
+  void EffectPaint(TObject* Sender);
   void Lock() override { ++FWinLock; }
   // Never goes below 0: an unpaired UnLock would otherwise lock for good.
   void UnLock() override {
@@ -172,6 +184,13 @@ class TQuorDDForm : public TQuorFormComponent {
   void PaintClientFrame();
   void PaintChildren(const TRect& clip);
   void PaintDirty(const TRect& dirty);
+  // R cut to every parent of C and to the window inside its shadow.
+  TRect ClipByParent(TControl* c, const TRect& r) const;
+  // Steps 1 and 2 of a control's repaint: its snapshot drawn back, moved with it.
+  // D: where the control may draw; U: an old place that now needs presenting.
+  void RestoreBack(QuorUIControl* q, TRect& D, TRect& U);
+  void RepaintChildrenOf(TWinControl* parent);
+  void HookControl(QuorUIControl* q);
   void ButtonChanged(TQuorCaptionBtn* btn);
   void ButtonClicked(TQuorCaptionBtn* btn);
   void StartMove(int x, int y);
@@ -201,6 +220,7 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorDDClientFrame* FFrame = nullptr;
   TQuorDDShadow FShadowSet;
   int FWinLock = 0;
+  bool FNeedGetBackBuffer = false;
   bool FIsMinsize = false;
   bool FFirstHaveShowStyle = false;
   bool FAutoMaxSize = false;

@@ -268,3 +268,83 @@ TEST_F(LayeredFormTest, AColourManagerColoursBodyCaptionAndBorder) {
   EXPECT_EQ(b.Pixel(9, 150), Color32(TColor(0x00F0E0)));
   delete form;  // before the colour manager it uses
 }
+
+TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
+  Make(false);
+  auto* panel = new CountedParent(form);
+  panel->SetParent(form);
+  panel->SetBounds(20, 50, 200, 100);
+  panel->SetColor(clYellow);
+  auto* label = new CountedGraphic(form);
+  label->SetParent(panel);
+  label->SetBounds(10, 10, 40, 20);
+  label->SetColor(clBlue);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  const TPoint p = panel->OriginInForm();
+  const int panelDraws = panel->controlRects, labelDraws = label->controlRects;
+  const int dirty = dd->DirtyPresents(), full = dd->FullPresents();
+
+  label->SetColor(clRed);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{p.X + 10, p.Y + 10, p.X + 50, p.Y + 30}));
+  EXPECT_EQ(label->controlRects, labelDraws + 1);
+  EXPECT_EQ(panel->controlRects, panelDraws);  // the parent is not drawn again
+  EXPECT_EQ(Win()->Pixels().Pixel(p.X + 20, p.Y + 20), Premultiply(Color32(clRed)));
+
+  // Moved while the window was locked: the next repaint puts the snapshot back
+  // over the old place and presents both places at once.
+  dd->Lock();
+  label->SetBounds(100, 40, 40, 20);
+  dd->UnLock();
+  label->SetColor(clBlue);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{p.X + 10, p.Y + 10, p.X + 140, p.Y + 60}));
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 20, p.Y + 20), Color32(clYellow));
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clBlue));
+
+  // Hidden: its place shows what was under it.
+  label->SetVisible(false);
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clYellow));
+
+  // The parent repaints its children over its new colour.
+  label->SetVisible(true);
+  panel->SetColor(clLime);
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 5, p.Y + 5), Color32(clLime));
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clBlue));
+  EXPECT_EQ(dd->FullPresents(), full);
+
+  // Nothing reaches the window bitmap or the screen while locked.
+  const int draws = label->controlRects, presents = dd->DirtyPresents();
+  dd->Lock();
+  label->SetColor(clRed);
+  dd->UnLock();
+  EXPECT_EQ(label->controlRects, draws);
+  EXPECT_EQ(dd->DirtyPresents(), presents);
+}
+
+TEST_F(LayeredFormTest, AWindowedControlsTransitionFramePresentsItsEffectRect) {
+  Make(false);
+  auto* panel = new CountedParent(form);
+  panel->SetParent(form);
+  panel->SetBounds(20, 50, 200, 100);
+  panel->SetColor(clYellow);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  ASSERT_TRUE(panel->OnEffectPaint);
+  const int draws = panel->controlRects, dirty = dd->DirtyPresents();
+  const TPoint p = panel->OriginInForm();
+  panel->EffectRect = {p.X, p.Y, p.X + 200, p.Y + 100};
+  panel->SetColor(clAqua);
+  panel->OnEffectPaint(panel);
+  EXPECT_EQ(panel->controlRects, draws + 2);  // the colour change, then the effect frame
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
+  EXPECT_EQ(Win()->LastPresentedRect(), panel->EffectRect);
+  dd->Lock();
+  panel->OnEffectPaint(panel);
+  dd->UnLock();
+  EXPECT_EQ(panel->controlRects, draws + 2);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
+}
