@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
@@ -137,6 +138,7 @@ void TQuorDDForm::UpdateDpiFactor() {
     f = std::max(1.0, Application->Windows().Dpi() / 96.0);
   Dfactor = f;
   FShadowSet.Dfactor = f;
+  FormExpand.Dfactor = f;
   SvgResManager().SetDfactor(f);
   SetSkinManagerDfactor(FSkinManager, f);
 }
@@ -258,9 +260,11 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
       pass();
       return;
-    case WM_SIZE:
+    case WM_SIZE: {
+      const TRect before = FParentForm->BoundsRect();
       pass();
       if (m.WParam == SIZE_MINIMIZED) return;
+      WindowManagerMaximized(m.WParam == SIZE_MAXIMIZED, before);
       if (FIsMinsize) {
         FIsMinsize = false;
         if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);
@@ -272,6 +276,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       }
       if (OnQuorFormResize) OnQuorFormResize(FParentForm);
       return;
+    }
     case WM_ACTIVATE: {
       bool active = LoWord(m.WParam) != 0;
       pass();
@@ -346,6 +351,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       if (f != Dfactor) {
         Dfactor = f;
         FShadowSet.Dfactor = f;
+        FormExpand.Dfactor = f;
         SvgResManager().SetDfactor(f);
         SetSkinManagerDfactor(FSkinManager, f);
         ApplyConstraints();
@@ -361,6 +367,27 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
   pass();
 }
 
+void TQuorDDForm::WindowManagerMaximized(bool zoomed, const TRect& before) {
+  // The window manager maximised or restored the window on its own (its
+  // keyboard shortcut or menu): the form follows, so that the caption button
+  // shows and does the right thing.
+  if (!FSizeable && !FFormBtns.Contains(TQuorUIFormBtn::BbiMaximize)) return;
+  TQuorCaptionBtn* btn = FBtns[int(TQuorUIFormBtn::BbiMaximize)];
+  if (!btn) return;
+  if (zoomed && FFormState != TQuorUIFormState::BrsMax) {
+    FOldBounds = before;  // where the caption button's restore goes back to
+    FFormState = TQuorUIFormState::BrsMax;
+    FAutoMaxSize = true;
+  } else if (!zoomed && FAutoMaxSize) {
+    FFormState = TQuorUIFormState::BrsNormal;
+    FAutoMaxSize = false;
+  } else {
+    return;
+  }
+  SetButtonHint(btn);
+  RePaintForm();
+}
+
 void TQuorDDForm::SysCommand(TMessage& m) {
   switch (m.WParam & 0xFFF0) {
     case SC_MINIMIZE:
@@ -369,11 +396,13 @@ void TQuorDDForm::SysCommand(TMessage& m) {
       break;
     case SC_MAXIMIZE:
       Maximize(true);
+      if (auto* b = FBtns[int(TQuorUIFormBtn::BbiMaximize)]) SetButtonHint(b);
       if (OnQuorFormMax) OnQuorFormMax(this);
       return;  // our own geometry, not the window manager's
     case SC_RESTORE:
       if (PlatformWindow() && PlatformWindow()->IsIconic()) break;
       if (!FIsMinsize) Maximize(false);
+      if (auto* b = FBtns[int(TQuorUIFormBtn::BbiMaximize)]) SetButtonHint(b);
       RefreshDirectForm();
       if (OnQuorFormRestore) OnQuorFormRestore(this);
       return;
@@ -521,7 +550,10 @@ void TQuorCaptionBtn::MouseUp(TMouseButton button, TShiftState shift, int x, int
 }
 
 void TQuorCaptionBtn::WndProc(TMessage& message) {
-  if (message.Msg == CM_MOUSEENTER) SetState(true, FDown);
+  if (message.Msg == CM_MOUSEENTER) {
+    FOwner->SetButtonHint(this);
+    SetState(true, FDown);
+  }
   if (message.Msg == CM_MOUSELEAVE) SetState(false, FDown);
   TGraphicControl::WndProc(message);
 }
@@ -548,8 +580,37 @@ void TQuorDDForm::CreateCaptionButtons() {
     b->SetHint(k.hint);
     b->SetParent(FParentForm);
     FBtns[int(k.type)] = b;
+    SetButtonHint(b);
   }
   PlaceCaptionButtons();
+}
+
+void TQuorDDForm::SetButtonHint(TQuorCaptionBtn* btn) {
+  const bool max = FFormState == TQuorUIFormState::BrsMax;
+  TFormBtnHint* texts = FCaptionHintManager ? FCaptionHintManager->FormBtnHintSet() : nullptr;
+  switch (btn->BtnType()) {
+    case TQuorUIFormBtn::BbiMaximize:
+      // The one hint that follows the window's state, also without a manager.
+      btn->SetHint(texts ? (max ? texts->GetRestore() : texts->GetMax()) : (max ? "Restore" : "Max"));
+      return;
+    case TQuorUIFormBtn::BbiClose:
+      if (texts) btn->SetHint(texts->GetClose());
+      return;
+    case TQuorUIFormBtn::BbiMinimize:
+      if (texts) btn->SetHint(texts->GetMin());
+      return;
+    case TQuorUIFormBtn::BbiMenu:
+      if (texts) btn->SetHint(texts->GetMenu());
+      return;
+    case TQuorUIFormBtn::BbiSkin:
+      if (texts) btn->SetHint(texts->GetSkin());
+      return;
+  }
+}
+
+void TQuorDDForm::UpdateCaptionBtnHint() {
+  for (auto* b : FBtns)
+    if (b) SetButtonHint(b);
 }
 
 void TQuorDDForm::PlaceCaptionButtons() {
@@ -646,7 +707,7 @@ void TQuorDDForm::CalcCaptionRects() {
   if (!CaptionSet.visible) return;
   TRect s = Shadow();
   int h = GetValueByDPI(CaptionSet.height);
-  FCaptionRect = {s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h};
+  FCaptionRect = Inset({s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h}, Expand());
   FLogoRect = {-1, -1, -1, -1};
   int refHeight = h, titleLeft = FCaptionRect.Left;
   if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
@@ -665,8 +726,7 @@ void TQuorDDForm::CalcCaptionRects() {
     return;
   }
   if (FCaption.empty()) return;
-  TFont font = CaptionSet.font;
-  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
+  TFont font = CaptionFont();
   TSize ts;
   TextExtent32(&font, FCaption, ts);
   int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
@@ -681,7 +741,7 @@ void TQuorDDForm::PaintBackground() {
   FFormBmp.ResetClipRect();
   FFormBmp.CombineMode = cmMerge;
   TRect s = Shadow();
-  FWorkRect = Inset(FFormBmp.BoundsRect(), s);
+  FWorkRect = Inset(Inset(FFormBmp.BoundsRect(), s), Expand());
   if (OnBeforFormPaint) OnBeforFormPaint(this, FFormBmp);
   bool maximised = FFormState == TQuorUIFormState::BrsMax;
   double radius = maximised ? 0 : RoundValue();
@@ -689,7 +749,7 @@ void TQuorDDForm::PaintBackground() {
   TQuorSkinItem* formSkin = SkinItem(SkinSet.Form);
   if (!formSkin && s != TRect{} && !maximised) {
     alphaInset = int(Trunc(radius / 2));
-    FShadowSet.DrawTo(FFormBmp, FFormBmp.BoundsRect(), radius);
+    FShadowSet.DrawTo(FFormBmp, Inset(FFormBmp.BoundsRect(), Expand()), radius);
   }
   // Body and caption: white without a skin, the form's colour under one.
   TColor bodyColor = formSkin ? FParentForm->Color() : clWhite;
@@ -704,10 +764,15 @@ void TQuorDDForm::PaintBackground() {
                     : FIsActive             ? FColorManager->Border()->GetActive()
                                             : FColorManager->Border()->GetNormal();
   }
+  if (OnFormGetColor) OnFormGetColor(this, bodyColor);
+  if (!formSkin && OnBorderGetColor) OnBorderGetColor(this, borderColor);
   TRect body = FWorkRect;
   bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
   if (caption) body.Top = FCaptionRect.Bottom;
-  if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
+  if (caption && OnCaptionGetColor) OnCaptionGetColor(this, captionColor);
+  if (OnDrawBack) {
+    OnDrawBack(this, FFormBmp, FWorkRect);
+  } else if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
     back->SetAlpha(255);
     DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(),
                        int(radius));
@@ -721,7 +786,7 @@ void TQuorDDForm::PaintBackground() {
     if (bodyColor != clNone) FFormBmp.FillRectS(FWorkRect, Color32(bodyColor));
     if (caption && captionColor != clNone) FFormBmp.FillRectS(FCaptionRect, Color32(captionColor));
   }
-  if (borderColor != clNone && UIRectHasValue(Border))
+  if (!OnDrawBack && borderColor != clNone && UIRectHasValue(Border))
     DrawBorderSides32(FFormBmp, FWorkRect, Border, borderColor);
   if (formSkin) PaintFormSkin(formSkin);
   if (OnAfterFormPaint) OnAfterFormPaint(this, FFormBmp);
@@ -790,6 +855,21 @@ void TQuorDDForm::PaintClientFrame() {
   if (FFrame->OnAfterDraw) FFrame->OnAfterDraw(this, FFormBmp, r);
 }
 
+TFont TQuorDDForm::CaptionFont() const {
+  TFont font = CaptionSet.font;
+  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
+  if (FColorManager)
+    font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
+                           : FColorManager->Font()->Caption()->GetNormal();
+  if (OnCaptionFontSelect) OnCaptionFontSelect(const_cast<TQuorDDForm*>(this), font);
+  return font;
+}
+
+TRect TQuorDDForm::Expand() const {
+  if (FSizeable || CanManualChangeSize) return {};
+  return {FormExpand.GetLeft(), FormExpand.GetTop(), FormExpand.GetRight(), FormExpand.GetBottom()};
+}
+
 void TQuorDDForm::PaintCaptionText() {
   if (!CaptionSet.visible || FTitleRect.IsEmpty()) return;
   if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
@@ -798,11 +878,7 @@ void TQuorDDForm::PaintCaptionText() {
     return;
   }
   if (FCaption.empty()) return;
-  TFont font = CaptionSet.font;
-  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
-  if (FColorManager)
-    font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
-                           : FColorManager->Font()->Caption()->GetNormal();
+  TFont font = CaptionFont();
   TRect r = FTitleRect;
   DrawText32(FFormBmp, &font, r, FCaption, 0x8000 /* end ellipsis */);
 }
@@ -918,24 +994,37 @@ void TQuorDDForm::RestoreBack(QuorUIControl* q, TRect& D, TRect& U) {
 
 void TQuorDDForm::RepaintChildrenOf(TWinControl* parent) {
   if (!parent->Visible()) return;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    TControl* c = parent->Controls(i);
-    if (!c->Visible()) continue;
-    auto* q = dynamic_cast<QuorUIControl*>(c);
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (q && q->IsDirectDraw()) {
-      // The parent has just drawn itself anew: what lies under the child is
-      // taken fresh instead of putting back the parent's old picture.
-      TRect D = ClipByParent(c, q->GetWorkRect());
-      q->GetBackBmp(&FFormBmp, D, true);
-      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, q->GetWorkRect(), D);
-    } else {
-      TPoint o = c->OriginInForm();
-      TRect r = ClipByParent(c, {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()});
-      if (!r.IsEmpty()) c->PaintTo(FFormBmp, o, r);
-    }
-    if (w) RepaintChildrenOf(w);
+  // The parent has just drawn itself anew: what lies under each child is
+  // taken fresh instead of putting back the parent's old picture.
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (parent->Controls(i)->Visible()) PaintOne(parent->Controls(i), true);
+}
+
+void TQuorDDForm::PaintOne(TControl* c, bool snapshot) {
+  auto* q = dynamic_cast<QuorUIControl*>(c);
+  if (q && q->IsDirectDraw()) {
+    TRect D = ClipByParent(c, q->GetWorkRect());
+    if (snapshot) q->GetBackBmp(&FFormBmp, D, true);
+    if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, q->GetWorkRect(), D);
+  } else if (!dynamic_cast<TQuorCaptionBtn*>(c)) {
+    TPoint o = c->OriginInForm();
+    TRect r = ClipByParent(c, {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()});
+    if (!r.IsEmpty()) c->PaintTo(FFormBmp, o, r);
   }
+  if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
+}
+
+void TQuorDDForm::PaintTopLayer(TControl* c, const TRect& r) {
+  if (OnDrawTopLayer) {
+    for (TControl* t : OnDrawTopLayer(this, c, r))
+      if (t && t->Visible()) PaintOne(t, false);
+    return;
+  }
+  TControl* top = TopLayerControl();
+  if (!top || top == c || !top->Visible()) return;
+  TPoint o = top->OriginInForm();
+  TRect over;
+  if (IntersectRect(over, {o.X, o.Y, o.X + top->Width(), o.Y + top->Height()}, r)) PaintOne(top, false);
 }
 
 namespace {
@@ -973,6 +1062,7 @@ void TQuorDDForm::NeedPaint(TObject* Sender) {
       if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
       if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
     }
+    PaintTopLayer(c, now);
     if (!U.IsEmpty()) {
       TRect both{std::min(U.Left, now.Left), std::min(U.Top, now.Top), std::max(U.Right, now.Right),
                  std::max(U.Bottom, now.Bottom)};
