@@ -490,3 +490,20 @@ TEST_F(LayeredFormTest, ATopLayerControlIsDrawnAgainOverARepaintedOne) {
   EXPECT_EQ(below->controlRects, belows + 1);
   EXPECT_EQ(top->controlRects, tops + 1);
 }
+
+TEST_F(LayeredFormTest, ABoundControlTakesItsSnapshotAndRepaintsThroughTheForm) {
+  Make();
+  auto* late = Place<CountedGraphic>(form, form, {60, 80, 100, 120}, clBlue);
+  ASSERT_EQ(late->DDForm(), nullptr);
+  dd->BindControl(late);
+  EXPECT_EQ(late->DDForm(), dd);
+  ASSERT_NE(late->BackBmp(), nullptr);
+  EXPECT_EQ(late->BackBmp()->Pixel(5, 5), clWhite32);  // the body under it
+  const int dirty = dd->DirtyPresents(), draws = late->controlRects;
+  late->SetColor(clRed);
+  EXPECT_EQ(late->controlRects, draws + 1);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{60, 80, 100, 120}));
+  EXPECT_EQ(Win()->Pixels().Pixel(70, 90), Premultiply(Color32(clRed)));
+  dd->BindControl(nullptr);  // nothing to bind
+}
