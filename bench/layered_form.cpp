@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <vector>
+
 #include "bench/common/RatioReport.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/forms/QuorDDForm.h"
 
 namespace {
@@ -36,7 +39,9 @@ struct Scene {
   std::unique_ptr<TApplication> app;
   TForm* form = nullptr;
   TQuorDDForm* dd = nullptr;
-  Scene() {
+  std::vector<TQuorUIGraphicControl*> controls;
+  // Plain controls, or framework controls that draw straight into the form bitmap.
+  explicit Scene(bool framework = false) {
     ws.SetMonitors({{{0, 0, 2560, 1440}, {0, 0, 2560, 1400}, true}});
     ws.SetDpi(144);
     app = std::make_unique<TApplication>(ws);
@@ -47,10 +52,19 @@ struct Scene {
     frame->SetParent(form);
     dd->SetWorkFrame(frame);
     dd->SetCaption("Slumbra");
-    for (int i = 0; i < 30; ++i)
-      new Block(form, frame,
-                {20 + (i % 6) * 150, 20 + (i / 6) * 110, 150 + (i % 6) * 150, 100 + (i / 6) * 110},
-                TColor(0x203040 + i * 0x050301));
+    for (int i = 0; i < 30; ++i) {
+      TRect r{20 + (i % 6) * 150, 20 + (i / 6) * 110, 150 + (i % 6) * 150, 100 + (i / 6) * 110};
+      TColor color = TColor(0x203040 + i * 0x050301);
+      if (!framework) {
+        new Block(form, frame, r, color);
+        continue;
+      }
+      auto* c = new TQuorUIGraphicControl(form);
+      c->SetParent(frame);
+      c->SetBoundsRect(r);
+      c->SetColor(color);
+      controls.push_back(c);
+    }
     dd->Loaded();
     form->Show();
     form->SetBounds(100, 100, 1000, 700);
@@ -112,19 +126,20 @@ void BM_LayeredHoverRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LayeredHoverRepaint)->Unit(benchmark::kMicrosecond);
 
-// cairo repainting the same 69x45 button rectangle from a saved background.
-void BM_CairoButtonRepaint(benchmark::State& state) {
+// cairo putting back the saved background of one rectangle and filling it in
+// one of two colours, as a repaint of one control or button does.
+void CairoRectRepaint(benchmark::State& state, int x, int y, int w, int h) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
   cairo_surface_t* back = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
   cairo_t* cr = cairo_create(surface);
-  bool inside = false;
+  bool flip = false;
   for (auto _ : state) {
-    inside = !inside;
+    flip = !flip;
     cairo_set_source_surface(cr, back, 0, 0);
-    cairo_rectangle(cr, 920, 12, 69, 45);
+    cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, inside ? 0.9 : 1, inside ? 0.1 : 1, inside ? 0.1 : 1);
-    cairo_rectangle(cr, 920, 12, 69, 45);
+    cairo_set_source_rgb(cr, flip ? 0.9 : 1, flip ? 0.1 : 1, flip ? 0.1 : 1);
+    cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
@@ -133,7 +148,30 @@ void BM_CairoButtonRepaint(benchmark::State& state) {
   cairo_surface_destroy(back);
   cairo_surface_destroy(surface);
 }
+
+// The same 69x45 button rectangle.
+void BM_CairoButtonRepaint(benchmark::State& state) { CairoRectRepaint(state, 920, 12, 69, 45); }
 BENCHMARK(BM_CairoButtonRepaint)->Unit(benchmark::kMicrosecond);
 BENCH_RATIO(BM_LayeredHoverRepaint, BM_CairoButtonRepaint, "caption-button hover: layered form / cairo");
+
+// One framework control of thirty changes colour: its background snapshot goes
+// back, it draws itself, and only its rectangle is presented.
+void BM_LayeredControlRepaint(benchmark::State& state) {
+  Scene s(true);
+  TQuorUIGraphicControl* c = s.controls[14];
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    c->SetColor(flip ? clRed : clBlue);
+    Pump();
+  }
+  state.SetLabel(std::to_string(s.dd->DirtyPresents()) + " dirty presents");
+}
+BENCHMARK(BM_LayeredControlRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same 195x120 control rectangle.
+void BM_CairoControlRepaint(benchmark::State& state) { CairoRectRepaint(state, 500, 300, 195, 120); }
+BENCHMARK(BM_CairoControlRepaint)->Unit(benchmark::kMicrosecond);
+BENCH_RATIO(BM_LayeredControlRepaint, BM_CairoControlRepaint, "framework control repaint: layered form / cairo");
 
 }  // namespace

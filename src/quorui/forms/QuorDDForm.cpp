@@ -7,10 +7,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIBlit.h"
 #include "quorui/core/QuorUIControlBase.h"
+#include "quorui/core/QuorUIFrameControl.h"
+#include "quorui/core/QuorUIParentControl.h"
 #include "quorui/core/QuorUIShapes.h"
 #include "quorui/core/QuorUISvgRes.h"
 #include "quorui/core/QuorUIText.h"
@@ -135,6 +138,7 @@ void TQuorDDForm::UpdateDpiFactor() {
     f = std::max(1.0, Application->Windows().Dpi() / 96.0);
   Dfactor = f;
   FShadowSet.Dfactor = f;
+  FormExpand.Dfactor = f;
   SvgResManager().SetDfactor(f);
   SetSkinManagerDfactor(FSkinManager, f);
 }
@@ -256,9 +260,11 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
       pass();
       return;
-    case WM_SIZE:
+    case WM_SIZE: {
+      const TRect before = FParentForm->BoundsRect();
       pass();
       if (m.WParam == SIZE_MINIMIZED) return;
+      WindowManagerMaximized(m.WParam == SIZE_MAXIMIZED, before);
       if (FIsMinsize) {
         FIsMinsize = false;
         if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);
@@ -270,6 +276,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       }
       if (OnQuorFormResize) OnQuorFormResize(FParentForm);
       return;
+    }
     case WM_ACTIVATE: {
       bool active = LoWord(m.WParam) != 0;
       pass();
@@ -344,6 +351,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       if (f != Dfactor) {
         Dfactor = f;
         FShadowSet.Dfactor = f;
+        FormExpand.Dfactor = f;
         SvgResManager().SetDfactor(f);
         SetSkinManagerDfactor(FSkinManager, f);
         ApplyConstraints();
@@ -359,6 +367,27 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
   pass();
 }
 
+void TQuorDDForm::WindowManagerMaximized(bool zoomed, const TRect& before) {
+  // The window manager maximised or restored the window on its own (its
+  // keyboard shortcut or menu): the form follows, so that the caption button
+  // shows and does the right thing.
+  if (!FSizeable && !FFormBtns.Contains(TQuorUIFormBtn::BbiMaximize)) return;
+  TQuorCaptionBtn* btn = FBtns[int(TQuorUIFormBtn::BbiMaximize)];
+  if (!btn) return;
+  if (zoomed && FFormState != TQuorUIFormState::BrsMax) {
+    FOldBounds = before;  // where the caption button's restore goes back to
+    FFormState = TQuorUIFormState::BrsMax;
+    FAutoMaxSize = true;
+  } else if (!zoomed && FAutoMaxSize) {
+    FFormState = TQuorUIFormState::BrsNormal;
+    FAutoMaxSize = false;
+  } else {
+    return;
+  }
+  SetButtonHint(btn);
+  RePaintForm();
+}
+
 void TQuorDDForm::SysCommand(TMessage& m) {
   switch (m.WParam & 0xFFF0) {
     case SC_MINIMIZE:
@@ -367,11 +396,13 @@ void TQuorDDForm::SysCommand(TMessage& m) {
       break;
     case SC_MAXIMIZE:
       Maximize(true);
+      if (auto* b = FBtns[int(TQuorUIFormBtn::BbiMaximize)]) SetButtonHint(b);
       if (OnQuorFormMax) OnQuorFormMax(this);
       return;  // our own geometry, not the window manager's
     case SC_RESTORE:
       if (PlatformWindow() && PlatformWindow()->IsIconic()) break;
       if (!FIsMinsize) Maximize(false);
+      if (auto* b = FBtns[int(TQuorUIFormBtn::BbiMaximize)]) SetButtonHint(b);
       RefreshDirectForm();
       if (OnQuorFormRestore) OnQuorFormRestore(this);
       return;
@@ -519,7 +550,10 @@ void TQuorCaptionBtn::MouseUp(TMouseButton button, TShiftState shift, int x, int
 }
 
 void TQuorCaptionBtn::WndProc(TMessage& message) {
-  if (message.Msg == CM_MOUSEENTER) SetState(true, FDown);
+  if (message.Msg == CM_MOUSEENTER) {
+    FOwner->SetButtonHint(this);
+    SetState(true, FDown);
+  }
   if (message.Msg == CM_MOUSELEAVE) SetState(false, FDown);
   TGraphicControl::WndProc(message);
 }
@@ -546,8 +580,37 @@ void TQuorDDForm::CreateCaptionButtons() {
     b->SetHint(k.hint);
     b->SetParent(FParentForm);
     FBtns[int(k.type)] = b;
+    SetButtonHint(b);
   }
   PlaceCaptionButtons();
+}
+
+void TQuorDDForm::SetButtonHint(TQuorCaptionBtn* btn) {
+  const bool max = FFormState == TQuorUIFormState::BrsMax;
+  TFormBtnHint* texts = FCaptionHintManager ? FCaptionHintManager->FormBtnHintSet() : nullptr;
+  switch (btn->BtnType()) {
+    case TQuorUIFormBtn::BbiMaximize:
+      // The one hint that follows the window's state, also without a manager.
+      btn->SetHint(texts ? (max ? texts->GetRestore() : texts->GetMax()) : (max ? "Restore" : "Max"));
+      return;
+    case TQuorUIFormBtn::BbiClose:
+      if (texts) btn->SetHint(texts->GetClose());
+      return;
+    case TQuorUIFormBtn::BbiMinimize:
+      if (texts) btn->SetHint(texts->GetMin());
+      return;
+    case TQuorUIFormBtn::BbiMenu:
+      if (texts) btn->SetHint(texts->GetMenu());
+      return;
+    case TQuorUIFormBtn::BbiSkin:
+      if (texts) btn->SetHint(texts->GetSkin());
+      return;
+  }
+}
+
+void TQuorDDForm::UpdateCaptionBtnHint() {
+  for (auto* b : FBtns)
+    if (b) SetButtonHint(b);
 }
 
 void TQuorDDForm::PlaceCaptionButtons() {
@@ -644,7 +707,7 @@ void TQuorDDForm::CalcCaptionRects() {
   if (!CaptionSet.visible) return;
   TRect s = Shadow();
   int h = GetValueByDPI(CaptionSet.height);
-  FCaptionRect = {s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h};
+  FCaptionRect = Inset({s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h}, Expand());
   FLogoRect = {-1, -1, -1, -1};
   int refHeight = h, titleLeft = FCaptionRect.Left;
   if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
@@ -663,8 +726,7 @@ void TQuorDDForm::CalcCaptionRects() {
     return;
   }
   if (FCaption.empty()) return;
-  TFont font = CaptionSet.font;
-  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
+  TFont font = CaptionFont();
   TSize ts;
   TextExtent32(&font, FCaption, ts);
   int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
@@ -679,7 +741,7 @@ void TQuorDDForm::PaintBackground() {
   FFormBmp.ResetClipRect();
   FFormBmp.CombineMode = cmMerge;
   TRect s = Shadow();
-  FWorkRect = Inset(FFormBmp.BoundsRect(), s);
+  FWorkRect = Inset(Inset(FFormBmp.BoundsRect(), s), Expand());
   if (OnBeforFormPaint) OnBeforFormPaint(this, FFormBmp);
   bool maximised = FFormState == TQuorUIFormState::BrsMax;
   double radius = maximised ? 0 : RoundValue();
@@ -687,7 +749,7 @@ void TQuorDDForm::PaintBackground() {
   TQuorSkinItem* formSkin = SkinItem(SkinSet.Form);
   if (!formSkin && s != TRect{} && !maximised) {
     alphaInset = int(Trunc(radius / 2));
-    FShadowSet.DrawTo(FFormBmp, FFormBmp.BoundsRect(), radius);
+    FShadowSet.DrawTo(FFormBmp, Inset(FFormBmp.BoundsRect(), Expand()), radius);
   }
   // Body and caption: white without a skin, the form's colour under one.
   TColor bodyColor = formSkin ? FParentForm->Color() : clWhite;
@@ -702,10 +764,15 @@ void TQuorDDForm::PaintBackground() {
                     : FIsActive             ? FColorManager->Border()->GetActive()
                                             : FColorManager->Border()->GetNormal();
   }
+  if (OnFormGetColor) OnFormGetColor(this, bodyColor);
+  if (!formSkin && OnBorderGetColor) OnBorderGetColor(this, borderColor);
   TRect body = FWorkRect;
   bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
   if (caption) body.Top = FCaptionRect.Bottom;
-  if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
+  if (caption && OnCaptionGetColor) OnCaptionGetColor(this, captionColor);
+  if (OnDrawBack) {
+    OnDrawBack(this, FFormBmp, FWorkRect);
+  } else if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
     back->SetAlpha(255);
     DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(),
                        int(radius));
@@ -719,7 +786,7 @@ void TQuorDDForm::PaintBackground() {
     if (bodyColor != clNone) FFormBmp.FillRectS(FWorkRect, Color32(bodyColor));
     if (caption && captionColor != clNone) FFormBmp.FillRectS(FCaptionRect, Color32(captionColor));
   }
-  if (borderColor != clNone && UIRectHasValue(Border))
+  if (!OnDrawBack && borderColor != clNone && UIRectHasValue(Border))
     DrawBorderSides32(FFormBmp, FWorkRect, Border, borderColor);
   if (formSkin) PaintFormSkin(formSkin);
   if (OnAfterFormPaint) OnAfterFormPaint(this, FFormBmp);
@@ -737,6 +804,7 @@ void TQuorDDForm::PaintBackground() {
   PaintCaptionText();
   FBackBmp = FFormBmp;
   FFormBmp.SetClipRect(FWorkRect);
+  FNeedGetBackBuffer = true;
 }
 
 void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
@@ -787,6 +855,21 @@ void TQuorDDForm::PaintClientFrame() {
   if (FFrame->OnAfterDraw) FFrame->OnAfterDraw(this, FFormBmp, r);
 }
 
+TFont TQuorDDForm::CaptionFont() const {
+  TFont font = CaptionSet.font;
+  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
+  if (FColorManager)
+    font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
+                           : FColorManager->Font()->Caption()->GetNormal();
+  if (OnCaptionFontSelect) OnCaptionFontSelect(const_cast<TQuorDDForm*>(this), font);
+  return font;
+}
+
+TRect TQuorDDForm::Expand() const {
+  if (FSizeable || CanManualChangeSize) return {};
+  return {FormExpand.GetLeft(), FormExpand.GetTop(), FormExpand.GetRight(), FormExpand.GetBottom()};
+}
+
 void TQuorDDForm::PaintCaptionText() {
   if (!CaptionSet.visible || FTitleRect.IsEmpty()) return;
   if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
@@ -795,11 +878,7 @@ void TQuorDDForm::PaintCaptionText() {
     return;
   }
   if (FCaption.empty()) return;
-  TFont font = CaptionSet.font;
-  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
-  if (FColorManager)
-    font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
-                           : FColorManager->Font()->Caption()->GetNormal();
+  TFont font = CaptionFont();
   TRect r = FTitleRect;
   DrawText32(FFormBmp, &font, r, FCaption, 0x8000 /* end ellipsis */);
 }
@@ -837,29 +916,201 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
   }
   FFormBmp.SetClipRect(clip);
   // Framework controls draw straight into the window bitmap at their place in
-  // the form, each clipped by its parents; plain controls paint their subtree.
-  // A plain windowed control paints its own subtree, in which framework
-  // controls draw nothing: they are drawn over it afterwards (directOnly).
-  std::function<void(TWinControl*, const TRect&, bool)> paint =
-      [&](TWinControl* parent, const TRect& parentClip, bool directOnly) {
+  // the form, each clipped by its parents (full), only inside the area being
+  // painted (r). A plain windowed control paints its own subtree, in which
+  // framework controls draw nothing: they are drawn over it afterwards (directOnly).
+  std::function<void(TWinControl*, const TRect&, const TRect&, bool)> paint =
+      [&](TWinControl* parent, const TRect& parentFull, const TRect& parentClip, bool directOnly) {
         for (int i = 0; i < parent->ControlCount(); ++i) {
           TControl* c = parent->Controls(i);
           if (!c->Visible() || dynamic_cast<TQuorCaptionBtn*>(c)) continue;
           TPoint o = c->OriginInForm();
-          TRect at{o.X, o.Y, o.X + c->Width(), o.Y + c->Height()}, r;
-          if (!IntersectRect(r, at, parentClip)) continue;
+          TRect at{o.X, o.Y, o.X + c->Width(), o.Y + c->Height()}, full, r;
+          if (!IntersectRect(full, at, parentFull) || !IntersectRect(r, full, parentClip)) continue;
           auto* q = dynamic_cast<QuorUIControl*>(c);
           auto* w = dynamic_cast<TWinControl*>(c);
           if (q && q->IsDirectDraw()) {
-            q->DrawDirectControl(FFormBmp, at, r);
-            if (w) paint(w, r, false);
+            // The snapshot is what lies under the control: taken after a full
+            // background, or when it moved into an area painted afresh as a whole.
+            if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full)) q->GetBackBmp(&FFormBmp, full, true);
+            q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
+            q->DrawDirectControl(FFormBmp, at, full);
+            HookControl(q);
+            if (w) paint(w, full, r, false);
           } else {
             if (!directOnly) c->PaintTo(FFormBmp, o, r);
-            if (w) paint(w, r, true);
+            if (w) paint(w, full, r, true);
           }
         }
       };
-  paint(FParentForm, clip, false);
+  paint(FParentForm, Inset(FFormBmp.BoundsRect(), Shadow()), clip, false);
+  FNeedGetBackBuffer = false;
+}
+
+void TQuorDDForm::HookControl(QuorUIControl* q) {
+  q->NeedPaintEvent() = [this](TObject* s) { NeedPaint(s); };
+  if (auto* p = dynamic_cast<TQuorUIParentControl*>(q->AsControl()))
+    p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
+}
+
+TRect TQuorDDForm::ClipByParent(TControl* c, const TRect& r) const {
+  TRect out;
+  if (!IntersectRect(out, r, Inset(FFormBmp.BoundsRect(), Shadow()))) return {};
+  for (TWinControl* p = c->Parent(); p && p != FParentForm; p = p->Parent()) {
+    TPoint o = p->OriginInForm();
+    if (!IntersectRect(out, out, {o.X, o.Y, o.X + p->Width(), o.Y + p->Height()})) return {};
+  }
+  return out;
+}
+
+void TQuorDDForm::RestoreBack(QuorUIControl* q, TRect& D, TRect& U) {
+  TControl* c = q->AsControl();
+  const TRect old = q->GetCurRect(), now = q->GetWorkRect();
+  TBitmap32* back = q->GetBackBmpPtr();
+  auto drawBack = [&](const TRect& at) {
+    if (!back || at.IsEmpty()) return;
+    FFormBmp.CopyRect(at.Left, at.Top, *back,
+                      {0, 0, std::min(at.Width(), back->Width()), std::min(at.Height(), back->Height())});
+  };
+  if (old != now) {
+    D = ClipByParent(c, old);
+    if (D == q->GetCurClip()) {
+      // The old place is erased with what was under it, then the new place is taken.
+      if (back && !D.IsEmpty()) {
+        U = D;
+        drawBack(D);
+      }
+      D = ClipByParent(c, now);
+      q->GetBackBmp(&FFormBmp, D, true);
+    } else {
+      D = ClipByParent(c, now);
+      q->GetBackBmp(&FFormBmp, D, false);
+    }
+    return;
+  }
+  D = ClipByParent(c, now);
+  if (!dynamic_cast<TWinControl*>(c) || c->Parent()->Visible()) drawBack(D);
+}
+
+void TQuorDDForm::RepaintChildrenOf(TWinControl* parent) {
+  if (!parent->Visible()) return;
+  // The parent has just drawn itself anew: what lies under each child is
+  // taken fresh instead of putting back the parent's old picture.
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (parent->Controls(i)->Visible()) PaintOne(parent->Controls(i), true);
+}
+
+void TQuorDDForm::PaintOne(TControl* c, bool snapshot) {
+  auto* q = dynamic_cast<QuorUIControl*>(c);
+  if (q && q->IsDirectDraw()) {
+    TRect D = ClipByParent(c, q->GetWorkRect());
+    if (snapshot) q->GetBackBmp(&FFormBmp, D, true);
+    if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, q->GetWorkRect(), D);
+  } else if (!dynamic_cast<TQuorCaptionBtn*>(c)) {
+    TPoint o = c->OriginInForm();
+    TRect r = ClipByParent(c, {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()});
+    if (!r.IsEmpty()) c->PaintTo(FFormBmp, o, r);
+  }
+  if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
+}
+
+void TQuorDDForm::PaintTopLayer(TControl* c, const TRect& r) {
+  if (OnDrawTopLayer) {
+    for (TControl* t : OnDrawTopLayer(this, c, r))
+      if (t && t->Visible()) PaintOne(t, false);
+    return;
+  }
+  TControl* top = TopLayerControl();
+  if (!top || top == c || !top->Visible()) return;
+  TPoint o = top->OriginInForm();
+  TRect over;
+  if (IntersectRect(over, {o.X, o.Y, o.X + top->Width(), o.Y + top->Height()}, r)) PaintOne(top, false);
+}
+
+namespace {
+// Holds the form's lock for a scope, also when drawing throws.
+struct LockScope {
+  TQuorDDForm* f;
+  explicit LockScope(TQuorDDForm* form) : f(form) { f->Lock(); }
+  ~LockScope() { f->UnLock(); }
+  LockScope(const LockScope&) = delete;
+  LockScope& operator=(const LockScope&) = delete;
+};
+
+bool ParentsVisible(TControl* c, TCustomForm* form) {
+  for (TWinControl* p = c->Parent(); p && p != form; p = p->Parent())
+    if (!p->Visible()) return false;
+  return true;
+}
+}  // namespace
+
+void TQuorDDForm::NeedPaint(TObject* Sender) {
+  auto* q = dynamic_cast<QuorUIControl*>(Sender);
+  if (!q || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
+  TControl* c = q->AsControl();
+  if (!ParentsVisible(c, FParentForm)) return;
+  TRect D, U;
+  {
+    LockScope lock(this);
+    ClipRectGuard guard(FFormBmp);
+    const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
+    FFormBmp.SetClipRect(inner);
+    RestoreBack(q, D, U);
+    const TRect now = q->GetWorkRect();
+    if (c->Visible()) {
+      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
+    }
+    PaintTopLayer(c, now);
+    if (!U.IsEmpty()) {
+      TRect both{std::min(U.Left, now.Left), std::min(U.Top, now.Top), std::max(U.Right, now.Right),
+                 std::max(U.Bottom, now.Bottom)};
+      IntersectRect(D, both, inner);
+    }
+  }
+  // A request the control also made through the window's dirty rectangle is
+  // answered by now.
+  TRect pending;
+  if (IntersectRect(pending, FParentForm->DirtyRect(), Inset(FFormBmp.BoundsRect(), Shadow())) &&
+      pending.Left >= D.Left && pending.Top >= D.Top && pending.Right <= D.Right && pending.Bottom <= D.Bottom)
+    FParentForm->TakeDirtyRect();
+  AskFormUpdateRect(D);
+}
+
+void TQuorDDForm::EffectPaint(TObject* Sender) {
+  auto* c = dynamic_cast<TQuorUIParentControl*>(Sender);
+  if (!c || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!ParentsVisible(c, FParentForm)) return;
+  const TRect e = c->EffectRect;
+  {
+    LockScope lock(this);
+    if (c->DDForm() == this && c->Visible())
+      c->DrawEffectDirectControl(FFormBmp, e, e, c->Alpha() ? c->Alpha() : 255);
+  }
+  AskFormUpdateRect(e);
+}
+
+void TQuorDDForm::DoFramePaint(TQuorUIBaseFrameControl* AFrame) {
+  auto* f = dynamic_cast<TQuorUIFrameControl*>(AFrame);
+  if (!f || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || !f->Visible()) return;
+  const TRect e = f->EffectRect();
+  {
+    LockScope lock(this);
+    ClipRectGuard guard(FFormBmp);
+    FFormBmp.SetClipRect(e);
+    f->DrawEffect(FFormBmp, e, e);
+  }
+  AskFormUpdateRect(e);
+}
+
+void TQuorDDForm::BindControl(TControl* AControl) {
+  auto* q = dynamic_cast<QuorUIControl*>(AControl);
+  if (!q) return;
+  q->SetDDForm(this);
+  q->SetDfactor(Dfactor);
+  if (!FFormBmp.Empty()) q->GetBackBmp(&FFormBmp, ClipByParent(AControl, q->GetWorkRect()), true);
+  HookControl(q);
 }
 
 void TQuorDDForm::RePaintForm() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
@@ -18,6 +19,7 @@
 
 class TQuorSkinManager;
 class TQuorSkinItem;
+class QuorUIControl;
 
 enum class TQuorUIFormState { BrsNormal, BrsMax };
 
@@ -47,6 +49,12 @@ class TQuorDDForm : public TQuorFormComponent {
   using TPaintEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp)>;
   using TUpdateEvent = std::function<void(TObject* Sender, const TRect& UpdateRect)>;
   using TSizeEvent = std::function<void(TObject* Sender, bool& Handled)>;
+  using TDrawBackEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp, const TRect& R)>;
+  using TColorEvent = std::function<void(TObject* Sender, TColor& Color)>;
+  using TFontEvent = std::function<void(TObject* Sender, TFont& Font)>;
+  // The controls to draw again over a control that was just repainted at R.
+  using TDrawTopLayerEvent =
+      std::function<std::vector<TControl*>(TObject* Sender, TControl* Ctrl, const TRect& R)>;
 
   // The owner must be a form (EInvalidOperation otherwise).
   explicit TQuorDDForm(TComponent* AOwner);
@@ -81,6 +89,8 @@ class TQuorDDForm : public TQuorFormComponent {
   CaptionButtonConfig BtnConfig;
   CaptionSettings CaptionSet;
   FormSizeLimits FixSize;
+  // Room between the window's edge and the body of a window that cannot be resized.
+  TQuorUIPadding FormExpand;
   TQuorDDShadow& ShadowSet() { return FShadowSet; }
   TQuorDDClientFrame* WorkFrame() const { return FFrame; }
   void SetWorkFrame(TQuorDDClientFrame* frame);
@@ -102,6 +112,8 @@ class TQuorDDForm : public TQuorFormComponent {
   bool GetIsLock() const override { return FWinLock > 0; }
   bool GetIsMinimized() const override { return FIsMinsize; }
   TQuorUIFormState FormState() const { return FFormState; }
+  // Maximised by the window manager rather than by the caption button.
+  bool AutoMaxSize() const { return FAutoMaxSize; }
   bool IsMinimized() const { return FIsMinsize; }
   bool FullScreen() const { return FFullScreen; }
   void SetFullScreen(bool value);
@@ -113,6 +125,19 @@ class TQuorDDForm : public TQuorFormComponent {
   void RePaintForm() override;
   void RefreshDirectForm();
   void AskFormUpdateRect(const TRect& r) override;
+  // The next child painting takes new background snapshots.
+  void SetGetControlBack() override { FNeedGetBackBuffer = true; }
+  // Attaches a control for direct drawing: its snapshot and repaint hooks.
+  void BindControl(TControl* AControl) override;
+  // A frame control's running transition into the window and onto the screen.
+  void DoFramePaint(TQuorUIBaseFrameControl* AFrame) override;
+  // A bound control's repaint request: its snapshot back over its old place,
+  // the control drawn at its new one, and only that area presented.
+  void NeedPaint(TObject* Sender);
+  // A windowed control's running transition.
+  void EffectPaint(TObject* Sender);
+  // The caption buttons take their hints from the caption-hint manager.
+  void UpdateCaptionBtnHint() override;
   void Lock() override { ++FWinLock; }
   // Never goes below 0: an unpaired UnLock would otherwise lock for good.
   void UnLock() override {
@@ -142,6 +167,11 @@ class TQuorDDForm : public TQuorFormComponent {
   TNotifyEvent OnQuorFormMax, OnQuorFormRestore, OnQuorFormMinimize, OnQuorFormMintoNormal;
   TNotifyEvent OnQuorFormLogoClick;
   TNotifyEvent OnQuorFormResize, OnBtnMenuClick, OnBtnSkinClick, OnBtnCloseClick, OnDpiChange;
+  // Replaces the body's colours (and the back skin) inside the work rectangle.
+  TDrawBackEvent OnDrawBack;
+  TColorEvent OnFormGetColor, OnBorderGetColor, OnCaptionGetColor;
+  TFontEvent OnCaptionFontSelect;
+  TDrawTopLayerEvent OnDrawTopLayer;
 
   // How many times the window was presented whole and by a dirty rectangle.
   int FullPresents() const { return FFullPresents; }
@@ -157,6 +187,7 @@ class TQuorDDForm : public TQuorFormComponent {
   Window* PlatformWindow() const { return FParentForm ? FParentForm->PlatformWindow() : nullptr; }
   void FormWndProc(TMessage& m);
   void SysCommand(TMessage& m);
+  void WindowManagerMaximized(bool zoomed, const TRect& before);
   void FirstShow();
   void UpdateDpiFactor();
   void ApplyConstraints();
@@ -172,6 +203,20 @@ class TQuorDDForm : public TQuorFormComponent {
   void PaintClientFrame();
   void PaintChildren(const TRect& clip);
   void PaintDirty(const TRect& dirty);
+  // R cut to every parent of C and to the window inside its shadow.
+  TRect ClipByParent(TControl* c, const TRect& r) const;
+  // Steps 1 and 2 of a control's repaint: its snapshot drawn back, moved with it.
+  // D: where the control may draw; U: an old place that now needs presenting.
+  void RestoreBack(QuorUIControl* q, TRect& D, TRect& U);
+  void RepaintChildrenOf(TWinControl* parent);
+  void HookControl(QuorUIControl* q);
+  // Draws c again where it is (and its children), taking a new snapshot when asked.
+  void PaintOne(TControl* c, bool snapshot);
+  void PaintTopLayer(TControl* c, const TRect& r);
+  // The room FormExpand leaves, only for a window that cannot be resized.
+  TRect Expand() const;
+  TFont CaptionFont() const;
+  void SetButtonHint(TQuorCaptionBtn* btn);
   void ButtonChanged(TQuorCaptionBtn* btn);
   void ButtonClicked(TQuorCaptionBtn* btn);
   void StartMove(int x, int y);
@@ -201,6 +246,7 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorDDClientFrame* FFrame = nullptr;
   TQuorDDShadow FShadowSet;
   int FWinLock = 0;
+  bool FNeedGetBackBuffer = false;
   bool FIsMinsize = false;
   bool FFirstHaveShowStyle = false;
   bool FAutoMaxSize = false;

@@ -219,19 +219,24 @@ TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
 
 #include "quorui/ControlFixtures.h"
 
+namespace {
+template <class T>
+T* Place(TComponent* owner, TWinControl* parent, const TRect& bounds, TColor color) {
+  auto* c = new T(owner);
+  c->SetParent(parent);
+  c->SetBoundsRect(bounds);
+  c->SetColor(color);
+  return c;
+}
+}  // namespace
+
 TEST_F(LayeredFormTest, FrameworkControlsDrawThroughTheFormAndRepaintByTheDirtyPath) {
   Make(false);
   auto* frame = new TQuorDDClientFrame(form);
   frame->SetParent(form);
   dd->SetWorkFrame(frame);
-  auto* panel = new CountedParent(form);
-  panel->SetParent(frame);
-  panel->SetBounds(20, 20, 120, 60);
-  panel->SetColor(clYellow);
-  auto* label = new CountedGraphic(form);
-  label->SetParent(panel);
-  label->SetBounds(10, 10, 40, 20);
-  label->SetColor(clBlue);
+  auto* panel = Place<CountedParent>(form, frame, {20, 20, 140, 80}, clYellow);
+  auto* label = Place<CountedGraphic>(form, panel, {10, 10, 50, 30}, clBlue);
   dd->Loaded();
   form->Show();
   Pump();
@@ -267,4 +272,238 @@ TEST_F(LayeredFormTest, AColourManagerColoursBodyCaptionAndBorder) {
   EXPECT_EQ(b.Pixel(391, 150), Color32(clRed));
   EXPECT_EQ(b.Pixel(9, 150), Color32(TColor(0x00F0E0)));
   delete form;  // before the colour manager it uses
+}
+
+TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
+  Make(false);
+  auto* panel = Place<CountedParent>(form, form, {20, 50, 220, 150}, clYellow);
+  auto* label = Place<CountedGraphic>(form, panel, {10, 10, 50, 30}, clBlue);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  const TPoint p = panel->OriginInForm();
+  const int panelDraws = panel->controlRects, labelDraws = label->controlRects;
+  const int dirty = dd->DirtyPresents(), full = dd->FullPresents();
+
+  label->SetColor(clRed);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{p.X + 10, p.Y + 10, p.X + 50, p.Y + 30}));
+  EXPECT_EQ(label->controlRects, labelDraws + 1);
+  EXPECT_EQ(panel->controlRects, panelDraws);  // the parent is not drawn again
+  EXPECT_EQ(Win()->Pixels().Pixel(p.X + 20, p.Y + 20), Premultiply(Color32(clRed)));
+
+  // Moved while the window was locked: the next repaint puts the snapshot back
+  // over the old place and presents both places at once.
+  dd->Lock();
+  label->SetBounds(100, 40, 40, 20);
+  dd->UnLock();
+  label->SetColor(clBlue);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{p.X + 10, p.Y + 10, p.X + 140, p.Y + 60}));
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 20, p.Y + 20), Color32(clYellow));
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clBlue));
+
+  // Hidden: its place shows what was under it.
+  label->SetVisible(false);
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clYellow));
+
+  // The parent repaints its children over its new colour.
+  label->SetVisible(true);
+  panel->SetColor(clLime);
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 5, p.Y + 5), Color32(clLime));
+  EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clBlue));
+  EXPECT_EQ(dd->FullPresents(), full);
+
+  // Nothing reaches the window bitmap or the screen while locked.
+  const int draws = label->controlRects, presents = dd->DirtyPresents();
+  dd->Lock();
+  label->SetColor(clRed);
+  dd->UnLock();
+  EXPECT_EQ(label->controlRects, draws);
+  EXPECT_EQ(dd->DirtyPresents(), presents);
+}
+
+TEST_F(LayeredFormTest, AWindowedControlsTransitionFramePresentsItsEffectRect) {
+  Make(false);
+  auto* panel = Place<CountedParent>(form, form, {20, 50, 220, 150}, clYellow);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  ASSERT_TRUE(panel->OnEffectPaint);
+  const int draws = panel->controlRects, dirty = dd->DirtyPresents();
+  const TPoint p = panel->OriginInForm();
+  panel->EffectRect = {p.X, p.Y, p.X + 200, p.Y + 100};
+  panel->SetColor(clAqua);
+  panel->OnEffectPaint(panel);
+  EXPECT_EQ(panel->controlRects, draws + 2);  // the colour change, then the effect frame
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
+  EXPECT_EQ(Win()->LastPresentedRect(), panel->EffectRect);
+  dd->Lock();
+  panel->OnEffectPaint(panel);
+  dd->UnLock();
+  EXPECT_EQ(panel->controlRects, draws + 2);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
+}
+
+#include "quorui/core/QuorAnimate.h"
+#include "quorui/core/QuorUIFrameControl.h"
+
+TEST_F(LayeredFormTest, AFrameControlsTransitionIsDrawnIntoTheFormAndPresentedByItsRectangle) {
+  Make();
+  auto* frame = new TQuorUIFrameControl(dd);
+  frame->SetParent(form);
+  frame->SetBounds(40, 60, 80, 50);
+  frame->Show();
+  frame->SetTransparent(false);
+  frame->SetColor(clLime);
+  frame->SetDuration(100);
+  frame->SetEffect(TQuorEffect::FfeSlideLeft);
+  frame->SavePrevContent();
+  const int dirty = dd->DirtyPresents();
+  frame->DoFrameEffect();
+  ASSERT_TRUE(frame->Busy());
+  const TRect e = frame->EffectRect();
+  clock.Advance(50);
+  EXPECT_GE(dd->DirtyPresents(), dirty + 4);
+  EXPECT_EQ(Win()->LastPresentedRect(), e);
+  // Half way the new picture comes in from the right.
+  EXPECT_EQ(dd->FormBmp().Pixel(e.Right - 1, e.Top + 10), Color32(clLime));
+  EXPECT_EQ(dd->FormBmp().Pixel(e.Left, e.Top + 10), clWhite32);
+  // Nothing is drawn or presented while the window is locked.
+  dd->Lock();
+  const int locked = dd->DirtyPresents();
+  clock.Advance(20);
+  EXPECT_EQ(dd->DirtyPresents(), locked);
+  dd->UnLock();
+  clock.Advance(100);
+  EXPECT_FALSE(frame->Busy());
+  ShutdownAnimations();
+}
+
+TEST_F(LayeredFormTest, ColourEventsAndOnDrawBackDecideTheBody) {
+  Make(false);
+  int fonts = 0, backs = 0;
+  dd->SetCaption("Title");
+  dd->OnFormGetColor = [](TObject*, TColor& c) { c = clYellow; };
+  dd->OnCaptionGetColor = [](TObject*, TColor& c) { c = clNavy; };
+  dd->OnBorderGetColor = [](TObject*, TColor& c) { c = clRed; };
+  dd->Border = TQuorUIRect(2, 0, 0, 0);
+  dd->OnCaptionFontSelect = [&](TObject*, TFont& f) {
+    ++fonts;
+    f.Color = clYellow;
+  };
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(dd->FormBmp().Pixel(200, 200), Color32(clYellow));
+  EXPECT_EQ(dd->FormBmp().Pixel(200, 12), Color32(clNavy));
+  EXPECT_EQ(dd->FormBmp().Pixel(8, 200), Color32(clRed));
+  EXPECT_GT(fonts, 0);
+
+  dd->OnDrawBack = [&](TObject*, TBitmap32& bmp, const TRect& r) {
+    ++backs;
+    bmp.FillRectS(r, Color32(clLime));
+  };
+  dd->RePaintForm();
+  EXPECT_EQ(backs, 1);
+  // It replaces the colours of body, caption and border alike.
+  EXPECT_EQ(dd->FormBmp().Pixel(200, 200), Color32(clLime));
+  EXPECT_EQ(dd->FormBmp().Pixel(200, 12), Color32(clLime));
+  EXPECT_EQ(dd->FormBmp().Pixel(8, 200), Color32(clLime));
+}
+
+TEST_F(LayeredFormTest, FormExpandInsetsTheBodyOfAWindowThatCannotBeResized) {
+  Make(false);
+  dd->FormExpand.SetLeft(10);
+  dd->FormExpand.SetTop(10);
+  dd->FormExpand.SetRight(10);
+  dd->FormExpand.SetBottom(10);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(dd->WorkRect(), (TRect{8, 8, 392, 292}));  // resizable: no room left
+  dd->SetSizeAble(false);
+  dd->CanManualChangeSize = false;
+  dd->RePaintForm();
+  EXPECT_EQ(dd->WorkRect(), (TRect{18, 18, 382, 282}));
+  EXPECT_EQ(dd->GetCaptionRect().Top, 18);
+  EXPECT_EQ(dd->FormBmp().Pixel(200, 150), clWhite32);
+  EXPECT_LT(AlphaComponent(dd->FormBmp().Pixel(14, 150)), 255);
+  EXPECT_EQ(AlphaComponent(dd->FormBmp().Pixel(5, 150)), 0);  // the shadow moved in with the body
+}
+
+#include "quorui/core/QuorCaptionHintManager.h"
+
+TEST_F(LayeredFormTest, CaptionButtonHintsComeFromTheHintManagerAndFollowMaximising) {
+  Make(false);
+  dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize, TQuorUIFormBtn::BbiMaximize});
+  dd->Loaded();
+  form->Show();
+  Pump();
+  TQuorCaptionBtn* max = dd->CaptionButton(TQuorUIFormBtn::BbiMaximize);
+  EXPECT_EQ(max->Hint(), "Max");
+  dd->ToggleMaximize();
+  EXPECT_EQ(max->Hint(), "Restore");
+  dd->ToggleMaximize();
+
+  TQuorCaptionHintManager texts;
+  texts.FormBtnHintSet()->SetMin("Verkleinern");
+  texts.FormBtnHintSet()->SetMax("Vergroessern");
+  texts.FormBtnHintSet()->SetRestore("Wiederherstellen");
+  dd->SetCaptionHintManager(&texts);
+  TQuorCaptionBtn* min = dd->CaptionButton(TQuorUIFormBtn::BbiMinimize);
+  ws.MoveMouse({100 + min->Left() + 3, 100 + min->Top() + 3});
+  Pump();
+  EXPECT_EQ(min->Hint(), "Verkleinern");
+  dd->ToggleMaximize();
+  EXPECT_EQ(max->Hint(), "Wiederherstellen");
+  dd->ToggleMaximize();
+  EXPECT_EQ(max->Hint(), "Vergroessern");
+  dd->SetCaptionHintManager(nullptr);
+}
+
+TEST_F(LayeredFormTest, ATopLayerControlIsDrawnAgainOverARepaintedOne) {
+  Make(false);
+  auto* below = Place<CountedGraphic>(form, form, {40, 60, 140, 160}, clBlue);
+  auto* top = Place<CountedGraphic>(form, form, {100, 100, 200, 200}, clRed);
+  auto* apart = Place<CountedGraphic>(form, form, {250, 200, 300, 250}, clGreen);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  dd->UpdateTopLayer(top, true);
+  int tops = top->controlRects;
+  below->SetColor(clAqua);
+  EXPECT_EQ(top->controlRects, tops + 1);
+  EXPECT_EQ(dd->FormBmp().Pixel(120, 120), Color32(clRed));
+  apart->SetColor(clLime);  // does not touch the top control
+  EXPECT_EQ(top->controlRects, tops + 1);
+
+  // The event decides instead of the remembered control.
+  int asked = 0;
+  dd->OnDrawTopLayer = [&](TObject*, TControl* c, const TRect&) {
+    ++asked;
+    return c == apart ? std::vector<TControl*>{below} : std::vector<TControl*>{};
+  };
+  const int belows = below->controlRects;
+  apart->SetColor(clYellow);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(below->controlRects, belows + 1);
+  EXPECT_EQ(top->controlRects, tops + 1);
+}
+
+TEST_F(LayeredFormTest, ABoundControlTakesItsSnapshotAndRepaintsThroughTheForm) {
+  Make();
+  auto* late = Place<CountedGraphic>(form, form, {60, 80, 100, 120}, clBlue);
+  ASSERT_EQ(late->DDForm(), nullptr);
+  dd->BindControl(late);
+  EXPECT_EQ(late->DDForm(), dd);
+  ASSERT_NE(late->BackBmp(), nullptr);
+  EXPECT_EQ(late->BackBmp()->Pixel(5, 5), clWhite32);  // the body under it
+  const int dirty = dd->DirtyPresents(), draws = late->controlRects;
+  late->SetColor(clRed);
+  EXPECT_EQ(late->controlRects, draws + 1);
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(Win()->LastPresentedRect(), (TRect{60, 80, 100, 120}));
+  EXPECT_EQ(Win()->Pixels().Pixel(70, 90), Premultiply(Color32(clRed)));
+  dd->BindControl(nullptr);  // nothing to bind
 }

@@ -156,3 +156,34 @@ TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
   EXPECT_GT(Win()->PresentCount(), presents);
   EXPECT_LT(AlphaComponent(dd->FormBmp().Pixel(11, 150)), 255);
 }
+
+TEST_F(LayeredFormTest, AMaximiseByTheWindowManagerIsFollowedAndUndoneByTheButton) {
+  Make();
+  TQuorCaptionBtn* max = dd->CaptionButton(TQuorUIFormBtn::BbiMaximize);
+  ASSERT_NE(max, nullptr);
+  const TRect normal = form->BoundsRect();
+  const int full = dd->FullPresents();
+  Win()->WindowManagerState(SizeState::Maximized);
+  Pump();
+  EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
+  EXPECT_TRUE(dd->AutoMaxSize());
+  EXPECT_EQ(max->Hint(), "Restore");
+  EXPECT_GT(dd->FullPresents(), full);  // drawn as a maximised window: no shadow corners
+  // The caption button restores it to where it was.
+  dd->ToggleMaximize();
+  EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsNormal);
+  EXPECT_FALSE(dd->AutoMaxSize());
+  EXPECT_EQ(form->BoundsRect(), normal);
+  EXPECT_EQ(max->Hint(), "Max");
+  // A restore by the window manager is followed too.
+  Win()->WindowManagerState(SizeState::Maximized);
+  Win()->WindowManagerState(SizeState::Restored);
+  Pump();
+  EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsNormal);
+  EXPECT_FALSE(dd->AutoMaxSize());
+  // A maximise by the caption button is not taken for one by the window manager.
+  dd->ToggleMaximize();
+  Win()->WindowManagerState(SizeState::Restored);
+  Pump();
+  EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
+}

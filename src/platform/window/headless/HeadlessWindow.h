@@ -44,6 +44,10 @@ class HeadlessWindow : public Window {
   const WindowParams& Params() const { return params_; }
   uint32_t Owner() const { return params_.owner; }
   bool OnScreen() const { return visible_ && !iconic_; }
+  // The window manager changed the window's state on its own (its shortcut or menu).
+  void WindowManagerState(SizeState state) {
+    EmitEvent(SizeEvent{{bounds_.Width(), bounds_.Height()}, state});
+  }
 
  private:
   friend class HeadlessWindowSystem;
