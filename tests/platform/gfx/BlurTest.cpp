@@ -2,11 +2,86 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/gfx/SimdPath.h"
 
 #include "GfxTestUtil.h"
 
 namespace {
+
+// The blur written out the plain way, a whole picture per pass: premultiplied
+// with 8 fraction bits (c * a * 256 / 255 rounded, alpha * 256), three box
+// passes across and three down (radii adding up to the radius, the first
+// ones the larger, each sum divided by the box width rounded half up, edge
+// pixels repeating), then back to straight pixels (v * 255 / a rounded half
+// up, at most 255; alpha rounded to 8 bits).
+std::vector<TColor32> ReferenceBlur(const TBitmap32& bmp, int radius) {
+  const int w = bmp.Width(), h = bmp.Height();
+  std::vector<uint32_t> v(size_t(w) * h * 4), t(v.size());
+  for (int i = 0; i < w * h; ++i) {
+    const uint32_t p = bmp.Bits()[i], a = p >> 24;
+    for (int k = 0; k < 3; ++k) v[size_t(i) * 4 + k] = (((p >> (8 * k)) & 0xFF) * a * 256 + 127) / 255;
+    v[size_t(i) * 4 + 3] = a << 8;
+  }
+  auto pass = [&](int r, bool across) {
+    const int n = across ? w : h, lines = across ? h : w;
+    for (int line = 0; line < lines; ++line)
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 4; ++k) {
+          uint32_t sum = 0;
+          for (int j = i - r; j <= i + r; ++j) {
+            const int at = std::clamp(j, 0, n - 1);
+            sum += v[(across ? size_t(line) * w + at : size_t(at) * w + line) * 4 + k];
+          }
+          t[(across ? size_t(line) * w + i : size_t(i) * w + line) * 4 + k] = (sum + r) / (2 * r + 1);
+        }
+    std::swap(v, t);
+  };
+  const int radii[3] = {(radius + 2) / 3, (radius + 1) / 3, radius / 3};
+  for (bool across : {true, false})
+    for (int r : radii)
+      if (r > 0) pass(r, across);
+  std::vector<TColor32> out(size_t(w) * h);
+  for (int i = 0; i < w * h; ++i) {
+    const uint32_t a = v[size_t(i) * 4 + 3];
+    if (a == 0) continue;
+    TColor32 p = ((a + 128) >> 8) << 24;
+    for (int k = 0; k < 3; ++k) p |= std::min<uint32_t>(255, (v[size_t(i) * 4 + k] * 510 + a) / (2 * a)) << (8 * k);
+    out[size_t(i)] = p;
+  }
+  return out;
+}
+
+// Pictures taller and wider than the blur works through at once, on every
+// instruction path, pixel for pixel against the plain blur.
+TEST(Blur, MatchesThePlainBlurOnLargePictures) {
+  struct Case {
+    int w, h, radius;
+  } cases[] = {{300, 150, 8}, {257, 97, 1}, {1100, 70, 40}, {70, 300, 5}};
+  for (const Case& c : cases) {
+    std::mt19937 rng(uint32_t(c.w * 7 + c.radius));
+    TBitmap32 picture(c.w, c.h);
+    for (int i = 0; i < c.w * c.h; ++i) {
+      const uint32_t a = i % 97 < 20 ? 0 : i % 97 < 50 ? 255 : rng() & 0xFF;
+      picture.Bits()[i] = (a << 24) | (rng() & 0x00FFFFFFu);
+    }
+    const std::vector<TColor32> want = ReferenceBlur(picture, c.radius);
+    for (SimdPath path : AvailableSimdPaths()) {
+      SetSimdPath(path);
+      TBitmap32 out = picture;
+      FastBlur(out, c.radius);
+      const std::vector<TColor32> got = Pixels(out);
+      for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(Hex(got[i]), Hex(want[i])) << SimdPathName(path) << ", " << c.w << "x" << c.h << " radius "
+                                             << c.radius << ", pixel " << i % c.w << "," << i / c.w;
+    }
+    SetSimdPath(BestSimdPath());
+  }
+}
 
 TEST(Blur, ConstantPicturesStayConstant) {
   for (TColor32 c : {0xFF336699u, 0x80336699u, 0x01FFFFFFu, 0x00000000u})
