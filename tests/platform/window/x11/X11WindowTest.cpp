@@ -62,14 +62,20 @@ struct Scene {
   std::unique_ptr<WindowSystem> sys;
   std::unique_ptr<::Window> w;
   MessageLog log;
-  // False when the window did not become active.
-  bool ShowActive(std::unique_ptr<WindowSystem> system, TRect bounds) {
+  // Fails when the window did not become active, saying where the server's focus is.
+  ::testing::AssertionResult ShowActive(std::unique_ptr<WindowSystem> system, TRect bounds, XServer& x) {
     sys = std::move(system);
     w = MakeWindow(*sys, bounds);
     log.Attach(*w, *sys);
     w->Present(Gradient(bounds.Width(), bounds.Height()), {bounds.Left, bounds.Top}, nullptr, 255);
     w->Show(true);
-    return WaitUntil([&] { return w->IsActive(); });
+    if (WaitUntil([&] { return w->IsActive(); })) return ::testing::AssertionSuccess();
+    XWindowId xid = XWindowId(X11WindowHandle(*w));
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(x.display(), xid, &attrs);
+    return ::testing::AssertionFailure() << "never active: window " << xid << " map state " << attrs.map_state
+                                         << ", server focus " << x.Focus() << ", WM_ACTIVATE messages "
+                                         << log.Count(WM_ACTIVATE);
   }
 };
 
@@ -206,7 +212,7 @@ TEST(X11Composited, PerPixelAlphaShowsUnderACompositor) {
 
 TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   Scene scene;
-  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 250}));
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 250}, *server));
   auto& log = scene.log;
   EXPECT_EQ(log.Count(WM_ACTIVATE), 1);
   EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
@@ -409,7 +415,7 @@ TEST_F(X11Bare, DisplayFacts) {
 
 TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   Scene scene;
-  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}));
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
   auto& w = scene.w;
   auto& log = scene.log;
   log.onMessage = [&](const TMessage& m) {
@@ -481,7 +487,7 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
 
 TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
   Scene scene;
-  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}));
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
   auto& sys = scene.sys;
   auto& w = scene.w;
   auto& log = scene.log;
@@ -505,7 +511,7 @@ TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
 
 TEST_F(X11Managed, StatesThroughTheWindowManager) {
   Scene scene;
-  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}));
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}, *server));
   auto& sys = scene.sys;
   auto& w = scene.w;
   auto& log = scene.log;
