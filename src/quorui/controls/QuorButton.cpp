@@ -583,17 +583,13 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
   if (Status == bsDown && FClickEffect) tr = {tr.Left + 1, tr.Top + 1, tr.Right + 1, tr.Bottom + 1};
   FStrRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
 
-  const TBitmap32* effect = FEffect.Get(font, caption);
-  if (effect) {
-    TBitmap32 copy(*effect);
-    copy.DrawMode = dmBlend;
-    copy.CombineMode = cmMerge;
-    copy.MasterAlpha = A;
+  const bool drawn = FEffect.Draw(Dst, font, caption, A, [&](const TBitmap32& rendering) {
     int x = tr.Left;
-    if (FAlignment == taRightJustify) x = tr.Right - copy.Width();
-    else if (FAlignment == taCenter) x = tr.Left + (tr.Width() - copy.Width()) / 2;
-    Dst.Draw(x, tr.Top, copy);
-  } else {
+    if (FAlignment == taRightJustify) x = tr.Right - rendering.Width();
+    else if (FAlignment == taCenter) x = tr.Left + (tr.Width() - rendering.Width()) / 2;
+    return TPoint{x, tr.Top};
+  });
+  if (!drawn) {
     TRect r = tr;
     DrawText32(Dst, &font, r, caption, flags);
   }

@@ -17,8 +17,8 @@ void RunFor(std::chrono::milliseconds span) {
 
 TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIsActivated) {
   XDriver server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
-  if (!server.StartWindowManager()) GTEST_SKIP() << "openbox is not available";
+  if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
   std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
   std::vector<std::string> log;
