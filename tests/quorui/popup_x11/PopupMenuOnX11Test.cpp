@@ -69,10 +69,7 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
     SaveShot(shot, "menu-x11-level0");
     SaveShot(server.ReadWindow(sub, l1.Width(), l1.Height()), "menu-x11-level1");
     TPoint h = centre(1, delay->GetItem(1));
-    server.MoveTo(h.X, h.Y);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(h.X, h.Y);
     ASSERT_TRUE(LoopUntil([&] { return clicks.size() == 1; }));
     EXPECT_EQ(clicks[0], "1 hour");
     EXPECT_FALSE(menu->MenuShowing());
@@ -84,10 +81,7 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
     // A press in the owner closes an open menu.
     menu->Popup(120, 100, false);
     ASSERT_TRUE(menu->MenuShowing());
-    server.MoveTo(400, 300);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(400, 300);
     ASSERT_TRUE(LoopUntil([&] { return !menu->MenuShowing(); }));
     EXPECT_TRUE(clicks.size() == 1);
 

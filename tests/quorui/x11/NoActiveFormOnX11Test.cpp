@@ -48,10 +48,7 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
     EXPECT_TRUE(drop->FormShowing());
 
     // A real click on the drop-down's item: it gets the press, the owner keeps the focus.
-    server.MoveTo(60 + 50, 90 + 20);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(60 + 50, 90 + 20);
     ASSERT_TRUE(LoopUntil([&] { return std::count(log.begin(), log.end(), "Item:click") == 1; }));
     RunFor(std::chrono::milliseconds(300));  // let any activation change arrive
     EXPECT_TRUE(owner->Active());
@@ -63,10 +60,7 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
     // Another program's window is clicked and activated: the drop-down closes.
     OtherClient other(server.Name(), {400, 300, 600, 450});
     ASSERT_TRUE(other.Mapped());
-    server.MoveTo(500, 375);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(500, 375);
     ASSERT_TRUE(LoopUntil([&] { return !drop->Visible(); }));
     EXPECT_FALSE(drop->FormShowing());
     EXPECT_FALSE(owner->Active());

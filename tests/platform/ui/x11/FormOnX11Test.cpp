@@ -36,10 +36,7 @@ TEST(FormOnX11, RealClickAndTabReachTheRightControl) {
     SaveShot(server.ReadWindow(xid, 240, 120), "ui-form-two-controls");
 
     // A real click in the middle of B.
-    server.MoveTo(60 + 170, 40 + 60);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(60 + 170, 40 + 60);
     ASSERT_TRUE(LoopUntil([&] { return std::count(log.begin(), log.end(), "B:click") == 1; }));
     EXPECT_EQ(form->ActiveControl(), b);
     EXPECT_EQ(std::count(log.begin(), log.end(), "B:down@40,30"), 1);
