@@ -70,6 +70,17 @@ class Probe : public TCustomControl {
   std::vector<std::string>* log_;
 };
 
+// A borderless white form where the test puts it, as the tests on a real
+// server use.
+inline TForm* PlainForm(TApplication& app, int left, int top, int width, int height) {
+  auto* f = app.CreateForm<TForm>();
+  f->SetPosition(poDesigned);
+  f->SetBorderStyle(bsNone);
+  f->SetBounds(left, top, width, height);
+  f->SetColor(clWhite);
+  return f;
+}
+
 // The application on the headless window system, the test clock, and a form at (100, 100).
 class UiTest : public ::testing::Test {
  protected:

@@ -15,11 +15,7 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
   std::unique_ptr<WindowSystem> other = OpenX11WindowSystem({server.Name().c_str(), true});
   {
     TApplication app(*ws);
-    auto* owner = app.CreateForm<TForm>();
-    owner->SetPosition(poDesigned);
-    owner->SetBorderStyle(bsNone);
-    owner->SetBounds(40, 40, 400, 300);
-    owner->SetColor(clWhite);
+    auto* owner = PlainForm(app, 40, 40, 400, 300);
     auto* host = new MenuFormComponent(owner);  // the owner's side of the pop-up protocol
     owner->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
       if (host->PopupHandle()) PostMessage(host->PopupHandle(), WM_POPUP_FORM_MOUSEDOWN, 0, 0);

@@ -24,11 +24,7 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
   std::vector<std::string> log;
   {
     TApplication app(*ws);
-    auto* owner = app.CreateForm<TForm>();
-    owner->SetPosition(poDesigned);
-    owner->SetBorderStyle(bsNone);
-    owner->SetBounds(40, 40, 300, 120);
-    owner->SetColor(clWhite);
+    auto* owner = PlainForm(app, 40, 40, 300, 120);
     auto* field = new Probe(owner, owner, "Field", {20, 20, 200, 50}, &log, clBlue);
     field->SetTabStop(true);
     owner->Show();

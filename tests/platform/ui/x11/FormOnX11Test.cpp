@@ -15,11 +15,7 @@ TEST(FormOnX11, RealClickAndTabReachTheRightControl) {
   std::vector<std::string> log;
   {
     TApplication app(*ws);
-    auto* form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(60, 40, 240, 120);
-    form->SetColor(clWhite);
+    auto* form = PlainForm(app, 60, 40, 240, 120);
     auto* a = new Probe(form, form, "A", {20, 30, 100, 90}, &log, clRed);
     auto* b = new Probe(form, form, "B", {130, 30, 210, 90}, &log, clBlue);
     a->SetTabStop(true);

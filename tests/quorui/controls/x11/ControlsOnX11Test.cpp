@@ -10,6 +10,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/UiFixture.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/FakeFormComponent.h"
@@ -21,12 +22,6 @@
 #include "quorui/core/QuorUITextEffect.h"
 
 namespace {
-
-void ResetLoop() {
-  EventLoop& loop = EventLoop::Main();
-  loop.ClearQuit();
-  for (int i = 0; i < 100 && loop.HasPosted(); ++i) loop.ProcessEvents(0);
-}
 
 // A translucent form holding each control in several states, at factor f.
 struct ControlsForm {
@@ -41,11 +36,7 @@ struct ControlsForm {
     auto S = [f](int v) { return int(v * f + 0.5); };
     window.SetColorManaer(&colours);
     window.Dfactor = f;
-    form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(40, 40, S(340), S(150));
-    form->SetColor(clWhite);
+    form = PlainForm(app, 40, 40, S(340), S(150));
     form->SetAlphaBlend(true);
     form->SetAlphaBlendValue(235);
     effect.SetPathcolor(clNavy);
@@ -108,7 +99,7 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
   XDriver server;
   if (std::string missing = server.Start(XDriver::kCompositor); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
-  ResetLoop();
+  UiTest::ResetLoop();
   std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
   {
     TApplication app(*ws);
