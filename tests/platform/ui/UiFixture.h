@@ -7,6 +7,7 @@
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/EventLoopImpl.h"
+#include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
@@ -91,11 +92,7 @@ class UiTest : public ::testing::Test {
   ~UiTest() override { ResetLoop(); }
 
  public:
-  static void ResetLoop() {
-    EventLoop& loop = EventLoop::Main();
-    loop.ClearQuit();
-    for (int i = 0; i < 100 && loop.HasPosted(); ++i) loop.ProcessEvents(0);
-  }
+  static void ResetLoop() { ::ResetLoop(); }
 
  protected:
   void Pump() {

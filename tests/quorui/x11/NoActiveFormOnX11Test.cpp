@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "OtherClient.h"
 #include "platform/ui/UiFixture.h"
 #include "platform/ui/x11/XDriver.h"
@@ -9,11 +7,6 @@
 #include "quorui/core/QuorNoActiveForm.h"
 
 namespace {
-
-void RunFor(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  while (std::chrono::steady_clock::now() < end) EventLoop::Main().ProcessEvents(20);
-}
 
 TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIsActivated) {
   XDriver server;
@@ -46,7 +39,7 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
     // A real click on the drop-down's item: it gets the press, the owner keeps the focus.
     server.Click(60 + 50, 90 + 20);
     ASSERT_TRUE(LoopUntil([&] { return std::count(log.begin(), log.end(), "Item:click") == 1; }));
-    RunFor(std::chrono::milliseconds(300));  // let any activation change arrive
+    Pump(300);  // let any activation change arrive
     EXPECT_TRUE(owner->Active());
     EXPECT_FALSE(drop->Active());
     EXPECT_EQ(owner->ActiveControl(), field);
