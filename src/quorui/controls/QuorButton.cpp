@@ -64,16 +64,11 @@ bool PointInButtonCircle(int W, int H, double X, double Y) {
 }
 
 void TQuorBtnSkinSet::SetGraph(TQuorSkinOrder Value) {
-  if (Value == FGraph) return;
-  FGraph = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FGraph, Value);
 }
 
 void TQuorBtnSkinSet::SetBtn(TQuorSkinOrder Value) {
-  if (Value == FBtn) return;
-  FBtn = Value;
-  FOwner->UpdateControlCanvas();
+  SetSkinEntry(*FOwner, FBtn, Value);
 }
 
 TQuorButton::TQuorButton(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {

@@ -23,17 +23,11 @@ int CheckBoxSkinCell(bool Enabled, bool Pressed, bool Hovered, bool Checked, int
 }
 
 void TQuorCBoxSkinSet::SetCheck(TQuorSkinOrder Value) {
-  if (Value == FCheck) return;
-  FCheck = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FCheck, Value);
 }
 
 void TQuorCBoxSkinSet::SetGraph(TQuorSkinOrder Value) {
-  if (Value == FGraph) return;
-  FGraph = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FGraph, Value);
 }
 
 TQuorCheckBox::TQuorCheckBox(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {

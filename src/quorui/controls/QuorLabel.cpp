@@ -13,10 +13,7 @@
 #include "quorui/core/QuorUITextEffect.h"
 
 void TQuorLabelSkinSet::SetIcon(TQuorSkinOrder Value) {
-  if (Value == FIcon) return;
-  FIcon = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FIcon, Value);
 }
 
 TQuorLabel::TQuorLabel(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
