@@ -11,8 +11,8 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
   if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
-  std::unique_ptr<WindowSystem> other = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
+  std::unique_ptr<WindowSystem> other = server.OpenWindowSystem();
   {
     TApplication app(*ws);
     auto* owner = PlainForm(app, 40, 40, 400, 300);

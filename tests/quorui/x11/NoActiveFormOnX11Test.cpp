@@ -13,7 +13,7 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
   if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
   std::vector<std::string> log;
   {
     TApplication app(*ws);

@@ -11,7 +11,7 @@ TEST(FormOnX11, RealClickAndTabReachTheRightControl) {
   if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
   std::vector<std::string> log;
   {
     TApplication app(*ws);

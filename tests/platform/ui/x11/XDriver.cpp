@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "platform/window/x11/XServer.h"
 
 XDriver::XDriver() : server_(std::make_unique<XServer>()) {}
@@ -24,6 +25,9 @@ bool XDriver::StartCompositor() {
 }
 std::string XDriver::Name() const {
   return server_->Name();
+}
+std::unique_ptr<WindowSystem> XDriver::OpenWindowSystem() const {
+  return OpenX11WindowSystem({server_->Name().c_str(), true});
 }
 void XDriver::MoveTo(int x, int y) {
   server_->MoveTo(x, y);

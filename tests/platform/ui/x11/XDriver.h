@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/window/WindowSystem.h"
 
 class XServer;
 
@@ -26,6 +27,8 @@ class XDriver {
   bool StartWindowManager();
   bool StartCompositor();
   std::string Name() const;
+  // A window system of our own on this server (a connection of its own each call).
+  std::unique_ptr<WindowSystem> OpenWindowSystem() const;
   void MoveTo(int x, int y);
   void Button(int button, bool down);
   // Moves to (x, y), presses and releases the first button, then syncs.

@@ -100,7 +100,7 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
   if (std::string missing = server.Start(XDriver::kCompositor); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
   {
     TApplication app(*ws);
     for (double f : {1.0, 1.5, 2.0}) {

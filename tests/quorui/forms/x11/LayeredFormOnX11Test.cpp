@@ -22,7 +22,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
   if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
   EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({x.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
   ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
   {
     TApplication app(*ws);
