@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/CairoShapes.h"
 #include "bench/common/RatioReport.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
@@ -38,15 +39,6 @@ void BM_ButtonPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ButtonPaint)->Unit(benchmark::kMicrosecond);
-
-void CairoRoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 void CairoButton(cairo_t* cr, double x, double y, double w, double h, const char* text) {
   CairoRoundRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, 7);

@@ -15,20 +15,9 @@
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/forms/QuorDDForm.h"
+#include "tests/quorui/forms/FillBlock.h"
 
 namespace {
-
-class Block : public TGraphicControl {
- public:
-  Block(TComponent* owner, TWinControl* parent, TRect bounds, TColor color) : TGraphicControl(owner) {
-    SetParent(parent);
-    SetBoundsRect(bounds);
-    SetColor(color);
-  }
-
- protected:
-  void Paint() override { Canvas()->FillRect(ClientRect()); }
-};
 
 void Pump() {
   for (int i = 0; i < 50 && EventLoop::Main().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
@@ -56,7 +45,7 @@ struct Scene {
       TRect r{20 + (i % 6) * 150, 20 + (i / 6) * 110, 150 + (i % 6) * 150, 100 + (i / 6) * 110};
       TColor color = TColor(0x203040 + i * 0x050301);
       if (!framework) {
-        new Block(form, frame, r, color);
+        new FillBlock(form, frame, r, color);
         continue;
       }
       auto* c = new TQuorUIGraphicControl(form);

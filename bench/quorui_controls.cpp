@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench/common/CairoShapes.h"
 #include "bench/common/RatioReport.h"
 #include "quorui/core/QuorUIParentControl.h"
 
@@ -44,11 +45,7 @@ void BM_CairoPanel(benchmark::State& state) {
     cairo_set_source_rgba(cr, 0x40 / 255.0, 0x80 / 255.0, 0xC0 / 255.0, 200 / 255.0);
     if (radius > 0) {
       cairo_new_path(cr);
-      cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-      cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-      cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-      cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-      cairo_close_path(cr);
+      CairoRoundRect(cr, x, y, w, h, radius);
     } else {
       cairo_rectangle(cr, x, y, w, h);
     }

@@ -64,16 +64,11 @@ bool PointInButtonCircle(int W, int H, double X, double Y) {
 }
 
 void TQuorBtnSkinSet::SetGraph(TQuorSkinOrder Value) {
-  if (Value == FGraph) return;
-  FGraph = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FGraph, Value);
 }
 
 void TQuorBtnSkinSet::SetBtn(TQuorSkinOrder Value) {
-  if (Value == FBtn) return;
-  FBtn = Value;
-  FOwner->UpdateControlCanvas();
+  SetSkinEntry(*FOwner, FBtn, Value);
 }
 
 TQuorButton::TQuorButton(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
@@ -583,17 +578,13 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
   if (Status == bsDown && FClickEffect) tr = {tr.Left + 1, tr.Top + 1, tr.Right + 1, tr.Bottom + 1};
   FStrRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
 
-  const TBitmap32* effect = FEffect.Get(font, caption);
-  if (effect) {
-    TBitmap32 copy(*effect);
-    copy.DrawMode = dmBlend;
-    copy.CombineMode = cmMerge;
-    copy.MasterAlpha = A;
+  const bool drawn = FEffect.Draw(Dst, font, caption, A, [&](const TBitmap32& rendering) {
     int x = tr.Left;
-    if (FAlignment == taRightJustify) x = tr.Right - copy.Width();
-    else if (FAlignment == taCenter) x = tr.Left + (tr.Width() - copy.Width()) / 2;
-    Dst.Draw(x, tr.Top, copy);
-  } else {
+    if (FAlignment == taRightJustify) x = tr.Right - rendering.Width();
+    else if (FAlignment == taCenter) x = tr.Left + (tr.Width() - rendering.Width()) / 2;
+    return TPoint{x, tr.Top};
+  });
+  if (!drawn) {
     TRect r = tr;
     DrawText32(Dst, &font, r, caption, flags);
   }

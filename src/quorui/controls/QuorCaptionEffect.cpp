@@ -94,3 +94,16 @@ TSize WrappedExtent(const TFont& Font, const std::string& Text, int Width, unsig
   DrawText32(scratch, &Font, r, Text, Flags | DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
   return {r.Width(), r.Height()};
 }
+
+bool CaptionEffectCache::Draw(TBitmap32& Dst, const TFont& Font, const std::string& Text, uint8_t Alpha,
+                              const std::function<TPoint(const TBitmap32& Rendering)>& Place) {
+  const TBitmap32* effect = Get(Font, Text);
+  if (!effect) return false;
+  TBitmap32 copy(*effect);
+  copy.DrawMode = dmBlend;
+  copy.CombineMode = cmMerge;
+  copy.MasterAlpha = Alpha;
+  const TPoint at = Place(copy);
+  Dst.Draw(at.X, at.Y, copy);
+  return true;
+}

@@ -27,6 +27,10 @@ class CaptionEffectCache : public TQuorUITextEffect::Listener {
   bool SetEffect(TQuorUITextEffect* Value);
   // nullptr for an empty text or no effect.
   const TBitmap32* Get(const TFont& Font, const std::string& Text);
+  // Blends the rendering of Text into Dst at Alpha, its top-left where Place
+  // puts a rendering of its size; false, drawing nothing, when Get has none.
+  bool Draw(TBitmap32& Dst, const TFont& Font, const std::string& Text, uint8_t Alpha,
+            const std::function<TPoint(const TBitmap32& Rendering)>& Place);
   void Drop() {
     FBmp.reset();
     FKey.clear();

@@ -23,17 +23,11 @@ int CheckBoxSkinCell(bool Enabled, bool Pressed, bool Hovered, bool Checked, int
 }
 
 void TQuorCBoxSkinSet::SetCheck(TQuorSkinOrder Value) {
-  if (Value == FCheck) return;
-  FCheck = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FCheck, Value);
 }
 
 void TQuorCBoxSkinSet::SetGraph(TQuorSkinOrder Value) {
-  if (Value == FGraph) return;
-  FGraph = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FGraph, Value);
 }
 
 TQuorCheckBox::TQuorCheckBox(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
@@ -219,14 +213,10 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     flags |= DT_WORDBREAK | DT_EDITCONTROL;
   }
   FTextRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
-  const TBitmap32* effect = FEffect.Get(font, caption);
-  if (effect) {
-    TBitmap32 copy(*effect);
-    copy.DrawMode = dmBlend;
-    copy.CombineMode = cmMerge;
-    copy.MasterAlpha = A;
-    Dst.Draw(tr.Left, R.Top + (R.Height() - copy.Height()) / 2 + copy.Height() % 2, copy);
-  } else {
+  const bool drawn = FEffect.Draw(Dst, font, caption, A, [&](const TBitmap32& rendering) {
+    return TPoint{tr.Left, R.Top + (R.Height() - rendering.Height()) / 2 + rendering.Height() % 2};
+  });
+  if (!drawn) {
     TRect r = tr;
     DrawText32(Dst, &font, r, caption, flags);
   }

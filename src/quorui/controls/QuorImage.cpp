@@ -26,9 +26,7 @@ std::string LowerExtension(const std::string& path) {
 }  // namespace
 
 void TQuorImageSkinSet::SetGraph(TQuorSkinOrder Value) {
-  if (Value == FGraph) return;
-  FGraph = Value;
-  FOwner->UpdateControlCanvas();
+  SetSkinEntry(*FOwner, FGraph, Value);
 }
 
 TQuorImage::TQuorImage(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {

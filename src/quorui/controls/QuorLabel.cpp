@@ -13,10 +13,7 @@
 #include "quorui/core/QuorUITextEffect.h"
 
 void TQuorLabelSkinSet::SetIcon(TQuorSkinOrder Value) {
-  if (Value == FIcon) return;
-  FIcon = Value;
-  FOwner->DoAutoFit();
-  FOwner->UpdateControlCanvas();
+  SetSkinEntryAndFit(*FOwner, FIcon, Value);
 }
 
 TQuorLabel::TQuorLabel(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
@@ -215,14 +212,9 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
   tr.Bottom = std::min(tr.Bottom, R.Bottom);
   FCaptionRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
 
-  const TBitmap32* effect = FEffect.Get(font, caption);
-  if (effect) {
-    TBitmap32 copy(*effect);
-    copy.DrawMode = dmBlend;
-    copy.CombineMode = cmMerge;
-    copy.MasterAlpha = AlphaValue;
-    DstBmp.Draw(tr.Left, tr.Top, copy);
-  } else {
+  if (!FEffect.Draw(DstBmp, font, caption, AlphaValue, [&](const TBitmap32&) {
+        return TPoint{tr.Left, tr.Top};
+      })) {
     TRect r = tr;
     DrawText32(DstBmp, &font, r, caption, flags);
   }

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/EventLoopImpl.h"
+#include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomControl.h"
@@ -70,6 +71,17 @@ class Probe : public TCustomControl {
   std::vector<std::string>* log_;
 };
 
+// A borderless white form where the test puts it, as the tests on a real
+// server use.
+inline TForm* PlainForm(TApplication& app, int left, int top, int width, int height) {
+  auto* f = app.CreateForm<TForm>();
+  f->SetPosition(poDesigned);
+  f->SetBorderStyle(bsNone);
+  f->SetBounds(left, top, width, height);
+  f->SetColor(clWhite);
+  return f;
+}
+
 // The application on the headless window system, the test clock, and a form at (100, 100).
 class UiTest : public ::testing::Test {
  protected:
@@ -80,11 +92,7 @@ class UiTest : public ::testing::Test {
   ~UiTest() override { ResetLoop(); }
 
  public:
-  static void ResetLoop() {
-    EventLoop& loop = EventLoop::Main();
-    loop.ClearQuit();
-    for (int i = 0; i < 100 && loop.HasPosted(); ++i) loop.ProcessEvents(0);
-  }
+  static void ResetLoop() { ::ResetLoop(); }
 
  protected:
   void Pump() {

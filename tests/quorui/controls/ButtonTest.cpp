@@ -10,18 +10,6 @@
 #include "quorui/core/QuorUIImgList.h"
 #include "quorui/core/QuorUIText.h"
 
-namespace {
-
-constexpr TColor32 kBg = 0xFFFFFFFF;
-
-TBitmap32 Canvas(int w, int h) {
-  TBitmap32 b(w, h);
-  b.Clear(kBg);
-  return b;
-}
-
-}  // namespace
-
 // Holding a repeat button, on the loop's timer: one click at the press, the
 // first repeat one delay later, then one per interval until the release.
 TEST(ButtonRepeat, HeldButtonClicksAfterOneDelayThenEveryInterval) {

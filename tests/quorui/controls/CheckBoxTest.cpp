@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr TColor32 kBg = 0xFFFFFFFF;
-
-TBitmap32 Canvas(int w, int h) {
-  TBitmap32 b(w, h);
-  b.Clear(kBg);
-  return b;
-}
-
 struct RadioGroup : ::testing::Test {
   TestParent p;
   std::unique_ptr<TQuorCheckBox> a = p.Add<TQuorCheckBox>(0, 0);

@@ -26,6 +26,14 @@ inline void Leave(TControl& c) { c.Perform(CM_MOUSELEAVE); }
 inline void MoveTo(TControl& c, int x, int y) { c.Perform(WM_MOUSEMOVE, 0, MakeLParam(x, y)); }
 
 
+// The background the control tests paint on, and a canvas cleared to it.
+constexpr TColor32 kBg = 0xFFFFFFFF;
+inline TBitmap32 Canvas(int w, int h) {
+  TBitmap32 b(w, h);
+  b.Clear(kBg);
+  return b;
+}
+
 // The frame whose colour is at (x, y), or -1.
 inline int CellAt(const TBitmap32& b, int x, int y) {
   for (int k = 0; k < 64; ++k)

@@ -159,24 +159,8 @@ struct Gallery {
     });
 
     // A GIF strip, one image per frame shown.
-    GifLayout g;
-    g.width = g.height = 8;
-    g.globalPalette = {{0, 0, 0}, {230, 60, 40}, {40, 160, 60}, {40, 80, 220}};
-    for (int k = 0; k < 3; ++k) {
-      GifFrameLayout fr;
-      fr.width = fr.height = 8;
-      fr.withControl = true;
-      fr.delay = 10;
-      fr.transparentIndex = 0;
-      fr.pixels.assign(64, uint8_t(k + 1));
-      for (int p = 0; p < 8; ++p) fr.pixels[size_t(p * 9)] = 0;
-      g.frames.push_back(fr);
-    }
-    const std::string data = EncodeGif(g);
     const std::string path = std::string(SLUMBRA_BINARY_DIR) + "/controls-gallery.gif";
-    FILE* out = fopen(path.c_str(), "wb");
-    fwrite(data.data(), 1, data.size(), out);
-    fclose(out);
+    WriteDiagonalGif(path, 10);
     for (int k = 0; k < 3; ++k) {
       Add<TQuorImage>(470 + k * 45, 300, 32, 32, [&](TQuorImage& img) {
         img.SetStretch(true);

@@ -7,14 +7,6 @@
 
 namespace {
 
-constexpr TColor32 kBg = 0xFFFFFFFF;
-
-TBitmap32 Canvas(int w, int h) {
-  TBitmap32 b(w, h);
-  b.Clear(kBg);
-  return b;
-}
-
 struct LabelFixture : ::testing::Test {
   TestSkins skins;
   TestWindow win{skins.Manager()};

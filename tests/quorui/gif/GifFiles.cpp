@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -135,4 +136,28 @@ std::vector<uint8_t> RandomIndexes(int count, int colours, uint32_t seed) {
     for (int run = 1 + rng() % 6; run > 0 && i < count; --run) v[i++] = c;
   }
   return v;
+}
+
+void WriteDiagonalGif(const std::string& path, int delay) {
+  GifLayout g;
+  g.width = g.height = 8;
+  g.globalPalette = {{0, 0, 0}, {230, 60, 40}, {40, 160, 60}, {40, 80, 220}};
+  for (int k = 0; k < 3; ++k) {
+    GifFrameLayout fr;
+    fr.width = fr.height = 8;
+    fr.withControl = true;
+    fr.delay = delay;
+    fr.transparentIndex = 0;
+    fr.pixels.assign(64, uint8_t(k + 1));
+    for (int p = 0; p < 8; ++p) fr.pixels[size_t(p * 9)] = 0;
+    g.frames.push_back(fr);
+  }
+  const std::string data = EncodeGif(g);
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    ADD_FAILURE() << "cannot write " << path;
+    return;
+  }
+  std::fwrite(data.data(), 1, data.size(), out);
+  std::fclose(out);
 }

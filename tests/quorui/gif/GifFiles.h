@@ -43,3 +43,7 @@ std::vector<TBitmap32> GiflibFrames(const std::string& data);
 // A palette of n distinct colours, and n x count indexes from a seeded generator.
 std::vector<GifRgb> TestPalette(int n, uint32_t seed);
 std::vector<uint8_t> RandomIndexes(int count, int colours, uint32_t seed);
+
+// Writes to path a GIF of three 8 x 8 frames, delay hundredths each, one
+// colour a frame (red, green, blue) with a transparent diagonal.
+void WriteDiagonalGif(const std::string& path, int delay);

@@ -8,18 +8,14 @@ namespace {
 
 TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu) {
   XDriver server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
-  if (!server.StartWindowManager()) GTEST_SKIP() << "openbox is not available";
+  if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
-  std::unique_ptr<WindowSystem> other = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
+  std::unique_ptr<WindowSystem> other = server.OpenWindowSystem();
   {
     TApplication app(*ws);
-    auto* owner = app.CreateForm<TForm>();
-    owner->SetPosition(poDesigned);
-    owner->SetBorderStyle(bsNone);
-    owner->SetBounds(40, 40, 400, 300);
-    owner->SetColor(clWhite);
+    auto* owner = PlainForm(app, 40, 40, 400, 300);
     auto* host = new MenuFormComponent(owner);  // the owner's side of the pop-up protocol
     owner->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
       if (host->PopupHandle()) PostMessage(host->PopupHandle(), WM_POPUP_FORM_MOUSEDOWN, 0, 0);
@@ -69,10 +65,7 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
     SaveShot(shot, "menu-x11-level0");
     SaveShot(server.ReadWindow(sub, l1.Width(), l1.Height()), "menu-x11-level1");
     TPoint h = centre(1, delay->GetItem(1));
-    server.MoveTo(h.X, h.Y);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(h.X, h.Y);
     ASSERT_TRUE(LoopUntil([&] { return clicks.size() == 1; }));
     EXPECT_EQ(clicks[0], "1 hour");
     EXPECT_FALSE(menu->MenuShowing());
@@ -84,10 +77,7 @@ TEST(PopupMenuOnX11, TheOwnerKeepsTheFocusAndClicksAndOtherProgramsCloseTheMenu)
     // A press in the owner closes an open menu.
     menu->Popup(120, 100, false);
     ASSERT_TRUE(menu->MenuShowing());
-    server.MoveTo(400, 300);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(400, 300);
     ASSERT_TRUE(LoopUntil([&] { return !menu->MenuShowing(); }));
     EXPECT_TRUE(clicks.size() == 1);
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "OtherClient.h"
 #include "platform/ui/UiFixture.h"
 #include "platform/ui/x11/XDriver.h"
@@ -10,25 +8,16 @@
 
 namespace {
 
-void RunFor(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  while (std::chrono::steady_clock::now() < end) EventLoop::Main().ProcessEvents(20);
-}
-
 TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIsActivated) {
   XDriver server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
-  if (!server.StartWindowManager()) GTEST_SKIP() << "openbox is not available";
+  if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
   std::vector<std::string> log;
   {
     TApplication app(*ws);
-    auto* owner = app.CreateForm<TForm>();
-    owner->SetPosition(poDesigned);
-    owner->SetBorderStyle(bsNone);
-    owner->SetBounds(40, 40, 300, 120);
-    owner->SetColor(clWhite);
+    auto* owner = PlainForm(app, 40, 40, 300, 120);
     auto* field = new Probe(owner, owner, "Field", {20, 20, 200, 50}, &log, clBlue);
     field->SetTabStop(true);
     owner->Show();
@@ -48,12 +37,9 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
     EXPECT_TRUE(drop->FormShowing());
 
     // A real click on the drop-down's item: it gets the press, the owner keeps the focus.
-    server.MoveTo(60 + 50, 90 + 20);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(60 + 50, 90 + 20);
     ASSERT_TRUE(LoopUntil([&] { return std::count(log.begin(), log.end(), "Item:click") == 1; }));
-    RunFor(std::chrono::milliseconds(300));  // let any activation change arrive
+    Pump(300);  // let any activation change arrive
     EXPECT_TRUE(owner->Active());
     EXPECT_FALSE(drop->Active());
     EXPECT_EQ(owner->ActiveControl(), field);
@@ -63,10 +49,7 @@ TEST(NoActiveFormOnX11, DropDownKeepsTheOwnersFocusAndClosesWhenAnotherProgramIs
     // Another program's window is clicked and activated: the drop-down closes.
     OtherClient other(server.Name(), {400, 300, 600, 450});
     ASSERT_TRUE(other.Mapped());
-    server.MoveTo(500, 375);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(500, 375);
     ASSERT_TRUE(LoopUntil([&] { return !drop->Visible(); }));
     EXPECT_FALSE(drop->FormShowing());
     EXPECT_FALSE(owner->Active());

@@ -9,6 +9,32 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
 
+namespace {
+
+// One piece of a selection transfer: the property's contents, read and
+// deleted in the same request (the deletion asks an incremental sender for
+// the next piece).
+struct SelectionPiece {
+  Atom type = XNone;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned char* data = nullptr;
+
+  SelectionPiece() = default;
+  SelectionPiece(const SelectionPiece&) = delete;
+  SelectionPiece& operator=(const SelectionPiece&) = delete;
+  ~SelectionPiece() {
+    if (data) XFree(data);
+  }
+  bool Take(Display* d, XWindowId window, Atom property) {
+    unsigned long after;
+    return XGetWindowProperty(d, window, property, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
+                              &count, &after, &data) == Success;
+  }
+};
+
+}  // namespace
+
 X11Clipboard::X11Clipboard(X11Display& display) : display_(display) {
   XSetWindowAttributes attrs{};
   attrs.event_mask = PropertyChangeMask;
@@ -96,24 +122,19 @@ bool X11Clipboard::Handle(XEvent& e) {
         read_ = Read::Failed;
         break;
       }
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type,
-                             &format, &count, &after, &data) != Success) {
+      SelectionPiece piece;
+      if (!piece.Take(d, window_, a.SELECTION_DATA)) {
         read_ = Read::Failed;
         break;
       }
-      if (type == a.INCR) {
+      if (piece.type == a.INCR) {
         read_ = Read::Incremental;  // deleting the property asked for the first piece
-      } else if (format == 8) {
-        Received(type, data, count);
+      } else if (piece.format == 8) {
+        Received(piece.type, piece.data, piece.count);
         if (read_ == Read::Waiting) read_ = Read::Done;
       } else {
         read_ = Read::Failed;
       }
-      if (data) XFree(data);
       display_.Flush();
       break;
     }
@@ -121,22 +142,17 @@ bool X11Clipboard::Handle(XEvent& e) {
       if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA ||
           e.xproperty.state != PropertyNewValue)
         break;
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window_, a.SELECTION_DATA, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type,
-                             &format, &count, &after, &data) != Success) {
+      SelectionPiece piece;
+      if (!piece.Take(d, window_, a.SELECTION_DATA)) {
         read_ = Read::Failed;
         break;
       }
-      if (count == 0)
+      if (piece.count == 0)
         read_ = Read::Done;  // an empty piece ends the transfer
-      else if (format == 8)
-        Received(type, data, count);
+      else if (piece.format == 8)
+        Received(piece.type, piece.data, piece.count);
       else
         read_ = Read::Failed;
-      if (data) XFree(data);
       display_.Flush();
       break;
     }

@@ -8,18 +8,14 @@ namespace {
 
 TEST(FormOnX11, RealClickAndTabReachTheRightControl) {
   XDriver server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
-  if (!server.StartWindowManager()) GTEST_SKIP() << "openbox is not available";
+  if (std::string missing = server.Start(XDriver::kWindowManager); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
   UiTest::ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
   std::vector<std::string> log;
   {
     TApplication app(*ws);
-    auto* form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(60, 40, 240, 120);
-    form->SetColor(clWhite);
+    auto* form = PlainForm(app, 60, 40, 240, 120);
     auto* a = new Probe(form, form, "A", {20, 30, 100, 90}, &log, clRed);
     auto* b = new Probe(form, form, "B", {130, 30, 210, 90}, &log, clBlue);
     a->SetTabStop(true);
@@ -36,10 +32,7 @@ TEST(FormOnX11, RealClickAndTabReachTheRightControl) {
     SaveShot(server.ReadWindow(xid, 240, 120), "ui-form-two-controls");
 
     // A real click in the middle of B.
-    server.MoveTo(60 + 170, 40 + 60);
-    server.Button(1, true);
-    server.Button(1, false);
-    server.Sync();
+    server.Click(60 + 170, 40 + 60);
     ASSERT_TRUE(LoopUntil([&] { return std::count(log.begin(), log.end(), "B:click") == 1; }));
     EXPECT_EQ(form->ActiveControl(), b);
     EXPECT_EQ(std::count(log.begin(), log.end(), "B:down@40,30"), 1);

@@ -1,23 +1,45 @@
 #include "XDriver.h"
 
+#include <chrono>
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "platform/window/x11/XServer.h"
 
 XDriver::XDriver() : server_(std::make_unique<XServer>()) {}
 XDriver::~XDriver() = default;
+std::string XDriver::Start(int needs) {
+  if (!Running()) return "Xvfb";
+  if ((needs & kWindowManager) && !StartWindowManager()) return "openbox";
+  if ((needs & kCompositor) && !StartCompositor()) return "xcompmgr";
+  return {};
+}
 bool XDriver::Running() const {
   return server_->Running();
 }
 bool XDriver::StartWindowManager() {
   return server_->StartWindowManager();
 }
+bool XDriver::StartCompositor() {
+  return server_->StartCompositor();
+}
 std::string XDriver::Name() const {
   return server_->Name();
+}
+std::unique_ptr<WindowSystem> XDriver::OpenWindowSystem() const {
+  return OpenX11WindowSystem({server_->Name().c_str(), true});
 }
 void XDriver::MoveTo(int x, int y) {
   server_->MoveTo(x, y);
 }
 void XDriver::Button(int button, bool down) {
   server_->Button(button, down);
+}
+void XDriver::Click(int x, int y) {
+  server_->MoveTo(x, y);
+  server_->Button(1, true);
+  server_->Button(1, false);
+  server_->Sync();
 }
 void XDriver::Key(unsigned long keysym, bool down) {
   server_->Key(keysym, down);
@@ -31,8 +53,17 @@ uint32_t XDriver::PixelOf(uint64_t window, int x, int y) {
 TBitmap32 XDriver::ReadWindow(uint64_t window, int width, int height) {
   return server_->ReadWindow(XWindowId(window), width, height);
 }
-bool LoopUntil(const std::function<bool()>& cond) {
-  return WaitUntil(cond);
+void XDriver::RootPosition(uint64_t window, int& x, int& y) {
+  XWindowId child;
+  XTranslateCoordinates(server_->display(), XWindowId(window), DefaultRootWindow(server_->display()), 0, 0,
+                        &x, &y, &child);
+}
+bool LoopUntil(const std::function<bool()>& cond, int ms) {
+  return WaitUntil(cond, ms);
+}
+void Pump(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) EventLoop::Main().ProcessEvents(10);
 }
 void SaveShot(const TBitmap32& image, const std::string& name) {
   SaveScreenshot(image, name);

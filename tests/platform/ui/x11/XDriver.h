@@ -6,29 +6,46 @@
 #include <string>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/window/WindowSystem.h"
 
 class XServer;
 
-// The window tests' private Xvfb, seen without any X header, so that test
-// code can use the control model's names (Xlib also has a "Screen").
+// The window tests' private Xvfb (with openbox and xcompmgr on request), seen
+// without any X header, so that test code can use the control model's names
+// (Xlib also has a "Screen").
 class XDriver {
  public:
+  // What a test needs beside the server itself.
+  enum Need { kServer = 0, kWindowManager = 1, kCompositor = 2 };
+
   XDriver();
   ~XDriver();
+  // Starts what needs (Need flags) asks for; the name of the first program
+  // that is not available ("Xvfb", "openbox", "xcompmgr"), or empty.
+  std::string Start(int needs);
   bool Running() const;
   bool StartWindowManager();
+  bool StartCompositor();
   std::string Name() const;
+  // A window system of our own on this server (a connection of its own each call).
+  std::unique_ptr<WindowSystem> OpenWindowSystem() const;
   void MoveTo(int x, int y);
   void Button(int button, bool down);
+  // Moves to (x, y), presses and releases the first button, then syncs.
+  void Click(int x, int y);
   void Key(unsigned long keysym, bool down);
   void Sync();
   uint32_t PixelOf(uint64_t window, int x, int y);
   TBitmap32 ReadWindow(uint64_t window, int width, int height);
+  // Where the server has the window's top-left on the screen.
+  void RootPosition(uint64_t window, int& x, int& y);
 
  private:
   std::unique_ptr<XServer> server_;
 };
 
-// Runs the main loop until cond holds (or 10 s pass).
-bool LoopUntil(const std::function<bool()>& cond);
+// Runs the main loop until cond holds (or ms pass).
+bool LoopUntil(const std::function<bool()>& cond, int ms = 10000);
+// Runs the main loop for about ms.
+void Pump(int ms);
 void SaveShot(const TBitmap32& image, const std::string& name);

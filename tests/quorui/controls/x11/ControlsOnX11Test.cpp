@@ -6,11 +6,12 @@
 
 #include <cstdio>
 
-#include "ControlsXDriver.h"
 #include "GifFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/UiFixture.h"
+#include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/FakeFormComponent.h"
 #include "quorui/controls/QuorButton.h"
@@ -21,12 +22,6 @@
 #include "quorui/core/QuorUITextEffect.h"
 
 namespace {
-
-void ResetLoop() {
-  EventLoop& loop = EventLoop::Main();
-  loop.ClearQuit();
-  for (int i = 0; i < 100 && loop.HasPosted(); ++i) loop.ProcessEvents(0);
-}
 
 // A translucent form holding each control in several states, at factor f.
 struct ControlsForm {
@@ -41,11 +36,7 @@ struct ControlsForm {
     auto S = [f](int v) { return int(v * f + 0.5); };
     window.SetColorManaer(&colours);
     window.Dfactor = f;
-    form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(40, 40, S(340), S(150));
-    form->SetColor(clWhite);
+    form = PlainForm(app, 40, 40, S(340), S(150));
     form->SetAlphaBlend(true);
     form->SetAlphaBlendValue(235);
     effect.SetPathcolor(clNavy);
@@ -90,24 +81,8 @@ struct ControlsForm {
     label->SetTxtEffect(&effect);
     place(label, "label", 10, 100, 200, 30);
     // An animated GIF: three 8 x 8 frames, a transparent diagonal.
-    GifLayout g;
-    g.width = g.height = 8;
-    g.globalPalette = {{0, 0, 0}, {230, 60, 40}, {40, 160, 60}, {40, 80, 220}};
-    for (int k = 0; k < 3; ++k) {
-      GifFrameLayout fr;
-      fr.width = fr.height = 8;
-      fr.withControl = true;
-      fr.delay = 20;
-      fr.transparentIndex = 0;
-      fr.pixels.assign(64, uint8_t(k + 1));
-      for (int p = 0; p < 8; ++p) fr.pixels[size_t(p * 9)] = 0;
-      g.frames.push_back(fr);
-    }
-    const std::string data = EncodeGif(g);
     const std::string path = std::string(SLUMBRA_BINARY_DIR) + "/controls-x11.gif";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(data.data(), 1, data.size(), out);
-    std::fclose(out);
+    WriteDiagonalGif(path, 20);
     auto* image = new TQuorImage(form);
     image->SetStretch(true);
     place(image, "image", 230, 100, 40, 40);
@@ -121,11 +96,11 @@ struct ControlsForm {
 };
 
 TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
-  ControlsXDriver server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
-  if (!server.StartCompositor()) GTEST_SKIP() << "xcompmgr is not available";
-  ResetLoop();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({server.Name().c_str(), true});
+  XDriver server;
+  if (std::string missing = server.Start(XDriver::kCompositor); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
+  UiTest::ResetLoop();
+  std::unique_ptr<WindowSystem> ws = server.OpenWindowSystem();
   {
     TApplication app(*ws);
     for (double f : {1.0, 1.5, 2.0}) {

@@ -1,41 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "FormXDriver.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
+#include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/ControlFixtures.h"
+#include "quorui/forms/FillBlock.h"
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/forms/TestSkins.h"
 
 namespace {
-
-class Block : public TGraphicControl {
- public:
-  Block(TComponent* owner, TWinControl* parent, TRect bounds, TColor color) : TGraphicControl(owner) {
-    SetParent(parent);
-    SetBoundsRect(bounds);
-    SetColor(color);
-  }
-
- protected:
-  void Paint() override { Canvas()->FillRect(ClientRect()); }
-};
 
 uint8_t A(uint32_t c) {
   return uint8_t(c >> 24);
 }
 
 TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
-  FormXDriver x;
-  if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
-  if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not available";
-  if (!x.StartCompositor()) GTEST_SKIP() << "xcompmgr is not available";
+  XDriver x;
+  if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
   EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = OpenX11WindowSystem({x.Name().c_str(), true});
-  ASSERT_TRUE(FormLoopUntil([&] { return ws->CompositorActive(); }));
+  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
+  ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
   {
     TApplication app(*ws);
     auto* form = app.CreateForm<TForm>();
@@ -56,7 +44,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     frame->SetParent(form);
     frame->SetColor(TColor(0xFAF6F4));
     dd->SetWorkFrame(frame);
-    new Block(form, frame, {20, 20, 120, 50}, TColor(0xD77800));
+    new FillBlock(form, frame, {20, 20, 120, 50}, TColor(0xD77800));
     // Framework controls from the bases: a panel holding a windowless control.
     auto* panel = new CountedParent(form);
     panel->SetParent(frame);
@@ -72,22 +60,22 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     form->Show();
     uint64_t xid = X11WindowHandle(*form->PlatformWindow());
     // The window manager places the window as it likes; the pointer follows it.
-    ASSERT_TRUE(FormLoopUntil([&] { return form->Active(); }));
+    ASSERT_TRUE(LoopUntil([&] { return form->Active(); }));
     TPoint at{-1, -1};
     for (int settled = 0; settled < 5;) {
-      FormPump(60);
+      Pump(60);
       TPoint now;
       x.RootPosition(xid, now.X, now.Y);
       settled = now == at ? settled + 1 : 0;
       at = now;
     }
     TBitmap32 shot;
-    ASSERT_TRUE(FormLoopUntil([&] {
+    ASSERT_TRUE(LoopUntil([&] {
       shot = x.ReadWindow(xid, 400, 300);
       // The server may show its background for a moment after the window manager moves the window.
       return shot.Width() == 400 && shot.Pixel(300, 250) == 0xFFF4F6FA && A(shot.Pixel(0, 150)) < 40;
     }));
-    FormShot(shot, "form-x11-skinned");
+    SaveShot(shot, "form-x11-skinned");
     // The server holds the shadow's alpha: rising across the band, opaque inside.
     EXPECT_LT(A(shot.Pixel(0, 150)), 40);
     for (int px = 1; px < 8; ++px) EXPECT_GE(A(shot.Pixel(px, 150)), A(shot.Pixel(px - 1, 150))) << px;
@@ -100,10 +88,10 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     uint32_t before = shot.Pixel(c.X, c.Y);
     x.MoveTo(at.X + c.X, at.Y + c.Y);
     x.Sync();
-    ASSERT_TRUE(FormLoopUntil([&] { return x.ReadWindow(xid, 400, 300).Pixel(c.X, c.Y) != before; }))
+    ASSERT_TRUE(LoopUntil([&] { return x.ReadWindow(xid, 400, 300).Pixel(c.X, c.Y) != before; }))
         << "window at " << at.X << "," << at.Y << ", the platform says "
         << form->PlatformWindow()->Bounds().Left << "," << form->PlatformWindow()->Bounds().Top;
-    FormShot(x.ReadWindow(xid, 400, 300), "form-x11-close-hover");
+    SaveShot(x.ReadWindow(xid, 400, 300), "form-x11-close-hover");
 
     // Dragging the caption moves the window under openbox.
     x.MoveTo(at.X + 150, at.Y + 20);
@@ -113,12 +101,12 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     for (int step = 1; step <= 5; ++step) {
       x.MoveTo(at.X + 150 + step * 10, at.Y + 20 + step * 6);
       x.Sync();
-      FormPump(40);
+      Pump(40);
     }
     x.Button(1, false);
     x.Sync();
     TPoint moved;
-    ASSERT_TRUE(FormLoopUntil([&] {
+    ASSERT_TRUE(LoopUntil([&] {
       x.RootPosition(xid, moved.X, moved.Y);
       return moved.Y > at.Y + 20;
     }));
@@ -127,11 +115,11 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     // Pressing and releasing the close button closes the form.
     x.MoveTo(moved.X + c.X, moved.Y + c.Y);
     x.Sync();
-    FormLoopUntil([&] { return close->Hovered(); });
+    LoopUntil([&] { return close->Hovered(); });
     x.Button(1, true);
     x.Button(1, false);
     x.Sync();
-    EXPECT_TRUE(FormLoopUntil([&] { return closes == 1; }));
+    EXPECT_TRUE(LoopUntil([&] { return closes == 1; }));
     delete form;
     FreeTestSkins(skins);
   }
