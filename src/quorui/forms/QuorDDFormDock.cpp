@@ -27,7 +27,8 @@ bool TQuorDDForm::IsMainForm() const {
 }
 
 bool TQuorDDForm::Docked() const {
-  return FDockCtrl && FDockCtrl->DockState() == TQuorUIDockState::FdkDocked;
+  // A window dragged over a site another window is docked into only passes over it.
+  return FDockCtrl && FDockCtrl->DockState() == TQuorUIDockState::FdkDocked && FDockCtrl->DockedForm() == this;
 }
 
 void TQuorDDForm::SetDockCtrl(TQuorUIParentControl* target) {
@@ -109,11 +110,12 @@ void TQuorDDForm::DockedInput(TMessage& m) {
 void TQuorDDForm::ReleaseDockTarget() {
   TQuorUIParentControl* target = FDockCtrl;
   if (!target) return;
-  const bool docked = target->DockState() == TQuorUIDockState::FdkDocked;
-  target->SetDockState(TQuorUIDockState::FdkNone);
+  const bool docked = Docked();
+  if (docked || target->DockState() == TQuorUIDockState::FdkDockIng)
+    target->SetDockState(TQuorUIDockState::FdkNone);
   SetDockCtrl(nullptr);
   if (!docked) return;
-  if (target->DockedForm() == this) target->SetDockedForm(nullptr);
+  target->SetDockedForm(nullptr);
   target->WindowProc = FDockCtrlProc ? FDockCtrlProc : [target](TMessage& m) { target->WndProc(m); };
   FDockCtrlProc = nullptr;
   FFormBtns = FOldFormBtns;

@@ -199,3 +199,39 @@ TEST_F(LayeredFormDockTest, TheCloseButtonReleasesTheSiteAndClosesTheWindow) {
   EXPECT_TRUE(Win2()->IsVisible());
   EXPECT_TRUE(dd2->FormBtns().Contains(TQuorUIFormBtn::BbiMinimize));
 }
+
+TEST_F(LayeredFormDockTest, AWindowDraggedOverAnOccupiedSiteStaysFloatingAndLeavesTheOtherDocked) {
+  DragTo({100, 130});
+  ASSERT_TRUE(dd2->Docked());
+  TForm* third = app.CreateForm<TForm>();
+  third->SetPosition(poDesigned);
+  third->SetBounds(600, 500, 300, 200);
+  auto* dd3 = new TQuorDDForm(third);
+  dd3->CanDock = true;
+  int asks3 = 0;
+  dd3->OnDockForm = [&](TObject*, TWinControl*, bool&) { ++asks3; };
+  dd3->Loaded();
+  third->Show();
+  Pump();
+  const int presents = dd3->FullPresents() + dd3->DirtyPresents();
+  ws.MoveMouse({700, 520});
+  ws.PressButton(MouseButton::Left);
+  ws.MoveMouse({705, 520});
+  Pump();
+  ws.MoveMouse({705 - 500, 520 - 370});
+  Pump();
+  EXPECT_FALSE(dd3->Docked());
+  EXPECT_NE(dd3->Shadow(), TRect{});
+  EXPECT_GT(dd3->FullPresents() + dd3->DirtyPresents(), presents);  // its own window still shows it
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(asks3, 0);
+  EXPECT_FALSE(dd3->Docked());
+  EXPECT_TRUE(dd2->Docked());
+  EXPECT_EQ(site->DockState(), TQuorUIDockState::FdkDocked);
+  EXPECT_EQ(site->DockedForm(), dd2);
+  third->Close();  // closing it leaves the other window docked
+  Pump();
+  EXPECT_EQ(site->DockState(), TQuorUIDockState::FdkDocked);
+  EXPECT_TRUE(dd2->Docked());
+}
