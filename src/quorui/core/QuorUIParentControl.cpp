@@ -360,5 +360,5 @@ void DrawScrollControlsTo(TQuorFormComponent* FormComponent, TWinControl* Contro
 
 bool IsDockedParentControl(const TControl* Control) {
   auto* p = dynamic_cast<const TQuorUIParentControl*>(Control);
-  return p && p->DockState() == TQuorUIDockState::FdkDocked;
+  return p && p->DockSite && p->DockState() == TQuorUIDockState::FdkDocked;
 }

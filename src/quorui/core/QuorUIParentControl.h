@@ -22,8 +22,14 @@ class TQuorUIParentControl : public QuorUIControlBase<TCustomControl> {
   bool KeepMouseOver = false;
   TQuorEffect Effect() const { return FEffect; }
   void SetEffect(TQuorEffect Value);
+  // A layered secondary window may be dragged onto this control and docked into it.
+  bool DockSite = false;
   TQuorUIDockState DockState() const { return FDockState; }
   virtual void SetDockState(TQuorUIDockState Value) { FDockState = Value; }
+  // The window docked into this control: the form paints its bitmap into the
+  // control's place and hands it the input over the control.
+  TQuorFormComponent* DockedForm() const { return FDockedForm; }
+  void SetDockedForm(TQuorFormComponent* Form) { FDockedForm = Form; }
   // The update rectangle of the last paint, in client coordinates.
   TRect UpdateRect() const { return FUpdateRect; }
   // The next paint draws everything anew.
@@ -96,6 +102,7 @@ class TQuorUIParentControl : public QuorUIControlBase<TCustomControl> {
  private:
   TQuorEffect FEffect = TQuorEffect::FfeNone;
   TQuorUIDockState FDockState = TQuorUIDockState::FdkNone;
+  TQuorFormComponent* FDockedForm = nullptr;
   TRect FUpdateRect;
   std::unique_ptr<TBitmap32> FBmpContent;
 };
@@ -114,5 +121,5 @@ void PaintBufferBack(TQuorUIParentControl* Control);
 void DrawFormControlsTo(TQuorFormComponent* FormComponent, TWinControl* Form, TBitmap32& Dst, const TRect& R);
 void DrawScrollControlsTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBitmap32& Dst,
                           const TRect& R);
-// A docked framework control.
+// A dock site with a window docked into it.
 bool IsDockedParentControl(const TControl* Control);

@@ -68,6 +68,7 @@ TQuorDDForm::TQuorDDForm(TComponent* AOwner) : TQuorFormComponent(AOwner) {
 
 TQuorDDForm::~TQuorDDForm() {
   FDestroying = true;
+  ReleaseDockTarget();
   for (auto* a : {FAnimater.get(), FAnimaterAlpha.get(), FFlashAnimater.get()})
     if (a) a->Stop(false);
   // The form may outlive this component: it gets its own procedure back.
@@ -78,6 +79,10 @@ void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
   TQuorFormComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FFrame) FFrame = nullptr;
+  if (AComponent == FDockCtrl) {
+    FDockCtrl = nullptr;
+    FDockCtrlProc = nullptr;
+  }
   for (auto*& b : FBtns)
     if (b == AComponent) b = nullptr;
 }
@@ -98,7 +103,15 @@ void TQuorDDForm::Loaded() {
   auto move = FParentForm->OnMouseMove;
   FParentForm->OnMouseMove = [this, move](TObject* s, TShiftState sh, int x, int y) {
     if (move) move(s, sh, x, y);
-    if (sh & ssLeft) StartMove(x, y);
+    if (sh & ssLeft) {
+      StartMove(x, y);
+    } else if (CanDock && FDockAlpha == 128 && !IsMainForm()) {
+      // The first move after a docking drag: opaque again, and docked when
+      // it ended over a dock site.
+      FDockAlpha = 255;
+      RefreshDirectForm();
+      TryDock();
+    }
   };
   auto up = FParentForm->OnMouseUp;
   FParentForm->OnMouseUp = [this, up](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -154,7 +167,7 @@ void TQuorDDForm::ApplyConstraints() {
 
 TRect TQuorDDForm::Shadow() const {
   // Without a compositor the band would show as an opaque grey frame.
-  if (!AlphaShows()) return {};
+  if (!AlphaShows() || Docked()) return {};
   if (TQuorSkinItem* form = SkinItem(SkinSet.Form)) {
     TQuorUIRect s = form->DPIShadow();
     if (form->MultiDPI) return s;  // kept per DPI: already at the window's scale
@@ -257,8 +270,9 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     case WM_NCPAINT:
       return;
     case WM_MOVE:
+      pass();  // the form takes its new bounds
+      if (CanDock && FDockAlpha == 128 && !IsMainForm()) CheckDockTarget();
       if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
-      pass();
       return;
     case WM_SIZE: {
       const TRect before = FParentForm->BoundsRect();
@@ -297,6 +311,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       return;
     case WM_CLOSE:
+      ReleaseDockTarget();
       firstShow = false;
       pass();
       return;
@@ -319,6 +334,10 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       TPoint p{int16_t(LoWord(uint32_t(m.LParam))), int16_t(HiWord(uint32_t(m.LParam)))};
+      if (m.Msg == WM_LBUTTONDBLCLK && Docked() && InRect(FCaptionRect, p)) {
+        UnDockForm({});
+        return;
+      }
       LRESULT hit = FFormState == TQuorUIFormState::BrsMax || !CanManualChangeSize ? HTCLIENT : HitTest(p);
       if (hit != HTCLIENT) {
         // The shadow band and the 4 pixels inside it resize the window.
@@ -438,7 +457,7 @@ void TQuorDDForm::SetBoundsQuiet(const TRect& r) {
 }
 
 LRESULT TQuorDDForm::HitTest(TPoint p) const {
-  bool resizable = FSizeable && !FFullScreen;
+  bool resizable = FSizeable && !FFullScreen && !Docked();
   return FormHitTest(p, FParentForm->Width(), FParentForm->Height(), Shadow(), resizable);
 }
 
@@ -473,15 +492,21 @@ void TQuorDDForm::FirstShow() {
 // --- Mouse -----------------------------------------------------------------------------
 
 void TQuorDDForm::StartMove(int x, int y) {
-  if (!CanMove || FFullScreen || FParentForm->Cursor() != crDefault) return;
+  if (!CanMove || FFullScreen || Docked() || FParentForm->Cursor() != crDefault) return;
   if (!CanMoveAny && !InRect(FCaptionRect, {x, y})) return;
+  if (CanDock && FDockAlpha != 128 && !IsMainForm()) {
+    // Half transparent while dragged, so the dock sites show through.
+    if (OnStartDock) OnStartDock(this);
+    FDockAlpha = 128;
+    RefreshDirectForm();
+  }
   FParentForm->SetCaptureControl(nullptr);
   FParentForm->Perform(WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), 0);
 }
 
 void TQuorDDForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOUSEDOWN, 0, 0);
-  if (button != mbLeft || !FSizeable || !InRect(FCaptionRect, {x, y})) return;
+  if (button != mbLeft || !FSizeable || Docked() || !InRect(FCaptionRect, {x, y})) return;
   if (shift & ssDouble) ToggleMaximize();
 }
 
@@ -686,6 +711,7 @@ void TQuorDDForm::MinimizeForm() {
 }
 
 void TQuorDDForm::BtnCloseClick() {
+  ReleaseDockTarget();
   if (auto* b = FBtns[int(TQuorUIFormBtn::BbiClose)]) {
     b->FHover = false;
     b->FDown = false;
@@ -935,6 +961,7 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
             if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full)) q->GetBackBmp(&FFormBmp, full, true);
             q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
             q->DrawDirectControl(FFormBmp, at, full);
+            DrawDockedForm(c, r);
             HookControl(q);
             if (w) paint(w, full, r, false);
           } else {
@@ -994,6 +1021,8 @@ void TQuorDDForm::RestoreBack(QuorUIControl* q, TRect& D, TRect& U) {
 
 void TQuorDDForm::RepaintChildrenOf(TWinControl* parent) {
   if (!parent->Visible()) return;
+  TPoint o = parent->OriginInForm();
+  DrawDockedForm(parent, ClipByParent(parent, {o.X, o.Y, o.X + parent->Width(), o.Y + parent->Height()}));
   // The parent has just drawn itself anew: what lies under each child is
   // taken fresh instead of putting back the parent's old picture.
   for (int i = 0; i < parent->ControlCount(); ++i)
@@ -1159,7 +1188,8 @@ void TQuorDDForm::PreparePresent(const TRect& area) {
 void TQuorDDForm::Present(const TRect* dirty) {
   Window* w = PlatformWindow();
   if (!w) return;
-  w->Present(FPresentBmp, {FParentForm->Left(), FParentForm->Top()}, dirty, 255);
+  w->Present(FPresentBmp, {FParentForm->Left(), FParentForm->Top()}, dirty,
+             CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
   if (dirty)
     ++FDirtyPresents;
   else
@@ -1168,6 +1198,11 @@ void TQuorDDForm::Present(const TRect* dirty) {
 
 void TQuorDDForm::RefreshDirectForm() {
   if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0) return;
+  if (Docked()) {
+    // The dock site draws the window as part of the main form.
+    FDockCtrl->UpdateControlCanvas();
+    return;
+  }
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(FFormBmp.BoundsRect());
@@ -1178,6 +1213,10 @@ void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
   if (!Ready() || FAnimater->Running() || FFirstHaveShowStyle || FBlur != 0 || FWinLock > 0 || FIsMinsize ||
       FFormBmp.Width() == 0)
     return;
+  if (Docked()) {
+    FDockCtrl->UpdateControlCanvas();
+    return;
+  }
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(r);

@@ -20,6 +20,7 @@
 class TQuorSkinManager;
 class TQuorSkinItem;
 class QuorUIControl;
+class TQuorUIParentControl;
 
 enum class TQuorUIFormState { BrsNormal, BrsMax };
 
@@ -52,6 +53,8 @@ class TQuorDDForm : public TQuorFormComponent {
   using TDrawBackEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp, const TRect& R)>;
   using TColorEvent = std::function<void(TObject* Sender, TColor& Color)>;
   using TFontEvent = std::function<void(TObject* Sender, TFont& Font)>;
+  // A secondary window about to dock into ACtrl; DoDock false keeps it floating.
+  using TQuorFormDockEvent = std::function<void(TObject* Sender, TWinControl* ACtrl, bool& DoDock)>;
   // The controls to draw again over a control that was just repainted at R.
   using TDrawTopLayerEvent =
       std::function<std::vector<TControl*>(TObject* Sender, TControl* Ctrl, const TRect& R)>;
@@ -160,6 +163,18 @@ class TQuorDDForm : public TQuorFormComponent {
   void StartHideAnimation();
   bool Closing() const { return Fcloseing; }
 
+  // --- Docking ---
+  // Only while docked: the window floats again at ARect (where it was before
+  // docking when ARect is empty) with its caption buttons back.
+  void UnDockForm(const TRect& ARect);
+  // The dock site the window is over (while dragged) or docked into.
+  TQuorUIParentControl* DockCtrl() const { return FDockCtrl; }
+  bool Docked() const;
+  // 128 while the window is dragged, so the dock site shows through.
+  int DockAlpha() const { return FDockAlpha; }
+  TNotifyEvent OnStartDock;
+  TQuorFormDockEvent OnDockForm, OnUnDockForm;
+
   // --- Events ---
   TPaintEvent OnBeforFormPaint, OnAfterFormPaint, OnQuorDDFormPaint;
   TUpdateEvent OnQuorFormUpdateRect;
@@ -228,6 +243,16 @@ class TQuorDDForm : public TQuorFormComponent {
   void ShowHideTick();
   void ShowHideEnded();
   void SetBoundsQuiet(const TRect& r);
+  bool IsMainForm() const;
+  // Docking: the drag over the main form's dock sites, the dock itself, and
+  // the docked window's bitmap and input carried by its dock site.
+  void CheckDockTarget();
+  void TryDock();
+  void DockInto(TQuorUIParentControl* target);
+  void SetDockCtrl(TQuorUIParentControl* target);
+  void ReleaseDockTarget();
+  void DockedInput(TMessage& m);
+  void DrawDockedForm(TControl* c, const TRect& clip);
 
   TCustomForm* FParentForm = nullptr;
   std::function<void(TMessage&)> FFormWindowProc;
@@ -262,6 +287,11 @@ class TQuorDDForm : public TQuorFormComponent {
   bool FFlashEnded = false;
   bool Fcloseing = false;
   bool FFullScreen = false;
+  int FDockAlpha = 255;
+  TQuorUIParentControl* FDockCtrl = nullptr;
+  std::function<void(TMessage&)> FDockCtrlProc;  // the dock site's own, while docked
+  TQuorUIFormBtns FOldFormBtns;
+  TRect FDockBounds;  // where the window was before docking
   int FFullPresents = 0;
   int FDirtyPresents = 0;
 };
