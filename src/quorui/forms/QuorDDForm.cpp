@@ -271,6 +271,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       return;
     case WM_MOVE:
       pass();  // the form takes its new bounds
+      FollowDockedForms();
       if (CanDock && FDockAlpha == 128 && !IsMainForm()) CheckDockTarget();
       if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
       return;
@@ -279,6 +280,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       if (m.WParam == SIZE_MINIMIZED) return;
       WindowManagerMaximized(m.WParam == SIZE_MAXIMIZED, before);
+      FollowDockedForms();
       if (FIsMinsize) {
         FIsMinsize = false;
         if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);

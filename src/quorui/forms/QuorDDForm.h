@@ -252,6 +252,10 @@ class TQuorDDForm : public TQuorFormComponent {
   void SetDockCtrl(TQuorUIParentControl* target);
   void ReleaseDockTarget();
   void DockedInput(TMessage& m);
+  // A docked window takes its dock site's place on the screen again, after the
+  // main form or the site moved or changed size.
+  void FollowDockSite();
+  void FollowDockedForms();
   void DrawDockedForm(TControl* c, const TRect& clip);
 
   TCustomForm* FParentForm = nullptr;

@@ -95,6 +95,7 @@ void TQuorDDForm::DockedInput(TMessage& m) {
     // The pointer left the dock site: it left the docked window too.
     if (target && m.Msg == CM_MOUSELEAVE) FParentForm->Perform(WM_MOUSELEAVE);
     if (FDockCtrlProc) FDockCtrlProc(m);
+    if (target && (m.Msg == WM_WINDOWPOSCHANGED || m.Msg == WM_SIZE)) FollowDockSite();
     return;
   }
   // The dock site keeps the press, so the release reaches the docked form
@@ -105,6 +106,27 @@ void TQuorDDForm::DockedInput(TMessage& m) {
     if (!target->Focused() && target->CanFocus()) target->SetFocus();
   }
   m.Result = FParentForm->Perform(m.Msg, m.WParam, m.LParam);
+}
+
+void TQuorDDForm::FollowDockSite() {
+  if (!Docked() || FDestroying) return;
+  const TRect site = ScreenRect(FDockCtrl);
+  const TRect now = FParentForm->BoundsRect();
+  if (site == now) return;
+  // The window's own move tells its pop-ups to follow.
+  SetBoundsQuiet(site);
+  if (site.Width() == now.Width() && site.Height() == now.Height()) return;
+  RePaintForm();  // the bitmap takes the site's new size
+  FDockCtrl->UpdateControlCanvas();
+}
+
+void TQuorDDForm::FollowDockedForms() {
+  if (!IsMainForm()) return;
+  for (int i = 0; i < FParentForm->ComponentCount(); ++i) {
+    auto* site = dynamic_cast<TQuorUIParentControl*>(FParentForm->Components(i));
+    if (!site || !IsDockedParentControl(site)) continue;
+    if (auto* docked = dynamic_cast<TQuorDDForm*>(site->DockedForm())) docked->FollowDockSite();
+  }
 }
 
 void TQuorDDForm::ReleaseDockTarget() {

@@ -235,3 +235,45 @@ TEST_F(LayeredFormDockTest, AWindowDraggedOverAnOccupiedSiteStaysFloatingAndLeav
   EXPECT_EQ(site->DockState(), TQuorUIDockState::FdkDocked);
   EXPECT_TRUE(dd2->Docked());
 }
+
+TEST_F(LayeredFormDockTest, TheDockedWindowFollowsTheMainFormAndTheSite) {
+  DragTo({100, 130});
+  ASSERT_TRUE(dd2->Docked());
+  const TColor32 blue = Color32(clBlue) | 0xFF000000;
+  // Where a pop-up of the docked window would open: below the swatch.
+  auto swatchOnScreen = [&] { return swatch->ClientToScreen({0, 0}); };
+
+  const TRect mainBounds = form->BoundsRect();
+  form->SetBounds(mainBounds.Left + 30, mainBounds.Top + 40, mainBounds.Width(), mainBounds.Height());
+  Pump();
+  ASSERT_EQ(form->BoundsRect().Left, 130);
+  EXPECT_EQ(second->BoundsRect(), (TRect{180, 200, 380, 350}));
+  EXPECT_EQ(swatchOnScreen(), (TPoint{220, 260}));
+  // The docked window's input still lands where it shows.
+  swatch->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+    ++swatchPresses;
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 5);
+  };
+  ws.ClickAt({180 + 45, 200 + 65});
+  Pump();
+  EXPECT_EQ(swatchPresses, 1);
+
+  // The site moves and grows: the window takes its new place and size.
+  site->SetBounds(20, 30, 250, 180);
+  Pump();
+  EXPECT_EQ(second->BoundsRect(), (TRect{150, 170, 400, 350}));
+  EXPECT_EQ(swatchOnScreen(), (TPoint{190, 230}));
+  EXPECT_EQ(dd2->FormBmp().Width(), 250);
+  EXPECT_EQ(dd2->FormBmp().Height(), 180);
+  EXPECT_EQ(dd->FormBmp().Pixel(20 + 45, 30 + 65), blue);
+  EXPECT_EQ(dd->FormBmp().Pixel(20 + 240, 30 + 170), 0xFFFFFFFFu);  // its body fills the grown site
+
+  // Undocked, it floats where it was before and no longer follows.
+  dd2->UnDockForm({});
+  Pump();
+  const TRect floating = second->BoundsRect();
+  form->SetBounds(100, 100, mainBounds.Width(), mainBounds.Height());
+  Pump();
+  EXPECT_EQ(second->BoundsRect(), floating);
+}
