@@ -79,10 +79,7 @@ void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
   TQuorFormComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FFrame) FFrame = nullptr;
-  if (AComponent == FDockCtrl) {
-    FDockCtrl = nullptr;
-    FDockCtrlProc = nullptr;
-  }
+  if (AComponent == FDockCtrl) DockSiteGone();
   for (auto*& b : FBtns)
     if (b == AComponent) b = nullptr;
 }

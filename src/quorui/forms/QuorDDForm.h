@@ -251,6 +251,7 @@ class TQuorDDForm : public TQuorFormComponent {
   void DockInto(TQuorUIParentControl* target);
   void SetDockCtrl(TQuorUIParentControl* target);
   void ReleaseDockTarget();
+  void DockSiteGone();
   void DockedInput(TMessage& m);
   // A docked window takes its dock site's place on the screen again, after the
   // main form or the site moved or changed size.

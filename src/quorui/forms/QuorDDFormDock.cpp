@@ -148,6 +148,27 @@ void TQuorDDForm::ReleaseDockTarget() {
   target->UpdateControlCanvas();
 }
 
+void TQuorDDForm::DockSiteGone() {
+  // Called while the dock site is being freed: it is still whole, but nothing
+  // is drawn into it or handed to it any more.
+  TQuorUIParentControl* site = FDockCtrl;
+  const bool docked = Docked();
+  FDockCtrl = nullptr;
+  FDockCtrlProc = nullptr;
+  if (!docked) return;
+  FFormBtns = FOldFormBtns;
+  // When the main form goes, the program is ending: the window is not shown again.
+  TCustomForm* main = ::GetParentForm(site);
+  if (FDestroying || !Application || Application->Terminated() || !main ||
+      (main->ComponentState() & csDestroying) || (FParentForm->ComponentState() & csDestroying))
+    return;
+  // Floating again where it was before docking, in its own window.
+  SetBoundsQuiet(FDockBounds);
+  RePaintForm();
+  if (Window* w = PlatformWindow(); w && FParentForm->Visible()) w->Show(true);
+  RefreshDirectForm();
+}
+
 void TQuorDDForm::UnDockForm(const TRect& ARect) {
   if (!Docked()) return;
   if (!ARect.IsEmpty()) FDockBounds = ARect;

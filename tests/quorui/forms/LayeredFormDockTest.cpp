@@ -277,3 +277,37 @@ TEST_F(LayeredFormDockTest, TheDockedWindowFollowsTheMainFormAndTheSite) {
   Pump();
   EXPECT_EQ(second->BoundsRect(), floating);
 }
+
+TEST_F(LayeredFormDockTest, AFreedSiteGivesTheDockedWindowBackItsOwnWindow) {
+  DragTo({100, 130});
+  ASSERT_TRUE(dd2->Docked());
+  int presses = 0;
+  swatch->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+  delete site;
+  site = nullptr;
+  Pump();
+  EXPECT_FALSE(dd2->Docked());
+  EXPECT_EQ(dd2->DockCtrl(), nullptr);
+  EXPECT_TRUE(Win2()->IsVisible());
+  EXPECT_EQ(second->BoundsRect(), (TRect{100, 130, 400, 330}));
+  EXPECT_TRUE(dd2->FormBtns().Contains(TQuorUIFormBtn::BbiMinimize));
+  EXPECT_EQ(dd2->FormBmp().Width(), 300);
+  EXPECT_NE(dd2->Shadow(), TRect{});
+  // Its own window takes the clicks again, and the main form no longer shows it.
+  ws.ClickAt(swatch->ClientToScreen({5, 5}));
+  Pump();
+  EXPECT_EQ(presses, 1);
+  EXPECT_NE(ShownAt(45, 65), Color32(clBlue) | 0xFF000000);
+}
+
+TEST_F(LayeredFormDockTest, AFreedMainFormLeavesTheDockedWindowAlone) {
+  DragTo({100, 130});
+  ASSERT_TRUE(dd2->Docked());
+  delete form;
+  form = nullptr;
+  dd = nullptr;
+  site = nullptr;
+  Pump();
+  EXPECT_EQ(dd2->DockCtrl(), nullptr);
+  EXPECT_FALSE(Win2()->IsVisible());  // the program is ending: nothing flashes up
+}
