@@ -183,6 +183,10 @@ void TQuorDDForm::DrawDockedForm(TControl* c, const TRect& clip) {
   // Only a layered form's bitmap is the window as it looks.
   auto* docked = dynamic_cast<TQuorDDForm*>(site->DockedForm());
   if (!docked || docked->FFormBmp.Empty()) return;
+  // A move of one of the site's parents tells the site nothing, but repaints it.
+  const TRect screen = ScreenRect(site), bounds = docked->FParentForm->BoundsRect();
+  if (screen != bounds && screen.Width() == bounds.Width() && screen.Height() == bounds.Height())
+    docked->FollowDockSite();
   TPoint o = c->OriginInForm();
   TRect r;
   if (!IntersectRect(r, clip, {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()})) return;

@@ -311,3 +311,17 @@ TEST_F(LayeredFormDockTest, AFreedMainFormLeavesTheDockedWindowAlone) {
   EXPECT_EQ(dd2->DockCtrl(), nullptr);
   EXPECT_FALSE(Win2()->IsVisible());  // the program is ending: nothing flashes up
 }
+
+TEST_F(LayeredFormDockTest, TheDockedWindowFollowsAMoveOfTheSitesParent) {
+  auto* holder = new TQuorUIParentControl(form);
+  holder->SetParent(form);
+  holder->SetBounds(0, 0, 400, 300);
+  site->SetParent(holder);
+  Pump();
+  DragTo({100, 130});
+  ASSERT_TRUE(dd2->Docked());
+  holder->SetBounds(20, 10, 380, 290);
+  Pump();
+  EXPECT_EQ(second->BoundsRect(), (TRect{170, 170, 370, 320}));
+  EXPECT_EQ(swatch->ClientToScreen({0, 0}), (TPoint{210, 230}));
+}
