@@ -88,8 +88,6 @@ class TControl : public TComponent {
 
   TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle style) { controlStyle_ = style; }
-  TControlState ControlState() const { return controlState_; }
-  void SetControlState(TControlState state) { controlState_ = state; }
 
   // Marks the control's area for repainting; Repaint paints it at once.
   virtual void Invalidate();

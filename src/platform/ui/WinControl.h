@@ -37,7 +37,6 @@ class TWinControl : public TControl {
 
   HWND Handle();
   bool HandleAllocated() const { return handle_ != nullptr; }
-  void HandleNeeded() { Handle(); }
   virtual void CreateParams(TCreateParams& params);
   // Asks for the window to be made again from CreateParams (CM_RECREATEWND);
   // only forms have a window of their own.

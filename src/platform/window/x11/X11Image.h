@@ -20,7 +20,6 @@ class X11Image {
   void Resize(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
-  bool UsesShm() const { return shm_.shmaddr != nullptr; }
 
   // The pixels to write into, row by row (Width() per row). Waits first until
   // the server has read the previous shared-memory put.
@@ -29,7 +28,6 @@ class X11Image {
   void Put(Drawable drawable, GC gc, const TRect& r);
   // The server finished reading a shared-memory put.
   void Completed() { pending_ = false; }
-  int CompletionEvent() const { return completionEvent_; }
 
  private:
   void Release();
