@@ -11,10 +11,8 @@ TThread::TThread(bool createSuspended) {
 
 TThread::~TThread() {
   *alive_ = false;
-  if (started_ && worker_.Running()) {
+  if (started_) {
     Terminate();
-    worker_.Join();
-  } else if (started_) {
     worker_.Join();
   }
 }
@@ -23,19 +21,19 @@ void TThread::Start() {
   if (started_) return;
   started_ = true;
   worker_.Start([this, alive = alive_](WorkerThread&) {
-    try {
-      Execute();
-    } catch (...) {
+    auto finish = [this, alive] {
       finished_ = true;
       PostToMain([this, alive] {
         if (*alive) AfterExecute();
       });
+    };
+    try {
+      Execute();
+    } catch (...) {
+      finish();
       throw;
     }
-    finished_ = true;
-    PostToMain([this, alive] {
-      if (*alive) AfterExecute();
-    });
+    finish();
   });
 }
 
