@@ -99,12 +99,10 @@ bool SvgDocument::HasElement(std::string_view id) const {
 bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment align, bool autoViewBox,
                          std::string_view elementId) const {
   bmp.Delete();
-  if (width < 1 || height < 1 || !bmp.SetSize(width, height)) return false;
+  if (width < 1 || height < 1) return false;
+  if (!elementId.empty() && !HasElement(elementId)) return false;
+  if (!bmp.SetSize(width, height)) return false;
   const std::string ref = elementId.empty() ? std::string() : "#" + std::string(elementId);
-  if (!ref.empty() && !rsvg_handle_has_sub(handle_->rsvg, ref.c_str())) {
-    bmp.Delete();
-    return false;
-  }
   // SetSize cleared the pixels, as cairo expects of a new surface.
   static_assert(sizeof(TColor32) == 4);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
