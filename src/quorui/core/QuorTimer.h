@@ -23,7 +23,6 @@
 class TQuorTimer : public TComponent {
  public:
   using TNotifyEvent = std::function<void(TQuorTimer* Sender)>;
-  enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
   explicit TQuorTimer(TComponent* AOwner = nullptr);
   // No OnTimer fires once destruction has begun.
@@ -37,9 +36,6 @@ class TQuorTimer : public TComponent {
   void SetInterval(uint32_t Value);
   const TNotifyEvent& OnTimer() const { return FOnTimer; }
   void SetOnTimer(TNotifyEvent Value) { FOnTimer = std::move(Value); }
-  // Kept for the owner; the worker runs at the normal priority.
-  TThreadPriority ThreadPriority() const { return FThreadPriority; }
-  void SetThreadPriority(TThreadPriority Value) { FThreadPriority = Value; }
 
   // What the worker shares with the timer (defined in the .cpp).
   struct Shared;
@@ -52,6 +48,5 @@ class TQuorTimer : public TComponent {
   bool FEnabled = false;
   uint32_t FInterval = 1000;
   TNotifyEvent FOnTimer;
-  TThreadPriority FThreadPriority = tpNormal;
   std::shared_ptr<Shared> FShared;
 };
