@@ -117,7 +117,6 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorUIFormState FormState() const { return FFormState; }
   // Maximised by the window manager rather than by the caption button.
   bool AutoMaxSize() const { return FAutoMaxSize; }
-  bool IsMinimized() const { return FIsMinsize; }
   bool FullScreen() const { return FFullScreen; }
   void SetFullScreen(bool value);
   // Whether per-pixel alpha reaches the screen (a compositor runs).
