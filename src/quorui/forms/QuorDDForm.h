@@ -100,7 +100,6 @@ class TQuorDDForm : public TQuorFormComponent {
 
   // --- State ---
   TBitmap32& FormBmp() { return FFormBmp; }
-  TRect WorkRect() const { return FWorkRect; }
   TRect GetCaptionRect() const override { return FCaptionRect; }
   TRect GetWorkRect() const override { return FWorkRect; }
   TBitmap32* GetBuffer() override { return &FFormBmp; }
