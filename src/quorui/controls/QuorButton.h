@@ -151,11 +151,9 @@ class TQuorButton : public TQuorUIGraphicControl {
   TFont StateFont(TQuorUIBtnStatus Status) const;
   void DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status);
   bool MakeGlyph(uint8_t A, bool Pressed, bool Hovered);
-  void DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, bool Pressed, int& gl, int& gt);
   void DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph);
   void DrawBadge(TBitmap32& Dst, const TRect& R);
   void ClearCut();
-  void ApplyAutoHint();
 
   TQuorBtnSkinSet FSkinSet{this};
   TAlignment FAlignment = taCenter;

@@ -140,24 +140,23 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   const bool enabled = Enabled(), pressed = IsMouseDown(), hovered = IsMouseOver();
   const TSize mark = MarkSize();
   const TRect mr{R.Left + M, R.Top + (H - mark.cy) / 2, R.Left + M + mark.cx, R.Top + (H - mark.cy) / 2 + mark.cy};
-  FLastCell = -1;
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Check())) {
     item->SetAlpha(A);
     const int states = std::max<int>(1, item->StateCount), images = std::max<int>(1, item->ImgCount);
-    FLastCell = CheckBoxSkinCell(enabled, pressed, hovered, FChecked, states, images);
+    const int cell = CheckBoxSkinCell(enabled, pressed, hovered, FChecked, states, images);
     const TRect src = item->GetDPIRect();
-    DrawStateFrameRect32(Dst, *item->GetBmp(), std::max(1, src.Width() / (states * images)), mr, src, FLastCell);
+    DrawStateFrameRect32(Dst, *item->GetBmp(), std::max(1, src.Width() / (states * images)), mr, src, cell);
   } else if (UseSvgRes) {
     TQuorSvgResManager& cache = SvgResManager();
     cache.SetDfactor(GetDfactor());
     const TBitmap32& strip = FRadioItem ? cache.RadioBox() : cache.CheckBox();
-    FLastCell = (!enabled ? 6 : pressed ? 4 : hovered ? 2 : 0) + (FChecked ? 1 : 0);
+    const int cell = (!enabled ? 6 : pressed ? 4 : hovered ? 2 : 0) + (FChecked ? 1 : 0);
     if (!strip.Empty()) {
       TBitmap32 s(strip);
       s.DrawMode = dmBlend;
       s.CombineMode = cmMerge;
       s.MasterAlpha = A;
-      DrawStateFrame32(Dst, s, std::max(1, strip.Height()), mr, FLastCell);
+      DrawStateFrame32(Dst, s, std::max(1, strip.Height()), mr, cell);
     }
   } else {
     TColor c = clBlack;

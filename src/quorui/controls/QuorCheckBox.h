@@ -59,8 +59,6 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   void SetTxtEffect(TQuorUITextEffect* Value);
   TQuorCBoxSkinSet* SkinSet() { return &FSkinSet; }
 
-  // The skin cell or glyph frame of the last paint's mark (-1: drawn with colours).
-  int LastMarkCell() const { return FLastCell; }
   bool CaptionCut() const { return FCut; }
   TRect TextRect() const { return FTextRect; }
   int EffectRenders() const { return FEffect.Renders(); }
@@ -97,7 +95,6 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   bool FAutoHint = true;
   bool FAcceptColorManager = true;
   bool FCut = false;
-  int FLastCell = -1;
   TRect FTextRect{0, 0, 0, 0};
   SavedHint FSavedHint;
   CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};

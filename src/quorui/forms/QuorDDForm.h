@@ -100,7 +100,6 @@ class TQuorDDForm : public TQuorFormComponent {
 
   // --- State ---
   TBitmap32& FormBmp() { return FFormBmp; }
-  TRect WorkRect() const { return FWorkRect; }
   TRect GetCaptionRect() const override { return FCaptionRect; }
   TRect GetWorkRect() const override { return FWorkRect; }
   TBitmap32* GetBuffer() override { return &FFormBmp; }
@@ -117,7 +116,6 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorUIFormState FormState() const { return FFormState; }
   // Maximised by the window manager rather than by the caption button.
   bool AutoMaxSize() const { return FAutoMaxSize; }
-  bool IsMinimized() const { return FIsMinsize; }
   bool FullScreen() const { return FFullScreen; }
   void SetFullScreen(bool value);
   // Whether per-pixel alpha reaches the screen (a compositor runs).

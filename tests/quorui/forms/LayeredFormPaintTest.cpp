@@ -421,11 +421,11 @@ TEST_F(LayeredFormTest, FormExpandInsetsTheBodyOfAWindowThatCannotBeResized) {
   dd->Loaded();
   form->Show();
   Pump();
-  EXPECT_EQ(dd->WorkRect(), (TRect{8, 8, 392, 292}));  // resizable: no room left
+  EXPECT_EQ(dd->GetWorkRect(), (TRect{8, 8, 392, 292}));  // resizable: no room left
   dd->SetSizeAble(false);
   dd->CanManualChangeSize = false;
   dd->RePaintForm();
-  EXPECT_EQ(dd->WorkRect(), (TRect{18, 18, 382, 282}));
+  EXPECT_EQ(dd->GetWorkRect(), (TRect{18, 18, 382, 282}));
   EXPECT_EQ(dd->GetCaptionRect().Top, 18);
   EXPECT_EQ(dd->FormBmp().Pixel(200, 150), clWhite32);
   EXPECT_LT(AlphaComponent(dd->FormBmp().Pixel(14, 150)), 255);

@@ -98,7 +98,7 @@ TEST_F(LayeredFormTest, TheMainFormMinimisesUnlessHandled) {
   handle = false;
   dd->MinimizeForm();
   EXPECT_EQ(minimised, 1);
-  EXPECT_TRUE(dd->IsMinimized());
+  EXPECT_TRUE(dd->GetIsMinimized());
 }
 
 TEST_F(LayeredFormTest, ShakeGoesTwoPixelsLeftAndBack) {
