@@ -194,13 +194,3 @@ TDateTime UnixToDateTime(double unixSeconds) {
 double DateTimeToUnix(TDateTime dt) {
   return (dt - UnixDateDelta) * SecsPerDay;
 }
-
-TDateTime SystemNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  time_t secs = ts.tv_sec;
-  tm local{};
-  localtime_r(&secs, &local);
-  // Shift into local time by the zone's offset at this moment.
-  return UnixToDateTime(static_cast<double>(secs + local.tm_gmtoff) + ts.tv_nsec / 1e9);
-}

@@ -54,6 +54,3 @@ TDateTime IncMonth(TDateTime dt, int months);
 TDateTime UnixToDateTime(double unixSeconds);
 double DateTimeToUnix(TDateTime dt);
 
-// Local wall time from the system. Everything else asks Now() (runtime/Clock.h),
-// which follows the installed clock.
-TDateTime SystemNow();

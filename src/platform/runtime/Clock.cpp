@@ -28,7 +28,7 @@ uint64_t SystemClock::MonotonicMs() const {
 }
 
 TDateTime SystemClock::WallNow() const {
-  return SystemNow();
+  return UnixToLocalTime(UnixNow());
 }
 
 double Clock::UnixNow() const {

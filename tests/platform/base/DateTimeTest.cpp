@@ -84,7 +84,6 @@ TEST(DateTime, IncMonthClampsTheDayAndKeepsTheTime) {
 TEST(DateTime, UnixTime) {
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), EncodeDate(1970, 1, 1));
   EXPECT_DOUBLE_EQ(DateTimeToUnix(EncodeDateTime(2001, 9, 9, 1, 46, 40, 0)), 1e9);
-  EXPECT_GT(SystemNow(), EncodeDate(2020, 1, 1));
 }
 
 TEST(DateTime, CorruptValuesDecodeWithoutUndefinedBehaviour) {

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <ctime>
 #include <thread>
 
 #include "LoopHelpers.h"
+#include "platform/runtime/LocalZone.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {
@@ -29,7 +31,7 @@ TEST(ClockTest, TestClockDrivesNowAndTickCountsAndUninstallsItself) {
     EXPECT_NEAR(Time(), EncodeTime(0, 0, 30, 0), 1e-9);
   }
   EXPECT_FALSE(Clock::Current().IsManual());
-  EXPECT_LT(std::fabs(Now() - SystemNow()), 5 * OneSecond);
+  EXPECT_LT(std::fabs(Now() - UnixToLocalTime(double(time(nullptr)))), 5 * OneSecond);
   const uint64_t a = GetTickCount64();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GT(GetTickCount64(), a);  // the system's count moves on its own
