@@ -7,8 +7,10 @@
 # It fails as well when Xlib leaks out of the window layer's X11 backend: only
 # src/platform/window/x11 includes the X headers (<X11/...>) or a header of
 # that folder which brings them along; of the tests, only those in an x11
-# folder (they start their own display) may. Each such include is printed as
-#   <file>: "<include>" is Xlib, kept to src/platform/window/x11
+# folder (they start their own display) may. Nor does any other module of src
+# link the X libraries through pkg_check_modules. Each such include or library
+# is printed as
+#   <file>: "<include or library>" is Xlib, kept to src/platform/window/x11
 cmake_minimum_required(VERSION 3.22)
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -DLAYERS=<lowest>,...,<highest> -P ${CMAKE_SCRIPT_MODE_FILE}")
@@ -114,11 +116,33 @@ foreach(_layer IN LISTS LAYERS)
   endforeach()
 endforeach()
 
+# Nor does a module outside the backend link the X libraries.
+set(_xlibModules x11 xext xrender xrandr xfixes xscrnsaver xtst xi x11-xcb xcb)
+file(GLOB_RECURSE _lists ${ROOT}/src/CMakeLists.txt)
+list(SORT _lists)
+foreach(_list IN LISTS _lists)
+  file(RELATIVE_PATH _rel "${ROOT}" "${_list}")
+  if(_rel MATCHES "^${_xlibHome}/")
+    continue()
+  endif()
+  file(READ "${_list}" _text)
+  string(REGEX MATCHALL "pkg_check_modules[ \t]*\\([^)]*\\)" _calls "${_text}")
+  foreach(_call IN LISTS _calls)
+    string(REGEX REPLACE "[ \t\r\n()]+" ";" _words "${_call}")
+    foreach(_word IN LISTS _words)
+      if(_word IN_LIST _xlibModules)
+        message("${_rel}: \"${_word}\" is Xlib, kept to ${_xlibHome}")
+        math(EXPR _xlib "${_xlib} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(_checked EQUAL 0)
   message(FATAL_ERROR "no source files below ${ROOT}/src")
 endif()
 if(_upward GREATER 0 OR _xlib GREATER 0)
   message(FATAL_ERROR "${_upward} include(s) go up a layer (layers, lowest first: ${LAYERS}); "
-                      "${_xlib} include(s) of Xlib outside ${_xlibHome}")
+                      "${_xlib} use(s) of Xlib outside ${_xlibHome}")
 endif()
 message("${_checked} files read; no include goes up a layer, none brings Xlib out of ${_xlibHome}")
