@@ -4,6 +4,13 @@
 #   cmake -DROOT=<tree> -DLAYERS=platform,quorui,public,app -P CheckLayerIncludes.cmake
 # LAYERS lists the layers lowest first. Each include that goes up is printed as
 #   <file>: "<include>" is in <layer>, above <own layer>
+# It fails as well when Xlib leaks out of the window layer's X11 backend: only
+# src/platform/window/x11 includes the X headers (<X11/...>) or a header of
+# that folder which brings them along; of the tests, only those in an x11
+# folder (they start their own display) may. Nor does any other module of src
+# link the X libraries through pkg_check_modules. Each such include or library
+# is printed as
+#   <file>: "<include or library>" is Xlib, kept to src/platform/window/x11
 cmake_minimum_required(VERSION 3.22)
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -DLAYERS=<lowest>,...,<highest> -P ${CMAKE_SCRIPT_MODE_FILE}")
@@ -29,8 +36,48 @@ function(included_layer file include quoted out)
   set(${out} "${_layer}" PARENT_SCOPE)
 endfunction()
 
+# The headers of the X11 backend that bring Xlib along, directly or through
+# another of them; its other headers (the backend's factories) are for everyone.
+set(_xlibHome src/platform/window/x11)
+file(GLOB _backendHeaders ${ROOT}/${_xlibHome}/*.h)
+set(_xlibHeaders)
+set(_grew ON)
+while(_grew)
+  set(_grew OFF)
+  foreach(_header IN LISTS _backendHeaders)
+    get_filename_component(_name "${_header}" NAME)
+    if(_name IN_LIST _xlibHeaders)
+      continue()
+    endif()
+    file(STRINGS "${_header}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(_line IN LISTS _lines)
+      if(_line MATCHES "include[ \t]*[<\"](X11/|(platform/window/x11/)?([^/>\"]+)[>\"])")
+        if(CMAKE_MATCH_1 STREQUAL "X11/" OR CMAKE_MATCH_3 IN_LIST _xlibHeaders)
+          list(APPEND _xlibHeaders ${_name})
+          set(_grew ON)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endwhile()
+
+# Whether the include brings Xlib into a file outside the places that may have it.
+function(leaks_xlib rel include out)
+  set(_leak OFF)
+  if(NOT rel MATCHES "^${_xlibHome}/" AND NOT rel MATCHES "^tests/(.+/)?x11/")
+    if(include MATCHES "^X11/")
+      set(_leak ON)
+    elseif(include MATCHES "^platform/window/x11/([^/]+)$" AND CMAKE_MATCH_1 IN_LIST _xlibHeaders)
+      set(_leak ON)
+    endif()
+  endif()
+  set(${out} ${_leak} PARENT_SCOPE)
+endfunction()
+
 set(_checked 0)
 set(_upward 0)
+set(_xlib 0)
 foreach(_layer IN LISTS LAYERS)
   list(FIND LAYERS ${_layer} _rank)
   file(GLOB_RECURSE _files
@@ -49,6 +96,12 @@ foreach(_layer IN LISTS LAYERS)
       if(CMAKE_MATCH_1 STREQUAL "\"")
         set(_quoted ON)
       endif()
+      file(RELATIVE_PATH _rel "${ROOT}" "${_file}")
+      leaks_xlib("${_rel}" "${_include}" _leak)
+      if(_leak)
+        message("${_rel}: \"${_include}\" is Xlib, kept to ${_xlibHome}")
+        math(EXPR _xlib "${_xlib} + 1")
+      endif()
       included_layer("${_file}" "${_include}" ${_quoted} _to)
       if(_to STREQUAL "")
         continue()
@@ -63,10 +116,33 @@ foreach(_layer IN LISTS LAYERS)
   endforeach()
 endforeach()
 
+# Nor does a module outside the backend link the X libraries.
+set(_xlibModules x11 xext xrender xrandr xfixes xscrnsaver xtst xi x11-xcb xcb)
+file(GLOB_RECURSE _lists ${ROOT}/src/CMakeLists.txt)
+list(SORT _lists)
+foreach(_list IN LISTS _lists)
+  file(RELATIVE_PATH _rel "${ROOT}" "${_list}")
+  if(_rel MATCHES "^${_xlibHome}/")
+    continue()
+  endif()
+  file(READ "${_list}" _text)
+  string(REGEX MATCHALL "pkg_check_modules[ \t]*\\([^)]*\\)" _calls "${_text}")
+  foreach(_call IN LISTS _calls)
+    string(REGEX REPLACE "[ \t\r\n()]+" ";" _words "${_call}")
+    foreach(_word IN LISTS _words)
+      if(_word IN_LIST _xlibModules)
+        message("${_rel}: \"${_word}\" is Xlib, kept to ${_xlibHome}")
+        math(EXPR _xlib "${_xlib} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(_checked EQUAL 0)
   message(FATAL_ERROR "no source files below ${ROOT}/src")
 endif()
-if(_upward GREATER 0)
-  message(FATAL_ERROR "${_upward} include(s) go up a layer (layers, lowest first: ${LAYERS})")
+if(_upward GREATER 0 OR _xlib GREATER 0)
+  message(FATAL_ERROR "${_upward} include(s) go up a layer (layers, lowest first: ${LAYERS}); "
+                      "${_xlib} use(s) of Xlib outside ${_xlibHome}")
 endif()
-message("${_checked} files read; no include goes up a layer")
+message("${_checked} files read; no include goes up a layer, none brings Xlib out of ${_xlibHome}")

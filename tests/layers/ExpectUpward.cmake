@@ -1,5 +1,5 @@
 # Runs the layer check on FIXTURE and passes only when it fails and reports
-# exactly the upward includes listed in FIXTURE/expected.txt.
+# exactly the upward includes and the Xlib leaks listed in FIXTURE/expected.txt.
 cmake_minimum_required(VERSION 3.22)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} -DLAYERS=${LAYERS} -P ${CHECK}
@@ -9,7 +9,7 @@ if(_rc EQUAL 0)
 endif()
 file(STRINGS ${FIXTURE}/expected.txt _expected)
 string(REPLACE "\n" ";" _reported "${_err}")
-list(FILTER _reported INCLUDE REGEX "\" is in [a-z]+, above ")
+list(FILTER _reported INCLUDE REGEX "\" is (in [a-z]+, above |Xlib, )")
 list(SORT _reported)
 list(SORT _expected)
 if(NOT _reported STREQUAL _expected)

@@ -28,7 +28,7 @@ bool LogPowerBackend::SetKeepAwake(bool on) {
 }
 
 bool LogPowerBackend::IdleMilliseconds(uint64_t& ms) {
-  if (x11_.IdleMilliseconds(ms)) return Succeed();
+  if (desktop_ != nullptr && desktop_->IdleMilliseconds(ms)) return Succeed();
   return Fail("no idle time without a display");
 }
 

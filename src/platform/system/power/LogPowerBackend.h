@@ -1,15 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/system/power/PowerBackend.h"
-#include "platform/system/power/X11Session.h"
+#include "platform/window/DesktopSession.h"
 
 // Writes one line per action to a file and never acts, for tests and demos.
-// Idle time is still read from the display when there is one (reading only).
+// Idle time is still read from the desktop when one is given (reading only:
+// the monitor and other programs' windows are left alone).
 class LogPowerBackend final : public PowerBackend {
  public:
-  explicit LogPowerBackend(std::string path) : path_(std::move(path)) {}
+  explicit LogPowerBackend(std::string path, std::unique_ptr<DesktopSession> desktop = nullptr)
+      : path_(std::move(path)), desktop_(std::move(desktop)) {}
 
   bool PowerOff() override { return Write("poweroff"); }
   bool Reboot() override { return Write("reboot"); }
@@ -28,5 +31,5 @@ class LogPowerBackend final : public PowerBackend {
   bool Write(const std::string& line);
   std::string path_;
   bool keepAwake_ = false;
-  X11Session x11_;
+  std::unique_ptr<DesktopSession> desktop_;
 };

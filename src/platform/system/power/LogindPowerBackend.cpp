@@ -32,7 +32,8 @@ struct Reply {
 
 }  // namespace
 
-LogindPowerBackend::LogindPowerBackend(const std::string& busAddress) : alive_(std::make_shared<bool>(true)) {
+LogindPowerBackend::LogindPowerBackend(const std::string& busAddress, std::unique_ptr<DesktopSession> desktop)
+    : alive_(std::make_shared<bool>(true)), desktop_(std::move(desktop)) {
   int r = 0;
   if (busAddress.empty()) {
     r = sd_bus_open_system(&bus_);
@@ -147,9 +148,10 @@ bool LogindPowerBackend::FindSession() {
 }
 
 bool LogindPowerBackend::MonitorOff() {
-  const char* error = nullptr;
-  if (x11_.MonitorOff(&error)) return Succeed();
-  return Fail(error != nullptr ? error : "monitor off failed");
+  if (desktop_ == nullptr) return Fail("no display");
+  std::string error;
+  if (desktop_->MonitorOff(error)) return Succeed();
+  return Fail(error.empty() ? "monitor off failed" : error);
 }
 
 bool LogindPowerBackend::SetKeepAwake(bool on) {
@@ -192,7 +194,8 @@ bool LogindPowerBackend::CanHibernate() {
 }
 
 bool LogindPowerBackend::IdleMilliseconds(uint64_t& ms) {
-  if (x11_.IdleMilliseconds(ms)) return Succeed();
+  // The display sees every key and pointer move; logind's hint is the fallback without one.
+  if (desktop_ != nullptr && desktop_->IdleMilliseconds(ms)) return Succeed();
   if (!Connected()) return false;
   BusError error;
   const char* property = "IdleHint";
@@ -223,7 +226,7 @@ CloseResult LogindPowerBackend::CloseProcess(pid_t pid, const std::string& image
 }
 
 CloseResult LogindPowerBackend::CloseProcesses(const std::vector<pid_t>& pids, const std::string& imagePath) {
-  CloseResult result = ::CloseProcesses(pids, imagePath, closeTimings);
+  CloseResult result = ::CloseProcesses(pids, imagePath, closeTimings, desktop_.get());
   if (result.ended) {
     Succeed();
   } else {

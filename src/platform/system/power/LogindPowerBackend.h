@@ -4,18 +4,21 @@
 #include <string>
 
 #include "platform/system/power/PowerBackend.h"
-#include "platform/system/power/X11Session.h"
+#include "platform/window/DesktopSession.h"
 
 struct sd_bus;
 struct sd_bus_message;
 struct sd_bus_slot;
 
 // The real backend: systemd-logind over the system bus (or the bus at
-// busAddress; sd-bus also honours DBUS_SYSTEM_BUS_ADDRESS), and the X display
-// for the monitor and the idle time. Main thread only.
+// busAddress; sd-bus also honours DBUS_SYSTEM_BUS_ADDRESS), and the desktop
+// for the monitor, the idle time and asking programs' windows to close. Without
+// a desktop the idle time comes from logind alone, the monitor cannot be
+// switched off, and programs get the signals only. Main thread only.
 class LogindPowerBackend final : public PowerBackend {
  public:
-  explicit LogindPowerBackend(const std::string& busAddress = {});
+  explicit LogindPowerBackend(const std::string& busAddress = {},
+                              std::unique_ptr<DesktopSession> desktop = nullptr);
   ~LogindPowerBackend() override;
 
   bool PowerOff() override;
@@ -55,5 +58,5 @@ class LogindPowerBackend final : public PowerBackend {
   sd_bus_slot* unlockSlot_ = nullptr;
   int loopId_ = 0;
   std::shared_ptr<bool> alive_;
-  X11Session x11_;
+  std::unique_ptr<DesktopSession> desktop_;
 };

@@ -1,15 +1,13 @@
 #include "platform/system/process/ProcessCloser.h"
 
-#include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -25,61 +23,6 @@ int OpenPidFd(pid_t pid) {
 
 int SignalPidFd(int pidFd, int signal) {
   return static_cast<int>(syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0));
-}
-
-std::vector<unsigned long> WindowProperty(Display* display, Window window, Atom property) {
-  std::vector<unsigned long> values;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, AnyPropertyType, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (format == 32) {
-      auto* longs = reinterpret_cast<unsigned long*>(data);  // Xlib hands 32-bit items as longs
-      values.assign(longs, longs + count);
-    }
-  }
-  if (data) XFree(data);
-  return values;
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*) {
-  return 0;
-}
-
-// Sends _NET_CLOSE_WINDOW for each managed window of the process; returns how many.
-int AskWindowsToClose(const std::vector<pid_t>& pids) {
-  const char* name = getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') return 0;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 0;
-  // A window may vanish between listing and asking; that is not an error here.
-  XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
-  Window root = DefaultRootWindow(display);
-  Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
-  Atom wmPid = XInternAtom(display, "_NET_WM_PID", False);
-  Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-  int asked = 0;
-  for (unsigned long window : WindowProperty(display, root, clientList)) {
-    std::vector<unsigned long> owner = WindowProperty(display, window, wmPid);
-    if (owner.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(owner[0])) == pids.end())
-      continue;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = closeWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // source: a pager/tool acting for the user
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    ++asked;
-  }
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  XCloseDisplay(display);
-  return asked;
 }
 
 // Why the process must not be signalled by us; empty when it may be. pid 1
@@ -143,7 +86,7 @@ void SignalAll(std::vector<int>& pidFds, int signal, std::string& error) {
 
 // All processes are closed together, so closing many costs one grace period, not one each.
 CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedImagePath,
-                           const CloseTimings& timings) {
+                           const CloseTimings& timings, DesktopSession* desktop) {
   CloseResult result;
   std::vector<int> pidFds;
   std::vector<pid_t> running;
@@ -172,7 +115,8 @@ CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& ex
     running.push_back(pid);
   }
 
-  if (!running.empty() && AskWindowsToClose(running) > 0) WaitForAll(pidFds, timings.politeWaitMs);
+  if (desktop != nullptr && !running.empty() && desktop->AskWindowsToClose(running) > 0)
+    WaitForAll(pidFds, timings.politeWaitMs);
   SignalAll(pidFds, SIGTERM, result.error);
   WaitForAll(pidFds, timings.termGraceMs);
   SignalAll(pidFds, SIGKILL, result.error);
@@ -190,10 +134,11 @@ CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& ex
 }
 
 CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedImagePath,
-                                     const CloseTimings& timings) {
-  return CloseProcesses({pid}, expectedImagePath, timings);
+                                     const CloseTimings& timings, DesktopSession* desktop) {
+  return CloseProcesses({pid}, expectedImagePath, timings, desktop);
 }
 
-CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings) {
-  return CloseProcesses(ProcessSnapshot::Take().PidsOf(imagePath), imagePath, timings);
+CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings,
+                                DesktopSession* desktop) {
+  return CloseProcesses(ProcessSnapshot::Take().PidsOf(imagePath), imagePath, timings, desktop);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/DesktopSession.h"
+
 // How long closing waits at each step. The polite wait applies only when the
 // process had windows to ask; SIGKILL follows the SIGTERM grace.
 struct CloseTimings {
@@ -18,21 +20,23 @@ struct CloseResult {
   std::string error;   // why it is still running
 };
 
-// Ends one process: asks its top-level windows to close (_NET_CLOSE_WINDOW,
-// when there is a display), then SIGTERM, a bounded grace, then SIGKILL.
+// Ends one process: asks the desktop to close its top-level windows (when a
+// desktop is given and the process has any), then SIGTERM, a bounded grace,
+// then SIGKILL.
 // Pid 1, the calling process and processes of another user are refused:
 // left alone, with ended false and the reason in error.
 // expectedImagePath, when not empty, guards against a reused pid: a pid now
 // running another program is left alone and counts as ended.
 // Blocks for at most the sum of the timings; safe to call from any thread.
 CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedImagePath = {},
-                                     const CloseTimings& timings = {});
+                                     const CloseTimings& timings = {}, DesktopSession* desktop = nullptr);
 
 // Ends the given processes of one image path together (one grace period for
 // all of them); ended is true when every one of them ended.
 CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedImagePath,
-                           const CloseTimings& timings = {});
+                           const CloseTimings& timings = {}, DesktopSession* desktop = nullptr);
 
 // Ends every running process of the image path; ended is true when all of
 // them ended (also when none was running).
-CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings = {});
+CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings = {},
+                                DesktopSession* desktop = nullptr);

@@ -17,6 +17,7 @@
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/process/ProcessCloser.h"
 #include "platform/system/process/ProcessTable.h"
+#include "platform/window/headless/HeadlessDesktopSession.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ namespace {
 class ProcessTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    env_.Set("DISPLAY", nullptr);  // closing never asks the windows of the real session
+    env_.Set("DISPLAY", nullptr);  // nothing here may reach the real session
     sleepCopy_ = dir_ + "/napper";
     fs::copy_file("/bin/sleep", sleepCopy_);
     fs::permissions(sleepCopy_, fs::perms::owner_all);
@@ -131,6 +132,75 @@ TEST_F(ProcessTest, CloseEndsTheProcessWithSigtermElseSigkill) {
   }
 }
 
+// The desktop is asked to close the process's windows before any signal; a
+// program that closes on the request ends without one, one that does not gets
+// SIGTERM after the polite wait, and without windows (or a desktop) SIGTERM
+// comes at once. Another program's window is never asked.
+TEST_F(ProcessTest, WindowsAreAskedToCloseBeforeAnySignal) {
+  const struct {
+    const char* name;
+    bool desktop;
+    bool window;
+    bool closesOnRequest;
+    size_t requests;
+    int signal;  // what ended the child: SIGUSR1 stands for closing on request
+  } cases[] = {
+      {"closes on request", true, true, true, 1, SIGUSR1},
+      {"ignores the request", true, true, false, 1, SIGTERM},
+      {"has no window", true, false, false, 0, SIGTERM},
+      {"no desktop", false, true, true, 0, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid_t pid = Start(sleepCopy_, {"30"});
+    HeadlessDesktopSession desktop;
+    desktop.AddWindow(pid + 100000);  // not the child's
+    uint64_t window = c.window ? desktop.AddWindow(pid) : 0;
+    int heard = 0;
+    desktop.OnCloseRequest = [&](const HeadlessDesktopSession::CloseRequest& request) {
+      ++heard;
+      if (c.closesOnRequest) kill(request.pid, SIGUSR1);
+    };
+    CloseResult result =
+        CloseAndTerminateProcess(pid, sleepCopy_, {300, 3000, 1000}, c.desktop ? &desktop : nullptr);
+    EXPECT_TRUE(result.ended) << result.error;
+    const auto requests = desktop.CloseRequests();
+    ASSERT_EQ(requests.size(), c.requests);
+    EXPECT_EQ(heard, static_cast<int>(c.requests));
+    if (c.requests > 0) {
+      EXPECT_EQ(requests[0], (HeadlessDesktopSession::CloseRequest{window, pid}));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    children_.clear();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal) << strsignal(WTERMSIG(status));
+  }
+}
+
+// Every process of the list is asked in one go, so they share one polite wait.
+TEST_F(ProcessTest, ClosingSeveralProcessesAsksTheDesktopOnce) {
+  const pid_t first = Start(sleepCopy_, {"30"});
+  const pid_t second = Start(sleepCopy_, {"30"});
+  HeadlessDesktopSession desktop;
+  desktop.AddWindow(first);
+  desktop.AddWindow(second);
+  desktop.AddWindow(second);
+  desktop.OnCloseRequest = [](const HeadlessDesktopSession::CloseRequest& request) {
+    kill(request.pid, SIGUSR1);
+  };
+  CloseResult result = CloseProcesses({first, second}, sleepCopy_, {2000, 3000, 1000}, &desktop);
+  EXPECT_TRUE(result.ended) << result.error;
+  EXPECT_EQ(desktop.AskCount(), 1);
+  EXPECT_EQ(desktop.CloseRequests().size(), 3u);
+  for (pid_t pid : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1);
+  }
+  children_.clear();
+}
+
 TEST_F(ProcessTest, ClosingAPathEndsEveryProcessOfIt) {
   pid_t first = Start(sleepCopy_, {"30"});
   pid_t second = Start(sleepCopy_, {"30"}, /*ignoreTerm=*/true);
@@ -172,13 +242,18 @@ TEST_F(ProcessTest, AProcessThatCannotBeSignalledIsAFailure) {
 // before any signal: each call ends not ended, with a reason. (A wrong image
 // path is passed where the refusal is what stands between the call and the
 // signal, so a missing refusal shows as "ended" instead of harm.)
+// A refused process's windows are not asked to close either.
 TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
+  HeadlessDesktopSession desktop;
   for (const pid_t pid : {pid_t(1), getpid()}) {
     SCOPED_TRACE(pid);
-    const CloseResult result = CloseAndTerminateProcess(pid, dir_ + "/not-this-one", {100, 100, 100});
+    desktop.AddWindow(pid);
+    const CloseResult result =
+        CloseAndTerminateProcess(pid, dir_ + "/not-this-one", {100, 100, 100}, &desktop);
     EXPECT_FALSE(result.ended);
     EXPECT_FALSE(result.error.empty());
   }
+  EXPECT_TRUE(desktop.CloseRequests().empty());
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
   const pid_t other = fork();
   if (other == 0) {
@@ -188,12 +263,14 @@ TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
   }
   ASSERT_GT(other, 0);
   children_.push_back(other);
-  for (int i = 0; i < 200 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep";
-       ++i)
+  for (int i = 0;
+       i < 200 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const CloseResult result = CloseAndTerminateProcess(other, {}, {100, 100, 100});
+  desktop.AddWindow(other);
+  const CloseResult result = CloseAndTerminateProcess(other, {}, {100, 100, 100}, &desktop);
   EXPECT_FALSE(result.ended);
   EXPECT_NE(result.error.find("another user"), std::string::npos) << result.error;
+  EXPECT_TRUE(desktop.CloseRequests().empty());
   EXPECT_FALSE(Reaped(other));
   EXPECT_EQ(kill(other, 0), 0);
 }

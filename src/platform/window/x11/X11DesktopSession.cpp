@@ -1,0 +1,127 @@
+#include "platform/window/x11/X11DesktopSession.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/window/x11/X11Errors.h"
+#include "platform/window/x11/X11Headers.h"
+
+namespace {
+
+// The 32-bit items of a window property (Xlib hands them over as longs); empty
+// when the property is missing or of another format.
+std::vector<unsigned long> CardinalItems(Display* display, XWindowId window, Atom property) {
+  std::vector<unsigned long> values;
+  Atom type = XNone;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, XFalse, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    auto* longs = reinterpret_cast<unsigned long*>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+class X11DesktopSession final : public DesktopSession {
+ public:
+  explicit X11DesktopSession(std::string name) : name_(std::move(name)) {}
+  ~X11DesktopSession() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  bool IdleMilliseconds(uint64_t& ms) override;
+  bool MonitorOff(std::string& error) override;
+  int AskWindowsToClose(const std::vector<pid_t>& pids) override;
+
+ private:
+  Display* Open();
+
+  std::mutex lock_;  // one thread at a time on the connection
+  std::string name_;
+  Display* display_ = nullptr;
+  bool tried_ = false;
+};
+
+// Opened once, on first use; a display that cannot be reached is not tried again.
+Display* X11DesktopSession::Open() {
+  if (!tried_) {
+    tried_ = true;
+    const char* name = name_.empty() ? getenv("DISPLAY") : name_.c_str();
+    if (name != nullptr && *name != '\0') display_ = XOpenDisplay(name);
+  }
+  return display_;
+}
+
+bool X11DesktopSession::IdleMilliseconds(uint64_t& ms) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Display* display = Open();
+  int eventBase = 0, errorBase = 0;
+  if (display == nullptr || !XScreenSaverQueryExtension(display, &eventBase, &errorBase)) return false;
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  if (info == nullptr) return false;
+  bool ok = XScreenSaverQueryInfo(display, DefaultRootWindow(display), info) != 0;
+  if (ok) ms = info->idle;
+  XFree(info);
+  return ok;
+}
+
+bool X11DesktopSession::MonitorOff(std::string& error) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Display* display = Open();
+  if (display == nullptr) {
+    error = "no display";
+    return false;
+  }
+  int eventBase = 0, errorBase = 0;
+  if (!DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display)) {
+    error = "the display has no power management";
+    return false;
+  }
+  X11ErrorTrap trap(display);
+  DPMSEnable(display);  // forcing a level needs DPMS on
+  if (!DPMSForceLevel(display, DPMSModeOff) || trap.Failed()) {
+    error = "the display refused to switch off";
+    return false;
+  }
+  return true;
+}
+
+int X11DesktopSession::AskWindowsToClose(const std::vector<pid_t>& pids) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Display* display = Open();
+  if (display == nullptr || pids.empty()) return 0;
+  // A window may vanish between listing and asking; that is not an error here.
+  X11ErrorTrap trap(display);
+  XWindowId root = DefaultRootWindow(display);
+  Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", XFalse);
+  Atom wmPid = XInternAtom(display, "_NET_WM_PID", XFalse);
+  Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", XFalse);
+  int asked = 0;
+  for (unsigned long window : CardinalItems(display, root, clientList)) {
+    std::vector<unsigned long> owner = CardinalItems(display, window, wmPid);
+    if (owner.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(owner[0])) == pids.end())
+      continue;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = closeWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = XCurrentTime;
+    event.xclient.data.l[1] = 2;  // source: a pager/tool acting for the user
+    XSendEvent(display, root, XFalse, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ++asked;
+  }
+  XSync(display, XFalse);
+  return asked;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopSession> CreateX11DesktopSession(const std::string& display) {
+  return std::make_unique<X11DesktopSession>(display);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/window/DesktopSession.h"
+
+// The desktop of an X display (empty: the one $DISPLAY names), reached through
+// a connection of its own that opens on first use, so it serves a program with
+// no window open. Without a display named every query answers that it cannot.
+std::unique_ptr<DesktopSession> CreateX11DesktopSession(const std::string& display = {});
