@@ -10,7 +10,7 @@
 
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/BlurAvx2.h"
-#include "platform/gfx/BlurBandsAvx2.h"
+#include "platform/gfx/BlurBands.h"
 #include "platform/gfx/BlurKernels.h"
 #include "platform/gfx/SimdPath.h"
 
@@ -346,14 +346,18 @@ class HorizontalSource {
   int produced_ = 0;
 };
 
-// Whether the AVX2 band blur takes these boxes (the first is the widest).
-bool UsesBands(SimdPath path, const int radii[3]) {
+// The band blur for these boxes on this path (the first box is the widest),
+// or none.
+using BandBlurFunction = void (*)(const TBitmap32&, const TRect&, const int[3], const BlurRowSink&);
+BandBlurFunction BandBlurFor(SimdPath path, const int radii[3]) {
 #if defined(__SSE2__)
-  return path == SimdPath::Avx2 && radii[0] <= kMaxBandBoxRadius;
+  if (radii[0] > kMaxBandBoxRadius) return nullptr;
+  if (path == SimdPath::Avx2) return BlurBandsAvx2;
+  if (path == SimdPath::Sse2) return BlurBandsSse2;
 #else
   (void)path, (void)radii;
-  return false;
 #endif
+  return nullptr;
 }
 
 // Blurs `area` of bmp and hands each finished row (straight pixels) to `emit`.
@@ -361,16 +365,14 @@ template <typename Emit>
 void BlurArea(const TBitmap32& bmp, const TRect& area, const int radii[3], Emit emit) {
   const SimdPath path = ActiveSimdPath();
   const int w = area.Width(), h = area.Height();
-#if defined(__SSE2__)
-  if (UsesBands(path, radii)) {
+  if (BandBlurFunction bands = BandBlurFor(path, radii)) {
     std::vector<TColor32> rows(size_t(w) * kBlurBandRows);
     auto row = [&](int y) { return rows.data() + size_t(y % kBlurBandRows) * w; };
-    BlurBandsAvx2(bmp, area, radii, {row, [&](int from, int to) {
-                                       for (int y = from; y < to; ++y) emit(y, row(y));
-                                     }});
+    bands(bmp, area, radii, {row, [&](int from, int to) {
+                               for (int y = from; y < to; ++y) emit(y, row(y));
+                             }});
     return;
   }
-#endif
   // The horizontal passes feed the vertical ones, chained: each stage keeps
   // as many of its rows as the next one's box spans (plus the row it adds and,
   // for the first, the rows of a group), the last only the row in hand.
@@ -407,14 +409,12 @@ void FastBlur(TBitmap32& bmp, double radius) {
   int radii[3];
   PassRadii(radius, radii);
   if (radii[0] == 0) return;
-#if defined(__SSE2__)
   // The band blur writes its rows straight into the bitmap: every row is read
   // before the row it finishes.
-  if (UsesBands(ActiveSimdPath(), radii)) {
-    BlurBandsAvx2(bmp, bmp.BoundsRect(), radii, {[&](int y) { return bmp.ScanLine(y); }, [](int, int) {}});
+  if (BandBlurFunction bands = BandBlurFor(ActiveSimdPath(), radii)) {
+    bands(bmp, bmp.BoundsRect(), radii, {[&](int y) { return bmp.ScanLine(y); }, [](int, int) {}});
     return;
   }
-#endif
   BlurArea(bmp, bmp.BoundsRect(), radii,
            [&](int y, const TColor32* row) { std::copy_n(row, bmp.Width(), bmp.ScanLine(y)); });
 }

@@ -110,27 +110,31 @@ void BoxInterleaved(const uint16_t* src, uint16_t* dst, int n, int r) {
   for (; x < n; ++x) step(x, at(x + r + 1), at(x - r));
 }
 
-// Straight pixels to the working format, V::kPixels at a time: channel c
-// becomes c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255,
-// and alpha a * 256 (the same with c = 255). Returns how many pixels it did.
+// 16-bit lanes of straight pixels (b g r a) to the working format: channel
+// c becomes c * a * 256 / 255 rounded, which is c * a + (c * a + 127) div 255,
+// and alpha a * 256 (the same with c = 255).
+template <typename V>
+inline typename V::I Premultiply16(typename V::I px) {
+  // 16-bit lanes: the alpha lane of each pixel (every fourth).
+  const typename V::I isAlpha = V::Set64(0xFFFF000000000000ull);
+  const typename V::I a = V::SpreadAlpha16(px);
+  const typename V::I c = V::Or(V::AndNot(isAlpha, px), V::And(isAlpha, V::Set16(255)));
+  const typename V::I v = V::Mul16(c, a);
+  // (v + 127) div 255 = (v + 127) * 0x8081 >> 23, exact below 65536.
+  const typename V::I q = V::template Shr16<7>(V::MulHi16(V::Add16(v, V::Set16(127)), V::Set16(0x8081)));
+  return V::Add16(v, q);
+}
+
+// Straight pixels to the working format, V::kPixels at a time. Returns how
+// many pixels it did.
 template <typename V>
 int ToWideRun(const uint32_t* in, uint16_t* out, int n) {
   constexpr int kHalf = V::kPixels / 2;
-  // 16-bit lanes: the alpha lane of each pixel (b g r a, so every fourth).
-  const typename V::I isAlpha = V::Set64(0xFFFF000000000000ull);
-  auto half = [&](typename V::I px) {
-    const typename V::I a = V::SpreadAlpha16(px);
-    const typename V::I c = V::Or(V::AndNot(isAlpha, px), V::And(isAlpha, V::Set16(255)));
-    const typename V::I v = V::Mul16(c, a);
-    // (v + 127) div 255 = (v + 127) * 0x8081 >> 23, exact below 65536.
-    const typename V::I q = V::template Shr16<7>(V::MulHi16(V::Add16(v, V::Set16(127)), V::Set16(0x8081)));
-    return V::Add16(v, q);
-  };
   int i = 0;
   for (; i + V::kPixels <= n; i += V::kPixels) {
     const typename V::I px = V::InOrderForWiden(V::Load(in + i));
-    V::Store(out + 4 * i, half(V::WidenLo(px)));
-    V::Store(out + 4 * (i + kHalf), half(V::WidenHi(px)));
+    V::Store(out + 4 * i, Premultiply16<V>(V::WidenLo(px)));
+    V::Store(out + 4 * (i + kHalf), Premultiply16<V>(V::WidenHi(px)));
   }
   return i;
 }

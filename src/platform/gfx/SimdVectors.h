@@ -87,6 +87,17 @@ struct V128 {
   static I SpreadLane3(I a) { return _mm_shuffle_epi32(a, 0xFF); }
   static I Set32Lane3() { return _mm_set_epi32(-1, 0, 0, 0); }
   static F FSpreadLane3(F a) { return _mm_shuffle_ps(a, a, 0xFF); }
+  template <int imm>
+  static F FShuffle(F a, F b) {
+    return _mm_shuffle_ps(a, b, imm);
+  }
+  static I Xor(I a, I b) { return _mm_xor_si128(a, b); }
+  // Bytes of four vectors of 32-bit lanes packed with PackSigned32 and
+  // Pack16 (one pixel a vector), in pixel order.
+  static I PackedInOrder(I a) { return a; }
+  // a with lane 3 of each pixel (alpha) taken from b.
+  static I WithLane3Of(I a, I b) { return Select(Set32Lane3(), b, a); }
+  static bool AnyBit(I a) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) != 0xFFFF; }
 
   static F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
   static I Truncate(F a) { return _mm_cvttps_epi32(a); }
@@ -158,6 +169,15 @@ struct V256 {
   static I SpreadLane3(I a) { return _mm256_shuffle_epi32(a, 0xFF); }
   static I Set32Lane3() { return _mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1); }
   static F FSpreadLane3(F a) { return _mm256_shuffle_ps(a, a, 0xFF); }
+  template <int imm>
+  static F FShuffle(F a, F b) {
+    return _mm256_shuffle_ps(a, b, imm);
+  }
+  static I Xor(I a, I b) { return _mm256_xor_si256(a, b); }
+  // (Two pixels a vector, one in each half: they come out as 0 2 4 6 | 1 3 5 7.)
+  static I PackedInOrder(I a) { return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)); }
+  static I WithLane3Of(I a, I b) { return _mm256_blend_epi32(a, b, 0x88); }
+  static bool AnyBit(I a) { return !_mm256_testz_si256(a, a); }
 
   static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   static I Truncate(F a) { return _mm256_cvttps_epi32(a); }

@@ -19,7 +19,9 @@ constexpr int kBlurBandRows = 16;
 // by multiplying with a rounded-up reciprocal).
 constexpr int kMaxBandBoxRadius = 25;
 
-// The fast blur of `area` of bmp built for AVX2 (only for processors with it),
-// with the three box radii of each direction, each 0..kMaxBandBoxRadius and
-// the first not 0. Pixel for pixel the same as the plain blur in Blur.cpp.
+// The fast blur of `area` of bmp a band of rows at a time, with the three box
+// radii of each direction, each 0..kMaxBandBoxRadius and the first not 0.
+// Pixel for pixel the same as the plain blur in Blur.cpp. The AVX2 build runs
+// only on processors with AVX2; both exist only on x86-64.
 void BlurBandsAvx2(const TBitmap32& bmp, const TRect& area, const int radii[3], const BlurRowSink& sink);
+void BlurBandsSse2(const TBitmap32& bmp, const TRect& area, const int radii[3], const BlurRowSink& sink);
