@@ -1,0 +1,119 @@
+#include "platform/gfx/BilinearSampler.h"
+
+#include <algorithm>
+
+#include "platform/gfx/BilinearAvx2.h"
+#include "platform/gfx/BilinearKernels.h"
+#include "platform/gfx/Sampling.h"
+
+namespace {
+
+constexpr int kGroup = 8;  // the widest vector's pixels
+constexpr int kArrays = 13;  // weights, corrections, 3 x top, bottom, sums, alpha, keep
+
+}  // namespace
+
+BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x1, std::vector<uint32_t> fx)
+    : path_(ActiveSimdPath()),
+      count_(int(x0.size())),
+      padded_((count_ + kGroup - 1) / kGroup * kGroup),
+      x0_(std::move(x0)),
+      x1_(std::move(x1)),
+      fx_(std::move(fx)),
+      line_(size_t(padded_)) {
+  if (path_ == SimdPath::Scalar) return;
+  // Zeros sample the padding to the transparent pixel.
+  store_.assign(size_t(kArrays) * size_t(padded_), 0);
+  auto array = [&](int n) { return store_.data() + size_t(n) * size_t(padded_); };
+  uint32_t* weights = array(0);
+  uint32_t* corrections = array(1);
+  tables_.weights = weights;
+  tables_.corrections = corrections;
+  for (int c = 0; c < 3; ++c) {
+    tables_.top[c] = array(2 + c);
+    tables_.bottom[c] = array(5 + c);
+    tables_.sums[c] = array(8 + c);
+  }
+  tables_.alpha = array(11);
+  tables_.keep = array(12);
+  for (int k = 0; k < count_; ++k) {
+    const uint32_t f = fx_[size_t(k)];
+    const uint32_t left = 65536 - f;
+    weights[k] = std::min(left, 65535u) | std::min(f, 65535u) << 16;
+    corrections[k] = ((uint32_t(left == 65536) + 0x8000u) & 0xFFFFu) | ((uint32_t(f == 65536) + 0x8000u) << 16);
+  }
+}
+
+void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
+  s0_ = s0;
+  s1_ = s1;
+  mixed_.clear();
+  uint32_t* store = store_.data();
+  auto array = [&](int n) { return store + size_t(n) * size_t(padded_); };
+  uint32_t *top[3], *bottom[3], *sums[3];
+  for (int c = 0; c < 3; ++c) {
+    top[c] = array(2 + c);
+    bottom[c] = array(5 + c);
+    sums[c] = array(8 + c);
+  }
+  uint32_t* alpha = array(11);
+  uint32_t* keep = array(12);
+  for (int k = 0; k < count_; ++k) {
+    const TColor32 p00 = s0[x0_[size_t(k)]], p10 = s0[x1_[size_t(k)]];
+    const TColor32 p01 = s1[x0_[size_t(k)]], p11 = s1[x1_[size_t(k)]];
+    for (int c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * c;
+      const uint32_t c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
+      const uint32_t c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
+      top[c][k] = c00 | c10 << 16;
+      bottom[c][k] = c01 | c11 << 16;
+      sums[c][k] = (c00 + c10 + c01 + c11) << 15;
+    }
+    const uint32_t a = p00 >> 24;
+    const bool uniform = a == p10 >> 24 && a == p01 >> 24 && a == p11 >> 24;
+    alpha[k] = uniform ? a << 24 : 0;
+    keep[k] = uniform && a != 0 ? 0x00FFFFFFu : 0;
+    if (!uniform) {
+      if (!mixed_.empty() && mixed_.back().second == k)
+        mixed_.back().second = k + 1;
+      else
+        mixed_.emplace_back(k, k + 1);
+    }
+  }
+}
+
+void BilinearSampler::SampleAny(const TColor32* s0, const TColor32* s1, uint32_t fy, int from, int to) {
+  int k = from;
+#if defined(__x86_64__)
+  if (path_ == SimdPath::Avx2)
+    k += BilinearRowAvx2(s0, s1, &x0_[size_t(k)], &x1_[size_t(k)], &fx_[size_t(k)], fy, &line_[size_t(k)], to - k);
+#endif
+#if defined(__SSE2__)
+  if (path_ >= SimdPath::Sse2)
+    k += AnyAlphaRow<W128>(s0, s1, &x0_[size_t(k)], &x1_[size_t(k)], &fx_[size_t(k)], fy, &line_[size_t(k)], to - k);
+#endif
+  for (; k < to; ++k) {
+    const int32_t i0 = x0_[size_t(k)], i1 = x1_[size_t(k)];
+    line_[size_t(k)] = gfx_detail::Bilinear(s0[i0], s0[i1], s1[i0], s1[i1], fx_[size_t(k)], fy);
+  }
+}
+
+const TColor32* BilinearSampler::Row(const TColor32* s0, const TColor32* s1, uint32_t fy) {
+  // One row's weight 0 (or all of it) does not fit the 16-bit weights of the
+  // tabulated sampler; such rows take the one for any alphas.
+  if (path_ == SimdPath::Scalar || fy == 0 || fy >= 65536) {
+    SampleAny(s0, s1, fy, 0, count_);
+    return line_.data();
+  }
+#if defined(__SSE2__)
+  if (s0 != s0_ || s1 != s1_) Tabulate(s0, s1);
+#if defined(__x86_64__)
+  if (path_ == SimdPath::Avx2)
+    BilinearUniformRowAvx2(tables_, fy, line_.data(), padded_);
+  else
+#endif
+    UniformRow<V128>(tables_, fy, line_.data(), padded_);
+  for (auto [from, to] : mixed_) SampleAny(s0, s1, fy, from, to);
+#endif
+  return line_.data();
+}
