@@ -37,6 +37,7 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
   tables_.alpha = array(11);
   tables_.keep = array(12);
   for (int k = 0; k < count_; ++k) {
+    if (k == 0 || x0_[size_t(k)] != x0_[size_t(k - 1)] || x1_[size_t(k)] != x1_[size_t(k - 1)]) runs_.push_back(k);
     const uint32_t f = fx_[size_t(k)];
     const uint32_t left = 65536 - f;
     weights[k] = std::min(left, 65535u) | std::min(f, 65535u) << 16;
@@ -50,34 +51,31 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
   mixed_.clear();
   uint32_t* store = store_.data();
   auto array = [&](int n) { return store + size_t(n) * size_t(padded_); };
-  uint32_t *top[3], *bottom[3], *sums[3];
-  for (int c = 0; c < 3; ++c) {
-    top[c] = array(2 + c);
-    bottom[c] = array(5 + c);
-    sums[c] = array(8 + c);
-  }
-  uint32_t* alpha = array(11);
-  uint32_t* keep = array(12);
-  for (int k = 0; k < count_; ++k) {
-    const TColor32 p00 = s0[x0_[size_t(k)]], p10 = s0[x1_[size_t(k)]];
-    const TColor32 p01 = s1[x0_[size_t(k)]], p11 = s1[x1_[size_t(k)]];
+  // Scaling up, neighbouring columns read the same source columns: each run
+  // of them is worked out once and copied along.
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    const int from = runs_[r], to = r + 1 < runs_.size() ? runs_[r + 1] : count_;
+    const TColor32 p00 = s0[x0_[size_t(from)]], p10 = s0[x1_[size_t(from)]];
+    const TColor32 p01 = s1[x0_[size_t(from)]], p11 = s1[x1_[size_t(from)]];
+    uint32_t entry[kArrays];
     for (int c = 0; c < 3; ++c) {
       const int shift = 16 - 8 * c;
       const uint32_t c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
       const uint32_t c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
-      top[c][k] = c00 | c10 << 16;
-      bottom[c][k] = c01 | c11 << 16;
-      sums[c][k] = (c00 + c10 + c01 + c11) << 15;
+      entry[2 + c] = c00 | c10 << 16;
+      entry[5 + c] = c01 | c11 << 16;
+      entry[8 + c] = (c00 + c10 + c01 + c11) << 15;
     }
     const uint32_t a = p00 >> 24;
     const bool uniform = a == p10 >> 24 && a == p01 >> 24 && a == p11 >> 24;
-    alpha[k] = uniform ? a << 24 : 0;
-    keep[k] = uniform && a != 0 ? 0x00FFFFFFu : 0;
+    entry[11] = uniform ? a << 24 : 0;
+    entry[12] = uniform && a != 0 ? 0x00FFFFFFu : 0;
+    for (int n = 2; n < kArrays; ++n) std::fill(array(n) + from, array(n) + to, entry[n]);
     if (!uniform) {
-      if (!mixed_.empty() && mixed_.back().second == k)
-        mixed_.back().second = k + 1;
+      if (!mixed_.empty() && mixed_.back().second == from)
+        mixed_.back().second = to;
       else
-        mixed_.emplace_back(k, k + 1);
+        mixed_.emplace_back(from, to);
     }
   }
 }

@@ -35,6 +35,7 @@ class BilinearSampler {
   int padded_;  // count_ rounded up to whole groups of eight
   std::vector<int32_t> x0_, x1_;
   std::vector<uint32_t> fx_;
+  std::vector<int> runs_;  // where each run of columns with the same two source columns starts
   std::vector<uint32_t> store_;  // the arrays the tables point into
   BilinearTables tables_{};
   // The row pair the tables hold, and its runs of columns whose neighbours'

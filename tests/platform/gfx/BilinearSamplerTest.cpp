@@ -57,6 +57,10 @@ TEST_F(BilinearSamplerTest, EveryPathMatchesTheFormula) {
       for (int k = 0; k < width; ++k) {
         x0[size_t(k)] = int32_t(rng() % uint32_t(srcWidth));
         x1[size_t(k)] = rng() % 5 == 0 ? x0[size_t(k)] : std::min(x0[size_t(k)] + 1, srcWidth - 1);
+        if (k > 0 && rng() % 2 == 0) {  // runs of columns between the same two, as scaling up gives
+          x0[size_t(k)] = x0[size_t(k - 1)];
+          x1[size_t(k)] = x1[size_t(k - 1)];
+        }
         fx[size_t(k)] = RandomWeight(rng);
       }
       // Row pairs as a draw asks for them: the same pair again (its gathered
