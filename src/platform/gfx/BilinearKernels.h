@@ -192,7 +192,7 @@ void UniformRow(const BilinearTables& t, uint32_t fy, uint32_t* out, int padded)
       const I q = V::Add32(next, Greater32(V::template Shl32<17>(next), V::Add32(n, V::Mul16(next, e))));
       rgb = V::Or(V::template Shl32<8>(rgb), q);
     }
-    V::Store(out + k, V::Or(V::And(rgb, V::Load(t.keep + k)), V::Load(t.alpha + k)));
+    V::Store(out + k, V::And(V::Or(rgb, V::Set32(0xFF000000u)), V::Load(t.alpha + k)));
   }
 }
 

@@ -9,7 +9,17 @@
 namespace {
 
 constexpr int kGroup = 8;  // the widest vector's pixels
-constexpr int kArrays = 13;  // weights, corrections, 3 x top, bottom, sums, alpha, keep
+constexpr int kArrays = 12;  // weights, corrections, 3 x top, bottom, sums, alpha
+
+// Sets out[0, n) to v, whole groups of four: up to three more past n.
+void FillGroups(uint32_t* out, int n, uint32_t v) {
+#if defined(__SSE2__)
+  const __m128i all = _mm_set1_epi32(int(v));
+  for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), all);
+#else
+  std::fill(out, out + n, v);
+#endif
+}
 
 }  // namespace
 
@@ -22,9 +32,10 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
       fx_(std::move(fx)),
       line_(size_t(padded_)) {
   if (path_ == SimdPath::Scalar) return;
-  // Zeros sample the padding to the transparent pixel.
-  store_.assign(size_t(kArrays) * size_t(padded_), 0);
-  auto array = [&](int n) { return store_.data() + size_t(n) * size_t(padded_); };
+  // Each array has room for a group past its padding, where runs' fills may spill.
+  stride_ = padded_ + kGroup;
+  store_.assign(size_t(kArrays) * size_t(stride_), 0);
+  auto array = [&](int n) { return store_.data() + size_t(n) * size_t(stride_); };
   uint32_t* weights = array(0);
   uint32_t* corrections = array(1);
   tables_.weights = weights;
@@ -35,7 +46,6 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
     tables_.sums[c] = array(8 + c);
   }
   tables_.alpha = array(11);
-  tables_.keep = array(12);
   for (int k = 0; k < count_; ++k) {
     if (k == 0 || x0_[size_t(k)] != x0_[size_t(k - 1)] || x1_[size_t(k)] != x1_[size_t(k - 1)]) runs_.push_back(k);
     const uint32_t f = fx_[size_t(k)];
@@ -50,7 +60,7 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
   s1_ = s1;
   mixed_.clear();
   uint32_t* store = store_.data();
-  auto array = [&](int n) { return store + size_t(n) * size_t(padded_); };
+  auto array = [&](int n) { return store + size_t(n) * size_t(stride_); };
   // Scaling up, neighbouring columns read the same source columns: each run
   // of them is worked out once and copied along.
   for (size_t r = 0; r < runs_.size(); ++r) {
@@ -68,9 +78,9 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
     }
     const uint32_t a = p00 >> 24;
     const bool uniform = a == p10 >> 24 && a == p01 >> 24 && a == p11 >> 24;
-    entry[11] = uniform ? a << 24 : 0;
-    entry[12] = uniform && a != 0 ? 0x00FFFFFFu : 0;
-    for (int n = 2; n < kArrays; ++n) std::fill(array(n) + from, array(n) + to, entry[n]);
+    entry[11] = uniform && a != 0 ? a << 24 | 0x00FFFFFFu : 0;
+    // In order: what a fill spills past its run the next run overwrites.
+    for (int n = 2; n < kArrays; ++n) FillGroups(array(n) + from, to - from, entry[n]);
     if (!uniform) {
       if (!mixed_.empty() && mixed_.back().second == from)
         mixed_.back().second = to;

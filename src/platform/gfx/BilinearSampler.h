@@ -33,6 +33,7 @@ class BilinearSampler {
   SimdPath path_;
   int count_;
   int padded_;  // count_ rounded up to whole groups of eight
+  int stride_ = 0;  // from one array of the tables to the next
   std::vector<int32_t> x0_, x1_;
   std::vector<uint32_t> fx_;
   std::vector<int> runs_;  // where each run of columns with the same two source columns starts

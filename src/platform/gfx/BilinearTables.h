@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // What the vector row samplers read for one pair of source rows, one entry per
-// destination column (padded to whole groups of eight; the padding samples to
-// the transparent pixel). Filled by BilinearSampler.
+// destination column, padded to whole groups of eight (the padding holds
+// whatever: its pixels are not used). Filled by BilinearSampler.
 struct BilinearTables {
   // The column weights as two 16-bit halves: 65536 - fx and fx, each at most
   // 65535, so their product with a row weight (below 65536) over 65536 is one
@@ -19,8 +19,7 @@ struct BilinearTables {
   const uint32_t* top[3];
   const uint32_t* bottom[3];
   const uint32_t* sums[3];
-  // A << 24 where the four neighbours share the alpha A, else 0.
+  // (A << 24) | 0x00FFFFFF where the four neighbours share an alpha A other
+  // than 0, else 0: the pixel is its colour with alpha 255, masked by this.
   const uint32_t* alpha;
-  // 0x00FFFFFF where the four neighbours share an alpha other than 0, else 0.
-  const uint32_t* keep;
 };
