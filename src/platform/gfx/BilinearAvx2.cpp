@@ -14,4 +14,8 @@ void BilinearUniformRowAvx2(const BilinearTables& tables, uint32_t fy, uint32_t*
   UniformRow<V256>(tables, fy, out, padded);
 }
 
+void BilinearEdgeRowAvx2(const BilinearTables& tables, bool bottom, uint32_t* out, int padded) {
+  EdgeRow<V256>(tables, bottom, out, padded);
+}
+
 #endif

@@ -13,3 +13,5 @@ int BilinearRowAvx2(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, c
                     const uint32_t* fx, uint32_t fy, uint32_t* out, int count);
 // Columns whose neighbours share one alpha, eight a step (see BilinearKernels.h).
 void BilinearUniformRowAvx2(const BilinearTables& tables, uint32_t fy, uint32_t* out, int padded);
+// Rows that take one source row only (fy 0 or 65536), eight a step.
+void BilinearEdgeRowAvx2(const BilinearTables& tables, bool bottom, uint32_t* out, int padded);

@@ -196,6 +196,31 @@ void UniformRow(const BilinearTables& t, uint32_t fy, uint32_t* out, int padded)
   }
 }
 
+// Samples `padded` columns (whole groups) of a row that takes only the top
+// source row (fy 0) or only the bottom one (fy 65536). The weights are the
+// column's own, 65536 between them, so each channel is (S + 32768) >> 16;
+// with the cut weights less 32768 and their cuts (corrections less 32768),
+// S = sum c * (w - 32768) + 2 * sum c * 16384 + sum c * cut. Columns whose
+// neighbours' alphas differ come out wrong, as in UniformRow.
+template <typename V>
+void EdgeRow(const BilinearTables& t, bool bottom, uint32_t* out, int padded) {
+  using I = typename V::I;
+  const I flip = V::Set32(0x80008000u), quarter = V::Set16(16384), half = V::Set32(32768);
+  const uint32_t* const* rows = bottom ? t.bottom : t.top;
+  for (int k = 0; k < padded; k += V::kPixels) {
+    const I weights = V::Sub16(V::Load(t.weights + k), flip);
+    const I cuts = V::Sub16(V::Load(t.corrections + k), flip);
+    I rgb = V::Zero();
+    for (int c = 0; c < 3; ++c) {
+      const I ch = V::Load(rows[c] + k);
+      const I twice = Madd16(ch, quarter);
+      const I s = V::Add32(V::Add32(Madd16(ch, weights), V::Add32(twice, twice)), Madd16(ch, cuts));
+      rgb = V::Or(V::template Shl32<8>(rgb), V::template Shr32<16>(V::Add32(s, half)));
+    }
+    V::Store(out + k, V::And(V::Or(rgb, V::Set32(0xFF000000u)), V::Load(t.alpha + k)));
+  }
+}
+
 }  // namespace
 
 #endif

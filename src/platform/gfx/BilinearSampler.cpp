@@ -107,20 +107,29 @@ void BilinearSampler::SampleAny(const TColor32* s0, const TColor32* s1, uint32_t
 }
 
 const TColor32* BilinearSampler::Row(const TColor32* s0, const TColor32* s1, uint32_t fy) {
-  // One row's weight 0 (or all of it) does not fit the 16-bit weights of the
-  // tabulated sampler; such rows take the one for any alphas.
-  if (path_ == SimdPath::Scalar || fy == 0 || fy >= 65536) {
+  if (path_ == SimdPath::Scalar) {
     SampleAny(s0, s1, fy, 0, count_);
     return line_.data();
   }
 #if defined(__SSE2__)
   if (s0 != s0_ || s1 != s1_) Tabulate(s0, s1);
+  // A row weight of 0 (or all of it) does not fit the 16-bit row weights:
+  // such a row takes one source row only, with the column weights alone.
+  const bool edge = fy == 0 || fy >= 65536;
 #if defined(__x86_64__)
-  if (path_ == SimdPath::Avx2)
-    BilinearUniformRowAvx2(tables_, fy, line_.data(), padded_);
-  else
+  if (path_ == SimdPath::Avx2) {
+    if (edge)
+      BilinearEdgeRowAvx2(tables_, fy != 0, line_.data(), padded_);
+    else
+      BilinearUniformRowAvx2(tables_, fy, line_.data(), padded_);
+  } else
 #endif
-    UniformRow<V128>(tables_, fy, line_.data(), padded_);
+  {
+    if (edge)
+      EdgeRow<V128>(tables_, fy != 0, line_.data(), padded_);
+    else
+      UniformRow<V128>(tables_, fy, line_.data(), padded_);
+  }
   for (auto [from, to] : mixed_) SampleAny(s0, s1, fy, from, to);
 #endif
   return line_.data();

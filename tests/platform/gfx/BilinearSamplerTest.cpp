@@ -70,6 +70,7 @@ TEST_F(BilinearSamplerTest, EveryPathMatchesTheFormula) {
       for (size_t i = 0; i < std::size(pairs); ++i) fys.push_back(RandomWeight(rng));
       fys[1] = 0;  // a row taken whole
       fys[2] = 65536;
+      fys[4] = 0;  // one row twice, as the clamped rows at a picture's edge
       for (SimdPath path : AvailableSimdPaths()) {
         SetSimdPath(path);
         BilinearSampler sampler(x0, x1, fx);
