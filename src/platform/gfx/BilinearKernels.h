@@ -74,7 +74,9 @@ struct W128 {
   static __m128i Zero(I v) {
     return _mm_shuffle_epi32(_mm_cmpeq_epi32(v, _mm_setzero_si128()), _MM_SHUFFLE(3, 1, 2, 0));
   }
-  static void Store(uint32_t* out, __m128i pixels) { _mm_storel_epi64(reinterpret_cast<__m128i*>(out), pixels); }
+  static void Store(uint32_t* out, __m128i pixels) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), pixels);
+  }
 };
 
 #if defined(__AVX2__)
@@ -101,7 +103,8 @@ struct W256 {
   static I Shr64(I a, int n) { return _mm256_srl_epi64(a, _mm_cvtsi32_si128(n)); }
   static D ToDouble(I v) {
     const I exponent = _mm256_set1_epi64x(0x4330000000000000LL);
-    return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(v, exponent)), _mm256_set1_pd(4503599627370496.0));
+    return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(v, exponent)),
+                         _mm256_set1_pd(4503599627370496.0));
   }
   static D Reciprocal(I v) { return _mm256_div_pd(_mm256_set1_pd(1.0), ToDouble(v)); }
   static __m128i Quotient(I n, D reciprocal) {
@@ -113,9 +116,12 @@ struct W256 {
   }
   static __m128i Zero(I v) {
     const I zero64 = _mm256_cmpeq_epi64(v, _mm256_setzero_si256());
-    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(zero64, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+    return _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(zero64, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
   }
-  static void Store(uint32_t* out, __m128i pixels) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels); }
+  static void Store(uint32_t* out, __m128i pixels) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
+  }
 };
 #endif
 
@@ -123,8 +129,8 @@ struct W256 {
 // rows s0 and s1, with the column weight fx[k] and the row weight fy. Does
 // whole vectors and returns how many pixels.
 template <typename W>
-int AnyAlphaRow(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, const int32_t* x1, const uint32_t* fx,
-                uint32_t fy, uint32_t* out, int count) {
+int AnyAlphaRow(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, const int32_t* x1,
+                const uint32_t* fx, uint32_t fy, uint32_t* out, int count) {
   using I = typename W::I;
   const I one = W::Set64(65536), wy1 = W::Set64(fy), wy0 = W::Sub64(one, wy1);
   // Weights below 2^17 and alphas times weights below 2^24: the products fit
@@ -151,7 +157,8 @@ int AnyAlphaRow(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, const
     if (W::AllHave(W::And(W::And(p00, p10), W::And(p01, p11)), 0xFF000000u)) {
       pixel = _mm_set1_epi32(int(0xFF000000u));
     } else {
-      pixel = _mm_slli_epi32(W::Quotient(W::Add64(asum, W::template Shr64<1>(wsum)), W::Reciprocal(wsum)), 24);
+      pixel =
+          _mm_slli_epi32(W::Quotient(W::Add64(asum, W::template Shr64<1>(wsum)), W::Reciprocal(wsum)), 24);
     }
     for (int shift = 0; shift < 24; shift += 8) {
       // The channel sum stays below 2^32: 255 * 255 * 65536.
@@ -184,8 +191,9 @@ void UniformRow(const BilinearTables& t, uint32_t fy, uint32_t* out, int padded)
     const I e = V::Sub32(bias, V::Add32(w, w));
     I rgb = V::Zero();
     for (int c = 0; c < 3; ++c) {
-      const I s = V::Add32(V::Add32(Madd16(V::Load(t.top[c] + k), top), Madd16(V::Load(t.bottom[c] + k), bottom)),
-                           V::Load(t.sums[c] + k));
+      const I s =
+          V::Add32(V::Add32(Madd16(V::Load(t.top[c] + k), top), Madd16(V::Load(t.bottom[c] + k), bottom)),
+                   V::Load(t.sums[c] + k));
       const I n = V::Add32(V::Add32(s, s), w);
       const I next = V::Add32(V::template Shr32<17>(n), V::Set32(1));
       // next * 2W = (next << 17) - next * e; past n, the quotient is next - 1.

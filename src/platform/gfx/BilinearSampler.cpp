@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kGroup = 8;  // the widest vector's pixels
+constexpr int kGroup = 8;    // the widest vector's pixels
 constexpr int kArrays = 12;  // weights, corrections, 3 x top, bottom, sums, alpha
 
 // Sets out[0, n) to v, whole groups of four: up to three more past n.
@@ -23,7 +23,8 @@ void FillGroups(uint32_t* out, int n, uint32_t v) {
 
 }  // namespace
 
-BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x1, std::vector<uint32_t> fx)
+BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x1, std::vector<uint32_t> fx,
+                                 bool rowsRepeat)
     : path_(ActiveSimdPath()),
       count_(int(x0.size())),
       padded_((count_ + kGroup - 1) / kGroup * kGroup),
@@ -31,7 +32,10 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
       x1_(std::move(x1)),
       fx_(std::move(fx)),
       line_(size_t(padded_)) {
-  if (path_ == SimdPath::Scalar) return;
+#if defined(__SSE2__)
+  tabulate_ = rowsRepeat && path_ != SimdPath::Scalar;
+#endif
+  if (!tabulate_) return;
   // Each array has room for a group past its padding, where runs' fills may spill.
   stride_ = padded_ + kGroup;
   store_.assign(size_t(kArrays) * size_t(stride_), 0);
@@ -47,11 +51,13 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
   }
   tables_.alpha = array(11);
   for (int k = 0; k < count_; ++k) {
-    if (k == 0 || x0_[size_t(k)] != x0_[size_t(k - 1)] || x1_[size_t(k)] != x1_[size_t(k - 1)]) runs_.push_back(k);
+    if (k == 0 || x0_[size_t(k)] != x0_[size_t(k - 1)] || x1_[size_t(k)] != x1_[size_t(k - 1)])
+      runs_.push_back(k);
     const uint32_t f = fx_[size_t(k)];
     const uint32_t left = 65536 - f;
     weights[k] = std::min(left, 65535u) | std::min(f, 65535u) << 16;
-    corrections[k] = ((uint32_t(left == 65536) + 0x8000u) & 0xFFFFu) | ((uint32_t(f == 65536) + 0x8000u) << 16);
+    corrections[k] =
+        ((uint32_t(left == 65536) + 0x8000u) & 0xFFFFu) | ((uint32_t(f == 65536) + 0x8000u) << 16);
   }
 }
 
@@ -59,6 +65,7 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
   s0_ = s0;
   s1_ = s1;
   mixed_.clear();
+  mixedCount_ = 0;
   uint32_t* store = store_.data();
   auto array = [&](int n) { return store + size_t(n) * size_t(stride_); };
   // Scaling up, neighbouring columns read the same source columns: each run
@@ -67,6 +74,16 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
     const int from = runs_[r], to = r + 1 < runs_.size() ? runs_[r + 1] : count_;
     const TColor32 p00 = s0[x0_[size_t(from)]], p10 = s0[x1_[size_t(from)]];
     const TColor32 p01 = s1[x0_[size_t(from)]], p11 = s1[x1_[size_t(from)]];
+    const uint32_t a = p00 >> 24;
+    if (a != p10 >> 24 || a != p01 >> 24 || a != p11 >> 24) {
+      // Sampled again after the tables' kernel: what it reads here does not matter.
+      if (!mixed_.empty() && mixed_.back().second == from)
+        mixed_.back().second = to;
+      else
+        mixed_.emplace_back(from, to);
+      mixedCount_ += to - from;
+      continue;
+    }
     uint32_t entry[kArrays];
     for (int c = 0; c < 3; ++c) {
       const int shift = 16 - 8 * c;
@@ -76,17 +93,9 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
       entry[5 + c] = c01 | c11 << 16;
       entry[8 + c] = (c00 + c10 + c01 + c11) << 15;
     }
-    const uint32_t a = p00 >> 24;
-    const bool uniform = a == p10 >> 24 && a == p01 >> 24 && a == p11 >> 24;
-    entry[11] = uniform && a != 0 ? a << 24 | 0x00FFFFFFu : 0;
+    entry[11] = a != 0 ? a << 24 | 0x00FFFFFFu : 0;
     // In order: what a fill spills past its run the next run overwrites.
     for (int n = 2; n < kArrays; ++n) FillGroups(array(n) + from, to - from, entry[n]);
-    if (!uniform) {
-      if (!mixed_.empty() && mixed_.back().second == from)
-        mixed_.back().second = to;
-      else
-        mixed_.emplace_back(from, to);
-    }
   }
 }
 
@@ -94,11 +103,13 @@ void BilinearSampler::SampleAny(const TColor32* s0, const TColor32* s1, uint32_t
   int k = from;
 #if defined(__x86_64__)
   if (path_ == SimdPath::Avx2)
-    k += BilinearRowAvx2(s0, s1, &x0_[size_t(k)], &x1_[size_t(k)], &fx_[size_t(k)], fy, &line_[size_t(k)], to - k);
+    k += BilinearRowAvx2(s0, s1, &x0_[size_t(k)], &x1_[size_t(k)], &fx_[size_t(k)], fy, &line_[size_t(k)],
+                         to - k);
 #endif
 #if defined(__SSE2__)
   if (path_ >= SimdPath::Sse2)
-    k += AnyAlphaRow<W128>(s0, s1, &x0_[size_t(k)], &x1_[size_t(k)], &fx_[size_t(k)], fy, &line_[size_t(k)], to - k);
+    k += AnyAlphaRow<W128>(s0, s1, &x0_[size_t(k)], &x1_[size_t(k)], &fx_[size_t(k)], fy, &line_[size_t(k)],
+                           to - k);
 #endif
   for (; k < to; ++k) {
     const int32_t i0 = x0_[size_t(k)], i1 = x1_[size_t(k)];
@@ -107,12 +118,17 @@ void BilinearSampler::SampleAny(const TColor32* s0, const TColor32* s1, uint32_t
 }
 
 const TColor32* BilinearSampler::Row(const TColor32* s0, const TColor32* s1, uint32_t fy) {
-  if (path_ == SimdPath::Scalar) {
+  if (!tabulate_) {
     SampleAny(s0, s1, fy, 0, count_);
     return line_.data();
   }
 #if defined(__SSE2__)
   if (s0 != s0_ || s1 != s1_) Tabulate(s0, s1);
+  // Where most neighbours' alphas differ, the tables' kernel is wasted.
+  if (mixedCount_ * 2 > count_) {
+    SampleAny(s0, s1, fy, 0, count_);
+    return line_.data();
+  }
   // A row weight of 0 (or all of it) does not fit the 16-bit row weights:
   // such a row takes one source row only, with the column weights alone.
   const bool edge = fy == 0 || fy >= 65536;

@@ -449,7 +449,9 @@ void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32
       x1[size_t(k)] = t.i1;
       fx[size_t(k)] = t.frac;
     }
-    BilinearSampler sampler(std::move(x0), std::move(x1), std::move(fx));
+    // Scaled up twice or more, rows come in runs that read the same two source rows.
+    const bool rowsRepeat = int64_t(dstArea.Height()) >= 2 * int64_t(srcArea.Height());
+    BilinearSampler sampler(std::move(x0), std::move(x1), std::move(fx), rowsRepeat);
     for (int y = c.Top; y < c.Bottom; ++y) {
       const Tap& ry = rows[size_t(y - c.Top)];
       if (ry.i0 < 0) continue;

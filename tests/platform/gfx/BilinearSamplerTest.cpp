@@ -20,10 +20,10 @@ class BilinearSamplerTest : public ::testing::Test {
   void TearDown() override { SetSimdPath(BestSimdPath()); }
 };
 
-enum class Alphas { Runs, Shared, Opaque };
+enum class Alphas { Runs, Shared, Opaque, FewOthers };
 
 // Rows of random colours; the alphas in runs (0, 255 or random), one shared
-// value, or opaque.
+// value, opaque, or one shared value with a few others.
 std::vector<TColor32> RandomRows(int count, Alphas alphas, std::mt19937& rng) {
   std::vector<TColor32> px(static_cast<size_t>(count));
   uint32_t kind = 2;
@@ -33,6 +33,7 @@ std::vector<TColor32> RandomRows(int count, Alphas alphas, std::mt19937& rng) {
     uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
     if (alphas == Alphas::Shared) a = shared;
     if (alphas == Alphas::Opaque) a = 255;
+    if (alphas == Alphas::FewOthers && rng() % 16 != 0) a = shared;
     p = (a << 24) | (rng() & 0x00FFFFFFu);
   }
   return px;
@@ -46,7 +47,7 @@ uint32_t RandomWeight(std::mt19937& rng) {
 TEST_F(BilinearSamplerTest, EveryPathMatchesTheFormula) {
   std::mt19937 rng(12);
   for (int width : {1, 3, 7, 8, 17, 61})
-    for (Alphas alphas : {Alphas::Runs, Alphas::Shared, Alphas::Opaque}) {
+    for (Alphas alphas : {Alphas::Runs, Alphas::Shared, Alphas::Opaque, Alphas::FewOthers}) {
       const int srcWidth = width + 5, srcRows = 4;
       // One pixel in, so no source row starts on a vector boundary.
       const std::vector<TColor32> picture = RandomRows(srcWidth * srcRows + 1, alphas, rng);
@@ -71,22 +72,24 @@ TEST_F(BilinearSamplerTest, EveryPathMatchesTheFormula) {
       fys[1] = 0;  // a row taken whole
       fys[2] = 65536;
       fys[4] = 0;  // one row twice, as the clamped rows at a picture's edge
-      for (SimdPath path : AvailableSimdPaths()) {
-        SetSimdPath(path);
-        BilinearSampler sampler(x0, x1, fx);
-        ASSERT_EQ(sampler.Count(), width);
-        for (size_t i = 0; i < std::size(pairs); ++i) {
-          const TColor32 *s0 = row(pairs[i][0]), *s1 = row(pairs[i][1]);
-          const TColor32* got = sampler.Row(s0, s1, fys[i]);
-          for (int k = 0; k < width; ++k) {
-            const int32_t a = x0[size_t(k)], b = x1[size_t(k)];
-            const TColor32 want = gfx_detail::Bilinear(s0[a], s0[b], s1[a], s1[b], fx[size_t(k)], fys[i]);
-            ASSERT_EQ(Hex(got[k]), Hex(want))
-                << SimdPathName(path) << ", width " << width << ", alphas " << int(alphas) << ", row pair " << i
-                << ", column " << k << " (fx " << fx[size_t(k)] << ", fy " << fys[i] << ")";
+      for (SimdPath path : AvailableSimdPaths())
+        for (bool rowsRepeat : {false, true}) {
+          SetSimdPath(path);
+          BilinearSampler sampler(x0, x1, fx, rowsRepeat);
+          ASSERT_EQ(sampler.Count(), width);
+          for (size_t i = 0; i < std::size(pairs); ++i) {
+            const TColor32 *s0 = row(pairs[i][0]), *s1 = row(pairs[i][1]);
+            const TColor32* got = sampler.Row(s0, s1, fys[i]);
+            for (int k = 0; k < width; ++k) {
+              const int32_t a = x0[size_t(k)], b = x1[size_t(k)];
+              const TColor32 want = gfx_detail::Bilinear(s0[a], s0[b], s1[a], s1[b], fx[size_t(k)], fys[i]);
+              ASSERT_EQ(Hex(got[k]), Hex(want))
+                  << SimdPathName(path) << (rowsRepeat ? " tabulated" : "") << ", width " << width
+                  << ", alphas " << int(alphas) << ", row pair " << i << ", column " << k << " (fx "
+                  << fx[size_t(k)] << ", fy " << fys[i] << ")";
+            }
           }
         }
-      }
     }
 }
 
