@@ -1,8 +1,7 @@
 #include "platform/gfx/Bitmap32.h"
 
-#include "platform/gfx/BilinearAvx2.h"
+#include "platform/gfx/BilinearSampler.h"
 #include "platform/gfx/BlendLine.h"
-#include "platform/gfx/SimdPath.h"
 #include "platform/gfx/Sampling.h"
 
 #include <algorithm>
@@ -328,7 +327,6 @@ void TBitmap32::LineFS(double x1, double y1, double x2, double y2, TColor32 colo
 
 namespace {
 
-using gfx_detail::Bilinear;
 using gfx_detail::PixelWriter;
 using gfx_detail::WriterOf;
 
@@ -440,33 +438,34 @@ void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32
   while (last > first && cols[last - 1].i0 < 0) --last;
   if (first == last) return;
   const int count = int(last - first);
-  std::vector<TColor32> line(static_cast<size_t>(count));
-  // The vector sampler takes the columns' taps as separate arrays.
-  const bool vector = linear && ActiveSimdPath() == SimdPath::Avx2;
-  std::vector<int32_t> x0, x1;
-  std::vector<uint32_t> fx;
-  if (vector) {
-    for (size_t i = first; i < last; ++i) {
-      x0.push_back(cols[i].i0);
-      x1.push_back(cols[i].i1);
-      fx.push_back(cols[i].frac);
-    }
-  }
   const PixelWriter w = WriterOf(src);
+  if (linear) {
+    const size_t n = static_cast<size_t>(count);
+    std::vector<int32_t> x0(n), x1(n);
+    std::vector<uint32_t> fx(n);
+    for (int k = 0; k < count; ++k) {
+      const Tap& t = cols[first + size_t(k)];
+      x0[size_t(k)] = t.i0;
+      x1[size_t(k)] = t.i1;
+      fx[size_t(k)] = t.frac;
+    }
+    // Scaled up twice or more, rows come in runs that read the same two source rows.
+    const bool rowsRepeat = int64_t(dstArea.Height()) >= 2 * int64_t(srcArea.Height());
+    BilinearSampler sampler(std::move(x0), std::move(x1), std::move(fx), rowsRepeat);
+    for (int y = c.Top; y < c.Bottom; ++y) {
+      const Tap& ry = rows[size_t(y - c.Top)];
+      if (ry.i0 < 0) continue;
+      const TColor32* line = sampler.Row(src.ScanLine(ry.i0), src.ScanLine(ry.i1), ry.frac);
+      WriteRow(w, line, ScanLine(y) + c.Left + int(first), count);
+    }
+    return;
+  }
+  std::vector<TColor32> line(static_cast<size_t>(count));
   for (int y = c.Top; y < c.Bottom; ++y) {
     const Tap& ry = rows[size_t(y - c.Top)];
     if (ry.i0 < 0) continue;
     const TColor32* s0 = src.ScanLine(ry.i0);
-    const TColor32* s1 = src.ScanLine(ry.i1);
-    int done = 0;
-#if defined(__x86_64__)
-    if (vector) done = BilinearRowAvx2(s0, s1, x0.data(), x1.data(), fx.data(), ry.frac, line.data(), count);
-#endif
-    for (int k = done; k < count; ++k) {
-      const Tap& rx = cols[first + size_t(k)];
-      line[size_t(k)] =
-          linear ? Bilinear(s0[rx.i0], s0[rx.i1], s1[rx.i0], s1[rx.i1], rx.frac, ry.frac) : s0[rx.i0];
-    }
+    for (int k = 0; k < count; ++k) line[size_t(k)] = s0[cols[first + size_t(k)].i0];
     WriteRow(w, line.data(), ScanLine(y) + c.Left + int(first), count);
   }
 }
