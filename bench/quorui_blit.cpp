@@ -42,35 +42,41 @@ void BM_NineSplitScaled800x600(benchmark::State& state) {
 BENCHMARK(BM_NineSplitScaled800x600)->Arg(0)->Arg(1);
 BENCH_RATIO(BM_NineSplitScaled800x600/1, BM_NineSplitScaled800x600/0, "nine-slice Draft / Nearest");
 
-// A picture with every alpha (its neighbours' alphas mostly differ), drawn
-// scaled: down (arg 0), and up eight times (arg 1), the resampler by arg 2.
-TBitmap32 NoisyPicture(int w, int h) {
+// A picture of random pixels, opaque or with every alpha (its neighbours'
+// alphas mostly differ).
+TBitmap32 NoisyPicture(int w, int h, bool opaque) {
   TBitmap32 bmp(w, h);
   uint32_t seed = 12345;
   for (int i = 0; i < w * h; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    bmp.Bits()[i] = seed;
+    bmp.Bits()[i] = opaque ? seed | 0xFF000000u : seed;
   }
   bmp.DrawMode = dmBlend;
   bmp.CombineMode = cmMerge;
   return bmp;
 }
 
-void BM_ScaledAnyAlpha(benchmark::State& state) {
+// A picture drawn scaled onto 800x600: down from 1000x750 to 640x480 (arg 0
+// is 0) or up eight times from 100x75 (1); opaque (arg 1 is 0) or with every
+// alpha (1); with the nearest (arg 2 is 0) or the draft resampler (1).
+void BM_ScaledPicture(benchmark::State& state) {
   const bool up = state.range(0) != 0;
-  TBitmap32 picture = up ? NoisyPicture(100, 75) : NoisyPicture(1000, 750);
-  picture.SetResampler(state.range(1) ? ResamplerKind::Draft : ResamplerKind::Nearest);
+  TBitmap32 picture =
+      up ? NoisyPicture(100, 75, state.range(1) == 0) : NoisyPicture(1000, 750, state.range(1) == 0);
+  picture.SetResampler(state.range(2) ? ResamplerKind::Draft : ResamplerKind::Nearest);
   TBitmap32 dst(800, 600);
   for (auto _ : state) {
     dst.Clear(0);
     dst.Draw(up ? dst.BoundsRect() : Rect(0, 0, 640, 480), picture.BoundsRect(), picture);
     benchmark::DoNotOptimize(dst.Bits());
   }
-  state.SetLabel(state.range(1) ? "TDraftResampler" : "TNearestResampler");
+  state.SetLabel(state.range(2) ? "TDraftResampler" : "TNearestResampler");
 }
-BENCHMARK(BM_ScaledAnyAlpha)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
-BENCH_RATIO(BM_ScaledAnyAlpha/0/1, BM_ScaledAnyAlpha/0/0, "scaled down, any alpha, Draft / Nearest");
-BENCH_RATIO(BM_ScaledAnyAlpha/1/1, BM_ScaledAnyAlpha/1/0, "scaled up, any alpha, Draft / Nearest");
+BENCHMARK(BM_ScaledPicture)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
+BENCH_RATIO(BM_ScaledPicture/0/0/1, BM_ScaledPicture/0/0/0, "scaled down, opaque, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture/0/1/1, BM_ScaledPicture/0/1/0, "scaled down, any alpha, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture/1/0/1, BM_ScaledPicture/1/0/0, "scaled up, opaque, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture/1/1/1, BM_ScaledPicture/1/1/0, "scaled up, any alpha, Draft / Nearest");
 
 // The plain position-split nine-slice at factor 1.
 void BM_NineSplit800x600(benchmark::State& state) {

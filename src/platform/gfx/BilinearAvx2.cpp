@@ -14,6 +14,11 @@ void BilinearUniformRowAvx2(const BilinearTables& tables, uint32_t fy, uint32_t*
   UniformRow<V256>(tables, fy, out, padded);
 }
 
+void BilinearGatherAvx2(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, const int32_t* x1,
+                        int padded, uint32_t* store, int stride, uint32_t* mixed) {
+  GatherTables<V256>(s0, s1, x0, x1, padded, store, stride, mixed);
+}
+
 void BilinearEdgeRowAvx2(const BilinearTables& tables, bool bottom, uint32_t* out, int padded) {
   EdgeRow<V256>(tables, bottom, out, padded);
 }

@@ -13,5 +13,8 @@ int BilinearRowAvx2(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, c
                     const uint32_t* fx, uint32_t fy, uint32_t* out, int count);
 // Columns whose neighbours share one alpha, eight a step (see BilinearKernels.h).
 void BilinearUniformRowAvx2(const BilinearTables& tables, uint32_t fy, uint32_t* out, int padded);
+// The tables' neighbour arrays for two rows, eight columns a step (see GatherTables).
+void BilinearGatherAvx2(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, const int32_t* x1,
+                        int padded, uint32_t* store, int stride, uint32_t* mixed);
 // Rows that take one source row only (fy 0 or 65536), eight a step.
 void BilinearEdgeRowAvx2(const BilinearTables& tables, bool bottom, uint32_t* out, int padded);

@@ -229,6 +229,58 @@ void EdgeRow(const BilinearTables& t, bool bottom, uint32_t* out, int padded) {
   }
 }
 
+inline __m128i GatherPixels(const uint32_t* row, const int32_t* at, __m128i) {
+  return _mm_setr_epi32(int(row[at[0]]), int(row[at[1]]), int(row[at[2]]), int(row[at[3]]));
+}
+// Bit k set where lane k's top bit is.
+inline int LaneBits(__m128i mask) {
+  return _mm_movemask_ps(_mm_castsi128_ps(mask));
+}
+#if defined(__AVX2__)
+inline __m256i GatherPixels(const uint32_t* row, const int32_t* at, __m256i) {
+  return _mm256_setr_epi32(int(row[at[0]]), int(row[at[1]]), int(row[at[2]]), int(row[at[3]]),
+                           int(row[at[4]]), int(row[at[5]]), int(row[at[6]]), int(row[at[7]]));
+}
+inline int LaneBits(__m256i mask) {
+  return _mm256_movemask_ps(_mm256_castsi256_ps(mask));
+}
+#endif
+
+// Fills the tables' neighbour arrays for `padded` columns (whole groups;
+// x0 and x1 valid that far) straight from rows s0 and s1, column by column;
+// mixed[g] gets a bit per column of group g whose neighbours' alphas differ.
+template <typename V>
+void GatherTables(const uint32_t* s0, const uint32_t* s1, const int32_t* x0, const int32_t* x1, int padded,
+                  uint32_t* store, int stride, uint32_t* mixed) {
+  using I = typename V::I;
+  const I low = V::Set32(0xFF), third = V::Set32(0xFF0000), ones = V::Set16(1), rgb = V::Set32(0x00FFFFFF);
+  auto array = [&](int n) { return store + size_t(n) * size_t(stride); };
+  // Channel c of the left and the right neighbour as 16-bit halves.
+  auto pair = [&](I left, I right, int c) {
+    if (c == 0) return V::Or(V::And(V::template Shr32<16>(left), low), V::And(right, third));
+    if (c == 1)
+      return V::Or(V::And(V::template Shr32<8>(left), low), V::And(V::template Shl32<8>(right), third));
+    return V::Or(V::And(left, low), V::template Shl32<16>(V::And(right, low)));
+  };
+  for (int k = 0; k < padded; k += V::kPixels) {
+    const I p00 = GatherPixels(s0, x0 + k, I{}), p10 = GatherPixels(s0, x1 + k, I{});
+    const I p01 = GatherPixels(s1, x0 + k, I{}), p11 = GatherPixels(s1, x1 + k, I{});
+    for (int c = 0; c < 3; ++c) {
+      const I top = pair(p00, p10, c), bottom = pair(p01, p11, c);
+      V::Store(array(kTopArrays + c) + k, top);
+      V::Store(array(kBottomArrays + c) + k, bottom);
+      V::Store(array(kSumsArrays + c) + k,
+               V::template Shl32<15>(V::Add32(Madd16(top, ones), Madd16(bottom, ones))));
+    }
+    const I a = V::template Shr32<24>(p00);
+    const I same =
+        V::And(V::And(V::Eq32(a, V::template Shr32<24>(p10)), V::Eq32(a, V::template Shr32<24>(p01))),
+               V::Eq32(a, V::template Shr32<24>(p11)));
+    V::Store(array(kAlphaArray) + k, V::AndNot(V::Eq32(a, V::Zero()), V::Or(V::template Shl32<24>(a), rgb)));
+    mixed[k / V::kPixels] = uint32_t(~LaneBits(same)) & ((1u << V::kPixels) - 1);
+  }
+}
+
 }  // namespace
 
 #endif

@@ -8,8 +8,10 @@
 
 namespace {
 
-constexpr int kGroup = 8;    // the widest vector's pixels
-constexpr int kArrays = 12;  // weights, corrections, 3 x top, bottom, sums, alpha
+constexpr int kGroup = 8;  // the widest vector's pixels
+// Rows sampled without the tables after one whose neighbours' alphas mostly
+// differ, before the tables are tried again.
+constexpr int kMixedRowsSkipped = 63;
 
 // Sets out[0, n) to v, whole groups of four: up to three more past n.
 void FillGroups(uint32_t* out, int n, uint32_t v) {
@@ -33,23 +35,28 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
       fx_(std::move(fx)),
       line_(size_t(padded_)) {
 #if defined(__SSE2__)
-  tabulate_ = rowsRepeat && path_ != SimdPath::Scalar;
+  tabulate_ = path_ != SimdPath::Scalar && count_ > 0;
 #endif
   if (!tabulate_) return;
+  byRuns_ = rowsRepeat;
+  // The vector gathers read whole groups: the padding reads the first column again.
+  x0_.resize(size_t(padded_), x0_[0]);
+  x1_.resize(size_t(padded_), x1_[0]);
+  mixedBits_.resize(size_t(padded_ / 4));
   // Each array has room for a group past its padding, where runs' fills may spill.
   stride_ = padded_ + kGroup;
-  store_.assign(size_t(kArrays) * size_t(stride_), 0);
+  store_.assign(size_t(kBilinearArrays) * size_t(stride_), 0);
   auto array = [&](int n) { return store_.data() + size_t(n) * size_t(stride_); };
-  uint32_t* weights = array(0);
-  uint32_t* corrections = array(1);
+  uint32_t* weights = array(kWeightsArray);
+  uint32_t* corrections = array(kCorrectionsArray);
   tables_.weights = weights;
   tables_.corrections = corrections;
   for (int c = 0; c < 3; ++c) {
-    tables_.top[c] = array(2 + c);
-    tables_.bottom[c] = array(5 + c);
-    tables_.sums[c] = array(8 + c);
+    tables_.top[c] = array(kTopArrays + c);
+    tables_.bottom[c] = array(kBottomArrays + c);
+    tables_.sums[c] = array(kSumsArrays + c);
   }
-  tables_.alpha = array(11);
+  tables_.alpha = array(kAlphaArray);
   for (int k = 0; k < count_; ++k) {
     if (k == 0 || x0_[size_t(k)] != x0_[size_t(k - 1)] || x1_[size_t(k)] != x1_[size_t(k - 1)])
       runs_.push_back(k);
@@ -61,12 +68,45 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
   }
 }
 
+void BilinearSampler::AddMixed(int from, int to) {
+  if (!mixed_.empty() && mixed_.back().second == from)
+    mixed_.back().second = to;
+  else
+    mixed_.emplace_back(from, to);
+  mixedCount_ += to - from;
+}
+
 void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
   s0_ = s0;
   s1_ = s1;
   mixed_.clear();
   mixedCount_ = 0;
   uint32_t* store = store_.data();
+  if (!byRuns_) {
+    int group = 4;
+#if defined(__x86_64__)
+    if (path_ == SimdPath::Avx2) {
+      BilinearGatherAvx2(s0, s1, x0_.data(), x1_.data(), padded_, store, stride_, mixedBits_.data());
+      group = 8;
+    } else
+#endif
+    {
+#if defined(__SSE2__)
+      GatherTables<V128>(s0, s1, x0_.data(), x1_.data(), padded_, store, stride_, mixedBits_.data());
+#endif
+    }
+    const int groups = (count_ + group - 1) / group;
+    // Mostly mixed, the rows are sampled without the tables: the runs are not needed.
+    for (int g = 0; g < groups; ++g) mixedCount_ += __builtin_popcount(mixedBits_[size_t(g)]);
+    if (mixedCount_ * 2 > count_) return;
+    mixedCount_ = 0;
+    for (int g = 0; g < groups; ++g)
+      for (uint32_t bits = mixedBits_[size_t(g)]; bits != 0; bits &= bits - 1) {
+        const int k = g * group + __builtin_ctz(bits);
+        if (k < count_) AddMixed(k, k + 1);
+      }
+    return;
+  }
   auto array = [&](int n) { return store + size_t(n) * size_t(stride_); };
   // Scaling up, neighbouring columns read the same source columns: each run
   // of them is worked out once and copied along.
@@ -77,25 +117,21 @@ void BilinearSampler::Tabulate(const TColor32* s0, const TColor32* s1) {
     const uint32_t a = p00 >> 24;
     if (a != p10 >> 24 || a != p01 >> 24 || a != p11 >> 24) {
       // Sampled again after the tables' kernel: what it reads here does not matter.
-      if (!mixed_.empty() && mixed_.back().second == from)
-        mixed_.back().second = to;
-      else
-        mixed_.emplace_back(from, to);
-      mixedCount_ += to - from;
+      AddMixed(from, to);
       continue;
     }
-    uint32_t entry[kArrays];
+    uint32_t entry[kBilinearArrays];
     for (int c = 0; c < 3; ++c) {
       const int shift = 16 - 8 * c;
       const uint32_t c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
       const uint32_t c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
-      entry[2 + c] = c00 | c10 << 16;
-      entry[5 + c] = c01 | c11 << 16;
-      entry[8 + c] = (c00 + c10 + c01 + c11) << 15;
+      entry[kTopArrays + c] = c00 | c10 << 16;
+      entry[kBottomArrays + c] = c01 | c11 << 16;
+      entry[kSumsArrays + c] = (c00 + c10 + c01 + c11) << 15;
     }
-    entry[11] = a != 0 ? a << 24 | 0x00FFFFFFu : 0;
+    entry[kAlphaArray] = a != 0 ? a << 24 | 0x00FFFFFFu : 0;
     // In order: what a fill spills past its run the next run overwrites.
-    for (int n = 2; n < kArrays; ++n) FillGroups(array(n) + from, to - from, entry[n]);
+    for (int n = kTopArrays; n < kBilinearArrays; ++n) FillGroups(array(n) + from, to - from, entry[n]);
   }
 }
 
@@ -123,9 +159,16 @@ const TColor32* BilinearSampler::Row(const TColor32* s0, const TColor32* s1, uin
     return line_.data();
   }
 #if defined(__SSE2__)
+  if (skip_ > 0) {
+    --skip_;
+    SampleAny(s0, s1, fy, 0, count_);
+    return line_.data();
+  }
   if (s0 != s0_ || s1 != s1_) Tabulate(s0, s1);
-  // Where most neighbours' alphas differ, the tables' kernel is wasted.
+  // Where most neighbours' alphas differ, the tables' kernel is wasted, and
+  // tables made a row at a time likely so for the next rows.
   if (mixedCount_ * 2 > count_) {
+    if (!byRuns_) skip_ = kMixedRowsSkipped;
     SampleAny(s0, s1, fy, 0, count_);
     return line_.data();
   }

@@ -23,3 +23,15 @@ struct BilinearTables {
   // than 0, else 0: the pixel is its colour with alpha 255, masked by this.
   const uint32_t* alpha;
 };
+
+// Where the arrays lie in the store BilinearSampler keeps them in, one after
+// another, `stride` entries apart: the index of the first of each kind.
+enum BilinearArray : int {
+  kWeightsArray = 0,
+  kCorrectionsArray = 1,
+  kTopArrays = 2,     // red, green, blue
+  kBottomArrays = 5,  // red, green, blue
+  kSumsArrays = 8,    // red, green, blue
+  kAlphaArray = 11,
+  kBilinearArrays = 12,
+};

@@ -96,7 +96,8 @@ TEST_F(SimdPathTest, CoverageRowsMatchScalar) {
     for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = uint8_t(cov.Bits()[i] >> 24);
     ExpectPathsAgree("coverage width " + std::to_string(w), [&] {
       TBitmap32 out = dst;
-      for (int y = 0; y < 4; ++y) MergeCoverageLine(&coverage[size_t(y) * w], out.ScanLine(y) + 1, w, 0x40C08020);
+      for (int y = 0; y < 4; ++y)
+        MergeCoverageLine(&coverage[size_t(y) * w], out.ScanLine(y) + 1, w, 0x40C08020);
       MergeCoverageBlock(&coverage[size_t(4) * w], w, out.ScanLine(4) + 1, w + 2, w, 4, 0x40C08020);
       return out;
     });
@@ -107,15 +108,24 @@ TEST_F(SimdPathTest, BilinearScalingMatchesScalar) {
   // Up and down, to edge widths and odd sizes, part of it off the destination.
   const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {7, 9}, {17, 5}, {40, 33}, {77, 61}};
   for (int w : kWidths)
-    for (auto [dw, dh] : sizes) {
-      for (bool opaque : {false, true}) {  // opaque: the sampler's shortcut for opaque neighbours
+    for (const auto& size : sizes) {
+      const int dw = size.first, dh = size.second;  // named, so the lambda below may capture them
+      // Random alphas, opaque, and one translucent alpha everywhere (as skin
+      // shadows have): the samplers' shortcuts for neighbours sharing an alpha.
+      struct Alphas {
+        const char* name;
+        int alpha;  // -1: random
+      };
+      for (const Alphas& alphas : {Alphas{"", -1}, Alphas{" opaque", 255}, Alphas{" shared alpha", 40}}) {
         TBitmap32 src = RandomPicture(w, 13, uint32_t(w * 101 + dw));
-        if (opaque) src.ResetAlpha();
+        if (alphas.alpha >= 0)
+          for (int i = 0; i < w * 13; ++i)
+            src.Bits()[i] = (src.Bits()[i] & 0x00FFFFFFu) | uint32_t(alphas.alpha) << 24;
         src.SetResampler(ResamplerKind::Draft);
         src.DrawMode = dmOpaque;
         const TBitmap32 dst = RandomPicture(60, 50, 5);
         ExpectPathsAgree("source width " + std::to_string(w) + " to " + std::to_string(dw) + "x" +
-                             std::to_string(dh) + (opaque ? " opaque" : ""),
+                             std::to_string(dh) + alphas.name,
                          [&] {
                            TBitmap32 out = dst;
                            out.Draw(Rect(-1, 2, dw - 1, dh + 2), Rect(0, 1, w, 12), src);
@@ -129,7 +139,8 @@ TEST_F(SimdPathTest, BilinearScalingMatchesScalar) {
 TEST_F(SimdPathTest, BlurConvertsEveryColourAndAlphaAlike) {
   TBitmap32 all(256, 256);  // column: the channel value, row: the alpha
   for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) all.SetPixel(x, y, Color32(uint8_t(x), uint8_t(255 - x), uint8_t(x), uint8_t(y)));
+    for (int x = 0; x < 256; ++x)
+      all.SetPixel(x, y, Color32(uint8_t(x), uint8_t(255 - x), uint8_t(x), uint8_t(y)));
   ExpectPathsAgree("every channel and alpha", [&] {
     TBitmap32 out = all;
     FastBlur(out, 1);
