@@ -11,7 +11,10 @@
 // (2S + W) div 2W, where S is the sum of the neighbours' channel times their
 // weight and W the sum of the weights, and the alpha stays A. The weights are
 // products cut to whole numbers, so W lies between 65533 and 65536: 2W is
-// 131072 - e with e at most 6, and the quotient is N >> 17 or one more.
+// 131072 - e with e at most 6, and with N = 2S + W and q = N >> 17 the
+// quotient is (N + (q + 1) * e) >> 17. (It is q or q + 1; q + 1 exactly when
+// N >= (q + 1) * 2W, that is N + (q + 1) * e >= (q + 1) << 17, and the
+// added (q + 1) * e, at most 1536, never reaches q + 2.)
 
 #include "platform/gfx/BilinearTables.h"
 #include "platform/gfx/SimdVectors.h"
@@ -24,15 +27,9 @@ namespace {
 inline __m128i Madd16(__m128i a, __m128i b) {
   return _mm_madd_epi16(a, b);
 }
-inline __m128i Greater32(__m128i a, __m128i b) {
-  return _mm_cmpgt_epi32(a, b);
-}
 #if defined(__AVX2__)
 inline __m256i Madd16(__m256i a, __m256i b) {
   return _mm256_madd_epi16(a, b);
-}
-inline __m256i Greater32(__m256i a, __m256i b) {
-  return _mm256_cmpgt_epi32(a, b);
 }
 #endif
 
@@ -188,16 +185,15 @@ void UniformRow(const BilinearTables& t, uint32_t fy, uint32_t* out, int padded)
     const I top = V::Add16(V::MulHi16(wx, wy0), wc);
     const I bottom = V::Add16(V::MulHi16(wx, wy1), wc);
     const I w = V::Add32(V::Add32(Madd16(top, one), Madd16(bottom, one)), bias);  // W
-    const I e = V::Sub32(bias, V::Add32(w, w));
+    const I e = V::Sub32(bias, V::Add32(w, w)), we = V::Add32(w, e);
     I rgb = V::Zero();
     for (int c = 0; c < 3; ++c) {
       const I s =
           V::Add32(V::Add32(Madd16(V::Load(t.top[c] + k), top), Madd16(V::Load(t.bottom[c] + k), bottom)),
                    V::Load(t.sums[c] + k));
-      const I n = V::Add32(V::Add32(s, s), w);
-      const I next = V::Add32(V::template Shr32<17>(n), V::Set32(1));
-      // next * 2W = (next << 17) - next * e; past n, the quotient is next - 1.
-      const I q = V::Add32(next, Greater32(V::template Shl32<17>(next), V::Add32(n, V::Mul16(next, e))));
+      const I twice = V::Add32(s, s);
+      const I n = V::Add32(twice, w);  // N = 2S + W
+      const I q = V::template Shr32<17>(V::Add32(V::Add32(twice, we), V::Mul16(V::template Shr32<17>(n), e)));
       rgb = V::Or(V::template Shl32<8>(rgb), q);
     }
     V::Store(out + k, V::And(V::Or(rgb, V::Set32(0xFF000000u)), V::Load(t.alpha + k)));

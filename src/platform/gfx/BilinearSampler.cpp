@@ -40,8 +40,9 @@ BilinearSampler::BilinearSampler(std::vector<int32_t> x0, std::vector<int32_t> x
   if (!tabulate_) return;
   byRuns_ = rowsRepeat;
   // The vector gathers read whole groups: the padding reads the first column again.
-  x0_.resize(size_t(padded_), x0_[0]);
-  x1_.resize(size_t(padded_), x1_[0]);
+  const int32_t firstX0 = x0_[0], firstX1 = x1_[0];
+  x0_.resize(size_t(padded_), firstX0);
+  x1_.resize(size_t(padded_), firstX1);
   mixedBits_.resize(size_t(padded_ / 4));
   // Each array has room for a group past its padding, where runs' fills may spill.
   stride_ = padded_ + kGroup;
