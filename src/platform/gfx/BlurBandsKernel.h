@@ -26,6 +26,7 @@
 // across, 16 bits a lane).
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "platform/gfx/BlurBands.h"
@@ -35,12 +36,6 @@
 #if defined(__SSE2__)
 
 namespace {
-
-inline int Pow2AtLeast(int n) {
-  int p = 1;
-  while (p < n) p *= 2;
-  return p;
-}
 
 // Buffers kept between calls on a thread, so a blur a frame allocates
 // nothing; Tag tells a caller's buffers apart.
@@ -70,7 +65,7 @@ template <typename V>
   const F f[4] = {V::ToFloat(q[0]), V::ToFloat(q[1]), V::ToFloat(q[2]), V::ToFloat(q[3])};
   // Element k of alphas (of each 128-bit half) is f[k]'s alpha.
   const F alphas = V::template FShuffle<0x88>(V::template FShuffle<0xFF>(f[0], f[1]),
-                                               V::template FShuffle<0xFF>(f[2], f[3]));
+                                              V::template FShuffle<0xFF>(f[2], f[3]));
   const F scale = V::FDiv(V::FSet(255.0f), alphas);
   const F spread[4] = {V::template FShuffle<0x00>(scale, scale), V::template FShuffle<0x55>(scale, scale),
                        V::template FShuffle<0xAA>(scale, scale), V::template FShuffle<0xFF>(scale, scale)};
@@ -88,7 +83,8 @@ template <typename V>
       c[k] = V::Truncate(V::FAdd(exact, V::FSet(0.5f)));
       c[k] = V::AndNot(V::Eq32(V::SpreadLane3(q[k]), zero), c[k]);
     }
-  for (int k = 0; k < 4; ++k) c[k] = V::WithLane3Of(c[k], V::template Shr32<8>(V::Add32(q[k], V::Set32(128))));
+  for (int k = 0; k < 4; ++k)
+    c[k] = V::WithLane3Of(c[k], V::template Shr32<8>(V::Add32(q[k], V::Set32(128))));
   return V::PackedInOrder(V::Pack16(V::PackSigned32(c[0], c[1]), V::PackSigned32(c[2], c[3])));
 }
 
@@ -111,28 +107,22 @@ class BandBlur {
   // A strip row is four vectors.
   static constexpr int kStripPixels = 4 * V::kWidePixels;
 
-  struct W {
-    static I Add(I a, I b) { return V::Add32(a, b); }
-    static I Sub(I a, I b) { return V::Sub32(a, b); }
-    static I Set32(int v) { return V::Set32(uint32_t(v)); }
-    static F FSet(float v) { return V::FSet(v); }
-    static I Average(I sum, F inverse) { return V::Truncate(V::FMul(V::ToFloat(sum), inverse)); }
-    static constexpr int kRows = Rows::kRows;
-    static constexpr int kStripPixels = BandBlur::kStripPixels;
-    static void Convert(const uint32_t* const rows[kRows], I* out, int n) { Rows::Convert(rows, out, n); }
-    static void StoreAcross(I v, uint16_t* const rows[kRows], int j) { Rows::StoreAcross(v, rows, j); }
-    static I LoadAcross(const uint16_t* p) { return V::LoadWidePixels(p); }
-    static void StoreStraight(const I q[4], TColor32* dst, int count) {
-      const I px = StraightPixels<V>(q);
-      if (count == kStripPixels) {
-        V::Store(dst, px);
-        return;
-      }
-      alignas(32) TColor32 tail[kStripPixels];
-      V::Store(tail, px);
-      std::copy_n(tail, count, dst);
+  static I Average(I sum, F inverse) { return V::Truncate(V::FMul(V::ToFloat(sum), inverse)); }
+
+  // A strip row's four vectors to count straight pixels.
+  static void StoreStraight(const I q[4], TColor32* dst, int count) {
+    const I px = StraightPixels<V>(q);
+    if (count == kStripPixels) {
+      V::Store(dst, px);
+      return;
     }
-  };
+    alignas(32) TColor32 tail[kStripPixels];
+    V::Store(tail, px);
+    std::copy_n(tail, count, dst);
+  }
+
+  // Rows kept in a ring are indexed by row & (size - 1).
+  static int RingSize(int rows) { return int(std::bit_ceil(unsigned(rows))); }
 
   // Storage for vectors (a std::vector of the vector type itself would drop
   // its alignment).
@@ -149,8 +139,10 @@ class BandBlur {
     F inverse;
     I start;
     explicit Box(int radius)
-        : r(radius), inverse(W::FSet(ReciprocalRoundedUp(2 * radius + 1))), start(W::Set32(int(BoxSumStart(radius)))) {}
-    I Average(I sum) const { return W::Average(sum, inverse); }
+        : r(radius),
+          inverse(V::FSet(ReciprocalRoundedUp(2 * radius + 1))),
+          start(V::Set32(BoxSumStart(radius))) {}
+    I Average(I sum) const { return BandBlur::Average(sum, inverse); }
   };
 
   // The three passes across, for Rows::kRows rows at a time.
@@ -159,37 +151,37 @@ class BandBlur {
     Across(int w, const Box* boxes) : w_(w), boxes_(boxes), in_(size_t(w)), v1_(size_t(w)), v2_(size_t(w)) {}
 
     // rows blurred across into `across` (four 16-bit lanes a pixel).
-    void Run(const uint32_t* const rows[W::kRows], uint16_t* const across[W::kRows]) {
+    void Run(const uint32_t* const rows[Rows::kRows], uint16_t* const across[Rows::kRows]) {
       const int w = w_;
       I* in = Vectors(in_);
       I* v1 = Vectors(v1_);
       I* v2 = Vectors(v2_);
-      W::Convert(rows, in, w);
+      Rows::Convert(rows, in, w);
       const Box &b1 = boxes_[0], &b2 = boxes_[1], &b3 = boxes_[2];
       const int r1 = b1.r, r2 = b2.r, r3 = b3.r, l2 = r2 + 1, l3 = r3 + 1;
       auto at = [w](int i) { return i < 0 ? 0 : i >= w ? w - 1 : i; };
       I s1 = b1.start, s2 = b2.start, s3 = b3.start;
-      for (int i = -r1; i <= r1; ++i) s1 = W::Add(s1, in[at(i)]);
+      for (int i = -r1; i <= r1; ++i) s1 = V::Add32(s1, in[at(i)]);
       // Tick t: the first pass makes position t, the second t - l2, the third
       // t - l2 - l3; each starts its sums once the positions it spans are made.
       auto step = [&](int t) {
         if (t < w) {
           v1[t] = b1.Average(s1);
-          s1 = W::Add(s1, W::Sub(in[at(t + r1 + 1)], in[at(t - r1)]));
+          s1 = V::Add32(s1, V::Sub32(in[at(t + r1 + 1)], in[at(t - r1)]));
         }
         if (t == l2)
-          for (int i = -r2; i <= r2; ++i) s2 = W::Add(s2, v1[at(i)]);
+          for (int i = -r2; i <= r2; ++i) s2 = V::Add32(s2, v1[at(i)]);
         const int j2 = t - l2;
         if (j2 >= 0 && j2 < w) {
           v2[j2] = b2.Average(s2);
-          s2 = W::Add(s2, W::Sub(v1[at(j2 + r2 + 1)], v1[at(j2 - r2)]));
+          s2 = V::Add32(s2, V::Sub32(v1[at(j2 + r2 + 1)], v1[at(j2 - r2)]));
         }
         if (t == l2 + l3)
-          for (int i = -r3; i <= r3; ++i) s3 = W::Add(s3, v2[at(i)]);
+          for (int i = -r3; i <= r3; ++i) s3 = V::Add32(s3, v2[at(i)]);
         const int j3 = j2 - l3;
         if (j3 >= 0 && j3 < w) {
-          W::StoreAcross(b3.Average(s3), across, j3);
-          s3 = W::Add(s3, W::Sub(v2[at(j3 + r3 + 1)], v2[at(j3 - r3)]));
+          Rows::StoreAcross(b3.Average(s3), across, j3);
+          s3 = V::Add32(s3, V::Sub32(v2[at(j3 + r3 + 1)], v2[at(j3 - r3)]));
         }
       };
       // In between, no pass reaches past an end and all three are running.
@@ -201,14 +193,14 @@ class BandBlur {
       for (; t < steadyTo; ++t) {
         const I o1 = b1.Average(s1);
         v1[t] = o1;
-        s1 = W::Add(s1, W::Sub(in[t + r1 + 1], in[t - r1]));
+        s1 = V::Add32(s1, V::Sub32(in[t + r1 + 1], in[t - r1]));
         const int j2 = t - l2;
         const I o2 = b2.Average(s2);
         v2[j2] = o2;
-        s2 = W::Add(s2, W::Sub(o1, v1[j2 - r2]));
+        s2 = V::Add32(s2, V::Sub32(o1, v1[j2 - r2]));
         const int j3 = j2 - l3;
-        W::StoreAcross(b3.Average(s3), across, j3);
-        s3 = W::Add(s3, W::Sub(o2, v2[j3 - r3]));
+        Rows::StoreAcross(b3.Average(s3), across, j3);
+        s3 = V::Add32(s3, V::Sub32(o2, v2[j3 - r3]));
       }
       for (; t < end; ++t) step(t);
     }
@@ -234,7 +226,7 @@ class BandBlur {
     static void Start(const Box& box, I sums[4], Lanes lanes) {
       for (int k = 0; k < 4; ++k) {
         I sum = box.start;
-        for (int i = -box.r; i <= box.r; ++i) sum = W::Add(sum, lanes(i, k));
+        for (int i = -box.r; i <= box.r; ++i) sum = V::Add32(sum, lanes(i, k));
         sums[k] = sum;
       }
     }
@@ -246,7 +238,7 @@ class BandBlur {
     // `outRow(y, q)`.
     template <typename HRow, typename OutRow>
     static void Run(const Shape& s, I* state, int t0, int t1, HRow hrow, OutRow outRow) {
-      constexpr int kLanes = W::kStripPixels;  // 16-bit lanes of a vector across
+      constexpr int kLanes = 4 * V::kWidePixels;  // 16-bit lanes of a vector across
       const Box &b1 = s.boxes[0], &b2 = s.boxes[1], &b3 = s.boxes[2];
       const int h = s.h, r1 = b1.r, r2 = b2.r, r3 = b3.r, l2 = r2 + 1, l3 = r3 + 1;
       const int m2 = s.n2 - 1, m3 = s.n3 - 1;
@@ -255,7 +247,7 @@ class BandBlur {
       I* ring1 = state + 12;
       I* ring2 = ring1 + size_t(4) * s.n2;
       auto at = [h](int y) { return y < 0 ? 0 : y >= h ? h - 1 : y; };
-      auto widen = [](const uint16_t* p, int k) { return W::LoadAcross(p + kLanes * k); };
+      auto widen = [](const uint16_t* p, int k) { return V::LoadWidePixels(p + kLanes * k); };
       auto row1 = [&](int y) { return ring1 + size_t(4) * (y & m2); };
       auto row2 = [&](int y) { return ring2 + size_t(4) * (y & m3); };
       for (int t = t0; t < t1; ++t) {
@@ -266,7 +258,7 @@ class BandBlur {
           I* o = row1(t);
           for (int k = 0; k < 4; ++k) {
             o[k] = b1.Average(s1[k]);
-            s1[k] = W::Add(s1[k], W::Sub(widen(add, k), widen(sub, k)));
+            s1[k] = V::Add32(s1[k], V::Sub32(widen(add, k), widen(sub, k)));
           }
         }
         if (t == l2) Start(b2, s2, [&](int i, int k) { return row1(at(i))[k]; });
@@ -277,7 +269,7 @@ class BandBlur {
           I* o = row2(j2);
           for (int k = 0; k < 4; ++k) {
             o[k] = b2.Average(s2[k]);
-            s2[k] = W::Add(s2[k], W::Sub(add[k], sub[k]));
+            s2[k] = V::Add32(s2[k], V::Sub32(add[k], sub[k]));
           }
         }
         if (t == l2 + l3) Start(b3, s3, [&](int i, int k) { return row2(at(i))[k]; });
@@ -288,7 +280,7 @@ class BandBlur {
           I q[4];
           for (int k = 0; k < 4; ++k) {
             q[k] = b3.Average(s3[k]);
-            s3[k] = W::Add(s3[k], W::Sub(add[k], sub[k]));
+            s3[k] = V::Add32(s3[k], V::Sub32(add[k], sub[k]));
           }
           outRow(j3, q);
         }
@@ -298,7 +290,7 @@ class BandBlur {
   };
 
   static void Run(const TBitmap32& bmp, const TRect& area, const int radii[3], const BlurRowSink& sink) {
-    constexpr int kBandRows = kBlurBandRows, kStripPixels = W::kStripPixels;
+    constexpr int kBandRows = kBlurBandRows;
     const int w = area.Width(), h = area.Height();
     const Box boxes[3] = {Box(radii[0]), Box(radii[1]), Box(radii[2])};
     const int r1 = radii[0], l2 = radii[1] + 1, l3 = radii[2] + 1;
@@ -307,7 +299,7 @@ class BandBlur {
 
     // The rows across: a band's rows and the r1 + 1 either side of it that
     // the first pass down reads, plus the rows of a group past the last.
-    const int n1 = Pow2AtLeast(kBandRows + 2 * r1 + 1 + W::kRows), m1 = n1 - 1;
+    const int n1 = RingSize(kBandRows + 2 * r1 + 1 + Rows::kRows), m1 = n1 - 1;
     std::vector<uint16_t>& across = KeptBuffer<uint16_t, 0>((n1 + 1) * hStride);
     // Lanes past the width are read by the last strip and dropped; keep them 0.
     for (int y = 0; y <= n1; ++y)
@@ -315,7 +307,7 @@ class BandBlur {
     uint16_t* spare = across.data() + n1 * hStride;
     auto hrow = [&](int y) { return across.data() + size_t(y & m1) * hStride; };
 
-    const typename DownStrip::Shape shape{h, Pow2AtLeast(2 * radii[1] + 2), Pow2AtLeast(2 * radii[2] + 2), boxes};
+    const typename DownStrip::Shape shape{h, RingSize(2 * radii[1] + 2), RingSize(2 * radii[2] + 2), boxes};
     const size_t perStrip = DownStrip::Vectors(shape);
     I* states = Vectors(KeptBuffer<Slot, 1>(perStrip * strips));
 
@@ -330,15 +322,15 @@ class BandBlur {
       const int need = std::min(t1 + r1, h - 1);
       while (madeAcross <= need) {
         // A group past the last row repeats it, into the spare row.
-        const uint32_t* rows[W::kRows];
-        uint16_t* targets[W::kRows];
-        for (int k = 0; k < W::kRows; ++k) {
+        const uint32_t* rows[Rows::kRows];
+        uint16_t* targets[Rows::kRows];
+        for (int k = 0; k < Rows::kRows; ++k) {
           const int y = madeAcross + k;
           rows[k] = sourceRow(std::min(y, h - 1));
           targets[k] = y < h ? hrow(y) : spare;
         }
         pass.Run(rows, targets);
-        madeAcross += W::kRows;
+        madeAcross += Rows::kRows;
       }
       // Rows the third pass down finishes in this band.
       const int from = std::max(0, t0 - l2 - l3), to = std::max(0, std::min(h, t1 - l2 - l3));
@@ -347,7 +339,7 @@ class BandBlur {
         const int x0 = s * kStripPixels, count = std::min(kStripPixels, w - x0);
         DownStrip::Run(
             shape, states + perStrip * s, t0, t1, [&](int y) { return hrow(y) + size_t(x0) * 4; },
-            [&](int y, const I q[4]) { W::StoreStraight(q, outRows[size_t(y - from)] + x0, count); });
+            [&](int y, const I q[4]) { StoreStraight(q, outRows[size_t(y - from)] + x0, count); });
       }
       if (to > from) sink.Done(from, to);
     }

@@ -6,26 +6,9 @@
 
 #include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Headers.h"
+#include "platform/window/x11/X11Properties.h"
 
 namespace {
-
-// The 32-bit items of a window property (Xlib hands them over as longs); empty
-// when the property is missing or of another format.
-std::vector<unsigned long> CardinalItems(Display* display, XWindowId window, Atom property) {
-  std::vector<unsigned long> values;
-  Atom type = XNone;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, XFalse, AnyPropertyType, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr && format == 32) {
-    auto* longs = reinterpret_cast<unsigned long*>(data);
-    values.assign(longs, longs + count);
-  }
-  if (data) XFree(data);
-  return values;
-}
 
 class X11DesktopSession final : public DesktopSession {
  public:
@@ -102,18 +85,12 @@ int X11DesktopSession::AskWindowsToClose(const std::vector<pid_t>& pids) {
   Atom wmPid = XInternAtom(display, "_NET_WM_PID", XFalse);
   Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", XFalse);
   int asked = 0;
-  for (unsigned long window : CardinalItems(display, root, clientList)) {
-    std::vector<unsigned long> owner = CardinalItems(display, window, wmPid);
+  for (long window : CardinalProperty(display, root, clientList, XA_WINDOW)) {
+    std::vector<long> owner = CardinalProperty(display, XWindowId(window), wmPid, XA_CARDINAL);
     if (owner.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(owner[0])) == pids.end())
       continue;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = closeWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = XCurrentTime;
-    event.xclient.data.l[1] = 2;  // source: a pager/tool acting for the user
-    XSendEvent(display, root, XFalse, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // Source 2: a pager or tool acting for the user.
+    SendToRoot(display, XWindowId(window), closeWindow, {long(XCurrentTime), 2, 0, 0, 0});
     ++asked;
   }
   XSync(display, XFalse);

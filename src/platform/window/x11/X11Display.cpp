@@ -12,6 +12,7 @@
 #include "platform/window/XSettings.h"
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Errors.h"
+#include "platform/window/x11/X11Properties.h"
 #include "platform/window/x11/X11Window.h"
 
 #include <X11/keysym.h>
@@ -330,30 +331,12 @@ bool X11Display::ReadCompositor() const {
 }
 
 void X11Display::SendToRoot(XWindowId about, Atom type, long d0, long d1, long d2, long d3, long d4) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = about;
-  e.xclient.message_type = type;
-  e.xclient.format = 32;
-  long data[5] = {d0, d1, d2, d3, d4};
-  for (int i = 0; i < 5; ++i) e.xclient.data.l[i] = data[i];
-  XSendEvent(display_, root_, XFalse, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  ::SendToRoot(display_, about, type, {d0, d1, d2, d3, d4});
   Flush();
 }
 
 std::vector<long> X11Display::CardinalProperty(XWindowId w, Atom property, Atom type) const {
-  Atom actual;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(display_, w, property, 0, 1 << 16, XFalse, type, &actual, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    XFree(data);
-  }
-  return out;
+  return ::CardinalProperty(display_, w, property, type);
 }
 
 std::string X11Display::TextProperty(XWindowId w) const {
