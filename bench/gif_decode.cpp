@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "quorui/core/QuorUIGif.h"
+#include "quorui/images/QuorUIGif.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "quorui/core/QuorPopupMenu.h"
+#include "quorui/menus/QuorPopupMenu.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/RatioReport.h"
-#include "quorui/core/QuorUIBlit.h"
+#include "quorui/draw/QuorUIBlit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "bench/common/RatioReport.h"
 #include "platform/gfx/Bitmap32.h"
-#include "quorui/core/QuorVirtualScroll.h"
+#include "quorui/scroll/QuorVirtualScroll.h"
 
 namespace {
 

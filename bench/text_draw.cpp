@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/common/RatioReport.h"
-#include "quorui/core/QuorUIText.h"
+#include "quorui/draw/QuorUIText.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 #   cmake -DROOT=<tree> -DLAYERS=platform,quorui,public,app -P CheckLayerIncludes.cmake
 # LAYERS lists the layers lowest first. Each include that goes up is printed as
 #   <file>: "<include>" is in <layer>, above <own layer>
+# Within a layer whose CMakeLists.txt lists its rooms (module folders) lowest first
+# in its slumbra_layer(<target> <prefix> <room>...) call, a source file of one
+# listed room includes no header of a listed room above it; that is printed as
+#   <file>: "<include>" is in <room>, above <own room>
 # It fails as well when Xlib leaks out of the window layer's X11 backend: only
 # src/platform/window/x11 includes the X headers (<X11/...>) or a header of
 # that folder which brings them along; of the tests, only those in an x11
@@ -75,6 +79,28 @@ function(leaks_xlib rel include out)
   set(${out} ${_leak} PARENT_SCOPE)
 endfunction()
 
+# The rooms each layer lists, lowest first (none when it lists none).
+foreach(_layer IN LISTS LAYERS)
+  set(_rooms_${_layer})
+  if(EXISTS ${ROOT}/src/${_layer}/CMakeLists.txt)
+    file(READ ${ROOT}/src/${_layer}/CMakeLists.txt _text)
+    if(_text MATCHES "(^|\n)[ \t]*slumbra_layer[ \t]*\\(([^)]*)\\)")
+      string(REGEX REPLACE "[ \t\r\n]+" ";" _words "${CMAKE_MATCH_2}")
+      list(FILTER _words EXCLUDE REGEX "^$")
+      list(SUBLIST _words 2 -1 _rooms_${_layer})
+    endif()
+  endif()
+endforeach()
+
+# The room of a file or include path below <layer>/, or "" when it is in none listed.
+function(listed_room layer path out)
+  set(_room "")
+  if(path MATCHES "^${layer}/([^/]+)/" AND CMAKE_MATCH_1 IN_LIST _rooms_${layer})
+    set(_room ${CMAKE_MATCH_1})
+  endif()
+  set(${out} "${_room}" PARENT_SCOPE)
+endfunction()
+
 set(_checked 0)
 set(_upward 0)
 set(_xlib 0)
@@ -107,6 +133,19 @@ foreach(_layer IN LISTS LAYERS)
         continue()
       endif()
       list(FIND LAYERS ${_to} _toRank)
+      if(_toRank EQUAL _rank AND _rel MATCHES "^src/")
+        string(REGEX REPLACE "^src/" "" _own "${_rel}")
+        listed_room(${_layer} "${_own}" _fromRoom)
+        listed_room(${_layer} "${_include}" _toRoom)
+        if(NOT _fromRoom STREQUAL "" AND NOT _toRoom STREQUAL "")
+          list(FIND _rooms_${_layer} ${_fromRoom} _fromRoomRank)
+          list(FIND _rooms_${_layer} ${_toRoom} _toRoomRank)
+          if(_toRoomRank GREATER _fromRoomRank)
+            message("${_rel}: \"${_include}\" is in ${_toRoom}, above ${_fromRoom}")
+            math(EXPR _upward "${_upward} + 1")
+          endif()
+        endif()
+      endif()
       if(_toRank GREATER _rank)
         file(RELATIVE_PATH _shown "${ROOT}" "${_file}")
         message("${_shown}: \"${_include}\" is in ${_to}, above ${_layer}")
@@ -142,7 +181,7 @@ if(_checked EQUAL 0)
   message(FATAL_ERROR "no source files below ${ROOT}/src")
 endif()
 if(_upward GREATER 0 OR _xlib GREATER 0)
-  message(FATAL_ERROR "${_upward} include(s) go up a layer (layers, lowest first: ${LAYERS}); "
+  message(FATAL_ERROR "${_upward} include(s) go up a layer or a room (layers, lowest first: ${LAYERS}); "
                       "${_xlib} use(s) of Xlib outside ${_xlibHome}")
 endif()
 message("${_checked} files read; no include goes up a layer, none brings Xlib out of ${_xlibHome}")

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quorui/core/QuorUIGif.h"
-#include "quorui/core/QuorUIGifDecoder.h"
+#include "quorui/images/QuorUIGif.h"
+#include "quorui/images/QuorUIGifDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQuorUIGif gif;

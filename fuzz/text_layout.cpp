@@ -6,7 +6,7 @@
 
 #include "platform/base/Utf.h"
 #include "platform/text/TextLayout.h"
-#include "quorui/core/QuorUITextMaskFont.h"
+#include "quorui/draw/QuorUITextMaskFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;

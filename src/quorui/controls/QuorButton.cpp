@@ -14,12 +14,12 @@
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
-#include "quorui/core/QuorUIBlit.h"
-#include "quorui/core/QuorUIBlitPixels.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIBlitPixels.h"
 #include "quorui/core/QuorUIImgList.h"
-#include "quorui/core/QuorUIShapes.h"
-#include "quorui/core/QuorUIText.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUIShapes.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 QuorAutoRepeat::Settings TQuorButton::KeyboardRepeatSettings = QuorAutoRepeat::DesktopSettings;
 

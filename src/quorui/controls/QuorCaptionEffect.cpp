@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/text/TextLayout.h"
-#include "quorui/core/QuorUIText.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 // The text effect a control draws its caption with, and that caption rendered
 // through it, kept between paints. The rendering is made again whenever the

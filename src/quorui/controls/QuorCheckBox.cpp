@@ -9,11 +9,11 @@
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
-#include "quorui/core/QuorUIBlit.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIShapes.h"
 #include "quorui/core/QuorUISvgRes.h"
-#include "quorui/core/QuorUIText.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 int CheckBoxSkinCell(bool Enabled, bool Pressed, bool Hovered, bool Checked, int StateCount, int ImgCount) {
   const int states = std::max(1, StateCount), images = std::max(1, ImgCount);

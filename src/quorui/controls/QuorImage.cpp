@@ -8,9 +8,9 @@
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorSVG.h"
 #include "quorui/core/QuorSkinItem.h"
-#include "quorui/core/QuorTimer.h"
-#include "quorui/core/QuorUIGifDecoder.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/motion/QuorTimer.h"
+#include "quorui/images/QuorUIGifDecoder.h"
+#include "quorui/draw/QuorUIShapes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "quorui/controls/QuorSavedHint.h"
 #include "quorui/core/QuorUIGraphicControl.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TQuorImage;
 class TQuorTimer;

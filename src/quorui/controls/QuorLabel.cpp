@@ -8,9 +8,9 @@
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
-#include "quorui/core/QuorUIBlit.h"
-#include "quorui/core/QuorUIText.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 void TQuorLabelSkinSet::SetIcon(TQuorSkinOrder Value) {
   SetSkinEntryAndFit(*FOwner, FIcon, Value);

@@ -3,7 +3,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/CustomControl.h"
 #include "quorui/core/QuorUIControlBase.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TQuorFormComponent;
 

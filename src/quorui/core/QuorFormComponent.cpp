@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomForm.h"
 #include "quorui/core/QuorComponents.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 TQuorFormComponent::TQuorFormComponent(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -6,7 +6,7 @@
 #include "platform/base/Color.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Persistent.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TComponent;
 class TControl;

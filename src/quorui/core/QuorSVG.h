@@ -7,7 +7,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinData.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class SvgDocument;
 class TQuorSkinItem;

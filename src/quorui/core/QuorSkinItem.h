@@ -6,7 +6,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
 #include "quorui/core/QuorSkinData.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TQuorSkinItems;
 class TQuorSkinManager;

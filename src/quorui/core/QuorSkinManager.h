@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/UiTypes.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TBitmap32;
 class TQuorSkinItem;

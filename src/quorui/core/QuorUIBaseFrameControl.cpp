@@ -6,7 +6,7 @@
 #include "quorui/core/QuorDDFrame.h"
 #include "quorui/core/QuorFormComponent.h"
 #include "quorui/core/QuorUIParentControl.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIShapes.h"
 
 namespace {
 TRect Moved(const TRect& r, int dx, int dy) {

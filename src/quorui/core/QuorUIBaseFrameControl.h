@@ -5,7 +5,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/Form.h"
-#include "quorui/core/QuorBMP32Effect.h"
+#include "quorui/draw/QuorBMP32Effect.h"
 #include "quorui/core/QuorUIControlBase.h"
 
 class TQuorFormComponent;

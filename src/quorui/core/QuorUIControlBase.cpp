@@ -8,7 +8,7 @@
 #include "platform/ui/CustomForm.h"
 #include "platform/ui/Screen.h"
 #include "quorui/core/QuorUIParentControl.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIShapes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "quorui/core/QuorUIGraphicControl.h"
 
 #include "quorui/core/QuorUIParentControl.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIShapes.h"
 
 TQuorUIGraphicControl::TQuorUIGraphicControl(TComponent* AOwner)
     : QuorUIControlBase<TGraphicControl>(AOwner) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/base/Geometry.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TBitmap32;
 

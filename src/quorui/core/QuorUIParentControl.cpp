@@ -1,7 +1,7 @@
 #include "quorui/core/QuorUIParentControl.h"
 
 #include "platform/ui/CustomForm.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIShapes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "quorui/core/QuorBMP32Effect.h"
+#include "quorui/draw/QuorBMP32Effect.h"
 #include "quorui/core/QuorUIControlBase.h"
 
 class TQuorUIBaseFrameControl;

@@ -1,7 +1,7 @@
 #include "quorui/core/QuorUISvgRes.h"
 
 #include "quorui/core/QuorSVG.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 TSize GlyphBitmapSize(TQuorSvgGlyph Glyph, double Dfactor) {
   auto S = [Dfactor](int n) { return RoundScaled(n, Dfactor); };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/GraphicControl.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TQuorDDForm;
 

@@ -10,13 +10,13 @@
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
-#include "quorui/core/QuorUIBlit.h"
+#include "quorui/draw/QuorUIBlit.h"
 #include "quorui/core/QuorUIControlBase.h"
-#include "quorui/core/QuorUIFrameControl.h"
+#include "quorui/forms/QuorUIFrameControl.h"
 #include "quorui/core/QuorUIParentControl.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIShapes.h"
 #include "quorui/core/QuorUISvgRes.h"
-#include "quorui/core/QuorUIText.h"
+#include "quorui/draw/QuorUIText.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
-#include "quorui/core/QuorUIBlit.h"
+#include "quorui/draw/QuorUIBlit.h"
 #include "quorui/core/QuorUIParentControl.h"
 #include "quorui/forms/QuorDDForm.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/runtime/Message.h"
-#include "quorui/core/QuorUITypes.h"
+#include "quorui/draw/QuorUITypes.h"
 
 // The window geometry of the layered form, kept apart from the component so
 // that it can be checked without a window.

@@ -2,8 +2,8 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Blur.h"
-#include "quorui/core/QuorUIBlit.h"
-#include "quorui/core/QuorUIShapes.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIShapes.h"
 
 int TQuorDDShadow::ShadowWidth() const {
   return Dfactor > 1 ? int(Round(FShadowWidth * Dfactor)) : FShadowWidth;

@@ -8,7 +8,7 @@
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCaptionEffect.h"
 #include "quorui/core/QuorUIImgList.h"
-#include "quorui/core/QuorUIText.h"
+#include "quorui/draw/QuorUIText.h"
 
 // Holding a repeat button, on the loop's timer: one click at the press, the
 // first repeat one delay later, then one per interval until the release.

@@ -14,7 +14,7 @@
 #include "quorui/controls/QuorImage.h"
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/core/QuorColorManager.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 // Every state of every control, drawn straight into a translucent form
 // bitmap as a layered window draws them, and through each control's own

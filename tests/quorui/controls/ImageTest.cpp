@@ -8,7 +8,7 @@
 #include "GifFiles.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/controls/QuorImage.h"
-#include "quorui/core/QuorTimer.h"
+#include "quorui/motion/QuorTimer.h"
 
 namespace {
 

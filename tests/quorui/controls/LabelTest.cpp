@@ -3,7 +3,7 @@
 #include "ControlTestUtil.h"
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/controls/QuorCaptionEffect.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 namespace {
 

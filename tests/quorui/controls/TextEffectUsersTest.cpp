@@ -6,7 +6,7 @@
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/ui/UiFixture.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
-#include "quorui/core/QuorNoActiveForm.h"
+#include "quorui/forms/QuorNoActiveForm.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The power backends reach the monitor, the idle time and other programs'
 // windows only through the desktop they are handed.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +41,10 @@ TEST_F(DesktopPowerTest, IdleTimeFromTheDesktopElseFromLogind) {
   fake_.idleHint = true;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  fake_.idleSinceMonotonicUs = static_cast<uint64_t>(now.tv_sec) * 1000000u - 600'000'000u;  // 10 minutes
+  // Ten minutes of idle time, or as much as the machine has been up when that is less.
+  const uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1000000u;
+  const uint64_t idleUs = std::min<uint64_t>(600'000'000u, nowUs / 2);
+  fake_.idleSinceMonotonicUs = nowUs - idleUs;
 
   desktop_->SetIdle(4321);
   uint64_t ms = 0;
@@ -49,8 +53,8 @@ TEST_F(DesktopPowerTest, IdleTimeFromTheDesktopElseFromLogind) {
 
   desktop_->SetIdle(std::nullopt);
   ASSERT_TRUE(backend_->IdleMilliseconds(ms)) << backend_->LastError();
-  EXPECT_GE(ms, 600'000u);
-  EXPECT_LT(ms, 660'000u);
+  EXPECT_GE(ms, idleUs / 1000u);
+  EXPECT_LT(ms, idleUs / 1000u + 60'000u);
   EXPECT_EQ(desktop_->IdleQueries(), 2);
 }
 

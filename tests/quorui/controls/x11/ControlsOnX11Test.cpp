@@ -19,7 +19,7 @@
 #include "quorui/controls/QuorImage.h"
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/core/QuorColorManager.h"
-#include "quorui/core/QuorUITextEffect.h"
+#include "quorui/draw/QuorUITextEffect.h"
 
 namespace {
 
