@@ -40,7 +40,7 @@ void BM_NineSplitScaled800x600(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "TDraftResampler" : "TNearestResampler");
 }
 BENCHMARK(BM_NineSplitScaled800x600)->Arg(0)->Arg(1);
-BENCH_RATIO(BM_NineSplitScaled800x600/1, BM_NineSplitScaled800x600/0, "nine-slice Draft / Nearest");
+BENCH_RATIO(BM_NineSplitScaled800x600 / 1, BM_NineSplitScaled800x600 / 0, "nine-slice Draft / Nearest");
 
 // A picture of random pixels, opaque or with every alpha (its neighbours'
 // alphas mostly differ).
@@ -73,10 +73,13 @@ void BM_ScaledPicture(benchmark::State& state) {
   state.SetLabel(state.range(2) ? "TDraftResampler" : "TNearestResampler");
 }
 BENCHMARK(BM_ScaledPicture)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
-BENCH_RATIO(BM_ScaledPicture/0/0/1, BM_ScaledPicture/0/0/0, "scaled down, opaque, Draft / Nearest");
-BENCH_RATIO(BM_ScaledPicture/0/1/1, BM_ScaledPicture/0/1/0, "scaled down, any alpha, Draft / Nearest");
-BENCH_RATIO(BM_ScaledPicture/1/0/1, BM_ScaledPicture/1/0/0, "scaled up, opaque, Draft / Nearest");
-BENCH_RATIO(BM_ScaledPicture/1/1/1, BM_ScaledPicture/1/1/0, "scaled up, any alpha, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture / 0 / 0 / 1, BM_ScaledPicture / 0 / 0 / 0,
+            "scaled down, opaque, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture / 0 / 1 / 1, BM_ScaledPicture / 0 / 1 / 0,
+            "scaled down, any alpha, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture / 1 / 0 / 1, BM_ScaledPicture / 1 / 0 / 0, "scaled up, opaque, Draft / Nearest");
+BENCH_RATIO(BM_ScaledPicture / 1 / 1 / 1, BM_ScaledPicture / 1 / 1 / 0,
+            "scaled up, any alpha, Draft / Nearest");
 
 // The plain position-split nine-slice at factor 1.
 void BM_NineSplit800x600(benchmark::State& state) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/runtime/TestClock.h"
-#include "quorui/motion/QuorAnimate.h"
 #include "quorui/draw/QuorBMP32Effect.h"
+#include "quorui/motion/QuorAnimate.h"
 
 #if __has_include(<pixman.h>)
 #include <pixman.h>

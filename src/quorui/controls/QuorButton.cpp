@@ -7,16 +7,16 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/text/TextLayout.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinControl.h"
 #include "platform/window/WindowSystem.h"
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUIImgList.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIBlitPixels.h"
-#include "quorui/core/QuorUIImgList.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/draw/QuorUIText.h"
 #include "quorui/draw/QuorUITextEffect.h"
@@ -27,11 +27,21 @@ int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount) {
   if (StateCount <= 1) return 0;
   int frame = 0;
   switch (Status) {
-    case bsNormal: frame = 0; break;
-    case bsOver: frame = 1; break;
-    case bsDown: frame = 2; break;
-    case bsDisable: frame = StateCount > 3 ? 3 : 0; break;
-    case bsSelect: frame = StateCount > 4 ? 4 : 2; break;
+    case bsNormal:
+      frame = 0;
+      break;
+    case bsOver:
+      frame = 1;
+      break;
+    case bsDown:
+      frame = 2;
+      break;
+    case bsDisable:
+      frame = StateCount > 3 ? 3 : 0;
+      break;
+    case bsSelect:
+      frame = StateCount > 4 ? 4 : 2;
+      break;
   }
   // A short strip shows its last frame rather than a cell beyond it.
   return std::min(frame, StateCount - 1);
@@ -199,13 +209,14 @@ void TQuorButton::WndProc(TMessage& Message) {
   TQuorUIGraphicControl::WndProc(Message);
 }
 
-bool TQuorButton::IsRound() const { return RoundValue() == 360; }
+bool TQuorButton::IsRound() const {
+  return RoundValue() == 360;
+}
 
 bool TQuorButton::HotPoint(int X, int Y) const {
   if (!ClientRect().Contains({X, Y})) return false;
   return !IsRound() || PointInButtonCircle(Width(), Height(), X + 0.5, Y + 0.5);
 }
-
 
 void TQuorButton::MouseMove(TShiftState Shift, int X, int Y) {
   TQuorUIGraphicControl::MouseMove(Shift, X, Y);
@@ -248,7 +259,8 @@ void TQuorButton::StartRepeat() {
   if (!FRepeat)
     FRepeat = std::make_unique<QuorAutoRepeat>([this] { return RepeatTick(); },
                                                [](int& Delay, int& Speed) {
-                                                 if (KeyboardRepeatSettings) KeyboardRepeatSettings(Delay, Speed);
+                                                 if (KeyboardRepeatSettings)
+                                                   KeyboardRepeatSettings(Delay, Speed);
                                                });
   FRepeat->Stop();
   // The first click happens at once; a handler missing or failing ends the repeat there.
@@ -307,11 +319,21 @@ TFont TQuorButton::StateFont(TQuorUIBtnStatus Status) const {
   if (FAcceptColorManager && cm) {
     TQuorBtnFontColor* c = cm->Font()->Btn();
     switch (Status) {
-      case bsDisable: f.Color = c->GetDisable(); break;
-      case bsSelect: f.Color = c->GetSelect(); break;
-      case bsDown: f.Color = c->GetDown(); break;
-      case bsOver: f.Color = c->GetOver(); break;
-      case bsNormal: f.Color = c->GetNormal(); break;
+      case bsDisable:
+        f.Color = c->GetDisable();
+        break;
+      case bsSelect:
+        f.Color = c->GetSelect();
+        break;
+      case bsDown:
+        f.Color = c->GetDown();
+        break;
+      case bsOver:
+        f.Color = c->GetOver();
+        break;
+      case bsNormal:
+        f.Color = c->GetNormal();
+        break;
     }
   } else if (!Enabled()) {
     f.Color = clGray;
@@ -327,8 +349,10 @@ void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuo
     int frame = ButtonSkinFrame(Status, states);
     int image = 0;
     if (FButtonCheck && FChecked) {
-      if (item->ImgCount >= 2) image = 1;
-      else frame = std::min(2, states - 1);
+      if (item->ImgCount >= 2)
+        image = 1;
+      else
+        frame = std::min(2, states - 1);
     }
     if (OnGetSkinIndex) OnGetSkinIndex(this, frame);
     if (frame < 0) return;
@@ -346,11 +370,21 @@ void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuo
   if (cm) {
     TQuorBtnColor* c = cm->Btn();
     switch (Status) {
-      case bsNormal: fill = c->GetNormal(); break;
-      case bsOver: fill = c->GetOver(); break;
-      case bsDown: fill = c->GetDown(); break;
-      case bsDisable: fill = c->GetDisable(); break;
-      case bsSelect: fill = c->GetSelect(); break;
+      case bsNormal:
+        fill = c->GetNormal();
+        break;
+      case bsOver:
+        fill = c->GetOver();
+        break;
+      case bsDown:
+        fill = c->GetDown();
+        break;
+      case bsDisable:
+        fill = c->GetDisable();
+        break;
+      case bsSelect:
+        fill = c->GetSelect();
+        break;
     }
   }
   if (OnColorSelect) OnColorSelect(this, fill);
@@ -421,13 +455,15 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     int gl = R.Left + M, gt = R.Top + (H - gh) / 2;
     switch (FLayout) {
       case wlGlphyLeft:
-        if (hasText && FAlignment == taCenter) gl = R.Left + (W - 2 * M - gw - tw) / 2;
-        else if (hasText && FAlignment == taRightJustify) gl = R.Right - (gw + S + tw + M) - (pressed ? 1 : 0);
+        if (hasText && FAlignment == taCenter)
+          gl = R.Left + (W - 2 * M - gw - tw) / 2;
+        else if (hasText && FAlignment == taRightJustify)
+          gl = R.Right - (gw + S + tw + M) - (pressed ? 1 : 0);
         gl = std::max(gl, R.Left + M);
         break;
       case wlGlphyTop:
       case wlGlphyBottom:
-        gl = FAlignment == taLeftJustify ? R.Left + M
+        gl = FAlignment == taLeftJustify    ? R.Left + M
              : FAlignment == taRightJustify ? R.Right - M - gw
                                             : R.Left + (W - gw) / 2;
         gt = FLayout == wlGlphyTop ? R.Top + M
@@ -435,8 +471,10 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
                                    : R.Bottom - M - gh;
         break;
       case wlGlphyRight:
-        if (FAlignment == taLeftJustify) gl = hasText ? std::min(R.Left + M + tw + S, R.Right - M - gw) : R.Left + M;
-        else if (FAlignment == taRightJustify) gl = R.Right - gw - M - S;
+        if (FAlignment == taLeftJustify)
+          gl = hasText ? std::min(R.Left + M + tw + S, R.Right - M - gw) : R.Left + M;
+        else if (FAlignment == taRightJustify)
+          gl = R.Right - gw - M - S;
         else
           gl = hasText ? std::min(R.Left + tw + S + (W - 2 * M - gw - tw) / 2, R.Right - M - gw)
                        : R.Left + (W - gw) / 2;
@@ -477,14 +515,17 @@ void TQuorButton::DrawBadge(TBitmap32& Dst, const TRect& R) {
   if (!FBadge.Visible() || FBadge.BoundRect().IsEmpty()) return;
   TRect b = FBadge.BoundRect();
   const double f = GetDfactor();
-  if (f > 1) b = {int(Round(b.Left * f)), int(Round(b.Top * f)), int(Round(b.Right * f)), int(Round(b.Bottom * f))};
+  if (f > 1)
+    b = {int(Round(b.Left * f)), int(Round(b.Top * f)), int(Round(b.Right * f)), int(Round(b.Bottom * f))};
   b = {b.Left + R.Left, b.Top + R.Top, b.Right + R.Left, b.Bottom + R.Top};
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FBadge.SkinIndex())) {
     item->SetAlpha(FBadge.Alpha());
     const TQuorUIRect split = item->DPISplit();
     const TRect src = item->GetDPIRect();
-    if (split.Top < split.Bottom) DrawNineSplit32(Dst, *item->GetBmp(), split, b, src);
-    else DrawHSplit32(Dst, *item->GetBmp(), split, b, src);
+    if (split.Top < split.Bottom)
+      DrawNineSplit32(Dst, *item->GetBmp(), split, b, src);
+    else
+      DrawHSplit32(Dst, *item->GetBmp(), split, b, src);
   } else if (FBadge.RoundValue() != 0) {
     DrawRoundRect32(Dst, b, clNone, FBadge.RoundValue(), FBadge.Color(), FBadge.Alpha());
   } else {
@@ -496,7 +537,8 @@ void TQuorButton::DrawBadge(TBitmap32& Dst, const TRect& R) {
   }
 }
 
-void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph) {
+void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status,
+                              bool HasGlyph) {
   const std::string& caption = Caption();
   if (caption.empty()) {
     FStrRect = {0, 0, 0, 0};
@@ -515,7 +557,8 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
 
   TRect tr;
   bool cut = false;
-  const TRect g{FImgRect.Left + R.Left, FImgRect.Top + R.Top, FImgRect.Right + R.Left, FImgRect.Bottom + R.Top};
+  const TRect g{FImgRect.Left + R.Left, FImgRect.Top + R.Top, FImgRect.Right + R.Left,
+                FImgRect.Bottom + R.Top};
   // Places the text, h high, by the layout; true when it had to be clamped.
   auto place = [&](int h, int w) {
     bool clamped = false;
@@ -580,8 +623,10 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
 
   const bool drawn = FEffect.Draw(Dst, font, caption, A, [&](const TBitmap32& rendering) {
     int x = tr.Left;
-    if (FAlignment == taRightJustify) x = tr.Right - rendering.Width();
-    else if (FAlignment == taCenter) x = tr.Left + (tr.Width() - rendering.Width()) / 2;
+    if (FAlignment == taRightJustify)
+      x = tr.Right - rendering.Width();
+    else if (FAlignment == taCenter)
+      x = tr.Left + (tr.Width() - rendering.Width()) / 2;
     return TPoint{x, tr.Top};
   });
   if (!drawn) {
@@ -606,8 +651,10 @@ void TQuorButton::DoAutoFit() {
   int w = gw, h = gh;
   const bool glyph = gw > 0 || gh > 0;
   if (glyph) {
-    if (vertical) h += 2 * M;
-    else w += 2 * M;
+    if (vertical)
+      h += 2 * M;
+    else
+      w += 2 * M;
   }
   if (!Caption().empty()) {
     const TSize ext = CaptionExtent(StateFont(CurrentStatus()), Caption());

@@ -7,10 +7,10 @@
 #include "platform/runtime/Timer.h"
 #include "quorui/controls/QuorCaptionEffect.h"
 #include "quorui/controls/QuorSavedHint.h"
-#include "quorui/motion/QuorAutoRepeat.h"
 #include "quorui/core/QuorFormSettings.h"
 #include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/draw/QuorUITypes.h"
+#include "quorui/motion/QuorAutoRepeat.h"
 
 class TQuorButton;
 class TQuorUIImgList;

@@ -9,9 +9,9 @@
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUISvgRes.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
-#include "quorui/core/QuorUISvgRes.h"
 #include "quorui/draw/QuorUIText.h"
 #include "quorui/draw/QuorUITextEffect.h"
 
@@ -53,14 +53,15 @@ void TQuorCheckBox::UncheckGroup() {
   if (!parent) return;
   for (int i = 0; i < parent->ControlCount(); ++i) {
     auto* other = dynamic_cast<TQuorCheckBox*>(parent->Controls(i));
-    if (!other || other == this || !other->FRadioItem || other->FGroupIndex != FGroupIndex || !other->FChecked)
+    if (!other || other == this || !other->FRadioItem || other->FGroupIndex != FGroupIndex ||
+        !other->FChecked)
       continue;
     other->FChecked = false;
     other->UpdateControlCanvas();
   }
 }
 
-#define QUOR_SETTER(Name, Type, Field, Fit) \
+#define QUOR_SETTER(Name, Type, Field, Fit)   \
   void TQuorCheckBox::Set##Name(Type Value) { \
     if (Value == Field) return;               \
     Field = Value;                            \
@@ -120,7 +121,10 @@ TFont TQuorCheckBox::StateFont() const {
   TQuorColorManager* cm = GetColorManager();
   if (FAcceptColorManager && cm) {
     TQuorBaseColor* c = cm->Font()->Common();
-    f.Color = !Enabled() ? c->GetDisable() : IsMouseDown() ? c->GetDown() : IsMouseOver() ? c->GetOver() : c->GetNormal();
+    f.Color = !Enabled()      ? c->GetDisable()
+              : IsMouseDown() ? c->GetDown()
+              : IsMouseOver() ? c->GetOver()
+                              : c->GetNormal();
   } else if (!Enabled()) {
     f.Color = clGray;
   }
@@ -139,7 +143,8 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   const int M = Margin(), H = Height();
   const bool enabled = Enabled(), pressed = IsMouseDown(), hovered = IsMouseOver();
   const TSize mark = MarkSize();
-  const TRect mr{R.Left + M, R.Top + (H - mark.cy) / 2, R.Left + M + mark.cx, R.Top + (H - mark.cy) / 2 + mark.cy};
+  const TRect mr{R.Left + M, R.Top + (H - mark.cy) / 2, R.Left + M + mark.cx,
+                 R.Top + (H - mark.cy) / 2 + mark.cy};
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Check())) {
     item->SetAlpha(A);
     const int states = std::max<int>(1, item->StateCount), images = std::max<int>(1, item->ImgCount);

@@ -8,9 +8,9 @@
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorSVG.h"
 #include "quorui/core/QuorSkinItem.h"
-#include "quorui/motion/QuorTimer.h"
-#include "quorui/images/QuorUIGifDecoder.h"
 #include "quorui/draw/QuorUIShapes.h"
+#include "quorui/images/QuorUIGifDecoder.h"
+#include "quorui/motion/QuorTimer.h"
 
 namespace {
 
@@ -213,7 +213,8 @@ void TQuorImage::DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const 
   DstBmp.SetClipRect(clip);
   const uint8_t a = GetCurAlpha();
   try {
-    if (!FStretch && !AutoFit() && !Transparent() && Color() != clNone) DrawRect32(DstBmp, Arect, Color(), true, a);
+    if (!FStretch && !AutoFit() && !Transparent() && Color() != clNone)
+      DrawRect32(DstBmp, Arect, Color(), true, a);
     if (OnBeforeDraw) OnBeforeDraw(this, &DstBmp, Arect);
     DrawControlRect(DstBmp, Arect, a);
     if (OnAfterDraw) OnAfterDraw(this, &DstBmp, Arect);
@@ -231,7 +232,8 @@ void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     item->SetAlpha(A);
     const int w = scaled(int(item->DefWidth)), h = scaled(int(item->DefHeight));
     TRect dst;
-    if (FStretch || AutoFit()) dst = R;
+    if (FStretch || AutoFit())
+      dst = R;
     else if (FCenter) {
       const int l = R.Left + (Width() - w) / 2, t = R.Top + (Height() - h) / 2;
       dst = {l, t, l + w, t + h};

@@ -116,10 +116,14 @@ TFont TQuorLabel::StateFont() const {
   TQuorColorManager* cm = GetColorManager();
   if (FAcceptColorManager && cm) {
     TQuorBaseColor* c = cm->Font()->Common();
-    if (!Enabled()) f.Color = c->GetDisable();
-    else if (IsMouseDown()) f.Color = c->GetDown();
-    else if (IsMouseOver()) f.Color = c->GetOver();
-    else f.Color = c->GetNormal();
+    if (!Enabled())
+      f.Color = c->GetDisable();
+    else if (IsMouseDown())
+      f.Color = c->GetDown();
+    else if (IsMouseOver())
+      f.Color = c->GetOver();
+    else
+      f.Color = c->GetNormal();
   }
   if (OnFontSelect) OnFontSelect(const_cast<TQuorLabel*>(this), f);
   return f;
@@ -193,8 +197,10 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
     height = wrapped.cy;
     tr.Left = R.Left;
     tr.Right = R.Right;
-    if (FAlignment == taCenter) flags |= DT_CENTER;
-    else if (FAlignment == taRightJustify) flags |= DT_RIGHT;
+    if (FAlignment == taCenter)
+      flags |= DT_CENTER;
+    else if (FAlignment == taRightJustify)
+      flags |= DT_RIGHT;
   }
   switch (FVertAlignment) {
     case taAlignTop:

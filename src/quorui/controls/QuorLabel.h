@@ -66,7 +66,6 @@ class TQuorLabel : public TQuorUIGraphicControl {
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
 
  protected:
-
  private:
   TFont StateFont() const;
 

@@ -45,7 +45,6 @@ class TQuorSkinItems {
   std::vector<std::unique_ptr<TQuorSkinItem>> FItems;
 };
 
-
 // A form's skin images, referred to by index. The first manager created in
 // the process becomes the default for controls that find no form of their
 // own; destroying exactly that one clears the default and no other takes its place.

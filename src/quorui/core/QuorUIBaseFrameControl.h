@@ -5,8 +5,8 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/Form.h"
-#include "quorui/draw/QuorBMP32Effect.h"
 #include "quorui/core/QuorUIControlBase.h"
+#include "quorui/draw/QuorBMP32Effect.h"
 
 class TQuorFormComponent;
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "quorui/draw/QuorBMP32Effect.h"
 #include "quorui/core/QuorUIControlBase.h"
+#include "quorui/draw/QuorBMP32Effect.h"
 
 class TQuorUIBaseFrameControl;
 

@@ -8,13 +8,13 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
 #include "platform/ui/CustomForm.h"
-#include "quorui/motion/QuorAnimate.h"
 #include "quorui/core/QuorFormComponent.h"
 #include "quorui/draw/QuorUITypes.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDClientFrame.h"
 #include "quorui/forms/QuorDDFormGeometry.h"
 #include "quorui/forms/QuorDDShadow.h"
+#include "quorui/motion/QuorAnimate.h"
 #include "quorui/motion/QuorShowHideStyles.h"
 
 class TQuorSkinManager;

@@ -1,7 +1,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
-#include "quorui/draw/QuorUIBlit.h"
 #include "quorui/core/QuorUIParentControl.h"
+#include "quorui/draw/QuorUIBlit.h"
 #include "quorui/forms/QuorDDForm.h"
 
 // A secondary window with CanDock dragged over a dock site of the main form
@@ -28,7 +28,8 @@ bool TQuorDDForm::IsMainForm() const {
 
 bool TQuorDDForm::Docked() const {
   // A window dragged over a site another window is docked into only passes over it.
-  return FDockCtrl && FDockCtrl->DockState() == TQuorUIDockState::FdkDocked && FDockCtrl->DockedForm() == this;
+  return FDockCtrl && FDockCtrl->DockState() == TQuorUIDockState::FdkDocked &&
+         FDockCtrl->DockedForm() == this;
 }
 
 void TQuorDDForm::SetDockCtrl(TQuorUIParentControl* target) {

@@ -67,8 +67,7 @@ void TQuorUIFrameControl::DoFrameEffect() {
   if (DDForm && DDForm->IsDirectUI) {
     MuteChildren();
     FEffectRect = GetFrameRect();
-    if (!FEffectRect.IsEmpty())
-      FEffecter->ExecuteDirectUI(DDForm, BmpContent(), BmpPrv(), FEffectRect);
+    if (!FEffectRect.IsEmpty()) FEffecter->ExecuteDirectUI(DDForm, BmpContent(), BmpPrv(), FEffectRect);
     if (!Busy()) UnmuteChildren();
     return;
   }

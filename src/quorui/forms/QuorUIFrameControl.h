@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "quorui/motion/QuorTransferEffect.h"
 #include "quorui/core/QuorUIBaseFrameControl.h"
+#include "quorui/motion/QuorTransferEffect.h"
 
 // Lets an owner adjust the effect component before a run, or hand another one.
 using TQuorEffectEvent = std::function<void(TObject* Sender, TQuorTransferEffect*& AEffecter)>;

@@ -4,14 +4,14 @@
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Blur.h"
 #include "quorui/core/QuorColorManager.h"
-#include "quorui/menus/QuorPopupMenu.h"
-#include "quorui/menus/QuorPopupMenuSkin.h"
+#include "quorui/core/QuorUIImgList.h"
+#include "quorui/core/QuorUISvgRes.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIBlitPixels.h"
-#include "quorui/core/QuorUIImgList.h"
 #include "quorui/draw/QuorUIShapes.h"
-#include "quorui/core/QuorUISvgRes.h"
 #include "quorui/draw/QuorUIText.h"
+#include "quorui/menus/QuorPopupMenu.h"
+#include "quorui/menus/QuorPopupMenuSkin.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
-#include "quorui/motion/QuorAnimate.h"
 #include "quorui/core/QuorFormComponent.h"
+#include "quorui/motion/QuorAnimate.h"
 
 inline constexpr int kQuorFormShowStyleCount = 18;
 

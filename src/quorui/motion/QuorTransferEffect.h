@@ -7,8 +7,8 @@
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/Component.h"
-#include "quorui/motion/QuorAnimate.h"
 #include "quorui/draw/QuorBMP32Effect.h"
+#include "quorui/motion/QuorAnimate.h"
 
 class TCustomForm;
 class TQuorFormComponent;
@@ -34,12 +34,10 @@ class TQuorTransferEffect : public TComponent {
   // in Actrl's client coordinates. NewBmp must stay alive until the run ends;
   // both pictures are copied at the start (OldBmp may be null: each frame
   // then paints over the previous one).
-  void Execute(TWinControl* Actrl, TBitmap32* NewBmp, TBitmap32* OldBmp, const TRect& Arect,
-               bool IsSelf);
+  void Execute(TWinControl* Actrl, TBitmap32* NewBmp, TBitmap32* OldBmp, const TRect& Arect, bool IsSelf);
   // Runs the transition for DstForm's bitmap at Arect: each frame asks the
   // owner (OnNeedPaint) to draw it there through DoDirectPaint.
-  void ExecuteDirectUI(TQuorFormComponent* DstForm, TBitmap32* NewBmp, TBitmap32* OldBmp,
-                       const TRect& Arect);
+  void ExecuteDirectUI(TQuorFormComponent* DstForm, TBitmap32* NewBmp, TBitmap32* OldBmp, const TRect& Arect);
   // Ends the run without a last frame; OnEnd and Clear follow as usual.
   virtual void Stop();
   // When idle: forgets the pictures, the window and the rectangle.

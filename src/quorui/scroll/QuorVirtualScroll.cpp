@@ -6,12 +6,12 @@
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/Messages.h"
-#include "quorui/motion/QuorAutoRepeat.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
+#include "quorui/motion/QuorAutoRepeat.h"
 
 // --- Skin set and setting ---------------------------------------------------------
 

@@ -155,9 +155,10 @@ TEST(ButtonSkin, FrameByStatus) {
   struct Case {
     TQuorUIBtnStatus status;
     int states, frame;
-  } cases[] = {{bsNormal, 5, 0}, {bsOver, 5, 1}, {bsDown, 5, 2}, {bsDisable, 5, 3}, {bsSelect, 5, 4},
-               {bsDisable, 3, 0}, {bsSelect, 4, 2}, {bsDown, 1, 0},  {bsDown, 2, 1}, {bsSelect, 2, 1}};
-  for (const Case& c : cases) EXPECT_EQ(ButtonSkinFrame(c.status, c.states), c.frame) << c.status << "/" << c.states;
+  } cases[] = {{bsNormal, 5, 0},  {bsOver, 5, 1},   {bsDown, 5, 2}, {bsDisable, 5, 3}, {bsSelect, 5, 4},
+               {bsDisable, 3, 0}, {bsSelect, 4, 2}, {bsDown, 1, 0}, {bsDown, 2, 1},    {bsSelect, 2, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ButtonSkinFrame(c.status, c.states), c.frame) << c.status << "/" << c.states;
 
   TestSkins skins;
   const int idx = skins.AddStrip(20, 10, 4, 2);

@@ -99,9 +99,7 @@ struct Gallery {
       b.SetCaption("Save & Exit");
       b.SetRoundValue(7);
     });
-    Add<TQuorButton>(170, 82, 100, 30, [&](TQuorButton& b) {
-      b.SetCaption("A caption much too long");
-    });
+    Add<TQuorButton>(170, 82, 100, 30, [&](TQuorButton& b) { b.SetCaption("A caption much too long"); });
     Add<TQuorButton>(280, 82, 150, 30, [&](TQuorButton& b) {
       b.SetCaption("Effect");
       b.SetTxtEffect(&effect);

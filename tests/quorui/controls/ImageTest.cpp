@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "ControlTestUtil.h"
-#include "platform/runtime/LoopHelpers.h"
 #include "GifFiles.h"
 #include "platform/gfx/ImageFiles.h"
+#include "platform/runtime/LoopHelpers.h"
 #include "quorui/controls/QuorImage.h"
 #include "quorui/motion/QuorTimer.h"
 
@@ -151,9 +151,9 @@ TEST(Image, SvgStretchRendersOncePerSize) {
   TempDir tmp;
   TQuorImage img(nullptr);
   img.Loaded();
-  img.SetGraphicFile(tmp.Write(
-      "dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-                 "<rect x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#ff0000\"/></svg>"));
+  img.SetGraphicFile(tmp.Write("dot.svg",
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                               "<rect x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#ff0000\"/></svg>"));
   ASSERT_FALSE(img.Picture().Empty());
   EXPECT_TRUE(img.Picture().IsSvgDrawn());
   img.SetStretch(true);

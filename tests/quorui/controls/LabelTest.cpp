@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestUtil.h"
-#include "quorui/controls/QuorLabel.h"
 #include "quorui/controls/QuorCaptionEffect.h"
+#include "quorui/controls/QuorLabel.h"
 #include "quorui/draw/QuorUITextEffect.h"
 
 namespace {
@@ -23,8 +23,8 @@ struct LabelFixture : ::testing::Test {
 TEST_F(LabelFixture, IconTable) {
   struct Case {
     int images, index;
-    int width;    // icon space
-    int image;    // image drawn, -1 none
+    int width;  // icon space
+    int image;  // image drawn, -1 none
   } cases[] = {
       {3, -1, 16, -1},  // space kept, nothing drawn in it
       {1, -1, 16, 0},   // the only image
@@ -37,7 +37,7 @@ TEST_F(LabelFixture, IconTable) {
     m.AddStrip(16, 16, 1, c.images);
     TQuorLabel l(nullptr);
     TestWindow win_l(m.Manager());
-  l.SetDDForm(&win_l.form);
+    l.SetDDForm(&win_l.form);
     l.SkinSet()->SetIcon(0);
     l.SetImgIndex(c.index);
     l.SetCaption("Restart");

@@ -345,8 +345,8 @@ TEST_F(LayeredFormTest, AWindowedControlsTransitionFramePresentsItsEffectRect) {
   EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
 }
 
-#include "quorui/motion/QuorAnimate.h"
 #include "quorui/forms/QuorUIFrameControl.h"
+#include "quorui/motion/QuorAnimate.h"
 
 TEST_F(LayeredFormTest, AFrameControlsTransitionIsDrawnIntoTheFormAndPresentedByItsRectangle) {
   Make();

@@ -8,9 +8,9 @@
 #include "platform/gfx/ImageFiles.h"
 #include "platform/ui/UiFixture.h"
 #include "quorui/FakeFormComponent.h"
-#include "quorui/motion/QuorAnimate.h"
 #include "quorui/core/QuorUIGraphicControl.h"
 #include "quorui/core/QuorUIParentControl.h"
+#include "quorui/motion/QuorAnimate.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/runtime/TestClock.h"
+#include "quorui/images/GifFiles.h"
 #include "quorui/images/QuorUIGif.h"
 #include "quorui/images/QuorUIGifDecoder.h"
-#include "quorui/images/GifFiles.h"
 
 namespace {
 
@@ -105,7 +105,9 @@ TEST(GifDecoderTest, DrawStretchesTheCurrentFrameWithItsTransparency) {
   auto d = Decoder(Animation(2, -1, {}, true));
   ASSERT_TRUE(d->IsTransparent());
   const std::vector<GifRgb> palette = TestPalette(8, 7);
-  auto colour = [&](int i) { return 0xFF000000u | (palette[i].r << 16) | (palette[i].g << 8) | palette[i].b; };
+  auto colour = [&](int i) {
+    return 0xFF000000u | (palette[i].r << 16) | (palette[i].g << 8) | palette[i].b;
+  };
 
   TBitmap32 dest(10, 6);
   dest.Clear(0xFF123456);

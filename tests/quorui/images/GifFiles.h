@@ -19,7 +19,7 @@ struct GifFrameLayout {
   std::vector<GifRgb> localPalette;  // empty: the global one
   bool withControl = false;          // a graphic control extension before the image
   int disposal = 0;
-  int delay = 0;             // hundredths
+  int delay = 0;  // hundredths
   int transparentIndex = -1;
   std::vector<uint8_t> pixels;  // width x height indexes, row by row
 };

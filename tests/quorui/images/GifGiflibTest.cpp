@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/base/FileIO.h"
-#include "quorui/images/QuorUIGif.h"
 #include "quorui/images/GifFiles.h"
+#include "quorui/images/QuorUIGif.h"
 
 namespace {
 
@@ -33,7 +33,9 @@ struct CorpusCase {
   const char* name;
   GifLayout layout;
 };
-void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CorpusCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<CorpusCase> Corpus() {
   std::vector<CorpusCase> c;
@@ -63,8 +65,13 @@ std::vector<CorpusCase> Corpus() {
   for (int h : {1, 2, 3, 5, 9, 17}) {
     GifLayout s{3, h, TestPalette(8, 11), -1, {Frame(0, 0, 3, h, 8, 12 + h)}};
     s.frames[0].interlaced = true;
-    c.push_back({h == 1 ? "interlaced_h1" : h == 2 ? "interlaced_h2" : h == 3 ? "interlaced_h3"
-                 : h == 5 ? "interlaced_h5" : h == 9 ? "interlaced_h9" : "interlaced_h17", s});
+    c.push_back({h == 1   ? "interlaced_h1"
+                 : h == 2 ? "interlaced_h2"
+                 : h == 3 ? "interlaced_h3"
+                 : h == 5 ? "interlaced_h5"
+                 : h == 9 ? "interlaced_h9"
+                          : "interlaced_h17",
+                 s});
   }
   {
     // Animated, sub-rectangles, local palettes of several sizes, no transparency.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "quorui/images/QuorUIGif.h"
 #include "quorui/images/GifFiles.h"
+#include "quorui/images/QuorUIGif.h"
 
 using namespace std::string_literals;
 
@@ -21,8 +21,8 @@ std::string Screen(int w, int h) {
 }
 // An image at (0, 0) of w x h with a 2-colour local table; data as given.
 std::string Image(int w, int h, const std::string& lzw = "\x02\x02\x44\x01\x00"s) {
-  return "\x2c\x00\x00\x00\x00"s + char(w & 0xFF) + char(w >> 8) + char(h & 0xFF) + char(h >> 8) +
-         "\x80"s + "\x00\x00\x00\xff\xff\xff"s + lzw;
+  return "\x2c\x00\x00\x00\x00"s + char(w & 0xFF) + char(w >> 8) + char(h & 0xFF) + char(h >> 8) + "\x80"s +
+         "\x00\x00\x00\xff\xff\xff"s + lzw;
 }
 
 int ErrorOf(const std::string& data) {
@@ -40,12 +40,15 @@ int ErrorOf(const std::string& data) {
 }
 
 TEST(GifReaderTest, ErrorTextsAndCodes) {
-  const std::pair<int, const char*> table[] = {
-      {0, "no error"},           {1, "Invalid GIF Signature Code"},
-      {6, "[special message]"},  {13, "Invalid LZW Data Format"},
-      {18, "No Image Description"}, {24, "Unexpected end of file"},
-      {25, "Animated GIF too large"}, {26, "Zero width or height"},
-      {27, "next message"}};
+  const std::pair<int, const char*> table[] = {{0, "no error"},
+                                               {1, "Invalid GIF Signature Code"},
+                                               {6, "[special message]"},
+                                               {13, "Invalid LZW Data Format"},
+                                               {18, "No Image Description"},
+                                               {24, "Unexpected end of file"},
+                                               {25, "Animated GIF too large"},
+                                               {26, "Zero width or height"},
+                                               {27, "next message"}};
   for (auto [code, text] : table) EXPECT_EQ(GifErrorText(code), text) << code;
   EXPECT_EQ(GifErrorText(28), "");
   EXPECT_EQ(GifErrorText(-1), "");
@@ -72,7 +75,10 @@ TEST(GifReaderTest, BadFilesFailWithTheirCode) {
       {"cut header", kHeader.substr(0, 9), gifUnexpectedEof},
       {"cut colour table", kHeader.substr(0, 15), gifUnexpectedEof},
       {"cut image data", kHeader + kImage.substr(0, 12), gifUnexpectedEof},
-      {"cut comment", kHeader + "\x21\xfe\x05" "ab"s, gifUnexpectedEof},
+      {"cut comment",
+       kHeader + "\x21\xfe\x05"
+                 "ab"s,
+       gifUnexpectedEof},
       {"zero width", Screen(1, 1) + Image(0, 1), gifZeroSize},
       {"code size 0", Screen(1, 1) + Image(1, 1, "\x00\x02\x44\x01\x00"s), gifInvalidLzwCodeSize},
       {"code size 9", Screen(1, 1) + Image(1, 1, "\x09\x02\x44\x01\x00"s), gifInvalidLzwCodeSize},
@@ -150,8 +156,12 @@ TEST(GifReaderTest, HeaderDescriptorsAndTables) {
 }
 
 TEST(GifReaderTest, ExtensionsAreKeptWithTheirImage) {
-  const std::string control = "\x21\xf9\x04\x0d\x07\x00\x01\x00"s;  // disposal 3, transparent index 1, delay 7
-  const std::string comment = "\x21\xfe\x03" "abc\x02" "de\x00"s;
+  const std::string control =
+      "\x21\xf9\x04\x0d\x07\x00\x01\x00"s;  // disposal 3, transparent index 1, delay 7
+  const std::string comment =
+      "\x21\xfe\x03"
+      "abc\x02"
+      "de\x00"s;
   const std::string plain = "\x21\x01\x0c\x01\x00\x02\x00\x03\x00\x04\x00\x05\x06\x07\x08\x02hi\x00"s;
   const std::string unknown = "\x21\xab\x02xy\x01z\x00"s;  // no reader knows $AB: passed over
   const std::string loop = "\x21\xff\x0bNETSCAPE2.0\x03\x01\x03\x00\x00"s;

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "quorui/FakeFormComponent.h"
 #include "platform/ui/UiFixture.h"
+#include "quorui/FakeFormComponent.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The power backends reach the monitor, the idle time and other programs'
 // windows only through the desktop they are handed.
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <ctime>

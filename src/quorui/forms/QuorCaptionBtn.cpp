@@ -1,0 +1,224 @@
+#include "quorui/forms/QuorCaptionBtn.h"
+
+#include "quorui/forms/QuorDDForm.h"
+
+#include <algorithm>
+
+#include "platform/base/Rounding.h"
+#include "platform/gfx/Blur.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorCaptionHintManager.h"
+#include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUIControlBase.h"
+#include "quorui/core/QuorUIParentControl.h"
+#include "quorui/core/QuorUISvgRes.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIShapes.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/forms/QuorFormSkinAccess.h"
+#include "quorui/forms/QuorUIFrameControl.h"
+
+// --- Caption buttons ------------------------------------------------------------------
+
+TQuorCaptionBtn::TQuorCaptionBtn(TQuorDDForm* owner, TQuorUIFormBtn type)
+    : TGraphicControl(owner), FOwner(owner), FBtnType(type) {
+  SetShowHint(true);
+  SetColor(clNone);
+}
+
+int TQuorCaptionBtn::BtnWidth() const {
+  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
+  return item && item->DefWidth ? int(item->DefWidth) : 46;
+}
+
+int TQuorCaptionBtn::BtnHeight() const {
+  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
+  return item && item->DefHeight ? int(item->DefHeight) : 30;
+}
+
+int TQuorCaptionBtn::BtnStateCount() const {
+  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
+  return item && item->StateCount ? int(item->StateCount) : 4;
+}
+
+int TQuorCaptionBtn::StateIndex() const {
+  if (!Enabled() && BtnStateCount() == 4) return 3;
+  if (FDown && FHover && BtnStateCount() > 2) return 2;
+  if (FHover && BtnStateCount() > 1) return 1;
+  return 0;
+}
+
+void TQuorCaptionBtn::SetState(bool hover, bool down) {
+  if (hover == FHover && down == FDown) return;
+  FHover = hover;
+  FDown = down;
+  FOwner->ButtonChanged(this);
+}
+
+void TQuorCaptionBtn::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (button == mbLeft) SetState(FHover, true);
+}
+
+void TQuorCaptionBtn::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  bool wasDown = FDown;
+  bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
+  SetState(inside, false);
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (button == mbLeft && wasDown && inside) FOwner->ButtonClicked(this);
+}
+
+void TQuorCaptionBtn::WndProc(TMessage& message) {
+  if (message.Msg == CM_MOUSEENTER) {
+    FOwner->SetButtonHint(this);
+    SetState(true, FDown);
+  }
+  if (message.Msg == CM_MOUSELEAVE) SetState(false, FDown);
+  TGraphicControl::WndProc(message);
+}
+
+void TQuorDDForm::CreateCaptionButtons() {
+  for (auto*& b : FBtns) {
+    delete b;
+    b = nullptr;
+  }
+  if (!CaptionSet.visible) return;
+  static const struct {
+    TQuorUIFormBtn type;
+    const char* name;
+    const char* hint;
+  } kButtons[] = {{TQuorUIFormBtn::BbiClose, "BtnClose", "Close"},
+                  {TQuorUIFormBtn::BbiMaximize, "BtnMaxRestore", "Max"},
+                  {TQuorUIFormBtn::BbiMinimize, "BtnMin", "Min"},
+                  {TQuorUIFormBtn::BbiMenu, "BtnMenu", "Menu"},
+                  {TQuorUIFormBtn::BbiSkin, "BtnSkin", "Theme"}};
+  for (const auto& k : kButtons) {
+    if (!FFormBtns.Contains(k.type)) continue;
+    auto* b = new TQuorCaptionBtn(this, k.type);
+    b->SetName(k.name);
+    b->SetHint(k.hint);
+    b->SetParent(FParentForm);
+    FBtns[int(k.type)] = b;
+    SetButtonHint(b);
+  }
+  PlaceCaptionButtons();
+}
+
+void TQuorDDForm::SetButtonHint(TQuorCaptionBtn* btn) {
+  const bool max = FFormState == TQuorUIFormState::BrsMax;
+  TFormBtnHint* texts = FCaptionHintManager ? FCaptionHintManager->FormBtnHintSet() : nullptr;
+  switch (btn->BtnType()) {
+    case TQuorUIFormBtn::BbiMaximize:
+      // The one hint that follows the window's state, also without a manager.
+      btn->SetHint(texts ? (max ? texts->GetRestore() : texts->GetMax()) : (max ? "Restore" : "Max"));
+      return;
+    case TQuorUIFormBtn::BbiClose:
+      if (texts) btn->SetHint(texts->GetClose());
+      return;
+    case TQuorUIFormBtn::BbiMinimize:
+      if (texts) btn->SetHint(texts->GetMin());
+      return;
+    case TQuorUIFormBtn::BbiMenu:
+      if (texts) btn->SetHint(texts->GetMenu());
+      return;
+    case TQuorUIFormBtn::BbiSkin:
+      if (texts) btn->SetHint(texts->GetSkin());
+      return;
+  }
+}
+
+void TQuorDDForm::UpdateCaptionBtnHint() {
+  for (auto* b : FBtns)
+    if (b) SetButtonHint(b);
+}
+
+void TQuorDDForm::PlaceCaptionButtons() {
+  if (!CaptionSet.visible) return;
+  int w = int(Round(46 * Dfactor));
+  for (auto* b : FBtns)
+    if (b) w = int(Round(b->BtnWidth() * Dfactor));
+  CaptionButtonConfig cfg{GetValueByDPI(BtnConfig.margin), GetValueByDPI(BtnConfig.topFix),
+                          GetValueByDPI(BtnConfig.rightFix)};
+  CaptionButtonPlace places[5];
+  PlaceCaptionButtonLefts(FFormBtns, FParentForm->Width(), Shadow().Right, w, cfg, places);
+  int top = Shadow().Top + cfg.topFix;
+  for (int i = 0; i < 5; ++i) {
+    if (!FBtns[i]) continue;
+    FBtns[i]->SetBounds(places[i].left, top, w, int(Round(FBtns[i]->BtnHeight() * Dfactor)));
+    FBtns[i]->SetVisible(places[i].present);
+  }
+}
+
+void TQuorDDForm::ButtonChanged(TQuorCaptionBtn* btn) {
+  if (!firstShow || FWinLock > 0 || FIsMinsize) return;
+  Lock();
+  TRect r = btn->BoundsRect();
+  FFormBmp.CopyRect(r.Left, r.Top, FBackBmp, r);
+  PaintCaptionButton(btn);
+  UnLock();
+  AskFormUpdateRect(r);
+}
+
+void TQuorDDForm::ButtonClicked(TQuorCaptionBtn* btn) {
+  switch (btn->BtnType()) {
+    case TQuorUIFormBtn::BbiClose:
+      BtnCloseClick();
+      break;
+    case TQuorUIFormBtn::BbiMaximize:
+      ToggleMaximize();
+      break;
+    case TQuorUIFormBtn::BbiMinimize:
+      MinimizeForm();
+      break;
+    case TQuorUIFormBtn::BbiMenu:
+      if (OnBtnMenuClick) OnBtnMenuClick(btn);
+      break;
+    case TQuorUIFormBtn::BbiSkin:
+      if (OnBtnSkinClick) OnBtnSkinClick(btn);
+      break;
+  }
+}
+
+void TQuorDDForm::ToggleMaximize() {
+  if (!FFormBtns.Contains(TQuorUIFormBtn::BbiMaximize)) return;
+  if (FFormState == TQuorUIFormState::BrsMax || FAutoMaxSize) {
+    FParentForm->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    return;
+  }
+  bool handled = false;
+  if (OnQuorFormReadyMax) OnQuorFormReadyMax(this, handled);
+  if (!handled) FParentForm->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+}
+
+void TQuorDDForm::MinimizeForm() {
+  if (FIsMinsize) return;
+  bool mainForm = Application && Application->MainForm() == FParentForm;
+  if (!mainForm) {
+    // A secondary window has no task-bar entry to come back from: the
+    // minimise button closes it, through the same path as the close button.
+    BtnCloseClick();
+    return;
+  }
+  bool handled = false;
+  if (OnQuorFormReadyMin) OnQuorFormReadyMin(this, handled);
+  if (!handled) FParentForm->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void TQuorDDForm::BtnCloseClick() {
+  ReleaseDockTarget();
+  if (auto* b = FBtns[int(TQuorUIFormBtn::BbiClose)]) {
+    b->FHover = false;
+    b->FDown = false;
+  }
+  if (OnBtnCloseClick) OnBtnCloseClick(this);
+  if (HideStyle == TQuorFormShowStyle::FfsNone || FFullScreen) {
+    FParentForm->Close();
+    return;
+  }
+  if (Fcloseing) return;
+  Fcloseing = true;
+  StartHideAnimation();
+}

@@ -1,0 +1,544 @@
+// The layered form's painting: background, caption, controls, repaint requests and presenting.
+#include "quorui/forms/QuorDDForm.h"
+
+#include <algorithm>
+
+#include "platform/base/Rounding.h"
+#include "platform/gfx/Blur.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorCaptionHintManager.h"
+#include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUIControlBase.h"
+#include "quorui/core/QuorUIParentControl.h"
+#include "quorui/core/QuorUISvgRes.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIShapes.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/forms/QuorFormSkinAccess.h"
+#include "quorui/forms/QuorUIFrameControl.h"
+
+namespace {
+TRect Inset(const TRect& r, const TRect& m) {
+  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
+}
+
+TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
+  switch (type) {
+    case TQuorUIFormBtn::BbiClose:
+      return TQuorSvgGlyph::BtnClose;
+    case TQuorUIFormBtn::BbiMenu:
+      return TQuorSvgGlyph::BtnMenu;
+    case TQuorUIFormBtn::BbiMinimize:
+      return TQuorSvgGlyph::BtnMin;
+    case TQuorUIFormBtn::BbiMaximize:
+      return maximised ? TQuorSvgGlyph::BtnRestore : TQuorSvgGlyph::BtnMax;
+    case TQuorUIFormBtn::BbiSkin:
+      return TQuorSvgGlyph::BtnSkin;
+  }
+  return TQuorSvgGlyph::BtnClose;
+}
+}  // namespace
+
+// --- Painting ---------------------------------------------------------------------------
+
+void TQuorDDForm::CalcCaptionRects() {
+  FCaptionRect = FTitleRect = {-1, -1, -1, -1};
+  if (!CaptionSet.visible) return;
+  TRect s = Shadow();
+  int h = GetValueByDPI(CaptionSet.height);
+  FCaptionRect = Inset({s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h}, Expand());
+  FLogoRect = {-1, -1, -1, -1};
+  int refHeight = h, titleLeft = FCaptionRect.Left;
+  if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
+    int l = FCaptionRect.Left + GetValueByDPI(4), t = FCaptionRect.Top;
+    FLogoRect = {l, t, l + int(Round(logo->DefWidth * Dfactor)), t + int(Round(logo->DefHeight * Dfactor))};
+    refHeight = FLogoRect.Height();
+    titleLeft = FLogoRect.Right;
+  }
+  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
+    int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
+    int ch = int(Round(item->DefHeight * Dfactor));
+    int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ch) / 2;
+    FTitleRect = {left, top,
+                  std::min(left + int(Round(item->DefWidth * Dfactor)), FParentForm->Width() - s.Right),
+                  top + ch};
+    return;
+  }
+  if (FCaption.empty()) return;
+  TFont font = CaptionFont();
+  TSize ts;
+  TextExtent32(&font, FCaption, ts);
+  int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
+  int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ts.cy) / 2;
+  FTitleRect = {left, top, std::min(left + ts.cx, FCaptionRect.Right), top + ts.cy};
+}
+
+void TQuorDDForm::PaintBackground() {
+  const int W = FParentForm->Width(), H = FParentForm->Height();
+  FFormBmp.SetSize(W, H);
+  FFormBmp.Clear(0);
+  FFormBmp.ResetClipRect();
+  FFormBmp.CombineMode = cmMerge;
+  TRect s = Shadow();
+  FWorkRect = Inset(Inset(FFormBmp.BoundsRect(), s), Expand());
+  if (OnBeforFormPaint) OnBeforFormPaint(this, FFormBmp);
+  bool maximised = FFormState == TQuorUIFormState::BrsMax;
+  double radius = maximised ? 0 : RoundValue();
+  int alphaInset = 0;
+  TQuorSkinItem* formSkin = SkinItem(SkinSet.Form);
+  if (!formSkin && s != TRect{} && !maximised) {
+    alphaInset = int(Trunc(radius / 2));
+    FShadowSet.DrawTo(FFormBmp, Inset(FFormBmp.BoundsRect(), Expand()), radius);
+  }
+  // Body and caption: white without a skin, the form's colour under one.
+  TColor bodyColor = formSkin ? FParentForm->Color() : clWhite;
+  TColor captionColor = formSkin ? clInactiveCaption : clWhite;
+  TColor borderColor = clNone;
+  if (FColorManager) {
+    bodyColor = FColorManager->Form()->GetMain();
+    bool active = FIsActive || FMenuHandle != 0;
+    captionColor = active ? FColorManager->Caption()->GetActive() : FColorManager->Caption()->GetNormal();
+    if (!formSkin)
+      borderColor = !FParentForm->Enabled() ? FColorManager->Border()->GetDisable()
+                    : FIsActive             ? FColorManager->Border()->GetActive()
+                                            : FColorManager->Border()->GetNormal();
+  }
+  if (OnFormGetColor) OnFormGetColor(this, bodyColor);
+  if (!formSkin && OnBorderGetColor) OnBorderGetColor(this, borderColor);
+  TRect body = FWorkRect;
+  bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
+  if (caption) body.Top = FCaptionRect.Bottom;
+  if (caption && OnCaptionGetColor) OnCaptionGetColor(this, captionColor);
+  if (OnDrawBack) {
+    OnDrawBack(this, FFormBmp, FWorkRect);
+  } else if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
+    back->SetAlpha(255);
+    DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(),
+                       int(radius));
+  } else if (radius > 0) {
+    if (bodyColor != clNone)
+      DrawRoundRectEx32(FFormBmp, caption ? body : FWorkRect, caption ? ccBottom : ccAll, radius, bodyColor,
+                        true);
+    if (caption && captionColor != clNone)
+      DrawRoundRectEx32(FFormBmp, FCaptionRect, ccTop, radius, captionColor, true);
+  } else {
+    if (bodyColor != clNone) FFormBmp.FillRectS(FWorkRect, Color32(bodyColor));
+    if (caption && captionColor != clNone) FFormBmp.FillRectS(FCaptionRect, Color32(captionColor));
+  }
+  if (!OnDrawBack && borderColor != clNone && UIRectHasValue(Border))
+    DrawBorderSides32(FFormBmp, FWorkRect, Border, borderColor);
+  if (formSkin) PaintFormSkin(formSkin);
+  if (OnAfterFormPaint) OnAfterFormPaint(this, FFormBmp);
+  if (FAlpha != 255) {
+    // The body fades; the shadow keeps its own alpha.
+    TRect f{s.Left + alphaInset, s.Top + alphaInset, W - s.Right - alphaInset, H - s.Bottom - alphaInset};
+    for (int y = std::max(0, f.Top); y < std::min(H, f.Bottom); ++y) {
+      TColor32* row = FFormBmp.ScanLine(y);
+      for (int x = std::max(0, f.Left); x < std::min(W, f.Right); ++x)
+        row[x] = ::SetAlpha(row[x], uint8_t(AlphaComponent(row[x]) * FAlpha / 255));
+    }
+  }
+  PaintClientFrame();
+  PaintLogo();
+  PaintCaptionText();
+  FBackBmp = FFormBmp;
+  FFormBmp.SetClipRect(FWorkRect);
+  FNeedGetBackBuffer = true;
+}
+
+void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
+  item->SetAlpha(255);
+  TBitmap32& bmp = *item->GetBmp();
+  TRect src = item->GetDPIRect();
+  TQuorUIRect split = item->DPISplit(), band = item->DPIShadow();
+  // An SVG picture is drawn at the window's scale; its split is in design units.
+  bool svg = item->IsSvg() && !item->MultiDPI;
+  auto scale = [&](const TQuorUIRect& r) {
+    return TQuorUIRect(int(Round(r.Left * Dfactor)), int(Round(r.Top * Dfactor)),
+                       int(Round(r.Right * Dfactor)), int(Round(r.Bottom * Dfactor)));
+  };
+  if (svg) {
+    split = scale(split);
+    band = scale(band);
+  }
+  double f = !item->MultiDPI && !svg && Dfactor > 1 ? Dfactor : 1.0;
+  if (!AlphaShows()) {
+    // The skin's shadow band stays off the screen: only the frame inside it is drawn.
+    DrawNineSplitScaledEx32(FFormBmp, bmp, split, band, src, f);
+    return;
+  }
+  if (split.Left < split.Right && split.Top < split.Bottom) {
+    if (f != 1.0)
+      DrawNineSplitScaledEx32(FFormBmp, bmp, split, TQuorUIRect{}, src, f);
+    else
+      DrawNineSplit32(FFormBmp, bmp, split, FFormBmp.BoundsRect(), src);
+  } else {
+    FFormBmp.Draw(FFormBmp.BoundsRect(), src, bmp);
+  }
+}
+
+void TQuorDDForm::PaintLogo() {
+  TQuorSkinItem* logo = SkinItem(SkinSet.Logo);
+  if (!logo || FLogoRect.IsEmpty()) return;
+  logo->SetAlpha(FAlpha);
+  FFormBmp.Draw(FLogoRect, logo->GetDPIRect(), *logo->GetBmp());
+}
+
+void TQuorDDForm::PaintClientFrame() {
+  if (!FFrame || !FFrame->Visible()) return;
+  TRect r = FFrame->BoundsRect();
+  if (FFrame->Color() != clNone) {
+    TColor32 c = ::SetAlpha(Color32(FFrame->Color()), FFrame->Alpha());
+    FFormBmp.FillRectTS(r, c);
+  }
+  if (FFrame->OnAfterDraw) FFrame->OnAfterDraw(this, FFormBmp, r);
+}
+
+TFont TQuorDDForm::CaptionFont() const {
+  TFont font = CaptionSet.font;
+  if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
+  if (FColorManager)
+    font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
+                           : FColorManager->Font()->Caption()->GetNormal();
+  if (OnCaptionFontSelect) OnCaptionFontSelect(const_cast<TQuorDDForm*>(this), font);
+  return font;
+}
+
+TRect TQuorDDForm::Expand() const {
+  if (FSizeable || CanManualChangeSize) return {};
+  return {FormExpand.GetLeft(), FormExpand.GetTop(), FormExpand.GetRight(), FormExpand.GetBottom()};
+}
+
+void TQuorDDForm::PaintCaptionText() {
+  if (!CaptionSet.visible || FTitleRect.IsEmpty()) return;
+  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
+    item->SetAlpha(FAlpha);
+    FFormBmp.Draw(FTitleRect, item->GetDPIRect(), *item->GetBmp());
+    return;
+  }
+  if (FCaption.empty()) return;
+  TFont font = CaptionFont();
+  TRect r = FTitleRect;
+  DrawText32(FFormBmp, &font, r, FCaption, 0x8000 /* end ellipsis */);
+}
+
+void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
+  if (!btn || !btn->Visible()) return;
+  if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
+    item->SetAlpha(FAlpha);
+    TRect src = item->GetDPIRect();
+    ClipRectGuard guard(FFormBmp);
+    FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
+    DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()),
+                         btn->BoundsRect(), src, btn->StateIndex());
+    return;
+  }
+  const TBitmap32& strip =
+      SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
+  TBitmap32& glyph = const_cast<TBitmap32&>(strip);
+  uint8_t was = glyph.MasterAlpha;
+  TDrawMode mode = glyph.DrawMode;
+  glyph.MasterAlpha = FAlpha;
+  glyph.DrawMode = dmBlend;
+  ClipRectGuard guard(FFormBmp);
+  FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
+  DrawStateFrame32(FFormBmp, glyph, int(Round(46 * Dfactor)), btn->BoundsRect(), btn->StateIndex());
+  glyph.MasterAlpha = was;
+  glyph.DrawMode = mode;
+}
+
+void TQuorDDForm::PaintChildren(const TRect& clip) {
+  ClipRectGuard guard(FFormBmp);
+  for (auto* b : FBtns) {
+    TRect r;
+    if (b && IntersectRect(r, b->BoundsRect(), clip)) PaintCaptionButton(b);
+  }
+  FFormBmp.SetClipRect(clip);
+  // Framework controls draw straight into the window bitmap at their place in
+  // the form, each clipped by its parents (full), only inside the area being
+  // painted (r). A plain windowed control paints its own subtree, in which
+  // framework controls draw nothing: they are drawn over it afterwards (directOnly).
+  std::function<void(TWinControl*, const TRect&, const TRect&, bool)> paint =
+      [&](TWinControl* parent, const TRect& parentFull, const TRect& parentClip, bool directOnly) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+          TControl* c = parent->Controls(i);
+          if (!c->Visible() || dynamic_cast<TQuorCaptionBtn*>(c)) continue;
+          TPoint o = c->OriginInForm();
+          TRect at{o.X, o.Y, o.X + c->Width(), o.Y + c->Height()}, full, r;
+          if (!IntersectRect(full, at, parentFull) || !IntersectRect(r, full, parentClip)) continue;
+          auto* q = dynamic_cast<QuorUIControl*>(c);
+          auto* w = dynamic_cast<TWinControl*>(c);
+          if (q && q->IsDirectDraw()) {
+            // The snapshot is what lies under the control: taken after a full
+            // background, or when it moved into an area painted afresh as a whole.
+            if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full))
+              q->GetBackBmp(&FFormBmp, full, true);
+            q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
+            q->DrawDirectControl(FFormBmp, at, full);
+            DrawDockedForm(c, r);
+            HookControl(q);
+            if (w) paint(w, full, r, false);
+          } else {
+            if (!directOnly) c->PaintTo(FFormBmp, o, r);
+            if (w) paint(w, full, r, true);
+          }
+        }
+      };
+  paint(FParentForm, Inset(FFormBmp.BoundsRect(), Shadow()), clip, false);
+  FNeedGetBackBuffer = false;
+}
+
+void TQuorDDForm::HookControl(QuorUIControl* q) {
+  q->NeedPaintEvent() = [this](TObject* s) { NeedPaint(s); };
+  if (auto* p = dynamic_cast<TQuorUIParentControl*>(q->AsControl()))
+    p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
+}
+
+TRect TQuorDDForm::ClipByParent(TControl* c, const TRect& r) const {
+  TRect out;
+  if (!IntersectRect(out, r, Inset(FFormBmp.BoundsRect(), Shadow()))) return {};
+  for (TWinControl* p = c->Parent(); p && p != FParentForm; p = p->Parent()) {
+    TPoint o = p->OriginInForm();
+    if (!IntersectRect(out, out, {o.X, o.Y, o.X + p->Width(), o.Y + p->Height()})) return {};
+  }
+  return out;
+}
+
+void TQuorDDForm::RestoreBack(QuorUIControl* q, TRect& D, TRect& U) {
+  TControl* c = q->AsControl();
+  const TRect old = q->GetCurRect(), now = q->GetWorkRect();
+  TBitmap32* back = q->GetBackBmpPtr();
+  auto drawBack = [&](const TRect& at) {
+    if (!back || at.IsEmpty()) return;
+    FFormBmp.CopyRect(at.Left, at.Top, *back,
+                      {0, 0, std::min(at.Width(), back->Width()), std::min(at.Height(), back->Height())});
+  };
+  if (old != now) {
+    D = ClipByParent(c, old);
+    if (D == q->GetCurClip()) {
+      // The old place is erased with what was under it, then the new place is taken.
+      if (back && !D.IsEmpty()) {
+        U = D;
+        drawBack(D);
+      }
+      D = ClipByParent(c, now);
+      q->GetBackBmp(&FFormBmp, D, true);
+    } else {
+      D = ClipByParent(c, now);
+      q->GetBackBmp(&FFormBmp, D, false);
+    }
+    return;
+  }
+  D = ClipByParent(c, now);
+  if (!dynamic_cast<TWinControl*>(c) || c->Parent()->Visible()) drawBack(D);
+}
+
+void TQuorDDForm::RepaintChildrenOf(TWinControl* parent) {
+  if (!parent->Visible()) return;
+  TPoint o = parent->OriginInForm();
+  DrawDockedForm(parent, ClipByParent(parent, {o.X, o.Y, o.X + parent->Width(), o.Y + parent->Height()}));
+  // The parent has just drawn itself anew: what lies under each child is
+  // taken fresh instead of putting back the parent's old picture.
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (parent->Controls(i)->Visible()) PaintOne(parent->Controls(i), true);
+}
+
+void TQuorDDForm::PaintOne(TControl* c, bool snapshot) {
+  auto* q = dynamic_cast<QuorUIControl*>(c);
+  if (q && q->IsDirectDraw()) {
+    TRect D = ClipByParent(c, q->GetWorkRect());
+    if (snapshot) q->GetBackBmp(&FFormBmp, D, true);
+    if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, q->GetWorkRect(), D);
+  } else if (!dynamic_cast<TQuorCaptionBtn*>(c)) {
+    TPoint o = c->OriginInForm();
+    TRect r = ClipByParent(c, {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()});
+    if (!r.IsEmpty()) c->PaintTo(FFormBmp, o, r);
+  }
+  if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
+}
+
+void TQuorDDForm::PaintTopLayer(TControl* c, const TRect& r) {
+  if (OnDrawTopLayer) {
+    for (TControl* t : OnDrawTopLayer(this, c, r))
+      if (t && t->Visible()) PaintOne(t, false);
+    return;
+  }
+  TControl* top = TopLayerControl();
+  if (!top || top == c || !top->Visible()) return;
+  TPoint o = top->OriginInForm();
+  TRect over;
+  if (IntersectRect(over, {o.X, o.Y, o.X + top->Width(), o.Y + top->Height()}, r)) PaintOne(top, false);
+}
+
+namespace {
+// Holds the form's lock for a scope, also when drawing throws.
+struct LockScope {
+  TQuorDDForm* f;
+  explicit LockScope(TQuorDDForm* form) : f(form) { f->Lock(); }
+  ~LockScope() { f->UnLock(); }
+  LockScope(const LockScope&) = delete;
+  LockScope& operator=(const LockScope&) = delete;
+};
+
+bool ParentsVisible(TControl* c, TCustomForm* form) {
+  for (TWinControl* p = c->Parent(); p && p != form; p = p->Parent())
+    if (!p->Visible()) return false;
+  return true;
+}
+}  // namespace
+
+void TQuorDDForm::NeedPaint(TObject* Sender) {
+  auto* q = dynamic_cast<QuorUIControl*>(Sender);
+  if (!q || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
+  TControl* c = q->AsControl();
+  if (!ParentsVisible(c, FParentForm)) return;
+  TRect D, U;
+  {
+    LockScope lock(this);
+    ClipRectGuard guard(FFormBmp);
+    const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
+    FFormBmp.SetClipRect(inner);
+    RestoreBack(q, D, U);
+    const TRect now = q->GetWorkRect();
+    if (c->Visible()) {
+      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
+    }
+    PaintTopLayer(c, now);
+    if (!U.IsEmpty()) {
+      TRect both{std::min(U.Left, now.Left), std::min(U.Top, now.Top), std::max(U.Right, now.Right),
+                 std::max(U.Bottom, now.Bottom)};
+      IntersectRect(D, both, inner);
+    }
+  }
+  // A request the control also made through the window's dirty rectangle is
+  // answered by now.
+  TRect pending;
+  if (IntersectRect(pending, FParentForm->DirtyRect(), Inset(FFormBmp.BoundsRect(), Shadow())) &&
+      pending.Left >= D.Left && pending.Top >= D.Top && pending.Right <= D.Right &&
+      pending.Bottom <= D.Bottom)
+    FParentForm->TakeDirtyRect();
+  AskFormUpdateRect(D);
+}
+
+void TQuorDDForm::EffectPaint(TObject* Sender) {
+  auto* c = dynamic_cast<TQuorUIParentControl*>(Sender);
+  if (!c || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!ParentsVisible(c, FParentForm)) return;
+  const TRect e = c->EffectRect;
+  {
+    LockScope lock(this);
+    if (c->DDForm() == this && c->Visible())
+      c->DrawEffectDirectControl(FFormBmp, e, e, c->Alpha() ? c->Alpha() : 255);
+  }
+  AskFormUpdateRect(e);
+}
+
+void TQuorDDForm::DoFramePaint(TQuorUIBaseFrameControl* AFrame) {
+  auto* f = dynamic_cast<TQuorUIFrameControl*>(AFrame);
+  if (!f || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || !f->Visible()) return;
+  const TRect e = f->EffectRect();
+  {
+    LockScope lock(this);
+    ClipRectGuard guard(FFormBmp);
+    FFormBmp.SetClipRect(e);
+    f->DrawEffect(FFormBmp, e, e);
+  }
+  AskFormUpdateRect(e);
+}
+
+void TQuorDDForm::BindControl(TControl* AControl) {
+  auto* q = dynamic_cast<QuorUIControl*>(AControl);
+  if (!q) return;
+  q->SetDDForm(this);
+  q->SetDfactor(Dfactor);
+  if (!FFormBmp.Empty()) q->GetBackBmp(&FFormBmp, ClipByParent(AControl, q->GetWorkRect()), true);
+  HookControl(q);
+}
+
+void TQuorDDForm::RePaintForm() {
+  if (!Ready() || !firstShow || FIsMinsize || FWinLock > 0) return;
+  CalcCaptionRects();
+  PlaceCaptionButtons();
+  if (ShowStyle == TQuorFormShowStyle::FfsNone) LayoutWorkFrame();
+  PaintBackground();
+  Lock();
+  PaintChildren(Inset(FFormBmp.BoundsRect(), Shadow()));
+  UnLock();
+  // The whole window is fresh: whatever controls asked for is in it.
+  FParentForm->TakeDirtyRect();
+  RefreshDirectForm();
+}
+
+void TQuorDDForm::PaintDirty(const TRect& dirty) {
+  if (!Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
+  TRect d;
+  if (!IntersectRect(d, dirty, Inset(FFormBmp.BoundsRect(), Shadow()))) return;
+  Lock();
+  // The background as it was before any control: a control that moved leaves it behind.
+  FFormBmp.CopyRect(d.Left, d.Top, FBackBmp, d);
+  PaintChildren(d);
+  UnLock();
+  AskFormUpdateRect(d);
+}
+
+// --- Presenting --------------------------------------------------------------------------
+
+void TQuorDDForm::PreparePresent(const TRect& area) {
+  if (FPresentBmp.Width() != FFormBmp.Width() || FPresentBmp.Height() != FFormBmp.Height())
+    FPresentBmp.SetSize(FFormBmp.Width(), FFormBmp.Height());
+  TRect a;
+  if (!IntersectRect(a, area, FFormBmp.BoundsRect())) return;
+  for (int y = a.Top; y < a.Bottom; ++y) {
+    const TColor32* src = FFormBmp.ScanLine(y);
+    TColor32* dst = FPresentBmp.ScanLine(y);
+    for (int x = a.Left; x < a.Right; ++x) dst[x] = Premultiply(src[x]);
+  }
+  // The blur goes on the copy the window gets, never on FormBmp itself.
+  if (FBlur != 0) FastBlur(FPresentBmp, FBlur);
+}
+
+void TQuorDDForm::Present(const TRect* dirty) {
+  Window* w = PlatformWindow();
+  if (!w) return;
+  w->Present(FPresentBmp, {FParentForm->Left(), FParentForm->Top()}, dirty,
+             CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  if (dirty)
+    ++FDirtyPresents;
+  else
+    ++FFullPresents;
+}
+
+void TQuorDDForm::RefreshDirectForm() {
+  if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0) return;
+  if (Docked()) {
+    // The dock site draws the window as part of the main form.
+    FDockCtrl->UpdateControlCanvas();
+    return;
+  }
+  if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
+  if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
+  PreparePresent(FFormBmp.BoundsRect());
+  Present(nullptr);
+}
+
+void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
+  if (!Ready() || FAnimater->Running() || FFirstHaveShowStyle || FBlur != 0 || FWinLock > 0 || FIsMinsize ||
+      FFormBmp.Width() == 0)
+    return;
+  if (Docked()) {
+    FDockCtrl->UpdateControlCanvas();
+    return;
+  }
+  if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
+  if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
+  PreparePresent(r);
+  TRect d;
+  if (!IntersectRect(d, r, FFormBmp.BoundsRect())) return;
+  Present(&d);
+}

@@ -1,0 +1,294 @@
+// The layered form's window procedure: messages, system commands, hit tests, the first show and the form's
+// mouse.
+#include "quorui/forms/QuorDDForm.h"
+
+#include <algorithm>
+
+#include "platform/base/Rounding.h"
+#include "platform/gfx/Blur.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiTypes.h"
+#include "quorui/core/QuorCaptionHintManager.h"
+#include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorUIControlBase.h"
+#include "quorui/core/QuorUIParentControl.h"
+#include "quorui/core/QuorUISvgRes.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUIShapes.h"
+#include "quorui/draw/QuorUIText.h"
+#include "quorui/forms/QuorFormSkinAccess.h"
+#include "quorui/forms/QuorUIFrameControl.h"
+
+namespace {
+bool InRect(const TRect& r, TPoint p) {
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+
+TRect Inset(const TRect& r, const TRect& m) {
+  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
+}
+}  // namespace
+
+// --- Window procedure ---------------------------------------------------------------
+
+void TQuorDDForm::FormWndProc(TMessage& m) {
+  auto pass = [&] {
+    if (FFormWindowProc) FFormWindowProc(m);
+  };
+  // Animation frames change the window's size and place; the form keeps its own.
+  if ((m.Msg == WM_SIZE || m.Msg == WM_MOVE) && FAnimater->Running()) return;
+  switch (m.Msg) {
+    case WM_PAINT:
+      // The whole window is ours to draw.
+      if (!firstShow)
+        FirstShow();
+      else
+        PaintDirty(FParentForm->TakeDirtyRect());
+      return;
+    case WM_ERASEBKGND:
+    case WM_NCPAINT:
+      return;
+    case WM_MOVE:
+      pass();  // the form takes its new bounds
+      FollowDockedForms();
+      if (CanDock && FDockAlpha == 128 && !IsMainForm()) CheckDockTarget();
+      if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
+      return;
+    case WM_SIZE: {
+      const TRect before = FParentForm->BoundsRect();
+      pass();
+      if (m.WParam == SIZE_MINIMIZED) return;
+      WindowManagerMaximized(m.WParam == SIZE_MAXIMIZED, before);
+      FollowDockedForms();
+      if (FIsMinsize) {
+        FIsMinsize = false;
+        if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);
+      }
+      if (firstShow &&
+          (FFormBmp.Width() != FParentForm->Width() || FFormBmp.Height() != FParentForm->Height())) {
+        LayoutWorkFrame();
+        RePaintForm();
+      }
+      if (OnQuorFormResize) OnQuorFormResize(FParentForm);
+      return;
+    }
+    case WM_ACTIVATE: {
+      bool active = LoWord(m.WParam) != 0;
+      pass();
+      if (active != FIsActive) FIsActive = active;
+      if (active && !firstShow) FirstShow();
+      // A click on another window of this program while a modal one is up.
+      if (!active && DitherEffect && FParentForm->Modal() && FParentForm->Visible() &&
+          FParentForm->Enabled() && Application && Application->Windows().AppActive())
+        Shake();
+      return;
+    }
+    case WM_SETFOCUS:
+      if (FIsMinsize) {
+        FIsMinsize = false;
+        RePaintForm();
+        if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);
+      }
+      pass();
+      return;
+    case WM_CLOSE:
+      ReleaseDockTarget();
+      firstShow = false;
+      pass();
+      return;
+    case WM_NCACTIVATE:
+      if (DitherEffect && FParentForm->Modal()) {
+        if (m.WParam) {
+          if (FFlashAnimater) FFlashAnimater->Stop(true);
+        } else if (FParentForm->Enabled() && FParentForm->Visible() && Application &&
+                   Application->Windows().AppActive()) {
+          Shake();
+        }
+      }
+      pass();
+      return;
+    case WM_GETMINMAXINFO:
+      return;
+    case WM_NCHITTEST:
+      m.Result = HitTest({int16_t(LoWord(uint32_t(m.LParam))), int16_t(HiWord(uint32_t(m.LParam)))});
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      TPoint p{int16_t(LoWord(uint32_t(m.LParam))), int16_t(HiWord(uint32_t(m.LParam)))};
+      if (m.Msg == WM_LBUTTONDBLCLK && Docked() && InRect(FCaptionRect, p)) {
+        UnDockForm({});
+        return;
+      }
+      LRESULT hit = FFormState == TQuorUIFormState::BrsMax || !CanManualChangeSize ? HTCLIENT : HitTest(p);
+      if (hit != HTCLIENT) {
+        // The shadow band and the 4 pixels inside it resize the window.
+        if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOUSEDOWN, 0, 0);
+        FParentForm->Perform(WM_SYSCOMMAND, SC_SIZE + WPARAM(hit - HTLEFT + 1), 0);
+        return;
+      }
+      pass();
+      return;
+    }
+    case WM_MOUSEMOVE: {
+      pass();
+      if (!(m.WParam & MK_LBUTTON) && FFormState != TQuorUIFormState::BrsMax && CanManualChangeSize) {
+        TPoint p{int16_t(LoWord(uint32_t(m.LParam))), int16_t(HiWord(uint32_t(m.LParam)))};
+        LRESULT hit = HitTest(p);
+        if (hit != HTCLIENT && PlatformWindow()) {
+          static const CursorShape shapes[] = {
+              CursorShape::SizeWE,   CursorShape::SizeWE, CursorShape::SizeNS,   CursorShape::SizeNWSE,
+              CursorShape::SizeNESW, CursorShape::SizeNS, CursorShape::SizeNESW, CursorShape::SizeNWSE};
+          PlatformWindow()->SetCursor(shapes[hit - HTLEFT]);
+        }
+      }
+      return;
+    }
+    case WM_SYSCOMMAND:
+      SysCommand(m);
+      return;
+    case WM_DPICHANGED: {
+      double f = FParentForm->Scaled() ? std::max(1.0, LoWord(uint32_t(m.WParam)) / 96.0) : 1.0;
+      if (f != Dfactor) {
+        Dfactor = f;
+        FShadowSet.Dfactor = f;
+        FormExpand.Dfactor = f;
+        SvgResManager().SetDfactor(f);
+        SetSkinManagerDfactor(FSkinManager, f);
+        ApplyConstraints();
+        FShadowSet.UpdateShadowBmp(RoundValue());
+        LayoutWorkFrame();
+        if (OnDpiChange) OnDpiChange(this);
+      }
+      pass();
+      RePaintForm();
+      return;
+    }
+  }
+  pass();
+}
+
+void TQuorDDForm::WindowManagerMaximized(bool zoomed, const TRect& before) {
+  // The window manager maximised or restored the window on its own (its
+  // keyboard shortcut or menu): the form follows, so that the caption button
+  // shows and does the right thing.
+  if (!FSizeable && !FFormBtns.Contains(TQuorUIFormBtn::BbiMaximize)) return;
+  TQuorCaptionBtn* btn = FBtns[int(TQuorUIFormBtn::BbiMaximize)];
+  if (!btn) return;
+  if (zoomed && FFormState != TQuorUIFormState::BrsMax) {
+    FOldBounds = before;  // where the caption button's restore goes back to
+    FFormState = TQuorUIFormState::BrsMax;
+    FAutoMaxSize = true;
+  } else if (!zoomed && FAutoMaxSize) {
+    FFormState = TQuorUIFormState::BrsNormal;
+    FAutoMaxSize = false;
+  } else {
+    return;
+  }
+  SetButtonHint(btn);
+  RePaintForm();
+}
+
+void TQuorDDForm::SysCommand(TMessage& m) {
+  switch (m.WParam & 0xFFF0) {
+    case SC_MINIMIZE:
+      FIsMinsize = true;
+      if (OnQuorFormMinimize) OnQuorFormMinimize(this);
+      break;
+    case SC_MAXIMIZE:
+      Maximize(true);
+      if (auto* b = FBtns[int(TQuorUIFormBtn::BbiMaximize)]) SetButtonHint(b);
+      if (OnQuorFormMax) OnQuorFormMax(this);
+      return;  // our own geometry, not the window manager's
+    case SC_RESTORE:
+      if (PlatformWindow() && PlatformWindow()->IsIconic()) break;
+      if (!FIsMinsize) Maximize(false);
+      if (auto* b = FBtns[int(TQuorUIFormBtn::BbiMaximize)]) SetButtonHint(b);
+      RefreshDirectForm();
+      if (OnQuorFormRestore) OnQuorFormRestore(this);
+      return;
+    case SC_MOVE:
+    case SC_SIZE:
+      if (FFullScreen) return;
+      break;
+  }
+  if (FFormWindowProc) FFormWindowProc(m);
+}
+
+void TQuorDDForm::Maximize(bool on) {
+  if (on == (FFormState == TQuorUIFormState::BrsMax)) return;
+  if (on) {
+    FOldBounds = FParentForm->BoundsRect();
+    FFormState = TQuorUIFormState::BrsMax;
+    FormMinMax mm = MinMaxInfo();
+    SetBoundsQuiet({mm.maxPosition.X, mm.maxPosition.Y, mm.maxPosition.X + mm.maxSize.cx,
+                    mm.maxPosition.Y + mm.maxSize.cy});
+  } else {
+    FFormState = TQuorUIFormState::BrsNormal;
+    FAutoMaxSize = false;
+    SetBoundsQuiet(FOldBounds);
+  }
+  RePaintForm();
+}
+
+void TQuorDDForm::SetBoundsQuiet(const TRect& r) {
+  Lock();
+  FParentForm->SetBoundsRect(r);
+  LayoutWorkFrame();
+  UnLock();
+}
+
+LRESULT TQuorDDForm::HitTest(TPoint p) const {
+  bool resizable = FSizeable && !FFullScreen && !Docked();
+  return FormHitTest(p, FParentForm->Width(), FParentForm->Height(), Shadow(), resizable);
+}
+
+FormMinMax TQuorDDForm::MinMaxInfo() const {
+  TRect work{0, 0, 0, 0};
+  if (Application) work = Application->Windows().MonitorFromRect(FParentForm->BoundsRect()).workArea;
+  return FormMinMaxInfo(Shadow(), work, FixSize, Dfactor);
+}
+
+void TQuorDDForm::FirstShow() {
+  if (firstShow || !Ready()) return;
+  firstShow = true;
+  FParentForm->TakeDirtyRect();
+  CreateCaptionButtons();
+  LayoutWorkFrame();
+  bool animate = ShowStyle != TQuorFormShowStyle::FfsNone;
+  if (!animate) {
+    RePaintForm();
+    return;
+  }
+  // Painted but not presented: the show animation brings it on.
+  Lock();
+  FFirstHaveShowStyle = true;
+  UnLock();
+  CalcCaptionRects();
+  PlaceCaptionButtons();
+  PaintBackground();
+  PaintChildren(Inset(FFormBmp.BoundsRect(), Shadow()));
+  StartShowAnimation();
+}
+
+// --- Mouse -----------------------------------------------------------------------------
+
+void TQuorDDForm::StartMove(int x, int y) {
+  if (!CanMove || FFullScreen || Docked() || FParentForm->Cursor() != crDefault) return;
+  if (!CanMoveAny && !InRect(FCaptionRect, {x, y})) return;
+  if (CanDock && FDockAlpha != 128 && !IsMainForm()) {
+    // Half transparent while dragged, so the dock sites show through.
+    if (OnStartDock) OnStartDock(this);
+    FDockAlpha = 128;
+    RefreshDirectForm();
+  }
+  FParentForm->SetCaptureControl(nullptr);
+  FParentForm->Perform(WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), 0);
+}
+
+void TQuorDDForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOUSEDOWN, 0, 0);
+  if (button != mbLeft || !FSizeable || Docked() || !InRect(FCaptionRect, {x, y})) return;
+  if (shift & ssDouble) ToggleMaximize();
+}
