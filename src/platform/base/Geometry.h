@@ -64,3 +64,11 @@ inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
   dst = r;
   return true;
 }
+
+// The smallest rectangle holding a and b; an empty one adds nothing.
+inline TRect UnionRect(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}

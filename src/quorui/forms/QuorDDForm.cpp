@@ -26,7 +26,15 @@ bool InRect(const TRect& r, TPoint p) {
 }
 }  // namespace
 
-TQuorDDForm::TQuorDDForm(TComponent* AOwner) : TQuorFormComponent(AOwner) {
+namespace {
+TBitmap32* FormBitmapOf(TComponent* owner) {
+  auto* form = dynamic_cast<TCustomForm*>(owner);
+  return form ? &form->Bitmap() : nullptr;
+}
+}  // namespace
+
+TQuorDDForm::TQuorDDForm(TComponent* AOwner)
+    : TQuorFormComponent(AOwner), FFormBmp(FormBitmapOf(AOwner) ? *FormBitmapOf(AOwner) : FOwnBmp) {
   FSizeable = true;
   IsDirectUI = true;
   FAnimater = std::make_unique<TQuorUIIntegerAnimation>();

@@ -42,10 +42,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_PAINT:
       // The whole window is ours to draw.
-      if (!firstShow)
-        FirstShow();
-      else
-        PaintDirty(FParentForm->TakeDirtyRect());
+      FlushPaint();
       return;
     case WM_ERASEBKGND:
     case WM_NCPAINT:
