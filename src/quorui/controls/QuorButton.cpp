@@ -460,8 +460,7 @@ void TQuorButton::PlaceCaption(TPlacement& P, TSize Ext) const {
   unsigned flags = DT_END_ELLIPSIS;
   flags |= FAlignment == taLeftJustify ? DT_LEFT : FAlignment == taRightJustify ? DT_RIGHT : DT_CENTER;
   if (FWordBreak) flags |= DT_WORDBREAK | DT_EDITCONTROL;
-  // The drawing flag means the opposite of the property's name: ShowAccelChar
-  // on shows every '&' as it stands, so prefixes are switched off then.
+  // ShowAccelChar means "show '&' as typed", the reverse of the flag's sense: no prefixes then.
   if (FShowAccelChar) flags |= DT_NOPREFIX;
   P.Flags = flags;
 

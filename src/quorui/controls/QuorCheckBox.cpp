@@ -159,8 +159,7 @@ TQuorCheckBox::TPlacement TQuorCheckBox::Place() const {
   TRect tr{M + start + MarginTxt(), M, Width() - M, H - M};
   P.Cut = tr.Width() < ext.cx;
   unsigned flags = DT_END_ELLIPSIS;
-  // The drawing flag means the opposite of the property's name: ShowAccelChar
-  // on shows every '&' as it stands, so prefixes are switched off then.
+  // ShowAccelChar means "show '&' as typed", the reverse of the flag's sense: no prefixes then.
   if (FShowAccelChar) flags |= DT_NOPREFIX;
   if (!FWordBreak) flags |= DT_SINGLELINE | DT_VCENTER;
   if (FWordBreak && P.Cut) {

@@ -145,8 +145,7 @@ TQuorLabel::TPlacement TQuorLabel::Place() const {
   }
   unsigned flags = DT_END_ELLIPSIS;
   if (FWordBreak) flags |= DT_WORDBREAK | DT_EDITCONTROL;
-  // The drawing flag means the opposite of the property's name: ShowAccelChar
-  // on shows every '&' as it stands, so prefixes are switched off then.
+  // ShowAccelChar means "show '&' as typed", the reverse of the flag's sense: no prefixes then.
   if (FShowAccelChar) flags |= DT_NOPREFIX;
   int height = cy;
   if (P.Cut && FWordBreak) {
