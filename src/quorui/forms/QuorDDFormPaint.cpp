@@ -21,10 +21,6 @@
 #include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {
-TRect Inset(const TRect& r, const TRect& m) {
-  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
-}
-
 TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
   switch (type) {
     case TQuorUIFormBtn::BbiClose:

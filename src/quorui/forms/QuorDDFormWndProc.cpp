@@ -25,10 +25,6 @@ namespace {
 bool InRect(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
-
-TRect Inset(const TRect& r, const TRect& m) {
-  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
-}
 }  // namespace
 
 // --- Window procedure ---------------------------------------------------------------
