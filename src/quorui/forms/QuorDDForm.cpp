@@ -69,7 +69,11 @@ void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TQuorDDForm::Loaded() {
   if (!FParentForm || FLoaded) return;
-  if (FParentForm->WindowState() == wsMaximized) FParentForm->SetWindowState(wsNormal);
+  if (FParentForm->WindowState() != wsNormal) {
+    FNeedMax = FParentForm->WindowState() == wsMaximized;
+    FNeedMin = !FNeedMax;
+    FParentForm->SetWindowState(wsNormal);
+  }
   UpdateDpiFactor();
   ApplyConstraints();
   FParentForm->SetFormStyle(FTopMost ? fsStayOnTop : fsNormal);
@@ -101,7 +105,7 @@ void TQuorDDForm::Loaded() {
   FLoaded = true;
   LayoutWorkFrame();
   if (FShadowSet.Visible()) FShadowSet.UpdateShadowBmp(RoundValue());
-  FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone;
+  FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone && !FNeedMax && !FNeedMin;
 }
 
 void TQuorDDForm::InitFrame(TComponent* AForm) {
@@ -141,6 +145,8 @@ void TQuorDDForm::ApplyConstraints() {
   c.MaxWidth = int(Round(FixSize.maxWidth * Dfactor));
   c.MaxHeight = int(Round(FixSize.maxHeight * Dfactor));
   FParentForm->SetConstraints(c);
+  // The window manager keeps a window that is not Sizeable at the size it is given.
+  FParentForm->SetUserSizable(FSizeable);
 }
 
 TRect TQuorDDForm::Shadow() const {
@@ -210,9 +216,14 @@ void TQuorDDForm::SetTopMost(bool value) {
 }
 
 void TQuorDDForm::SetWorkFrame(TQuorDDClientFrame* frame) {
+  if (FFrame && FFrame != frame) {
+    FFrame->Fowner = nullptr;
+    FFrame->SetDDForm(nullptr);
+  }
   FFrame = frame;
   if (!frame) return;
   frame->Fowner = this;
+  frame->SetDDForm(this);
   frame->FreeNotification(this);
   LayoutWorkFrame();
 }
@@ -226,6 +237,11 @@ void TQuorDDForm::LayoutWorkFrame() {
                     FParentForm->Width() - s.Left - s.Right - Border.Left - Border.Right,
                     FParentForm->Height() - s.Top - s.Bottom - Border.Top - Border.Bottom - caption);
   FFrame->SetAnchors(akLeft | akTop | akRight | akBottom);
+}
+
+void TQuorDDForm::DoCaptionChange() {
+  LayoutWorkFrame();
+  RePaintForm();
 }
 
 // --- Full screen ---------------------------------------------------------------------

@@ -122,8 +122,17 @@ class TQuorDDForm : public TQuorFormComponent {
   bool AlphaShows() const;
   TQuorCaptionBtn* CaptionButton(TQuorUIFormBtn type) const { return FBtns[int(type)]; }
 
+  // --- Key and wheel relay ---
+  // The window's procedure offers keys and the wheel first; a key it passed on
+  // is not offered again by the focused control.
+  bool DoWithShortCut(const TMessage& msg) override;
+  // Also offered to the form's parent controls whose drop-down is showing.
+  bool DoWithMouseWhell(const TMessage& Msg) override;
+
   // --- Painting and presenting ---
   void RePaintForm() override;
+  // The caption's height, visibility or font changed: the work frame moves under it.
+  void DoCaptionChange() override;
   void RefreshDirectForm();
   void AskFormUpdateRect(const TRect& r) override;
   // The next child painting takes new background snapshots.
@@ -216,6 +225,8 @@ class TQuorDDForm : public TQuorFormComponent {
   void PaintClientFrame();
   void PaintChildren(const TRect& clip);
   void PaintDirty(const TRect& dirty);
+  // Where P's children may paint, in the form: inside its padding and its scroll bars.
+  TRect InsideOf(TWinControl* p) const;
   // R cut to every parent of C and to the window inside its shadow.
   TRect ClipByParent(TControl* c, const TRect& r) const;
   // Steps 1 and 2 of a control's repaint: its snapshot drawn back, moved with it.
@@ -262,6 +273,10 @@ class TQuorDDForm : public TQuorFormComponent {
   bool FLoaded = false;
   bool FDestroying = false;
   bool firstShow = false;
+  bool FKeyOffered = false;
+  // The form was stored maximised or minimised: shown normal first, then
+  // maximised or minimised once painted.
+  bool FNeedMax = false, FNeedMin = false;  // a key the window's procedure offered is on its way to a control
   uint8_t FAlpha = 255;
   std::string FCaption;
   bool FIsActive = true;

@@ -187,3 +187,70 @@ TEST_F(LayeredFormTest, AMaximiseByTheWindowManagerIsFollowedAndUndoneByTheButto
   Pump();
   EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
 }
+
+TEST_F(LayeredFormTest, AFormStoredMaximisedIsShownNormalThenMaximisedByTheToggle) {
+  Make(false);
+  form->SetWindowState(wsMaximized);
+  dd->ShowStyle = TQuorFormShowStyle::FfsFade;  // a pending maximise skips the show animation
+  std::vector<TRect> presented;
+  dd->OnQuorFormUpdateRect = [&](TObject*, const TRect& r) { presented.push_back(r); };
+  int maxes = 0;
+  dd->OnQuorFormMax = [&](TObject*) { ++maxes; };
+  dd->Loaded();
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Show();
+  Pump();
+  EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
+  EXPECT_EQ(maxes, 1);
+  EXPECT_EQ(form->BoundsRect(), (TRect{-8, -8, 1928, 1048}));
+  ASSERT_GE(presented.size(), 2u);
+  EXPECT_EQ(presented.front(), (TRect{0, 0, 400, 300}));  // painted normal first
+  EXPECT_EQ(presented.back(), (TRect{0, 0, 1936, 1056}));
+  // The toggle takes it back to the bounds it was stored with.
+  dd->ToggleMaximize();
+  EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 500, 400}));
+}
+
+TEST_F(LayeredFormTest, AMainFormStoredMinimisedIsPaintedThenMinimised) {
+  Make(false);
+  app.SetMainForm(form);
+  form->SetWindowState(wsMinimized);
+  int minimised = 0;
+  dd->OnQuorFormMinimize = [&](TObject*) { ++minimised; };
+  dd->Loaded();
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Show();
+  Pump();
+  EXPECT_EQ(minimised, 1);
+  EXPECT_TRUE(dd->Minimized());
+  EXPECT_GT(dd->FullPresents(), 0);  // painted before it went
+}
+
+TEST_F(LayeredFormTest, SizeLimitsReachTheWindowFromFixSizeTimesTheFactor) {
+  Make(false);
+  dd->FixSize.minWidth = 301;
+  dd->FixSize.minHeight = 200;
+  dd->FixSize.maxWidth = 800;
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(Win()->MinSize(), (TSize{301, 200}));
+  EXPECT_EQ(Win()->MaxSize(), (TSize{800, 0}));  // no height limit
+  form->Perform(WM_DPICHANGED, 144 | (144 << 16), 0);
+  EXPECT_EQ(Win()->MinSize(), (TSize{452, 300}));  // 451.5 rounds to even
+  EXPECT_EQ(Win()->MaxSize(), (TSize{1200, 0}));
+}
+
+TEST_F(LayeredFormTest, AWindowThatIsNotSizeableIsHeldAtTheSizeTheProgramGivesIt) {
+  Make(false);
+  dd->SetSizeAble(false);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(Win()->MinSize(), (TSize{400, 300}));
+  EXPECT_EQ(Win()->MaxSize(), (TSize{400, 300}));
+  dd->ToggleMaximize();  // the caption button still maximises it
+  EXPECT_EQ(Win()->Bounds(), (TRect{-8, -8, 1928, 1048}));
+  EXPECT_EQ(Win()->MinSize(), (TSize{1936, 1056}));
+  EXPECT_EQ(Win()->MaxSize(), (TSize{1936, 1056}));
+}

@@ -87,13 +87,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   hints->initial_state = NormalState;
   XSetWMHints(d, xid_, hints);
   XFree(hints);
-  // We place our windows ourselves.
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = PPosition | USPosition;
-  size->x = bounds_.Left;
-  size->y = bounds_.Top;
-  XSetWMNormalHints(d, xid_, size);
-  XFree(size);
+  WriteSizeHints();
   char name[] = "slumbra", cls[] = "Slumbra";
   XClassHint classHint{name, cls};
   XSetClassHint(d, xid_, &classHint);
@@ -553,4 +547,33 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
   }
+}
+
+void X11Window::WriteSizeHints() {
+  XSizeHints* size = XAllocSizeHints();
+  // We place our windows ourselves.
+  size->flags = PPosition | USPosition;
+  size->x = bounds_.Left;
+  size->y = bounds_.Top;
+  const TSize min = MinSize(), max = MaxSize();
+  if (min.cx > 0 || min.cy > 0) {
+    size->flags |= PMinSize;
+    size->min_width = std::max(1, int(min.cx));
+    size->min_height = std::max(1, int(min.cy));
+  }
+  if (max.cx > 0 || max.cy > 0) {
+    // A limit given one way only leaves the other as large as X allows.
+    size->flags |= PMaxSize;
+    size->max_width = max.cx > 0 ? int(max.cx) : 32767;
+    size->max_height = max.cy > 0 ? int(max.cy) : 32767;
+  }
+  XSetWMNormalHints(display_.display(), xid_, size);
+  XFree(size);
+}
+
+void X11Window::SetSizeLimits(TSize min, TSize max) {
+  if (min == MinSize() && max == MaxSize()) return;
+  ::Window::SetSizeLimits(min, max);
+  WriteSizeHints();
+  display_.Flush();
 }
