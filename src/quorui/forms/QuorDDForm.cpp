@@ -10,6 +10,7 @@
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUIParentControl.h"
@@ -75,6 +76,7 @@ void TQuorDDForm::Loaded() {
     FParentForm->SetWindowState(wsNormal);
   }
   UpdateDpiFactor();
+  PropagateDpi(Dfactor, Dfactor);
   ApplyConstraints();
   FParentForm->SetFormStyle(FTopMost ? fsStayOnTop : fsNormal);
   auto down = FParentForm->OnMouseDown;
@@ -131,11 +133,23 @@ void TQuorDDForm::UpdateDpiFactor() {
   double f = 1.0;
   if (FParentForm && FParentForm->Scaled() && Application)
     f = std::max(1.0, Application->Windows().Dpi() / 96.0);
+  TakeDfactor(f);
+}
+
+void TQuorDDForm::TakeDfactor(double f) {
   Dfactor = f;
   FShadowSet.Dfactor = f;
   FormExpand.Dfactor = f;
   SvgResManager().SetDfactor(f);
-  SetSkinManagerDfactor(FSkinManager, f);
+}
+
+void TQuorDDForm::PropagateDpi(double oldFactor, double newFactor) {
+  SetSkinManagerDfactor(FSkinManager, newFactor);
+  if (!FParentForm) return;
+  for (int i = 0; i < FParentForm->ComponentCount(); ++i)
+    if (auto* n = dynamic_cast<TQuorNonVisComponent*>(FParentForm->Components(i)))
+      n->DoDPIChange(oldFactor, newFactor);
+  SetFrameControlDpi(FParentForm);
 }
 
 void TQuorDDForm::ApplyConstraints() {

@@ -212,6 +212,10 @@ class TQuorDDForm : public TQuorFormComponent {
   void WindowManagerMaximized(bool zoomed, const TRect& before);
   void FirstShow();
   void UpdateDpiFactor();
+  // The factor, and the parts that keep a copy of it.
+  void TakeDfactor(double f);
+  // The new factor to the skin manager, the form's non-visual components and its controls.
+  void PropagateDpi(double oldFactor, double newFactor);
   void ApplyConstraints();
   void LayoutWorkFrame();
   void CreateCaptionButtons();

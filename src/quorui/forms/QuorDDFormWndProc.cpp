@@ -166,19 +166,19 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       return;
     case WM_DPICHANGED: {
-      double f = FParentForm->Scaled() ? std::max(1.0, LoWord(uint32_t(m.WParam)) / 96.0) : 1.0;
+      // The desktop's scale changed: the new pixels per inch in the high word.
+      const int dpi = HiWord(uint32_t(m.WParam));
+      const double f = FParentForm->Scaled() && dpi > 96 ? dpi / 96.0 : 1.0;
       if (f != Dfactor) {
-        Dfactor = f;
-        FShadowSet.Dfactor = f;
-        FormExpand.Dfactor = f;
-        SvgResManager().SetDfactor(f);
-        SetSkinManagerDfactor(FSkinManager, f);
-        ApplyConstraints();
+        const double old = Dfactor;
+        TakeDfactor(f);
         FShadowSet.UpdateShadowBmp(RoundValue());
         LayoutWorkFrame();
+        ApplyConstraints();
+        PropagateDpi(old, f);
         if (OnDpiChange) OnDpiChange(this);
       }
-      pass();
+      pass();  // the form scales itself too
       RePaintForm();
       return;
     }

@@ -1,5 +1,7 @@
 #include "LayeredFormFixture.h"
 #include "platform/ui/Messages.h"
+#include "quorui/ControlFixtures.h"
+#include "quorui/core/QuorComponents.h"
 
 TEST_F(LayeredFormTest, HitTestsTheShadowBandAndFourPixelsIn) {
   Make();
@@ -253,4 +255,45 @@ TEST_F(LayeredFormTest, AWindowThatIsNotSizeableIsHeldAtTheSizeTheProgramGivesIt
   EXPECT_EQ(Win()->Bounds(), (TRect{-8, -8, 1928, 1048}));
   EXPECT_EQ(Win()->MinSize(), (TSize{1936, 1056}));
   EXPECT_EQ(Win()->MaxSize(), (TSize{1936, 1056}));
+}
+
+namespace {
+// A non-visual component that records the DPI changes it is told of.
+class DpiWatcher : public TQuorNonVisComponent {
+ public:
+  using TQuorNonVisComponent::TQuorNonVisComponent;
+  std::vector<std::pair<double, double>> changes;
+  void DoDPIChange(double olddpi, double newdpi) override { changes.emplace_back(olddpi, newdpi); }
+};
+}  // namespace
+
+TEST_F(LayeredFormTest, ADesktopScaleChangeReachesTheFormAndEverythingItScales) {
+  Make(false);
+  auto* watcher = new DpiWatcher(form);
+  auto* frame = new TQuorDDClientFrame(form);
+  frame->SetParent(form);
+  dd->SetWorkFrame(frame);
+  auto* panel = new CountedParent(form);
+  panel->SetParent(frame);
+  panel->SetBounds(10, 10, 100, 60);
+  int events = 0;
+  dd->OnDpiChange = [&](TObject*) { ++events; };
+  dd->Loaded();
+  form->Show();
+  Pump();
+  watcher->changes.clear();
+  ws.ChangeDpi(144);
+  EXPECT_EQ(dd->Dfactor, 1.5);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(watcher->changes, (std::vector<std::pair<double, double>>{{1.0, 1.5}}));
+  EXPECT_EQ(panel->GetDfactor(), 1.5);
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+  // The form scaled itself; the work frame is laid out under the taller caption.
+  EXPECT_EQ(form->Width(), 600);
+  EXPECT_EQ(frame->BoundsRect(), (TRect{12, 12 + 48, 600 - 12, form->Height() - 12}));
+  ws.ChangeDpi(144);  // no change: nobody is told
+  EXPECT_EQ(events, 1);
+  ws.ChangeDpi(96);
+  EXPECT_EQ(dd->Dfactor, 1.0);
+  EXPECT_EQ(events, 2);
 }
