@@ -285,6 +285,9 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
             if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full))
               q->GetBackBmp(&FFormBmp, full, true);
             q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
+            // A scrolling parent lays its bars out for its size now, before it and its children draw.
+            if (auto* sp = dynamic_cast<TQuorUIParentControl*>(c); sp && sp->IsScrollParent())
+              sp->RecomputeBars();
             q->DrawDirectControl(FFormBmp, at, full);
             DrawDockedForm(c, r);
             HookControl(q);
