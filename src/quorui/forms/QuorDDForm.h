@@ -255,6 +255,9 @@ class TQuorDDForm : public TQuorFormComponent {
   void Present(const TRect* dirty);
   void ShowHideTick();
   void ShowHideEnded();
+  // Starts (after the first show animation) or stops (before a hide) the
+  // transitions of the form's frame controls and windowed controls.
+  void ChildEffects(bool start);
   void SetBoundsQuiet(const TRect& r);
   bool IsMainForm() const;
   // Docking: the drag over the main form's dock sites, the dock itself, and

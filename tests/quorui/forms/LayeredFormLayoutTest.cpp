@@ -134,3 +134,33 @@ TEST_F(LayeredFormTest, AFrameControlInTheClientFrameTakesItsPlaceAndBackgroundT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayeredFormTest, TransitionsInTheClientFrameStartAfterTheShowAndStopOnTheHide) {
+  Make(false);
+  dd->ShowStyle = TQuorFormShowStyle::FfsFade;
+  dd->HideStyle = TQuorFormShowStyle::FfsFade;
+  auto* frame = ShowWithFrame(form, dd, [&](TQuorDDClientFrame* f) {
+    f->SetColor(clYellow);
+    auto* fc = new TQuorUIFrameControl(dd);
+    fc->SetParent(f);
+    fc->SetBounds(10, 20, 100, 50);
+    fc->SetEffect(TQuorEffect::FfeSlideLeft);
+    fc->SetVisible(true);
+  });
+  Pump();
+  auto* fc = static_cast<TQuorUIFrameControl*>(frame->Controls(0));
+  int befores = 0;
+  fc->OnBeforeDraw = [&](TObject*, TBitmap32*) { ++befores; };
+  ASSERT_TRUE(dd->ShowHideAnimation().Running());
+  EXPECT_FALSE(fc->Busy());  // not while the window is still coming on
+  RunShowHide();
+  EXPECT_TRUE(fc->Busy());
+  EXPECT_GE(befores, 1);
+  dd->StartHideAnimation();
+  EXPECT_FALSE(fc->Busy());
+  RunShowHide();
+}
+
+}  // namespace
