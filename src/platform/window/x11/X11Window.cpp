@@ -170,6 +170,9 @@ void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* d
 void X11Window::SetBounds(const TRect& b) {
   TRect old = bounds_;
   bounds_ = b;
+  // The program may give the window a size the user may not (a show animation,
+  // a maximise): the window manager must not hold it to the limits meanwhile.
+  if (HasSizeLimits() && (old.Width() != b.Width() || old.Height() != b.Height())) WriteSizeHints();
   XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
                     unsigned(std::max(1, b.Height())));
   display_.Flush();
@@ -556,12 +559,16 @@ void X11Window::WriteSizeHints() {
   size->x = bounds_.Left;
   size->y = bounds_.Top;
   const TSize min = MinSize(), max = MaxSize();
-  if (min.cx > 0 || min.cy > 0) {
+  // Limits the window's own size breaks are left out until it keeps to them again.
+  const int w = bounds_.Width(), h = bounds_.Height();
+  const bool within = (min.cx <= 0 || w >= min.cx) && (min.cy <= 0 || h >= min.cy) &&
+                      (max.cx <= 0 || w <= max.cx) && (max.cy <= 0 || h <= max.cy);
+  if (within && (min.cx > 0 || min.cy > 0)) {
     size->flags |= PMinSize;
     size->min_width = std::max(1, int(min.cx));
     size->min_height = std::max(1, int(min.cy));
   }
-  if (max.cx > 0 || max.cy > 0) {
+  if (within && (max.cx > 0 || max.cy > 0)) {
     // A limit given one way only leaves the other as large as X allows.
     size->flags |= PMaxSize;
     size->max_width = max.cx > 0 ? int(max.cx) : 32767;
@@ -569,6 +576,11 @@ void X11Window::WriteSizeHints() {
   }
   XSetWMNormalHints(display_.display(), xid_, size);
   XFree(size);
+}
+
+bool X11Window::HasSizeLimits() const {
+  const TSize min = MinSize(), max = MaxSize();
+  return min.cx > 0 || min.cy > 0 || max.cx > 0 || max.cy > 0;
 }
 
 void X11Window::SetSizeLimits(TSize min, TSize max) {

@@ -48,6 +48,7 @@ class X11Window : public ::Window {
 
  private:
   void WriteSizeHints();
+  bool HasSizeLimits() const;
   void SetNetState(Atom state, bool on);
   void Configured(TRect bounds);
   void SetIconic(bool iconic);

@@ -459,6 +459,44 @@ TEST_F(X11Bare, DesktopScaleChangesAreReported) {
   EXPECT_EQ(seen.back(), 96);
 }
 
+// Size limits reach the window manager in WM_NORMAL_HINTS; a size the program
+// gives the window outside them leaves them out until it keeps to them again.
+TEST_F(X11Bare, SizeLimitsGoIntoTheNormalHints) {
+  auto sys = Open();
+  auto w = MakeWindow(*sys, {100, 100, 300, 250});
+  auto hints = [&] {
+    server->Sync();
+    XSizeHints* h = XAllocSizeHints();
+    long supplied = 0;
+    std::vector<int> out;
+    if (XGetWMNormalHints(server->display(), XWindowId(X11WindowHandle(*w)), h, &supplied)) {
+      EXPECT_TRUE(h->flags & USPosition);
+      if (h->flags & PMinSize) out.insert(out.end(), {h->min_width, h->min_height});
+      if (h->flags & PMaxSize) out.insert(out.end(), {h->max_width, h->max_height});
+    }
+    XFree(h);
+    return out;
+  };
+  // Our requests and the reading connection's are not ordered: wait for the hints.
+  auto expect = [&](const std::vector<int>& want) {
+    std::vector<int> got;
+    EXPECT_TRUE(WaitUntil([&] { return (got = hints()) == want; })) << ::testing::PrintToString(got);
+  };
+  expect(std::vector<int>{});
+  w->SetSizeLimits({150, 100}, {400, 0});
+  expect(std::vector<int>{150, 100, 400, 32767});
+  w->SetSizeLimits({250, 180}, {250, 180});  // fixed at another size than the window's for now
+  expect(std::vector<int>{});
+  w->SetBounds({100, 100, 350, 280});
+  expect(std::vector<int>{250, 180, 250, 180});
+  w->SetBounds({100, 100, 700, 580});  // maximised by the program
+  expect(std::vector<int>{});
+  w->SetBounds({100, 100, 350, 280});
+  expect(std::vector<int>{250, 180, 250, 180});
+  w->SetSizeLimits({}, {});
+  expect(std::vector<int>{});
+}
+
 TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));

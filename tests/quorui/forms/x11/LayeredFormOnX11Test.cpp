@@ -153,8 +153,11 @@ TEST(LayeredFormOnX11, SizeHintsCarryTheLimitsAndFollowAScaleChange) {
     form->Show();
     uint64_t xid = X11WindowHandle(*form->PlatformWindow());
     TSize min, max;
-    x.SizeHints(xid, min, max);
-    EXPECT_EQ(min, (TSize{301, 200}));
+    // Our connection's requests and the reading one's are not ordered: wait for the hints.
+    EXPECT_TRUE(LoopUntil([&] {
+      x.SizeHints(xid, min, max);
+      return min == TSize{301, 200};
+    }));
     EXPECT_EQ(max.cx, 800);
     EXPECT_GE(max.cy, 32767);  // no height limit
 
