@@ -1,7 +1,18 @@
+#include <filesystem>
+#include <string>
+
 #include "LayeredFormFixture.h"
+#include "platform/gfx/ImageFiles.h"
 #include "quorui/ControlFixtures.h"
 
 namespace {
+
+// The window bitmap, for a person to look at: build/screenshots/<name>.png.
+void Shot(const TBitmap32& bmp, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(SLUMBRA_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(dir);
+  SavePngToFile(bmp, (dir / (name + ".png")).string());
+}
 
 // A form shown with a client frame that setup dresses first.
 template <class Setup>
@@ -83,6 +94,7 @@ TEST_F(LayeredFormTest, ChildrenAreClippedAtTheScrollBarAndThePadding) {
     EXPECT_EQ(at(k.inside), Color32(clLime));
     EXPECT_NE(at(k.outside), Color32(clLime));
     EXPECT_NE(at(k.outside), Color32(clRed));
+    Shot(b, std::string("form-clip-") + (k.scroll ? "scroll-bar" : "padding"));
     delete form;
     form = nullptr;
   }
@@ -106,6 +118,7 @@ TEST_F(LayeredFormTest, TheClientFramesMaskIsDrawnInsideItsPadding) {
   const TRect f = frame->BoundsRect();
   const TRect in{f.Left + 10, f.Top + 5, f.Right - 20, f.Bottom - 30};
   TBitmap32& b = dd->FormBmp();
+  Shot(b, "form-client-frame-mask");
   for (TPoint p : {TPoint{in.Left, in.Top}, TPoint{in.Right - 1, in.Bottom - 1}})
     EXPECT_EQ(b.Pixel(p.X, p.Y), Color32(clGreen)) << p.X << "," << p.Y;
   for (TPoint p : {TPoint{in.Left - 1, in.Top}, TPoint{in.Left, in.Top - 1}, TPoint{in.Right, in.Top},
