@@ -103,6 +103,7 @@ Window& TCustomForm::WindowNeeded() {
         wp.owner = f->window_->Id();
   window_ = Application->Windows().CreateWindow(wp);
   window_->SetEventHandler([this](const WindowEvent& e) { HandleWindowEvent(e); });
+  PushSizeLimits();
   Handle();
   return *window_;
 }
@@ -193,7 +194,30 @@ void TCustomForm::SetAlphaBlendValue(uint8_t value) {
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
   TWinControl::SetBounds(left, top, width, height);
+  // A fixed size moves with the program's own changes, before the window manager sees them.
+  if (!userSizable_) PushSizeLimits();
   if (window_ && !fromWindow_ && window_->Bounds() != BoundsRect()) window_->SetBounds(BoundsRect());
+}
+
+void TCustomForm::SetConstraints(const TSizeConstraints& c) {
+  TWinControl::SetConstraints(c);
+  PushSizeLimits();
+}
+
+void TCustomForm::SetUserSizable(bool on) {
+  if (on == userSizable_) return;
+  userSizable_ = on;
+  PushSizeLimits();
+}
+
+void TCustomForm::PushSizeLimits() {
+  if (!window_) return;
+  if (!userSizable_) {
+    window_->SetSizeLimits({Width(), Height()}, {Width(), Height()});
+    return;
+  }
+  const TSizeConstraints& c = Constraints();
+  window_->SetSizeLimits({c.MinWidth, c.MinHeight}, {c.MaxWidth, c.MaxHeight});
 }
 
 void TCustomForm::FromWindowBounds(const TRect& r) {

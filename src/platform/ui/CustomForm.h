@@ -68,6 +68,11 @@ class TCustomForm : public TWinControl {
 
   void SetVisible(bool visible) override;
   void SetBounds(int left, int top, int width, int height) override;
+  // The constraints also bound what the user may do to the window.
+  void SetConstraints(const TSizeConstraints& c) override;
+  // False: the user cannot resize the window at all (the program still can).
+  bool UserSizable() const { return userSizable_; }
+  void SetUserSizable(bool on);
   void SetFocus() override;
   bool CanFocus() const override { return Visible() && Enabled(); }
 
@@ -186,6 +191,8 @@ class TCustomForm : public TWinControl {
   TFormStyle formStyle_ = fsNormal;
   TPosition position_ = poDefault;
   TWindowState windowState_ = wsNormal;
+  bool userSizable_ = true;
+  void PushSizeLimits();
   TRect restoreBounds_;
   bool keyPreview_ = false;
   bool alphaBlend_ = false;

@@ -82,6 +82,15 @@ class Window {
   virtual void SetImeSpot(const TRect& caret) = 0;
   virtual void SetTitle(const std::string& title) = 0;
 
+  // The smallest and largest size the user may give the window (a 0 part: no
+  // limit that way); equal ones make a window that cannot be resized.
+  virtual void SetSizeLimits(TSize min, TSize max) {
+    minSize_ = min;
+    maxSize_ = max;
+  }
+  TSize MinSize() const { return minSize_; }
+  TSize MaxSize() const { return maxSize_; }
+
  protected:
   void Emit(const WindowEvent& event) {
     if (handler_) handler_(event);
@@ -90,4 +99,5 @@ class Window {
  private:
   uint32_t id_;
   EventHandler handler_;
+  TSize minSize_{0, 0}, maxSize_{0, 0};
 };

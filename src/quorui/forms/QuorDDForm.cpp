@@ -10,6 +10,7 @@
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUIParentControl.h"
@@ -77,8 +78,13 @@ void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TQuorDDForm::Loaded() {
   if (!FParentForm || FLoaded) return;
-  if (FParentForm->WindowState() == wsMaximized) FParentForm->SetWindowState(wsNormal);
+  if (FParentForm->WindowState() != wsNormal) {
+    FNeedMax = FParentForm->WindowState() == wsMaximized;
+    FNeedMin = !FNeedMax;
+    FParentForm->SetWindowState(wsNormal);
+  }
   UpdateDpiFactor();
+  PropagateDpi(Dfactor, Dfactor);
   ApplyConstraints();
   FParentForm->SetFormStyle(FTopMost ? fsStayOnTop : fsNormal);
   auto down = FParentForm->OnMouseDown;
@@ -109,7 +115,7 @@ void TQuorDDForm::Loaded() {
   FLoaded = true;
   LayoutWorkFrame();
   if (FShadowSet.Visible()) FShadowSet.UpdateShadowBmp(RoundValue());
-  FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone;
+  FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone && !FNeedMax && !FNeedMin;
 }
 
 void TQuorDDForm::InitFrame(TComponent* AForm) {
@@ -135,11 +141,23 @@ void TQuorDDForm::UpdateDpiFactor() {
   double f = 1.0;
   if (FParentForm && FParentForm->Scaled() && Application)
     f = std::max(1.0, Application->Windows().Dpi() / 96.0);
+  TakeDfactor(f);
+}
+
+void TQuorDDForm::TakeDfactor(double f) {
   Dfactor = f;
   FShadowSet.Dfactor = f;
   FormExpand.Dfactor = f;
   SvgResManager().SetDfactor(f);
-  SetSkinManagerDfactor(FSkinManager, f);
+}
+
+void TQuorDDForm::PropagateDpi(double oldFactor, double newFactor) {
+  SetSkinManagerDfactor(FSkinManager, newFactor);
+  if (!FParentForm) return;
+  for (int i = 0; i < FParentForm->ComponentCount(); ++i)
+    if (auto* n = dynamic_cast<TQuorNonVisComponent*>(FParentForm->Components(i)))
+      n->DoDPIChange(oldFactor, newFactor);
+  SetFrameControlDpi(FParentForm);
 }
 
 void TQuorDDForm::ApplyConstraints() {
@@ -149,6 +167,8 @@ void TQuorDDForm::ApplyConstraints() {
   c.MaxWidth = int(Round(FixSize.maxWidth * Dfactor));
   c.MaxHeight = int(Round(FixSize.maxHeight * Dfactor));
   FParentForm->SetConstraints(c);
+  // The window manager keeps a window that is not Sizeable at the size it is given.
+  FParentForm->SetUserSizable(FSizeable);
 }
 
 TRect TQuorDDForm::Shadow() const {
@@ -218,9 +238,14 @@ void TQuorDDForm::SetTopMost(bool value) {
 }
 
 void TQuorDDForm::SetWorkFrame(TQuorDDClientFrame* frame) {
+  if (FFrame && FFrame != frame) {
+    FFrame->Fowner = nullptr;
+    FFrame->SetDDForm(nullptr);
+  }
   FFrame = frame;
   if (!frame) return;
   frame->Fowner = this;
+  frame->SetDDForm(this);
   frame->FreeNotification(this);
   LayoutWorkFrame();
 }
@@ -234,6 +259,11 @@ void TQuorDDForm::LayoutWorkFrame() {
                     FParentForm->Width() - s.Left - s.Right - Border.Left - Border.Right,
                     FParentForm->Height() - s.Top - s.Bottom - Border.Top - Border.Bottom - caption);
   FFrame->SetAnchors(akLeft | akTop | akRight | akBottom);
+}
+
+void TQuorDDForm::DoCaptionChange() {
+  LayoutWorkFrame();
+  RePaintForm();
 }
 
 // --- Full screen ---------------------------------------------------------------------

@@ -122,8 +122,17 @@ class TQuorDDForm : public TQuorFormComponent {
   bool AlphaShows() const;
   TQuorCaptionBtn* CaptionButton(TQuorUIFormBtn type) const { return FBtns[int(type)]; }
 
+  // --- Key and wheel relay ---
+  // The window's procedure offers keys and the wheel first; a key it passed on
+  // is not offered again by the focused control.
+  bool DoWithShortCut(const TMessage& msg) override;
+  // Also offered to the form's parent controls whose drop-down is showing.
+  bool DoWithMouseWhell(const TMessage& Msg) override;
+
   // --- Painting and presenting ---
   void RePaintForm() override;
+  // The caption's height, visibility or font changed: the work frame moves under it.
+  void DoCaptionChange() override;
   void RefreshDirectForm();
   void AskFormUpdateRect(const TRect& r) override;
   // The next child painting takes new background snapshots.
@@ -205,6 +214,10 @@ class TQuorDDForm : public TQuorFormComponent {
   void WindowManagerMaximized(bool zoomed, const TRect& before);
   void FirstShow();
   void UpdateDpiFactor();
+  // The factor, and the parts that keep a copy of it.
+  void TakeDfactor(double f);
+  // The new factor to the skin manager, the form's non-visual components and its controls.
+  void PropagateDpi(double oldFactor, double newFactor);
   void ApplyConstraints();
   void LayoutWorkFrame();
   void CreateCaptionButtons();
@@ -218,6 +231,8 @@ class TQuorDDForm : public TQuorFormComponent {
   void PaintClientFrame();
   void PaintChildren(const TRect& clip);
   void PaintDirty(const TRect& dirty);
+  // Where P's children may paint, in the form: inside its padding and its scroll bars.
+  TRect InsideOf(TWinControl* p) const;
   // R cut to every parent of C and to the window inside its shadow.
   TRect ClipByParent(TControl* c, const TRect& r) const;
   // Steps 1 and 2 of a control's repaint: its snapshot drawn back, moved with it.
@@ -250,6 +265,9 @@ class TQuorDDForm : public TQuorFormComponent {
   void UpdateRectNow(const TRect& r);
   void ShowHideTick();
   void ShowHideEnded();
+  // Starts (after the first show animation) or stops (before a hide) the
+  // transitions of the form's frame controls and windowed controls.
+  void ChildEffects(bool start);
   void SetBoundsQuiet(const TRect& r);
   bool IsMainForm() const;
   // Docking: the drag over the main form's dock sites, the dock itself, and
@@ -272,6 +290,10 @@ class TQuorDDForm : public TQuorFormComponent {
   bool FLoaded = false;
   bool FDestroying = false;
   bool firstShow = false;
+  bool FKeyOffered = false;
+  // The form was stored maximised or minimised: shown normal first, then
+  // maximised or minimised once painted.
+  bool FNeedMax = false, FNeedMin = false;  // a key the window's procedure offered is on its way to a control
   uint8_t FAlpha = 255;
   std::string FCaption;
   bool FIsActive = true;

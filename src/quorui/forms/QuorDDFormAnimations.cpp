@@ -1,10 +1,13 @@
 // The layered form's show and hide animations and its shake.
 #include <algorithm>
+#include <functional>
 
 #include "platform/base/Rounding.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "quorui/core/QuorUIParentControl.h"
 #include "quorui/forms/QuorDDForm.h"
+#include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {
 void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
@@ -39,6 +42,7 @@ void TQuorDDForm::StartShowAnimation() {
 
 void TQuorDDForm::StartHideAnimation() {
   if (!Ready() || FAnimater->Running()) return;
+  ChildEffects(false);
   if (HideStyle == TQuorFormShowStyle::FfsNone) {
     ShowHideEnded();
     return;
@@ -80,6 +84,7 @@ void TQuorDDForm::ShowHideEnded() {
   if (FDestroying) return;
   if (FAnimaterAlpha && FAnimaterAlpha->Running()) FAnimaterAlpha->Stop(true);
   bool closing = Fcloseing;
+  const bool firstShowing = FFirstHaveShowStyle;
   FFirstHaveShowStyle = false;
   // Every style ends with the window where it belongs, at its own size.
   if (FParentForm->BoundsRect() != FAnimBounds && !FAnimBounds.IsEmpty()) {
@@ -101,6 +106,37 @@ void TQuorDDForm::ShowHideEnded() {
     FPendingUpdate = {};
     RefreshDirectFormNow();
   }
+  // The window is on the screen at last: its children's transitions may run.
+  if (firstShowing) ChildEffects(true);
+}
+
+void TQuorDDForm::ChildEffects(bool start) {
+  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!c->Visible()) continue;
+      if (auto* f = dynamic_cast<TQuorUIBaseFrameControl*>(c)) {
+        if (f->Effect() == TQuorEffect::FfeNone) continue;
+        if (!start) {
+          f->StopFrameEffect();
+          continue;
+        }
+        if (f->OnBeforeDraw) f->OnBeforeDraw(f, &FFormBmp);
+        f->DoFrameEffect();
+        if (f->OnAfterDraw) f->OnAfterDraw(f, &FFormBmp);
+      } else if (auto* p = dynamic_cast<TQuorUIParentControl*>(c); p && p->Effect() != TQuorEffect::FfeNone) {
+        if (!start) {
+          p->StopEffect();
+          continue;
+        }
+        p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
+        p->ShowEffect();
+      } else if (auto* frame = dynamic_cast<TQuorDDFrame*>(c)) {
+        walk(frame);  // the client frame holds the form's controls
+      }
+    }
+  };
+  if (FParentForm) walk(FParentForm);
 }
 
 void TQuorDDForm::Shake() {

@@ -185,10 +185,18 @@ void TQuorDDForm::PaintLogo() {
 
 void TQuorDDForm::PaintClientFrame() {
   if (!FFrame || !FFrame->Visible()) return;
-  TRect r = FFrame->BoundsRect();
-  if (FFrame->Color() != clNone) {
-    TColor32 c = ::SetAlpha(Color32(FFrame->Color()), FFrame->Alpha());
-    FFormBmp.FillRectTS(r, c);
+  const TRect r = FFrame->BoundsRect();
+  const TBitmap32& mask = FFrame->ImgMask();
+  if (mask.Empty()) {
+    if (FFrame->Color() != clNone)
+      FFormBmp.FillRectTS(r, ::SetAlpha(Color32(FFrame->Color()), FFrame->Alpha()));
+  } else {
+    // The padding is given at 96 DPI.
+    const TQuorUIRect& pad = FFrame->MaskPadding();
+    auto scaled = [&](int v) { return Dfactor > 1 ? int(Round(v * Dfactor)) : v; };
+    const TRect at{r.Left + scaled(pad.Left), r.Top + scaled(pad.Top), r.Right - scaled(pad.Right),
+                   r.Bottom - scaled(pad.Bottom)};
+    if (!at.IsEmpty()) FFormBmp.Draw(at, mask.BoundsRect(), mask);
   }
   if (FFrame->OnAfterDraw) FFrame->OnAfterDraw(this, FFormBmp, r);
 }
@@ -273,17 +281,22 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
             if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full))
               q->GetBackBmp(&FFormBmp, full, true);
             q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
+            // A scrolling parent lays its bars out for its size now, before it and its children draw.
+            if (auto* sp = dynamic_cast<TQuorUIParentControl*>(c); sp && sp->IsScrollParent())
+              sp->RecomputeBars();
             q->DrawDirectControl(FFormBmp, at, full);
             DrawDockedForm(c, r);
             HookControl(q);
-            if (w) paint(w, full, r, false);
-          } else {
-            if (!directOnly) c->PaintTo(FFormBmp, o, r);
-            if (w) paint(w, full, r, true);
+          } else if (!directOnly) {
+            c->PaintTo(FFormBmp, o, r);
           }
+          TRect inside;
+          if (w && IntersectRect(inside, full, InsideOf(w))) paint(w, inside, r, !(q && q->IsDirectDraw()));
         }
       };
-  paint(FParentForm, Inset(FFormBmp.BoundsRect(), Shadow()), clip, false);
+  TRect inside;
+  if (IntersectRect(inside, Inset(FFormBmp.BoundsRect(), Shadow()), InsideOf(FParentForm)))
+    paint(FParentForm, inside, clip, false);
   FNeedGetBackBuffer = false;
 }
 
@@ -293,12 +306,23 @@ void TQuorDDForm::HookControl(QuorUIControl* q) {
     p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
 }
 
+TRect TQuorDDForm::InsideOf(TWinControl* p) const {
+  // A parent lends its children only its inside: within its padding, and off
+  // a scrolling parent's bars, so they never paint over them.
+  const TPoint o = p == FParentForm ? TPoint{0, 0} : p->OriginInForm();
+  TRect scroll;
+  if (auto* sp = dynamic_cast<TQuorUIParentControl*>(p); sp && sp->GetScrollClip(scroll))
+    return {o.X + scroll.Left, o.Y + scroll.Top, o.X + scroll.Right, o.Y + scroll.Bottom};
+  const TPadding& pad = p->Padding();
+  return {o.X + pad.Left, o.Y + pad.Top, o.X + p->Width() - pad.Right, o.Y + p->Height() - pad.Bottom};
+}
+
 TRect TQuorDDForm::ClipByParent(TControl* c, const TRect& r) const {
   TRect out;
   if (!IntersectRect(out, r, Inset(FFormBmp.BoundsRect(), Shadow()))) return {};
-  for (TWinControl* p = c->Parent(); p && p != FParentForm; p = p->Parent()) {
-    TPoint o = p->OriginInForm();
-    if (!IntersectRect(out, out, {o.X, o.Y, o.X + p->Width(), o.Y + p->Height()})) return {};
+  for (TWinControl* p = c->Parent(); p; p = p->Parent()) {
+    if (!IntersectRect(out, out, InsideOf(p))) return {};
+    if (p == FParentForm) break;
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUIParentControl.h"
@@ -141,25 +142,71 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     case WM_SYSCOMMAND:
       SysCommand(m);
       return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // Menu shortcuts work whatever has the focus, also when nothing has it.
+      if (DoWithShortCut(m)) return;
+      struct Offered {
+        bool& flag;
+        ~Offered() { flag = false; }
+      } offered{FKeyOffered};
+      FKeyOffered = true;
+      pass();
+      return;
+    }
+    case WM_MOUSEWHEEL:
+      if (DoWithMouseWhell(m)) return;
+      pass();
+      return;
     case WM_DPICHANGED: {
-      double f = FParentForm->Scaled() ? std::max(1.0, LoWord(uint32_t(m.WParam)) / 96.0) : 1.0;
+      // The desktop's scale changed: the new pixels per inch in the high word.
+      const int dpi = HiWord(uint32_t(m.WParam));
+      const double f = FParentForm->Scaled() && dpi > 96 ? dpi / 96.0 : 1.0;
       if (f != Dfactor) {
-        Dfactor = f;
-        FShadowSet.Dfactor = f;
-        FormExpand.Dfactor = f;
-        SvgResManager().SetDfactor(f);
-        SetSkinManagerDfactor(FSkinManager, f);
-        ApplyConstraints();
+        const double old = Dfactor;
+        TakeDfactor(f);
         FShadowSet.UpdateShadowBmp(RoundValue());
         LayoutWorkFrame();
+        ApplyConstraints();
+        PropagateDpi(old, f);
         if (OnDpiChange) OnDpiChange(this);
       }
-      pass();
+      pass();  // the form scales itself too
       RePaintForm();
       return;
     }
   }
   pass();
+}
+
+bool TQuorDDForm::DoWithShortCut(const TMessage& msg) {
+  if (FKeyOffered) return false;  // already offered by the window, and nobody took it
+  return TQuorFormComponent::DoWithShortCut(msg);
+}
+
+namespace {
+// The wheel to form's non-visual components and to its parent controls whose
+// no-activate drop-down shows (the drop-down has no focus to take it), in
+// component order, each on a copy of the message.
+bool OfferWheel(TComponent* form, const TMessage& msg) {
+  if (!form) return false;
+  for (int i = 0; i < form->ComponentCount(); ++i) {
+    TComponent* c = form->Components(i);
+    TMessage copy = msg;
+    if (auto* n = dynamic_cast<TQuorNonVisComponent*>(c)) {
+      if (n->DoWithMouseWhell(copy)) return true;
+    } else if (auto* p = dynamic_cast<TQuorUIParentControl*>(c); p && p->NoActiveDropFormShowing()) {
+      if (p->DoWithMouseWhell(copy)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool TQuorDDForm::DoWithMouseWhell(const TMessage& Msg) {
+  if (OfferWheel(FParentForm, Msg)) return true;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  return main && main != FParentForm && OfferWheel(main, Msg);
 }
 
 void TQuorDDForm::WindowManagerMaximized(bool zoomed, const TRect& before) {
@@ -246,12 +293,26 @@ FormMinMax TQuorDDForm::MinMaxInfo() const {
 void TQuorDDForm::FirstShow() {
   if (firstShow || !Ready()) return;
   firstShow = true;
+  if (FParentForm->WindowState() != wsNormal) {
+    // Set maximised or minimised since loading: the same wish as a stored one.
+    FNeedMax = FParentForm->WindowState() == wsMaximized;
+    FNeedMin = !FNeedMax;
+    FParentForm->SetWindowState(wsNormal);
+  }
   FParentForm->TakeDirtyRect();
   CreateCaptionButtons();
   LayoutWorkFrame();
-  bool animate = ShowStyle != TQuorFormShowStyle::FfsNone;
+  bool animate = ShowStyle != TQuorFormShowStyle::FfsNone && !FNeedMax && !FNeedMin;
   if (!animate) {
     RePaintForm();
+    // Normal first, so that the restore has bounds to go back to.
+    if (FNeedMax) {
+      FNeedMax = false;
+      ToggleMaximize();
+    } else if (FNeedMin) {
+      FNeedMin = false;
+      MinimizeForm();
+    }
     return;
   }
   // Painted but not presented: the show animation brings it on.

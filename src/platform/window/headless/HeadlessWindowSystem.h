@@ -35,7 +35,14 @@ class HeadlessWindowSystem : public WindowSystem {
 
   // What the desktop reports.
   void SetMonitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
+  // Before anything reads it: no one is told.
   void SetDpi(int dpi) { dpi_ = dpi; }
+  // The desktop's scale changes while the program runs.
+  void ChangeDpi(int dpi) {
+    if (dpi == dpi_) return;
+    dpi_ = dpi;
+    NotifyDpi(dpi);
+  }
   void SetKeyRepeat(KeyRepeat repeat) { keyRepeat_ = repeat; }
   void SetDoubleClickTime(int ms) { doubleClickTime_ = ms; }
   void SetAlphaVisual(bool on) { alphaVisual_ = on; }

@@ -87,13 +87,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   hints->initial_state = NormalState;
   XSetWMHints(d, xid_, hints);
   XFree(hints);
-  // We place our windows ourselves.
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = PPosition | USPosition;
-  size->x = bounds_.Left;
-  size->y = bounds_.Top;
-  XSetWMNormalHints(d, xid_, size);
-  XFree(size);
+  WriteSizeHints();
   char name[] = "slumbra", cls[] = "Slumbra";
   XClassHint classHint{name, cls};
   XSetClassHint(d, xid_, &classHint);
@@ -176,6 +170,9 @@ void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* d
 void X11Window::SetBounds(const TRect& b) {
   TRect old = bounds_;
   bounds_ = b;
+  // The program may give the window a size the user may not (a show animation,
+  // a maximise): the window manager must not hold it to the limits meanwhile.
+  if (HasSizeLimits() && (old.Width() != b.Width() || old.Height() != b.Height())) WriteSizeHints();
   XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
                     unsigned(std::max(1, b.Height())));
   display_.Flush();
@@ -553,4 +550,42 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
   }
+}
+
+void X11Window::WriteSizeHints() {
+  XSizeHints* size = XAllocSizeHints();
+  // We place our windows ourselves.
+  size->flags = PPosition | USPosition;
+  size->x = bounds_.Left;
+  size->y = bounds_.Top;
+  const TSize min = MinSize(), max = MaxSize();
+  // Limits the window's own size breaks are left out until it keeps to them again.
+  const int w = bounds_.Width(), h = bounds_.Height();
+  const bool within = (min.cx <= 0 || w >= min.cx) && (min.cy <= 0 || h >= min.cy) &&
+                      (max.cx <= 0 || w <= max.cx) && (max.cy <= 0 || h <= max.cy);
+  if (within && (min.cx > 0 || min.cy > 0)) {
+    size->flags |= PMinSize;
+    size->min_width = std::max(1, int(min.cx));
+    size->min_height = std::max(1, int(min.cy));
+  }
+  if (within && (max.cx > 0 || max.cy > 0)) {
+    // A limit given one way only leaves the other as large as X allows.
+    size->flags |= PMaxSize;
+    size->max_width = max.cx > 0 ? int(max.cx) : 32767;
+    size->max_height = max.cy > 0 ? int(max.cy) : 32767;
+  }
+  XSetWMNormalHints(display_.display(), xid_, size);
+  XFree(size);
+}
+
+bool X11Window::HasSizeLimits() const {
+  const TSize min = MinSize(), max = MaxSize();
+  return min.cx > 0 || min.cy > 0 || max.cx > 0 || max.cy > 0;
+}
+
+void X11Window::SetSizeLimits(TSize min, TSize max) {
+  if (min == MinSize() && max == MaxSize()) return;
+  ::Window::SetSizeLimits(min, max);
+  WriteSizeHints();
+  display_.Flush();
 }

@@ -37,6 +37,8 @@ class X11Window : public ::Window {
   void SetCursor(CursorShape shape) override;
   void SetImeSpot(const TRect& caret) override;
   void SetTitle(const std::string& title) override;
+  // Written into WM_NORMAL_HINTS with the position.
+  void SetSizeLimits(TSize min, TSize max) override;
 
   XWindowId xid() const { return xid_; }
   // Events the display routes here.
@@ -45,6 +47,8 @@ class X11Window : public ::Window {
   void ShmCompleted() { image_.Completed(); }
 
  private:
+  void WriteSizeHints();
+  bool HasSizeLimits() const;
   void SetNetState(Atom state, bool on);
   void Configured(TRect bounds);
   void SetIconic(bool iconic);
