@@ -34,6 +34,9 @@ class X11Window : public ::Window {
   void SetCapture() override;
   void ReleaseCapture() override;
   bool HasCapture() const override { return captured_ || buttons_ != 0; }
+  void GrabPointer() override;
+  void UngrabPointer() override;
+  bool HasPointerGrab() const override { return popupGrabbed_; }
   void SetCursor(CursorShape shape) override;
   void SetImeSpot(const TRect& caret) override;
   void SetTitle(const std::string& title) override;
@@ -51,6 +54,9 @@ class X11Window : public ::Window {
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
   void DragMotion(int xRoot, int yRoot);
+  // Takes the pop-up grab when it is wanted and not held.
+  void TakePopupGrab();
+  void EndPointerGrab(Time t);
 
   X11Display& display_;
   WindowParams params_;
@@ -64,6 +70,8 @@ class X11Window : public ::Window {
   bool iconic_ = false;
   bool activateOnMap_ = false;
   bool captured_ = false;
+  bool popupGrabWanted_ = false;
+  bool popupGrabbed_ = false;
   unsigned buttons_ = 0;
   std::set<unsigned> keysDown_;
   std::shared_ptr<int> alive_ =
