@@ -362,6 +362,9 @@ void X11Window::UngrabPointer() {
 
 void X11Window::TakePopupGrab() {
   if (!popupGrabWanted_ || popupGrabbed_ || !visible_ || captured_ || drag_.active) return;
+  // The press that opened the pop-up keeps its release going where it began
+  // (a control there may hold the capture); the grab follows the release.
+  if (display_.ButtonsHeld()) return;
   // owner_events: our own windows keep getting their input; what lands
   // elsewhere is reported to this window, relative to it.
   popupGrabbed_ =

@@ -46,6 +46,8 @@ class X11Window : public ::Window {
   void Handle(XEvent& e);
   void EmitEvent(const WindowEvent& e) { Emit(e); }
   void ShmCompleted() { image_.Completed(); }
+  // Takes the pop-up grab when it is wanted, not held, and can be had.
+  void TakePopupGrab();
 
  private:
   void SetNetState(Atom state, bool on);
@@ -54,8 +56,6 @@ class X11Window : public ::Window {
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
   void DragMotion(int xRoot, int yRoot);
-  // Takes the pop-up grab when it is wanted and not held.
-  void TakePopupGrab();
   void EndPointerGrab(Time t);
 
   X11Display& display_;

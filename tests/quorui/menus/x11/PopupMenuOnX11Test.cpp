@@ -148,6 +148,29 @@ TEST(PopupMenuOnX11, AMenuOpenedWithNoActiveWindowClosesOnAPressElsewhere) {
     EXPECT_EQ(clicks[0], "Open");
     EXPECT_EQ(closes, (std::vector<bool>{true, true}));
 
+    // A menu opened by a press: the release still goes where the press began,
+    // and the grab comes after it.
+    int ups = 0;
+    owner->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+      menu->Popup(owner->Left() + x, owner->Top() + y, false);
+    };
+    owner->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+    owner->Show();
+    ASSERT_TRUE(LoopUntil([&] { return owner->Active(); }));
+    server.MoveTo(200, 200);
+    server.Button(1, true);
+    server.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return menu->MenuShowing() && shown(); }));
+    EXPECT_FALSE(menu->LevelForm(0)->PlatformWindow()->HasPointerGrab());
+    server.Button(1, false);
+    server.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return ups == 1; }));
+    ASSERT_TRUE(LoopUntil([&] { return menu->LevelForm(0)->PlatformWindow()->HasPointerGrab(); }));
+    server.Click(700, 500);
+    ASSERT_TRUE(LoopUntil([&] { return !menu->MenuShowing(); }));
+    EXPECT_EQ(closes, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(clicks.size(), 1u);
+
     // With the menu gone, the pointer is free: a new grab can be had by anyone.
     WindowParams p;
     p.kind = WindowKind::Popup;
