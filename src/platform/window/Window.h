@@ -76,6 +76,14 @@ class Window {
   virtual void SetCapture() = 0;
   virtual void ReleaseCapture() = 0;
   virtual bool HasCapture() const = 0;
+  // For a pop-up that closes on a press elsewhere. While the grab holds, the
+  // program's own windows get their pointer input as usual, and presses,
+  // releases and moves anywhere else come to this window, their client point
+  // outside it. Hiding the window ends the grab; a window that cannot take it
+  // yet (not on the screen, another program grabbing) takes it when it can.
+  virtual void GrabPointer() = 0;
+  virtual void UngrabPointer() = 0;
+  virtual bool HasPointerGrab() const = 0;
 
   virtual void SetCursor(CursorShape shape) = 0;
   // Where the caret is, in client coordinates, so an input method can place its window.

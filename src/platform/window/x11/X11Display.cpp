@@ -297,6 +297,20 @@ void X11Display::Dispatch(XEvent& e) {
       return;
   }
   w->Handle(e);
+  if (e.type != ButtonRelease) return;
+  // A pop-up opened while a button was held takes its grab once the buttons are up.
+  std::vector<uint32_t> ids;
+  for (auto& [xid, other] : windows_) ids.push_back(other->Id());
+  for (uint32_t id : ids)
+    if (X11Window* other = FindId(id)) other->TakePopupGrab();
+}
+
+bool X11Display::ButtonsHeld() const {
+  XWindowId rootReturn, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
 void X11Display::CheckFocus() {

@@ -67,6 +67,8 @@ class X11Display : public WindowSystem {
   }
   bool WmSupports(Atom a) const;
   bool HasWindowManager() const { return wmCheck_ != 0; }
+  // A pointer button is down now (by a round trip).
+  bool ButtonsHeld() const;
   ::Cursor CursorFor(CursorShape shape);
   X11Window* Find(XWindowId w) const;
   X11Window* FindId(uint32_t id) const;

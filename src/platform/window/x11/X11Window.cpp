@@ -144,7 +144,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
 
 X11Window::~X11Window() {
   Display* d = display_.display();
-  if (captured_ || drag_.active) XUngrabPointer(d, XCurrentTime);
+  if (captured_ || drag_.active || popupGrabbed_) XUngrabPointer(d, XCurrentTime);
   display_.Unregister(this);
   if (ic_) XDestroyIC(ic_);
   XFreeGC(d, gc_);
@@ -213,6 +213,7 @@ void X11Window::Hide() {
   if (!visible_) return;
   visible_ = false;
   activateOnMap_ = false;
+  UngrabPointer();
   if (captured_) ReleaseCapture();
   XWithdrawWindow(display_.display(), xid_, display_.screen());
   display_.Flush();
@@ -301,7 +302,7 @@ void X11Window::BeginDrag(DragEdge edge) {
   if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // a drag follows a held button
   if (display_.WmSupports(display_.atoms().NET_WM_MOVERESIZE)) {
     // The window manager takes the pointer over; our implicit grab must end first.
-    XUngrabPointer(d, display_.UserTime());
+    EndPointerGrab(display_.UserTime());
     buttons_ = 0;
     long button = (mask & Button1Mask) ? 1 : (mask & Button2Mask) ? 2 : 3;
     display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), button, 1);
@@ -312,6 +313,7 @@ void X11Window::BeginDrag(DragEdge edge) {
                    XNone, XNone, XCurrentTime) != GrabSuccess)
     return;
   drag_ = {true, edge, {rx, ry}, bounds_};
+  popupGrabbed_ = false;  // the drag's grab took its place
   display_.Flush();
 }
 
@@ -325,6 +327,7 @@ void X11Window::SetCapture() {
                   display_.display(), xid_, XFalse,
                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
                   GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
+  if (captured_) popupGrabbed_ = false;  // the capture took the pop-up grab's place
   display_.Flush();
 }
 
@@ -332,7 +335,38 @@ void X11Window::ReleaseCapture() {
   if (!captured_ && !buttons_) return;
   captured_ = false;
   buttons_ = 0;
-  XUngrabPointer(display_.display(), XCurrentTime);
+  EndPointerGrab(XCurrentTime);
+  TakePopupGrab();
+  display_.Flush();
+}
+
+void X11Window::EndPointerGrab(Time t) {
+  XUngrabPointer(display_.display(), t);
+  popupGrabbed_ = false;
+}
+
+void X11Window::GrabPointer() {
+  popupGrabWanted_ = true;
+  TakePopupGrab();
+}
+
+void X11Window::UngrabPointer() {
+  popupGrabWanted_ = false;
+  if (!popupGrabbed_) return;
+  EndPointerGrab(XCurrentTime);
+  display_.Flush();
+}
+
+void X11Window::TakePopupGrab() {
+  if (!popupGrabWanted_ || popupGrabbed_ || !visible_ || captured_ || drag_.active) return;
+  // The press that opened the pop-up keeps its release going where it began
+  // (a control there may hold the capture); the grab follows the release.
+  if (display_.ButtonsHeld()) return;
+  // owner_events: our own windows keep getting their input; what lands
+  // elsewhere is reported to this window, relative to it.
+  popupGrabbed_ =
+      XGrabPointer(display_.display(), xid_, XTrue, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
   display_.Flush();
 }
 
@@ -438,6 +472,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
     case MapNotify:
+      TakePopupGrab();  // not viewable until now
       if (activateOnMap_) {
         activateOnMap_ = false;
         Activate();
@@ -459,6 +494,11 @@ void X11Window::Handle(XEvent& e) {
       display_.SetLastTime(e.xbutton.time);
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
+      // A press off our windows, reported through the pop-up grab, starts no
+      // implicit grab of ours.
+      unsigned held = buttons_;
+      std::weak_ptr<int> alive = alive_;
+      bool outside = !TRect{0, 0, bounds_.Width(), bounds_.Height()}.Contains(s.client);
       switch (e.xbutton.button) {
         case Button1:
           buttons_ |= LeftButtonDown;
@@ -485,6 +525,7 @@ void X11Window::Handle(XEvent& e) {
           Emit(MouseWheelEvent{s, 120, true});
           break;
       }
+      if (outside && !alive.expired()) buttons_ = held;
       break;
     }
     case ButtonRelease: {
@@ -492,9 +533,11 @@ void X11Window::Handle(XEvent& e) {
       if (drag_.active) {
         drag_.active = false;
         XUngrabPointer(d, e.xbutton.time);
+        TakePopupGrab();
         display_.Flush();
         break;
       }
+      TakePopupGrab();  // another program's grab may be over now
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
       MouseButton b;
@@ -517,6 +560,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
     case MotionNotify:
+      TakePopupGrab();
       if (drag_.active) {
         DragMotion(e.xmotion.x_root, e.xmotion.y_root);
         break;
