@@ -148,6 +148,9 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     case WM_SYSCOMMAND:
       SysCommand(m);
       return;
+    case WM_MOUSELEAVE:
+      LeaveLogo();
+      break;
     case WM_DPICHANGED: {
       double f = FParentForm->Scaled() ? std::max(1.0, LoWord(uint32_t(m.WParam)) / 96.0) : 1.0;
       if (f != Dfactor) {
@@ -247,7 +250,7 @@ LRESULT TQuorDDForm::HitTest(TPoint p) const {
 FormMinMax TQuorDDForm::MinMaxInfo() const {
   TRect work{0, 0, 0, 0};
   if (Application) work = Application->Windows().MonitorFromRect(FParentForm->BoundsRect()).workArea;
-  return FormMinMaxInfo(Shadow(), work, FixSize, Dfactor);
+  return FormMinMaxInfo(Shadow(), work, FFixSize, Dfactor);
 }
 
 void TQuorDDForm::FirstShow() {

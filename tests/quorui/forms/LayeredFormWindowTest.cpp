@@ -57,7 +57,7 @@ TEST_F(LayeredFormTest, MaximisesIntoTheWorkAreaWithTheShadowOutside) {
 TEST_F(LayeredFormTest, MaxTrackWidthFollowsFixSizeAndDpi) {
   ws.SetDpi(144);
   Make(false);
-  dd->FixSize.maxWidth = 500;
+  dd->FixSize().MaxWidth = 500;
   dd->Loaded();
   FormMinMax mm = dd->MinMaxInfo();
   EXPECT_EQ(mm.maxTrack.cx, 774);
@@ -138,8 +138,8 @@ TEST_F(LayeredFormTest, AnOwnerThatIsNoFormIsRefused) {
 
 TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
   Make(false);
-  dd->FixSize.maxWidth = 800;
-  dd->FixSize.minHeight = 200;
+  dd->FixSize().MaxWidth = 800;
+  dd->FixSize().MinHeight = 200;
   dd->Loaded();
   form->Show();
   Pump();

@@ -33,11 +33,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     TestSkinIndexes i;
     TQuorSkinManager* skins = MakeTestSkins(i);
     dd->SetSkinManager(skins);
-    dd->SkinSet.BtnClose = i.close;
-    dd->SkinSet.BtnMin = i.min;
-    dd->SkinSet.BtnMax = dd->SkinSet.BtnRestore = i.max;
-    dd->SkinSet.BtnMenu = i.menu;
-    dd->SkinSet.Logo = i.logo;
+    UseTestCaptionSkins(dd->SkinSet(), i);
     dd->SetCaption("Slumbra");
     dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize, TQuorUIFormBtn::BbiMenu});
     auto* frame = new TQuorDDClientFrame(form);
