@@ -100,6 +100,16 @@ TEST_F(LayeredFormTest, TheLogoSitsAtItsOffsetHintsWhileHoveredAndClicks) {
   EXPECT_FALSE(form->ShowHint());
   EXPECT_FALSE(app.HintWindow().Visible());
 
+  // Leaving the window from the logo leaves the logo too.
+  ws.MoveMouse({100 + 20, 100 + 20});
+  Pump();
+  ASSERT_TRUE(dd->LogoOver());
+  ws.MoveMouse({50, 50});
+  Pump();
+  EXPECT_FALSE(dd->LogoOver());
+  EXPECT_EQ(form->Hint(), "");
+  EXPECT_FALSE(form->ShowHint());
+
   ws.ClickAt({100 + 60, 100 + 20});  // in the caption, beside the logo
   ws.AdvanceTime(1000);              // no double click
   ws.ClickAt({100 + 35, 100 + 35});  // the logo's last pixel
