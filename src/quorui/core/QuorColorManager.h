@@ -6,6 +6,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/ui/Component.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TQuorColorManager;
 
@@ -302,6 +303,22 @@ class TQuorSliderColor : public TQuorColorSetOf<TQuorSliderColor> {
 };
 
 #undef QUOR_COLOR_PROPERTY
+
+// The colour of a per-state set (Normal, Over, Down, Disable and, on some sets,
+// Select) for a control's state: disabled first, then selected, pressed, hovered,
+// else Normal. Selected counts only on sets that have a Select colour.
+template <class TSet>
+TColor StateColor(const TSet& Set, bool Disabled, bool Pressed, bool Hovered, bool Selected = false) {
+  if (Disabled) return Set.GetDisable();
+  if constexpr (requires { Set.GetSelect(); }) {
+    if (Selected) return Set.GetSelect();
+  }
+  return Pressed ? Set.GetDown() : Hovered ? Set.GetOver() : Set.GetNormal();
+}
+template <class TSet>
+TColor StateColor(const TSet& Set, TQuorUIBtnStatus Status) {
+  return StateColor(Set, Status == bsDisable, Status == bsDown, Status == bsOver, Status == bsSelect);
+}
 
 // The six font colour sets, owned here; their changes are reported to the manager.
 class TQuorFontColor {

@@ -43,10 +43,7 @@ int TQuorCaptionBtn::BtnStateCount() const {
 }
 
 int TQuorCaptionBtn::StateIndex() const {
-  if (!Enabled() && BtnStateCount() == 4) return 3;
-  if (FDown && FHover && BtnStateCount() > 2) return 2;
-  if (FHover && BtnStateCount() > 1) return 1;
-  return 0;
+  return StateFrameIndex(!Enabled(), FDown && FHover, FHover, BtnStateCount());
 }
 
 void TQuorCaptionBtn::SetState(bool hover, bool down) {

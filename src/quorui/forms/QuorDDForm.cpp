@@ -28,7 +28,15 @@ bool InRect(const TRect& r, TPoint p) {
 }
 }  // namespace
 
-TQuorDDForm::TQuorDDForm(TComponent* AOwner) : TQuorFormComponent(AOwner) {
+namespace {
+TBitmap32* FormBitmapOf(TComponent* owner) {
+  auto* form = dynamic_cast<TCustomForm*>(owner);
+  return form ? &form->Bitmap() : nullptr;
+}
+}  // namespace
+
+TQuorDDForm::TQuorDDForm(TComponent* AOwner)
+    : TQuorFormComponent(AOwner), FFormBmp(FormBitmapOf(AOwner) ? *FormBitmapOf(AOwner) : FOwnBmp) {
   FSizeable = true;
   FBtnConfig.SetMargin(4);
   FBtnConfig.SetRightFix(2);

@@ -143,8 +143,9 @@ class TQuorDDForm : public TQuorFormComponent {
   void BindControl(TControl* AControl) override;
   // A frame control's running transition into the window and onto the screen.
   void DoFramePaint(TQuorUIBaseFrameControl* AFrame) override;
-  // A bound control's repaint request: its snapshot back over its old place,
-  // the control drawn at its new one, and only that area presented.
+  // A bound control's repaint request, done at the form's next WM_PAINT
+  // with every other request of the loop turn: its snapshot back over its old
+  // place, the control drawn at its new one, and only that area presented.
   void NeedPaint(TObject* Sender);
   // A windowed control's running transition.
   void EffectPaint(TObject* Sender);
@@ -199,7 +200,8 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorDrawEvent OnBtnMenuAfterDraw, OnBtnSkinAfterDraw;
   TDrawTopLayerEvent OnDrawTopLayer;
 
-  // How many times the window was presented whole and by a dirty rectangle.
+  // How many times the window was presented whole and by a dirty rectangle
+  // (the show and hide animation's frames not counted).
   int FullPresents() const { return FFullPresents; }
   int DirtyPresents() const { return FDirtyPresents; }
 
@@ -253,8 +255,16 @@ class TQuorDDForm : public TQuorFormComponent {
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void Maximize(bool on);
   // The bitmap as the window takes it: premultiplied, blurred by Blur.
-  void PreparePresent(const TRect& area);
+  const TBitmap32& PreparePresent(const TRect& area);
   void Present(const TRect* dirty);
+  // The form's WM_PAINT: the repaints and presents asked for since the last
+  // one, done once.
+  void FlushPaint();
+  // A bound control's repaint into the bitmap; D is where it drew.
+  void PaintControlNow(QuorUIControl* q, TRect& D);
+  bool InForm(QuorUIControl* q) const;
+  void RefreshDirectFormNow();
+  void UpdateRectNow(const TRect& r);
   void ShowHideTick();
   void ShowHideEnded();
   void SetBoundsQuiet(const TRect& r);
@@ -306,9 +316,14 @@ class TQuorDDForm : public TQuorFormComponent {
   TRect FOldBounds;   // before maximising or going full screen
   TRect FAnimBounds;  // at the start of a show or hide animation
   TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1}, FLogoRect{-1, -1, -1, -1};
-  TBitmap32 FFormBmp;
-  TBitmap32 FBackBmp;     // FormBmp before the controls: what a moved control leaves behind
-  TBitmap32 FPresentBmp;  // what the window was last given
+  TBitmap32 FOwnBmp;    // the picture of a component without a form (nothing shows it)
+  TBitmap32& FFormBmp;  // the form's own bitmap: one picture per window
+  TBitmap32 FBackBmp;   // FormBmp before the controls: what a moved control leaves behind
+  // Repaints asked for in this loop turn, done together at the form's WM_PAINT.
+  std::vector<QuorUIControl*> FPendingControls;
+  TRect FPendingUpdate;       // the part of the window to present then
+  bool FPendingFull = false;  // the whole window to present then
+  bool FFlushing = false;     // inside that WM_PAINT: what is asked for now goes out with it
   TBitmap32 FShowHideCache;
   std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha, FFlashAnimater;
   bool FFlashEnded = false;

@@ -65,7 +65,8 @@ void TQuorDDForm::ShowHideTick() {
   const bool alphaRuns = Fcloseing ? p.hideAlpha.present : p.showAlpha.present;
   int v = FAnimater->Value();
   int a = alphaRuns && FAnimaterAlpha ? FAnimaterAlpha->Value() : 100;
-  ShowHideFrame f = RenderShowHideFrame(p, FPresentBmp, FShowHideCache, v, a, FAlpha, GetValueByDPI(150));
+  ShowHideFrame f = RenderShowHideFrame(p, FParentForm->Premultiplied({}), FShowHideCache, v, a, FAlpha,
+                                        GetValueByDPI(150));
   TPoint at{FAnimBounds.Left + f.windowShift.X + f.offset.X, FAnimBounds.Top + f.windowShift.Y + f.offset.Y};
   if (p.frame == ShowHideFrameKind::Slide) {
     Lock();  // the move is ours: no repaint from it
@@ -94,6 +95,12 @@ void TQuorDDForm::ShowHideEnded() {
     return;
   }
   RePaintForm();
+  // The finished picture takes the last frame's place at once, as the frames did.
+  if (FPendingFull) {
+    FPendingFull = false;
+    FPendingUpdate = {};
+    RefreshDirectFormNow();
+  }
 }
 
 void TQuorDDForm::Shake() {

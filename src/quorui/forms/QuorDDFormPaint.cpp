@@ -21,10 +21,6 @@
 #include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {
-TRect Inset(const TRect& r, const TRect& m) {
-  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
-}
-
 TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
   switch (type) {
     case TQuorUIFormBtn::BbiClose:
@@ -395,37 +391,95 @@ bool ParentsVisible(TControl* c, TCustomForm* form) {
 
 void TQuorDDForm::NeedPaint(TObject* Sender) {
   auto* q = dynamic_cast<QuorUIControl*>(Sender);
+  // Asked while locked, minimised or animating: the owner repaints the form afterwards.
   if (!q || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  // A control asks as often as its state changes; it is drawn once, at the
+  // form's WM_PAINT of this loop turn, with every other request.
+  if (std::find(FPendingControls.begin(), FPendingControls.end(), q) == FPendingControls.end())
+    FPendingControls.push_back(q);
+  if (!FFlushing) FParentForm->RequestPaint();
+}
+
+bool TQuorDDForm::InForm(QuorUIControl* q) const {
+  // A control freed since it asked is no longer in the form's tree.
+  std::vector<TWinControl*> stack{FParentForm};
+  while (!stack.empty()) {
+    TWinControl* p = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      TControl* c = p->Controls(i);
+      if (dynamic_cast<QuorUIControl*>(c) == q) return true;
+      if (auto* w = dynamic_cast<TWinControl*>(c)) stack.push_back(w);
+    }
+  }
+  return false;
+}
+
+void TQuorDDForm::PaintControlNow(QuorUIControl* q, TRect& D) {
+  D = {};
+  if (FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
   if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
   TControl* c = q->AsControl();
   if (!ParentsVisible(c, FParentForm)) return;
-  TRect D, U;
-  {
-    LockScope lock(this);
-    ClipRectGuard guard(FFormBmp);
-    const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
-    FFormBmp.SetClipRect(inner);
-    RestoreBack(q, D, U);
-    const TRect now = q->GetWorkRect();
-    if (c->Visible()) {
-      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
-      if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
-    }
-    PaintTopLayer(c, now);
-    if (!U.IsEmpty()) {
-      TRect both{std::min(U.Left, now.Left), std::min(U.Top, now.Top), std::max(U.Right, now.Right),
-                 std::max(U.Bottom, now.Bottom)};
-      IntersectRect(D, both, inner);
-    }
+  TRect U;
+  LockScope lock(this);
+  ClipRectGuard guard(FFormBmp);
+  const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
+  FFormBmp.SetClipRect(inner);
+  RestoreBack(q, D, U);
+  const TRect now = q->GetWorkRect();
+  if (c->Visible()) {
+    if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
   }
-  // A request the control also made through the window's dirty rectangle is
-  // answered by now.
-  TRect pending;
-  if (IntersectRect(pending, FParentForm->DirtyRect(), Inset(FFormBmp.BoundsRect(), Shadow())) &&
-      pending.Left >= D.Left && pending.Top >= D.Top && pending.Right <= D.Right &&
-      pending.Bottom <= D.Bottom)
-    FParentForm->TakeDirtyRect();
-  AskFormUpdateRect(D);
+  PaintTopLayer(c, now);
+  if (!U.IsEmpty()) IntersectRect(D, UnionRect(U, now), inner);
+}
+
+void TQuorDDForm::FlushPaint() {
+  TRect dirty = FParentForm->TakeDirtyRect();
+  FFlushing = true;
+  if (!firstShow) {
+    FPendingControls.clear();
+    FirstShow();
+  } else if (Ready()) {
+    // The window has no picture yet at this size (a new window, a new size): all of it anew.
+    const bool whole = !dirty.IsEmpty() &&
+                       (FFormBmp.Width() != FParentForm->Width() ||
+                        FFormBmp.Height() != FParentForm->Height() || dirty == FParentForm->ClientRect());
+    if (whole) {
+      FPendingControls.clear();
+      RePaintForm();
+      dirty = {};
+    }
+    // Drawing one control may ask for another (a parent's state follows a
+    // child's); those go in the same present, a few rounds at most.
+    for (int round = 0; round < 4 && !FPendingControls.empty(); ++round) {
+      std::vector<QuorUIControl*> pending;
+      pending.swap(FPendingControls);
+      for (QuorUIControl* q : pending) {
+        if (!InForm(q)) continue;
+        TRect D;
+        PaintControlNow(q, D);
+        if (Docked() || !D.IsEmpty()) AskFormUpdateRect(D);
+        // What the control also marked through the window's dirty area is drawn by now.
+        TRect over;
+        if (!dirty.IsEmpty() && IntersectRect(over, dirty, D) && over == dirty) dirty = {};
+      }
+    }
+    if (!dirty.IsEmpty()) PaintDirty(dirty);
+  }
+  FFlushing = false;
+  if (!FPendingControls.empty()) FParentForm->RequestPaint();
+  if (FPendingFull) {
+    FPendingFull = false;
+    FPendingUpdate = {};
+    RefreshDirectFormNow();
+  } else if (!FPendingUpdate.IsEmpty()) {
+    TRect r = FPendingUpdate;
+    FPendingUpdate = {};
+    UpdateRectNow(r);
+  }
 }
 
 void TQuorDDForm::EffectPaint(TObject* Sender) {
@@ -474,6 +528,7 @@ void TQuorDDForm::RePaintForm() {
   UnLock();
   // The whole window is fresh: whatever controls asked for is in it.
   FParentForm->TakeDirtyRect();
+  FPendingControls.clear();
   RefreshDirectForm();
 }
 
@@ -492,31 +547,19 @@ void TQuorDDForm::PaintDirty(const TRect& dirty) {
 
 // --- Presenting --------------------------------------------------------------------------
 
-void TQuorDDForm::PreparePresent(const TRect& area) {
-  if (FPresentBmp.Width() != FFormBmp.Width() || FPresentBmp.Height() != FFormBmp.Height())
-    FPresentBmp.SetSize(FFormBmp.Width(), FFormBmp.Height());
-  TRect a;
-  if (!IntersectRect(a, area, FFormBmp.BoundsRect())) return;
-  for (int y = a.Top; y < a.Bottom; ++y) {
-    const TColor32* src = FFormBmp.ScanLine(y);
-    TColor32* dst = FPresentBmp.ScanLine(y);
-    for (int x = a.Left; x < a.Right; ++x) dst[x] = Premultiply(src[x]);
-  }
-  // The blur goes on the copy the window gets, never on FormBmp itself.
-  if (FBlur != 0) FastBlur(FPresentBmp, FBlur);
+const TBitmap32& TQuorDDForm::PreparePresent(const TRect& area) {
+  return FParentForm->Premultiplied(area, FBlur);
 }
 
 void TQuorDDForm::Present(const TRect* dirty) {
-  Window* w = PlatformWindow();
-  if (!w) return;
-  w->Present(FPresentBmp, {FParentForm->Left(), FParentForm->Top()}, dirty,
-             CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  FParentForm->PresentPremultiplied(dirty, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
   if (dirty)
     ++FDirtyPresents;
   else
     ++FFullPresents;
 }
 
+// Both presents are asked for and done once, at the form's next WM_PAINT.
 void TQuorDDForm::RefreshDirectForm() {
   if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0) return;
   if (Docked()) {
@@ -524,10 +567,8 @@ void TQuorDDForm::RefreshDirectForm() {
     FDockCtrl->UpdateControlCanvas();
     return;
   }
-  if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
-  if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
-  PreparePresent(FFormBmp.BoundsRect());
-  Present(nullptr);
+  FPendingFull = true;
+  if (!FFlushing) FParentForm->RequestPaint();
 }
 
 void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
@@ -538,10 +579,31 @@ void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
     FDockCtrl->UpdateControlCanvas();
     return;
   }
+  TRect d;
+  if (!IntersectRect(d, r, FFormBmp.BoundsRect())) return;
+  FPendingUpdate = UnionRect(FPendingUpdate, d);
+  if (!FFlushing) FParentForm->RequestPaint();
+}
+
+void TQuorDDForm::RefreshDirectFormNow() {
+  if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0 || Docked()) return;
+  if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
+  if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
+  PreparePresent(FFormBmp.BoundsRect());
+  Present(nullptr);
+}
+
+void TQuorDDForm::UpdateRectNow(const TRect& r) {
+  if (!Ready() || FAnimater->Running() || FFirstHaveShowStyle || FWinLock > 0 || FIsMinsize ||
+      FFormBmp.Width() == 0 || Docked())
+    return;
+  if (FBlur != 0) {
+    // A blurred window goes out only as a whole.
+    RefreshDirectFormNow();
+    return;
+  }
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(r);
-  TRect d;
-  if (!IntersectRect(d, r, FFormBmp.BoundsRect())) return;
-  Present(&d);
+  Present(&r);
 }

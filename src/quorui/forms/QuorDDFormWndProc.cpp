@@ -25,10 +25,6 @@ namespace {
 bool InRect(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
-
-TRect Inset(const TRect& r, const TRect& m) {
-  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
-}
 }  // namespace
 
 // --- Window procedure ---------------------------------------------------------------
@@ -42,10 +38,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_PAINT:
       // The whole window is ours to draw.
-      if (!firstShow)
-        FirstShow();
-      else
-        PaintDirty(FParentForm->TakeDirtyRect());
+      FlushPaint();
       return;
     case WM_ERASEBKGND:
     case WM_NCPAINT:

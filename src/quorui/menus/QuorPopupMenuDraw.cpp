@@ -257,9 +257,7 @@ void TQuorPopupMenu::DrawFormBack(int /*Level*/, TBitmap32& Bmp) {
   if (OnMenuFormAfterDraw) OnMenuFormAfterDraw(this, Bmp);
   PremultiplyBitmap32(Bmp);
   uint8_t a = FMenuSetting->Alpha;
-  if (a < 255)
-    FadeBitmapRect(
-        Bmp, {box.Left + p, box.Top + p, Bmp.Width() - box.Right - p, Bmp.Height() - box.Bottom - p}, a);
+  if (a < 255) FadeBitmapRect(Bmp, Inset(Inset(Bmp.BoundsRect(), box), p, p), a);
 }
 
 void TQuorPopupMenu::DrawSideBar(TBitmap32& Bmp) {
@@ -323,10 +321,7 @@ void TQuorPopupMenu::DrawScrollButton(int Level, TBitmap32& Bmp, bool Up) {
     DrawGlyph(Bmp, strip, r, {fw * state, 0, fw * (state + 1), strip.Height()});
   } else {
     TQuorColorManager* cm = ColorManager();
-    TColor c = !cm          ? clBlack
-               : state == 2 ? cm->Triangle()->GetDown()
-               : state == 1 ? cm->Triangle()->GetOver()
-                            : cm->Triangle()->GetNormal();
+    TColor c = cm ? StateColor(*cm->Triangle(), false, state == 2, state == 1) : clBlack;
     if (c != clNone) DrawArrowTriangle32(Bmp, Up ? 1 : 3, r, r.Width(), c, true, 255, 1);
   }
 }
@@ -340,7 +335,7 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
   int space = FMenuSetting->Space();
   const TRect& ir = Item->ItemRect;
   if (Item->IsLine()) {
-    TRect r{ir.Left + space, ir.Top, ir.Right - space, ir.Bottom};
+    TRect r = Inset(ir, space, 0);
     if (auto line = SkinItemOf(this, FSkinSet->Line)) {
       TBitmap32* pic = line->bmp;
       if (pic && !pic->Empty()) DrawGlyph(Bmp, *pic, r, pic->BoundsRect());
@@ -415,26 +410,18 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
       SvgResManager().SetDfactor(f);
       if (Item->RadioItem) {
         const TBitmap32& g = SvgResManager().Radio();
-        TRect s{cr.Left + cr.Width() / 4, cr.Top + cr.Height() / 4, cr.Right - cr.Width() / 4,
-                cr.Bottom - cr.Height() / 4};
+        TRect s = Inset(cr, cr.Width() / 4, cr.Height() / 4);
         DrawGlyph(Bmp, g, s, g.BoundsRect());
       } else {
         const TBitmap32& g = SvgResManager().Check();
         DrawGlyph(Bmp, g, cr, g.BoundsRect());
       }
     } else {
-      TColor c = !cm              ? clBlack
-                 : !Item->Enabled ? cm->Check()->GetDisable()
-                 : pressed        ? cm->Check()->GetDown()
-                 : hovered        ? cm->Check()->GetOver()
-                                  : cm->Check()->GetNormal();
+      TColor c = cm ? StateColor(*cm->Check(), !Item->Enabled, pressed, hovered) : clBlack;
       if (OnMenuItemCheckColorSelect) OnMenuItemCheckColorSelect(this, Level, Item, c);
       if (c != clNone) {
         if (Item->RadioItem)
-          DrawCircle32(Bmp,
-                       {cr.Left + cr.Width() / 4, cr.Top + cr.Height() / 4, cr.Right - cr.Width() / 4,
-                        cr.Bottom - cr.Height() / 4},
-                       c, true, 255, 1);
+          DrawCircle32(Bmp, Inset(cr, cr.Width() / 4, cr.Height() / 4), c, true, 255, 1);
         else
           DrawCheckMark32(Bmp, cr, c, f, 255);
       }
@@ -458,11 +445,7 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
     TFont font = FMenuSetting->MenuFont;
     if (cm) {
       TQuorBaseMenuColor* mc = cm->Font()->Menu();
-      font.Color = !Item->Enabled                 ? mc->GetDisable()
-                   : (Item->Selected || openRoot) ? mc->GetSelect()
-                   : pressed                      ? mc->GetDown()
-                   : hovered                      ? mc->GetOver()
-                                                  : mc->GetNormal();
+      font.Color = StateColor(*mc, !Item->Enabled, pressed, hovered, Item->Selected || openRoot);
     } else if (!Item->Enabled) {
       font.Color = clGray;
     }

@@ -50,10 +50,13 @@ TEST_F(LayeredFormTest, TheFormOwnsItsSettingObjectsAndTheyReachIt) {
   // The back and form skins repaint the whole window at once; a changed
   // index repaints once, the same index not at all.
   TQuorSkinManager* skins = Skin();
+  Pump();
   const int before = dd->FullPresents();
   dd->SkinSet().SetBack(-1);
+  Pump();
   EXPECT_EQ(dd->FullPresents(), before);
   dd->SkinSet().SetForm(-1);
+  Pump();
   EXPECT_EQ(dd->FullPresents(), before + 1);
   EXPECT_EQ(dd->Shadow(), (TRect{12, 12, 12, 12}));  // the shadow set's again
 
@@ -242,17 +245,25 @@ TEST_F(LayeredFormTest, AFreedManagerIsForgottenAndTheFormRepaintsWithoutIt) {
   TQuorCaptionBtn* btn = dd->CaptionButton(B::BbiClose);
   EXPECT_EQ(dd->FormBmp().Pixel(btn->Left() + 2, 20), Color32(0x20, 0x40, 0x80));
 
-  int presents = dd->FullPresents();
+  int presents = dd->FullPresents(), paints = 0;
+  dd->OnBeforFormPaint = [&](TObject*, TBitmap32&) { ++paints; };
+  // Owned by the form, the skin manager is reported to the form component
+  // twice (as held and as the form's); it repaints once.
   delete skins;
   EXPECT_EQ(dd->GetSkinManager(), nullptr);
+  EXPECT_EQ(paints, 1);
+  Pump();
   EXPECT_EQ(dd->FullPresents(), presents + 1);
   // Drawn again with the built-in glyph: the button's corner is the white caption.
   EXPECT_EQ(dd->FormBmp().Pixel(btn->Left() + 2, 20), clWhite32);
 
   delete colours;
   EXPECT_EQ(dd->ColorManager(), nullptr);
+  Pump();
   delete hints;
   EXPECT_EQ(dd->CaptionHintManager(), nullptr);
+  Pump();
+  EXPECT_EQ(paints, 3);
   EXPECT_EQ(dd->FullPresents(), presents + 3);
   // Everything that reads the managers still works.
   dd->RePaintForm();

@@ -47,10 +47,12 @@ TEST_F(LayeredFormTest, MaximisesIntoTheWorkAreaWithTheShadowOutside) {
   dd->ToggleMaximize();
   EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
   EXPECT_EQ(form->BoundsRect(), (TRect{-8, -8, 1928, 1048}));
+  Pump();
   EXPECT_EQ(Win()->Pixels().Width(), 1936);
   EXPECT_EQ(dd->HitTest({0, 0}), HTTOPLEFT);  // the window procedure ignores it while maximised
   dd->ToggleMaximize();
   EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 500, 400}));
+  Pump();
   EXPECT_EQ(Win()->Pixels().Width(), 400);
 }
 
@@ -153,6 +155,7 @@ TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
   EXPECT_EQ(form->Constraints().MaxWidth, 1200);
   EXPECT_EQ(form->Constraints().MinHeight, 300);
   EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+  Pump();
   EXPECT_GT(Win()->PresentCount(), presents);
   EXPECT_LT(AlphaComponent(dd->FormBmp().Pixel(11, 150)), 255);
 }
