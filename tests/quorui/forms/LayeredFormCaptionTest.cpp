@@ -46,6 +46,15 @@ TEST_F(LayeredFormTest, TheFormOwnsItsSettingObjectsAndTheyReachIt) {
   EXPECT_EQ(dd->BtnConfig().RightFix(), 3);
   EXPECT_EQ(dd->CaptionSet().Height(), 48);
   EXPECT_EQ(dd->LogoSet().OffSetX(), 6);
+  // Size limits set as a whole go to the form as given; FixSize keeps them.
+  TQuorSizeFixer limits;
+  limits.MaxWidth = 500;
+  limits.MinHeight = 200;
+  dd->SetFixSize(limits);
+  EXPECT_EQ(dd->FixSize(), limits);
+  EXPECT_EQ(form->Constraints().MaxWidth, 500);
+  EXPECT_EQ(form->Constraints().MinHeight, 200);
+  EXPECT_EQ(form->Constraints().MinWidth, 0);
 
   // The back and form skins repaint the whole window at once; a changed
   // index repaints once, the same index not at all.
