@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/base/Color.h"
+#include "platform/ui/Component.h"
 #include "quorui/draw/QuorUITypes.h"
 
 class TQuorColorManager;
@@ -348,12 +349,12 @@ class TQuorFontColor {
 // created while there is no default becomes the process-wide default for
 // controls that find no form of their own; destroying it clears the default
 // (other managers alive do not take its place).
-class TQuorColorManager {
+class TQuorColorManager : public TComponent {
  public:
   using TColorChangeEvent = std::function<void(TQuorColorSet* Sender)>;
 
-  TQuorColorManager();
-  ~TQuorColorManager();
+  explicit TQuorColorManager(TComponent* AOwner = nullptr);
+  ~TQuorColorManager() override;
   TQuorColorManager(const TQuorColorManager&) = delete;
   TQuorColorManager& operator=(const TQuorColorManager&) = delete;
 
@@ -381,6 +382,7 @@ class TQuorColorManager {
   void ColorChange(TQuorColorSet* Aitem);
   // Copies every set of the source, without change events.
   void Assign(const TQuorColorManager& source);
+  using TComponent::Assign;
 
   // The default manager, or nullptr when there is none.
   static TQuorColorManager* Default();

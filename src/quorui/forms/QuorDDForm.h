@@ -9,6 +9,8 @@
 #include "platform/text/Font.h"
 #include "platform/ui/CustomForm.h"
 #include "quorui/core/QuorFormComponent.h"
+#include "quorui/core/QuorFormSettings.h"
+#include "quorui/core/QuorUIControlBase.h"
 #include "quorui/draw/QuorUITypes.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDClientFrame.h"
@@ -21,6 +23,7 @@ class TQuorSkinManager;
 class TQuorSkinItem;
 class QuorUIControl;
 class TQuorUIParentControl;
+class TQuorPopupMenu;
 
 enum class TQuorUIFormState { BrsNormal, BrsMax };
 
@@ -31,22 +34,6 @@ enum class TQuorUIFormState { BrsNormal, BrsMax };
 // maximise by its own geometry, and present whole or dirty rectangles.
 class TQuorDDForm : public TQuorFormComponent {
  public:
-  // The caption band's settings (heights and offsets at 96 DPI).
-  struct CaptionSettings {
-    bool visible = true;
-    int height = 32;
-    int offsetX = 4;
-    int offsetY = 0;
-    TFont font;
-  };
-
-  // Which skin items of the manager draw the window (-1: none, drawn with
-  // colours and the built-in glyphs instead).
-  struct FormSkinSet {
-    int Form = -1, Back = -1, Logo = -1, Caption = -1;
-    int BtnClose = -1, BtnMin = -1, BtnMax = -1, BtnRestore = -1, BtnMenu = -1, BtnTheme = -1;
-  };
-
   using TPaintEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp)>;
   using TUpdateEvent = std::function<void(TObject* Sender, const TRect& UpdateRect)>;
   using TSizeEvent = std::function<void(TObject* Sender, bool& Handled)>;
@@ -87,11 +74,25 @@ class TQuorDDForm : public TQuorFormComponent {
   void SetRoundValue(double value);
   TQuorUIFormBtns FormBtns() const { return FFormBtns; }
   void SetFormBtns(TQuorUIFormBtns value);
-  FormSkinSet SkinSet;
+  // Which skin items draw the window (-1: none, drawn with colours and the
+  // built-in glyphs instead), and the caption, logo and caption-button settings.
+  TQuorFormSkinSet& SkinSet() { return FSkinSet; }
+  const TQuorFormSkinSet& SkinSet() const { return FSkinSet; }
+  TQuorCaptionSet& CaptionSet() { return FCaptionSet; }
+  const TQuorCaptionSet& CaptionSet() const { return FCaptionSet; }
+  TQuorLogoSet& LogoSet() { return FLogoSet; }
+  const TQuorLogoSet& LogoSet() const { return FLogoSet; }
+  TFormBtnConfig& BtnConfig() { return FBtnConfig; }
+  const TFormBtnConfig& BtnConfig() const { return FBtnConfig; }
+  // The size limits at 96 DPI; Loaded and DPI changes scale them into the form's constraints.
+  TQuorSizeFixer& FixSize() { return FFixSize; }
+  const TQuorSizeFixer& FixSize() const { return FFixSize; }
+  // Stores the limits and hands them, as given, to the form's constraints.
+  void SetFixSize(const TQuorSizeFixer& value);
+  // Popped up under the menu caption button after OnBtnMenuClick.
+  TQuorPopupMenu* BtnPopupMenu() const { return FBtnPopupMenu; }
+  void SetBtnPopupMenu(TQuorPopupMenu* value);
   TQuorUIRect Border;
-  CaptionButtonConfig BtnConfig;
-  CaptionSettings CaptionSet;
-  FormSizeLimits FixSize;
   // Room between the window's edge and the body of a window that cannot be resized.
   TQuorUIPadding FormExpand;
   TQuorDDShadow& ShadowSet() { return FShadowSet; }
@@ -105,9 +106,19 @@ class TQuorDDForm : public TQuorFormComponent {
   TBitmap32* GetBuffer() override { return &FFormBmp; }
   TRect TitleRect() const { return FTitleRect; }
   TRect LogoRect() const { return FLogoRect; }
+  // The mouse is over the logo.
+  bool LogoOver() const { return FLogoOver; }
   // The skin item at index, when there is a manager and the index is valid.
   TQuorSkinItem* SkinItem(int index) const;
+  // The skin item a caption button of the type draws with (restore while maximised).
   TQuorSkinItem* ButtonSkin(TQuorUIFormBtn type) const;
+  // A caption button's design size and frame count, from its type's skin
+  // item (46, 30 and 4 without one); the maximise item sizes max and restore.
+  int ButtonDesignWidth(TQuorUIFormBtn type) const;
+  int ButtonDesignHeight(TQuorUIFormBtn type) const;
+  int ButtonStateCount(TQuorUIFormBtn type) const;
+  // The item that sizes a button of the type: the maximise item for max and restore.
+  TQuorSkinItem* SizeSkin(TQuorUIFormBtn type) const;
   // The shadow margins: 0 while docked, full screen... and when alpha cannot show.
   TRect Shadow() const;
   // Controls see the same lock as the component's own paths.
@@ -194,6 +205,8 @@ class TQuorDDForm : public TQuorFormComponent {
   TDrawBackEvent OnDrawBack;
   TColorEvent OnFormGetColor, OnBorderGetColor, OnCaptionGetColor;
   TFontEvent OnCaptionFontSelect;
+  // After the menu and the skin caption button were drawn into FormBmp (Sender: the button).
+  TQuorDrawEvent OnBtnMenuAfterDraw, OnBtnSkinAfterDraw;
   TDrawTopLayerEvent OnDrawTopLayer;
 
   // How many times the window was presented whole and by a dirty rectangle
@@ -250,6 +263,10 @@ class TQuorDDForm : public TQuorFormComponent {
   void ButtonChanged(TQuorCaptionBtn* btn);
   void ButtonClicked(TQuorCaptionBtn* btn);
   void StartMove(int x, int y);
+  // The mouse moved to p (form coordinates) without a button: the logo's hover and hint.
+  void TrackLogo(TPoint p);
+  void LeaveLogo();
+  void BtnMenuClick(TQuorCaptionBtn* btn);
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void Maximize(bool on);
   // The bitmap as the window takes it: premultiplied, blurred by Blur.
@@ -305,6 +322,13 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorCaptionBtn* FBtns[5] = {};
   TQuorDDClientFrame* FFrame = nullptr;
   TQuorDDShadow FShadowSet;
+  TQuorFormSkinSet FSkinSet{this};
+  TQuorCaptionSet FCaptionSet{this};
+  TQuorLogoSet FLogoSet{this};
+  TFormBtnConfig FBtnConfig{this};
+  TQuorSizeFixer FFixSize;
+  TQuorPopupMenu* FBtnPopupMenu = nullptr;
+  bool FLogoOver = false;
   int FWinLock = 0;
   bool FNeedGetBackBuffer = false;
   bool FIsMinsize = false;

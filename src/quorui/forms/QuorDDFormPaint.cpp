@@ -41,23 +41,23 @@ TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
 // --- Painting ---------------------------------------------------------------------------
 
 void TQuorDDForm::CalcCaptionRects() {
-  FCaptionRect = FTitleRect = {-1, -1, -1, -1};
-  if (!CaptionSet.visible) return;
+  FCaptionRect = FTitleRect = FLogoRect = {-1, -1, -1, -1};
+  if (!FCaptionSet.Visible()) return;
   TRect s = Shadow();
-  int h = GetValueByDPI(CaptionSet.height);
+  int h = FCaptionSet.Height();
   FCaptionRect = Inset({s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h}, Expand());
-  FLogoRect = {-1, -1, -1, -1};
   int refHeight = h, titleLeft = FCaptionRect.Left;
-  if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
-    int l = FCaptionRect.Left + GetValueByDPI(4), t = FCaptionRect.Top;
-    FLogoRect = {l, t, l + int(Round(logo->DefWidth * Dfactor)), t + int(Round(logo->DefHeight * Dfactor))};
+  if (TQuorSkinItem* logo = SkinItem(FSkinSet.Logo())) {
+    int l = FCaptionRect.Left + FLogoSet.OffSetX(), t = FCaptionRect.Top + FLogoSet.OffSetY();
+    FLogoRect = {l, t, l + RoundScaled(int(logo->DefWidth), Dfactor),
+                 t + RoundScaled(int(logo->DefHeight), Dfactor)};
     refHeight = FLogoRect.Height();
     titleLeft = FLogoRect.Right;
   }
-  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
-    int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
+  if (TQuorSkinItem* item = SkinItem(FSkinSet.Caption())) {
+    int left = titleLeft + FCaptionSet.OffSetX();
     int ch = int(Round(item->DefHeight * Dfactor));
-    int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ch) / 2;
+    int top = FCaptionRect.Top + FCaptionSet.OffSetY() + (refHeight - ch) / 2;
     FTitleRect = {left, top,
                   std::min(left + int(Round(item->DefWidth * Dfactor)), FParentForm->Width() - s.Right),
                   top + ch};
@@ -67,8 +67,8 @@ void TQuorDDForm::CalcCaptionRects() {
   TFont font = CaptionFont();
   TSize ts;
   TextExtent32(&font, FCaption, ts);
-  int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
-  int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ts.cy) / 2;
+  int left = titleLeft + FCaptionSet.OffSetX();
+  int top = FCaptionRect.Top + FCaptionSet.OffSetY() + (refHeight - ts.cy) / 2;
   FTitleRect = {left, top, std::min(left + ts.cx, FCaptionRect.Right), top + ts.cy};
 }
 
@@ -84,7 +84,7 @@ void TQuorDDForm::PaintBackground() {
   bool maximised = FFormState == TQuorUIFormState::BrsMax;
   double radius = maximised ? 0 : RoundValue();
   int alphaInset = 0;
-  TQuorSkinItem* formSkin = SkinItem(SkinSet.Form);
+  TQuorSkinItem* formSkin = SkinItem(FSkinSet.Form());
   if (!formSkin && s != TRect{} && !maximised) {
     alphaInset = int(Trunc(radius / 2));
     FShadowSet.DrawTo(FFormBmp, Inset(FFormBmp.BoundsRect(), Expand()), radius);
@@ -105,12 +105,12 @@ void TQuorDDForm::PaintBackground() {
   if (OnFormGetColor) OnFormGetColor(this, bodyColor);
   if (!formSkin && OnBorderGetColor) OnBorderGetColor(this, borderColor);
   TRect body = FWorkRect;
-  bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
+  bool caption = FCaptionSet.Visible() && !FCaptionRect.IsEmpty();
   if (caption) body.Top = FCaptionRect.Bottom;
   if (caption && OnCaptionGetColor) OnCaptionGetColor(this, captionColor);
   if (OnDrawBack) {
     OnDrawBack(this, FFormBmp, FWorkRect);
-  } else if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
+  } else if (TQuorSkinItem* back = SkinItem(FSkinSet.Back())) {
     back->SetAlpha(255);
     DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(),
                        int(radius));
@@ -177,7 +177,7 @@ void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
 }
 
 void TQuorDDForm::PaintLogo() {
-  TQuorSkinItem* logo = SkinItem(SkinSet.Logo);
+  TQuorSkinItem* logo = SkinItem(FSkinSet.Logo());
   if (!logo || FLogoRect.IsEmpty()) return;
   logo->SetAlpha(FAlpha);
   FFormBmp.Draw(FLogoRect, logo->GetDPIRect(), *logo->GetBmp());
@@ -202,7 +202,7 @@ void TQuorDDForm::PaintClientFrame() {
 }
 
 TFont TQuorDDForm::CaptionFont() const {
-  TFont font = CaptionSet.font;
+  TFont font = FCaptionSet.Font();
   if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
   if (FColorManager)
     font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
@@ -217,8 +217,8 @@ TRect TQuorDDForm::Expand() const {
 }
 
 void TQuorDDForm::PaintCaptionText() {
-  if (!CaptionSet.visible || FTitleRect.IsEmpty()) return;
-  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
+  if (!FCaptionSet.Visible() || FTitleRect.IsEmpty()) return;
+  if (TQuorSkinItem* item = SkinItem(FSkinSet.Caption())) {
     item->SetAlpha(FAlpha);
     FFormBmp.Draw(FTitleRect, item->GetDPIRect(), *item->GetBmp());
     return;
@@ -231,27 +231,30 @@ void TQuorDDForm::PaintCaptionText() {
 
 void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   if (!btn || !btn->Visible()) return;
-  if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
-    item->SetAlpha(FAlpha);
-    TRect src = item->GetDPIRect();
+  const TRect at = btn->BoundsRect();
+  {
     ClipRectGuard guard(FFormBmp);
     FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
-    DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()),
-                         btn->BoundsRect(), src, btn->StateIndex());
-    return;
+    if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
+      item->SetAlpha(FAlpha);
+      TRect src = item->GetDPIRect();
+      DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()), at,
+                           src, btn->StateIndex());
+    } else {
+      const TBitmap32& strip =
+          SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
+      TBitmap32& glyph = const_cast<TBitmap32&>(strip);
+      uint8_t was = glyph.MasterAlpha;
+      TDrawMode mode = glyph.DrawMode;
+      glyph.MasterAlpha = FAlpha;
+      glyph.DrawMode = dmBlend;
+      const TRect frame = GlyphFrameRect(glyph, btn->BtnStateCount(), btn->StateIndex());
+      DrawStateFrameRect32(FFormBmp, glyph, frame.Width(), at, frame, 0);
+      glyph.MasterAlpha = was;
+      glyph.DrawMode = mode;
+    }
   }
-  const TBitmap32& strip =
-      SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
-  TBitmap32& glyph = const_cast<TBitmap32&>(strip);
-  uint8_t was = glyph.MasterAlpha;
-  TDrawMode mode = glyph.DrawMode;
-  glyph.MasterAlpha = FAlpha;
-  glyph.DrawMode = dmBlend;
-  ClipRectGuard guard(FFormBmp);
-  FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
-  DrawStateFrame32(FFormBmp, glyph, int(Round(46 * Dfactor)), btn->BoundsRect(), btn->StateIndex());
-  glyph.MasterAlpha = was;
-  glyph.DrawMode = mode;
+  if (btn->OnAfterDraw) btn->OnAfterDraw(btn, &FFormBmp, at);
 }
 
 void TQuorDDForm::PaintChildren(const TRect& clip) {

@@ -158,6 +158,9 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       if (DoWithMouseWhell(m)) return;
       pass();
       return;
+    case WM_MOUSELEAVE:
+      LeaveLogo();
+      break;
     case WM_DPICHANGED: {
       // The desktop's scale changed: the new pixels per inch in the high word.
       const int dpi = HiWord(uint32_t(m.WParam));
@@ -287,7 +290,7 @@ LRESULT TQuorDDForm::HitTest(TPoint p) const {
 FormMinMax TQuorDDForm::MinMaxInfo() const {
   TRect work{0, 0, 0, 0};
   if (Application) work = Application->Windows().MonitorFromRect(FParentForm->BoundsRect()).workArea;
-  return FormMinMaxInfo(Shadow(), work, FixSize, Dfactor);
+  return FormMinMaxInfo(Shadow(), work, FFixSize, Dfactor);
 }
 
 void TQuorDDForm::FirstShow() {

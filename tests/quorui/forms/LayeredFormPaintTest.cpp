@@ -198,7 +198,9 @@ TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
     dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
                      TQuorUIFormBtn::BbiMenu});
     dd->SetCaption("Slumbra");
-    dd->CaptionSet.font.Color = clWhite;
+    TFont captionFont = dd->CaptionSet().Font();
+    captionFont.Color = clWhite;
+    dd->CaptionSet().SetFont(captionFont);
     auto* frame = new TQuorDDClientFrame(form);
     frame->SetParent(form);
     dd->SetWorkFrame(frame);

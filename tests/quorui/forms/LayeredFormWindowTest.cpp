@@ -61,7 +61,7 @@ TEST_F(LayeredFormTest, MaximisesIntoTheWorkAreaWithTheShadowOutside) {
 TEST_F(LayeredFormTest, MaxTrackWidthFollowsFixSizeAndDpi) {
   ws.SetDpi(144);
   Make(false);
-  dd->FixSize.maxWidth = 500;
+  dd->FixSize().MaxWidth = 500;
   dd->Loaded();
   FormMinMax mm = dd->MinMaxInfo();
   EXPECT_EQ(mm.maxTrack.cx, 774);
@@ -142,8 +142,8 @@ TEST_F(LayeredFormTest, AnOwnerThatIsNoFormIsRefused) {
 
 TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
   Make(false);
-  dd->FixSize.maxWidth = 800;
-  dd->FixSize.minHeight = 200;
+  dd->FixSize().MaxWidth = 800;
+  dd->FixSize().MinHeight = 200;
   dd->Loaded();
   form->Show();
   Pump();
@@ -237,9 +237,9 @@ TEST_F(LayeredFormTest, AMainFormStoredMinimisedIsPaintedThenMinimised) {
 
 TEST_F(LayeredFormTest, SizeLimitsReachTheWindowFromFixSizeTimesTheFactor) {
   Make(false);
-  dd->FixSize.minWidth = 301;
-  dd->FixSize.minHeight = 200;
-  dd->FixSize.maxWidth = 800;
+  dd->FixSize().MinWidth = 301;
+  dd->FixSize().MinHeight = 200;
+  dd->FixSize().MaxWidth = 800;
   dd->Loaded();
   form->Show();
   Pump();

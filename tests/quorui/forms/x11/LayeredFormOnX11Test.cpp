@@ -34,11 +34,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     TestSkinIndexes i;
     TQuorSkinManager* skins = MakeTestSkins(i);
     dd->SetSkinManager(skins);
-    dd->SkinSet.BtnClose = i.close;
-    dd->SkinSet.BtnMin = i.min;
-    dd->SkinSet.BtnMax = dd->SkinSet.BtnRestore = i.max;
-    dd->SkinSet.BtnMenu = i.menu;
-    dd->SkinSet.Logo = i.logo;
+    UseTestCaptionSkins(dd->SkinSet(), i);
     dd->SetCaption("Slumbra");
     dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize, TQuorUIFormBtn::BbiMenu});
     auto* frame = new TQuorDDClientFrame(form);
@@ -144,9 +140,9 @@ TEST(LayeredFormOnX11, SizeHintsCarryTheLimitsAndFollowAScaleChange) {
     form->SetPosition(poDesigned);
     form->SetBounds(60, 40, 400, 300);
     auto* dd = new TQuorDDForm(form);
-    dd->FixSize.minWidth = 301;
-    dd->FixSize.minHeight = 200;
-    dd->FixSize.maxWidth = 800;
+    dd->FixSize().MinWidth = 301;
+    dd->FixSize().MinHeight = 200;
+    dd->FixSize().MaxWidth = 800;
     int dpiChanges = 0;
     dd->OnDpiChange = [&](TObject*) { ++dpiChanges; };
     dd->Loaded();
