@@ -154,7 +154,7 @@ void TQuorDDForm::PlaceCaptionButtons() {
 }
 
 void TQuorDDForm::ButtonChanged(TQuorCaptionBtn* btn) {
-  if (!firstShow || FWinLock > 0 || FIsMinsize) return;
+  if (!Drawable()) return;
   Lock();
   TRect r = btn->BoundsRect();
   FFormBmp.CopyRect(r.Left, r.Top, FBackBmp, r);

@@ -221,6 +221,11 @@ class TQuorDDForm : public TQuorFormComponent {
   friend class TQuorCaptionBtn;
   friend class TQuorDDClientFrame;
   bool Ready() const { return FParentForm && FLoaded && !FDestroying; }
+  // Whether the bitmap may be drawn into now: shown, not minimised, not locked.
+  bool Drawable() const { return Ready() && firstShow && !FIsMinsize && FWinLock == 0; }
+  bool Animating() const { return FAnimater->Running(); }
+  // Whether the bitmap may go to the screen: painted, not waiting for its show animation, not locked.
+  bool Presentable() const { return Ready() && !FFirstHaveShowStyle && !FFormBmp.Empty() && FWinLock == 0; }
   Window* PlatformWindow() const { return FParentForm ? FParentForm->PlatformWindow() : nullptr; }
   void FormWndProc(TMessage& m);
   void SysCommand(TMessage& m);
@@ -307,10 +312,10 @@ class TQuorDDForm : public TQuorFormComponent {
   bool FLoaded = false;
   bool FDestroying = false;
   bool firstShow = false;
-  bool FKeyOffered = false;
+  bool FKeyOffered = false;  // a key the window's procedure offered is on its way to a control
   // The form was stored maximised or minimised: shown normal first, then
   // maximised or minimised once painted.
-  bool FNeedMax = false, FNeedMin = false;  // a key the window's procedure offered is on its way to a control
+  bool FNeedMax = false, FNeedMin = false;
   uint8_t FAlpha = 255;
   std::string FCaption;
   bool FIsActive = true;

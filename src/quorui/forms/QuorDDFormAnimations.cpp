@@ -24,7 +24,7 @@ void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double second
 }  // namespace
 
 void TQuorDDForm::StartShowAnimation() {
-  if (!Ready() || FAnimater->Running() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
+  if (!Ready() || Animating() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
   const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(ShowStyle)];
   FAnimBounds = FParentForm->BoundsRect();
   // The frames are cut from the finished picture, premultiplied as the window takes it.
@@ -41,7 +41,7 @@ void TQuorDDForm::StartShowAnimation() {
 }
 
 void TQuorDDForm::StartHideAnimation() {
-  if (!Ready() || FAnimater->Running()) return;
+  if (!Ready() || Animating()) return;
   ChildEffects(false);
   if (HideStyle == TQuorFormShowStyle::FfsNone) {
     ShowHideEnded();
@@ -140,7 +140,7 @@ void TQuorDDForm::ChildEffects(bool start) {
 }
 
 void TQuorDDForm::Shake() {
-  if (!FParentForm || FAnimater->Running() || Shaking()) return;
+  if (!FParentForm || Animating() || Shaking()) return;
   // An ended shake is released here, never inside its own end notification.
   if (!FFlashAnimater || FFlashEnded) {
     FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();

@@ -416,7 +416,7 @@ bool ParentsVisible(TControl* c, TCustomForm* form) {
 void TQuorDDForm::NeedPaint(TObject* Sender) {
   auto* q = dynamic_cast<QuorUIControl*>(Sender);
   // Asked while locked, minimised or animating: the owner repaints the form afterwards.
-  if (!q || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!q || !Drawable() || Animating()) return;
   // A control asks as often as its state changes; it is drawn once, at the
   // form's WM_PAINT of this loop turn, with every other request.
   if (std::find(FPendingControls.begin(), FPendingControls.end(), q) == FPendingControls.end())
@@ -441,7 +441,7 @@ bool TQuorDDForm::InForm(QuorUIControl* q) const {
 
 void TQuorDDForm::PaintControlNow(QuorUIControl* q, TRect& D) {
   D = {};
-  if (FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!Drawable() || Animating()) return;
   if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
   TControl* c = q->AsControl();
   if (!ParentsVisible(c, FParentForm)) return;
@@ -508,7 +508,7 @@ void TQuorDDForm::FlushPaint() {
 
 void TQuorDDForm::EffectPaint(TObject* Sender) {
   auto* c = dynamic_cast<TQuorUIParentControl*>(Sender);
-  if (!c || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!c || !Drawable() || Animating()) return;
   if (!ParentsVisible(c, FParentForm)) return;
   const TRect e = c->EffectRect;
   {
@@ -521,7 +521,7 @@ void TQuorDDForm::EffectPaint(TObject* Sender) {
 
 void TQuorDDForm::DoFramePaint(TQuorUIBaseFrameControl* AFrame) {
   auto* f = dynamic_cast<TQuorUIFrameControl*>(AFrame);
-  if (!f || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || !f->Visible()) return;
+  if (!f || !Drawable() || !f->Visible()) return;
   const TRect e = f->EffectRect();
   {
     LockScope lock(this);
@@ -542,7 +542,7 @@ void TQuorDDForm::BindControl(TControl* AControl) {
 }
 
 void TQuorDDForm::RePaintForm() {
-  if (!Ready() || !firstShow || FIsMinsize || FWinLock > 0) return;
+  if (!Drawable()) return;
   CalcCaptionRects();
   PlaceCaptionButtons();
   if (ShowStyle == TQuorFormShowStyle::FfsNone) LayoutWorkFrame();
@@ -557,7 +557,7 @@ void TQuorDDForm::RePaintForm() {
 }
 
 void TQuorDDForm::PaintDirty(const TRect& dirty) {
-  if (!Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!Drawable() || Animating()) return;
   if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
   TRect d;
   if (!IntersectRect(d, dirty, Inset(FFormBmp.BoundsRect(), Shadow()))) return;
@@ -585,7 +585,7 @@ void TQuorDDForm::Present(const TRect* dirty) {
 
 // Both presents are asked for and done once, at the form's next WM_PAINT.
 void TQuorDDForm::RefreshDirectForm() {
-  if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0) return;
+  if (!Presentable()) return;
   if (Docked()) {
     // The dock site draws the window as part of the main form.
     FDockCtrl->UpdateControlCanvas();
@@ -596,9 +596,8 @@ void TQuorDDForm::RefreshDirectForm() {
 }
 
 void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
-  if (!Ready() || FAnimater->Running() || FFirstHaveShowStyle || FBlur != 0 || FWinLock > 0 || FIsMinsize ||
-      FFormBmp.Width() == 0)
-    return;
+  // A blurred window goes out only as a whole.
+  if (!Presentable() || Animating() || FIsMinsize || FBlur != 0) return;
   if (Docked()) {
     FDockCtrl->UpdateControlCanvas();
     return;
@@ -610,7 +609,7 @@ void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
 }
 
 void TQuorDDForm::RefreshDirectFormNow() {
-  if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0 || Docked()) return;
+  if (!Presentable() || Docked()) return;
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(FFormBmp.BoundsRect());
@@ -618,11 +617,8 @@ void TQuorDDForm::RefreshDirectFormNow() {
 }
 
 void TQuorDDForm::UpdateRectNow(const TRect& r) {
-  if (!Ready() || FAnimater->Running() || FFirstHaveShowStyle || FWinLock > 0 || FIsMinsize ||
-      FFormBmp.Width() == 0 || Docked())
-    return;
+  if (!Presentable() || Animating() || FIsMinsize || Docked()) return;
   if (FBlur != 0) {
-    // A blurred window goes out only as a whole.
     RefreshDirectFormNow();
     return;
   }

@@ -35,7 +35,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     if (FFormWindowProc) FFormWindowProc(m);
   };
   // Animation frames change the window's size and place; the form keeps its own.
-  if ((m.Msg == WM_SIZE || m.Msg == WM_MOVE) && FAnimater->Running()) return;
+  if ((m.Msg == WM_SIZE || m.Msg == WM_MOVE) && Animating()) return;
   switch (m.Msg) {
     case WM_PAINT:
       // The whole window is ours to draw.
