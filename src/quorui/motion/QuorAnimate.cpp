@@ -159,6 +159,10 @@ void TQuorUIAnimateThread::Remove(TQuorUIAnimation* Animation) {
   if (it == FAnimates.end()) return;
   FAnimates.erase(it);
   Animation->FThread = nullptr;
+  // Left idle outside a frame (its owner stopped or freed it), the pacer goes
+  // at once rather than at a next frame that may never come: its timer
+  // belongs to the clock it was made on. Within a frame, the frame's end decides.
+  if (FAnimates.empty() && !FInFrame) Terminate();
 }
 
 bool TQuorUIAnimateThread::Lists(const TQuorUIAnimation* Animation) const {
@@ -180,7 +184,14 @@ void TQuorUIAnimateThread::Frame() {
   if (FTime == 0) FTime = now;
   FDeltaTime = static_cast<double>(now - FTime);
   FTime = now;
-  TickAll();
+  {
+    // Cleared also when a tick throws past the frame.
+    struct InFrame {
+      bool& flag;
+      ~InFrame() { flag = false; }
+    } inFrame{FInFrame = true};
+    TickAll();
+  }
   if (!FTerminated && FAnimates.empty()) Terminate();
 }
 

@@ -85,6 +85,7 @@ class TQuorUIAnimateThread {
 
   bool FRealTime;
   bool FTerminated = false;
+  bool FInFrame = false;                            // inside Frame: an emptied list is handled at its end
   uint64_t FTime = 0;                               // ms stamp of the last frame
   double FDeltaTime = 0;                            // ms since the previous frame
   const TQuorUIAnimation* FAppExitOwner = nullptr;  // whose DoEndOnExit OnAppExit calls
