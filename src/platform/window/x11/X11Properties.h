@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/window/x11/X11Headers.h"
@@ -8,6 +9,15 @@
 // for any); empty when the property is missing or of another format. Xlib
 // hands the items over as longs.
 std::vector<long> CardinalProperty(Display* display, XWindowId window, Atom property, Atom type);
+
+enum class PropertyWrite { Replace, Append };
+// Writes 32-bit items (atoms, windows, cardinals) of the given type into a
+// window property, replacing it or appending to it. Appending nothing still
+// reaches the server, which answers with a PropertyNotify and its time.
+void SetCardinalProperty(Display* display, XWindowId window, Atom property, Atom type,
+                         const std::vector<long>& items, PropertyWrite mode = PropertyWrite::Replace);
+// Replaces a window property with 8-bit data (text in the type's encoding).
+void SetByteProperty(Display* display, XWindowId window, Atom property, Atom type, std::string_view bytes);
 
 // A client message about `about` sent to the root window, as window managers
 // expect requests from clients and pagers.

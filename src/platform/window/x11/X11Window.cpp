@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/base/ProgramIdentity.h"
 #include "platform/base/Utf.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
+#include "platform/window/x11/X11Properties.h"
 
 #include <X11/keysym.h>
 
@@ -94,27 +96,19 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   size->y = bounds_.Top;
   XSetWMNormalHints(d, xid_, size);
   XFree(size);
-  char name[] = "slumbra", cls[] = "Slumbra";
-  XClassHint classHint{name, cls};
-  XSetClassHint(d, xid_, &classHint);
+  std::string name = Program().command, cls = Program().windowClass;
+  XClassHint classHint{name.data(), cls.data()};
+  if (!name.empty() || !cls.empty()) XSetClassHint(d, xid_, &classHint);
   long pid = getpid();
-  XChangeProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pid), 1);
-  long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
-  XChangeProperty(d, xid_, a.MOTIF_WM_HINTS, a.MOTIF_WM_HINTS, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
+  SetCardinalProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, {pid});
+  SetCardinalProperty(d, xid_, a.MOTIF_WM_HINTS, a.MOTIF_WM_HINTS, {2, 0, 0, 0, 0});  // decorations: none
   Atom type = params.kind == WindowKind::Normal  ? a.NET_WM_WINDOW_TYPE_NORMAL
               : params.kind == WindowKind::Popup ? a.NET_WM_WINDOW_TYPE_POPUP_MENU
                                                  : a.NET_WM_WINDOW_TYPE_TOOLTIP;
-  XChangeProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&type), 1);
+  SetCardinalProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, {long(type)});
   if (params.owner)
     if (X11Window* owner = display.FindId(params.owner)) XSetTransientForHint(d, xid_, owner->xid());
-  if (params.stayOnTop) {
-    Atom above = a.NET_WM_STATE_ABOVE;
-    XChangeProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&above), 1);
-  }
+  if (params.stayOnTop) SetCardinalProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, {long(a.NET_WM_STATE_ABOVE)});
   SetTitle(params.title);
   gc_ = XCreateGC(d, xid_, 0, nullptr);
 
@@ -202,8 +196,7 @@ void X11Window::Show(bool activate) {
   if (params_.kind == WindowKind::Normal) {
     // A user time of 0 asks the window manager not to focus the new window.
     long t = activate ? long(display_.UserTime()) : 0;
-    XChangeProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&t), 1);
+    SetCardinalProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, {t});
   }
   activateOnMap_ = activate && params_.kind == WindowKind::Normal;
   visible_ = true;
@@ -236,9 +229,8 @@ void X11Window::SetStayOnTop(bool on) {
   if (visible_) {
     SetNetState(display_.atoms().NET_WM_STATE_ABOVE, on);
   } else if (on) {
-    Atom above = display_.atoms().NET_WM_STATE_ABOVE;
-    XChangeProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&above), 1);
+    SetCardinalProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE, XA_ATOM,
+                        {long(display_.atoms().NET_WM_STATE_ABOVE)});
   } else {
     XDeleteProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE);
   }
@@ -356,8 +348,7 @@ void X11Window::SetImeSpot(const TRect& caret) {
 void X11Window::SetTitle(const std::string& title) {
   params_.title = title;
   Display* d = display_.display();
-  XChangeProperty(d, xid_, display_.atoms().NET_WM_NAME, display_.atoms().UTF8_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+  SetByteProperty(d, xid_, display_.atoms().NET_WM_NAME, display_.atoms().UTF8_STRING, title);
   XStoreName(d, xid_, title.c_str());
   display_.Flush();
 }
@@ -475,17 +466,12 @@ void X11Window::Handle(XEvent& e) {
           buttons_ |= RightButtonDown;
           Emit(MouseButtonEvent{s, MouseButton::Right, true});
           break;
+        // 4 and 5 turn the wheel; 6 and 7 tilt it sideways, which nothing scrolls by.
         case Button4:
-          Emit(MouseWheelEvent{s, 120, false});
+          Emit(MouseWheelEvent{s, 120});
           break;
         case Button5:
-          Emit(MouseWheelEvent{s, -120, false});
-          break;
-        case 6:
-          Emit(MouseWheelEvent{s, -120, true});
-          break;
-        case 7:
-          Emit(MouseWheelEvent{s, 120, true});
+          Emit(MouseWheelEvent{s, -120});
           break;
       }
       break;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "FakeLogind.h"
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/process/ProcessTable.h"
 
@@ -99,11 +100,12 @@ TEST_F(LogindTest, HibernationAvailability) {
 }
 
 TEST_F(LogindTest, KeepAwakeHoldsTheInhibitorUntilReleased) {
+  ProgramIdentityGuard identity({.name = "Product"});  // who holds it, as logind lists it
   LogindPowerBackend backend(bus_.Address());
   ASSERT_TRUE(backend.SetKeepAwake(true)) << backend.LastError();
   ASSERT_TRUE(backend.SetKeepAwake(true));  // already held: no second inhibitor
   EXPECT_TRUE(backend.KeepAwake());
-  EXPECT_EQ(fake_.Calls(), (std::vector<std::string>{"Inhibit(sleep:idle,Slumbra,block)"}));
+  EXPECT_EQ(fake_.Calls(), (std::vector<std::string>{"Inhibit(sleep:idle,Product,block)"}));
 
   // logind sees the inhibitor end when the last copy of the write end closes.
   pollfd end{fake_.InhibitorReadEnd(), POLLIN, 0};

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/process/ProcessCloser.h"
@@ -244,6 +245,7 @@ TEST_F(ProcessTest, AProcessThatCannotBeSignalledIsAFailure) {
 // signal, so a missing refusal shows as "ended" instead of harm.)
 // A refused process's windows are not asked to close either.
 TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
+  ProgramIdentityGuard identity({.name = "Product"});
   HeadlessDesktopSession desktop;
   for (const pid_t pid : {pid_t(1), getpid()}) {
     SCOPED_TRACE(pid);
@@ -252,6 +254,9 @@ TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
         CloseAndTerminateProcess(pid, dir_ + "/not-this-one", {100, 100, 100}, &desktop);
     EXPECT_FALSE(result.ended);
     EXPECT_FALSE(result.error.empty());
+    if (pid == getpid()) {
+      EXPECT_NE(result.error.find("Product does not close itself"), std::string::npos) << result.error;
+    }
   }
   EXPECT_TRUE(desktop.CloseRequests().empty());
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include "XServer.h"
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
@@ -73,9 +74,9 @@ struct Scene {
     XWindowId xid = XWindowId(X11WindowHandle(*w));
     XWindowAttributes attrs{};
     XGetWindowAttributes(x.display(), xid, &attrs);
-    return ::testing::AssertionFailure() << "never active: window " << xid << " map state " << attrs.map_state
-                                         << ", server focus " << x.Focus() << ", WM_ACTIVATE messages "
-                                         << log.Count(WM_ACTIVATE);
+    return ::testing::AssertionFailure()
+           << "never active: window " << xid << " map state " << attrs.map_state << ", server focus "
+           << x.Focus() << ", WM_ACTIVATE messages " << log.Count(WM_ACTIVATE);
   }
 };
 
@@ -230,6 +231,11 @@ TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   EXPECT_EQ(GetYLParam(down->LParam), 40);
   EXPECT_EQ(down->WParam, MK_LBUTTON);
 
+  const size_t beforeWheel = log.got.size();
+  for (int tilt : {6, 7}) {  // the wheel tilted sideways scrolls nothing
+    server->Button(tilt, true);
+    server->Button(tilt, false);
+  }
   server->Button(4, true);
   server->Button(4, false);
   server->Key(XK_Shift_L, true);
@@ -241,6 +247,8 @@ TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_KEYUP) == 3; }));
   ASSERT_EQ(log.Count(WM_MOUSEWHEEL), 1);
   EXPECT_EQ(GetWheelDelta(log.Last(WM_MOUSEWHEEL)->WParam), 120);
+  ASSERT_GT(log.got.size(), beforeWheel);
+  EXPECT_EQ(log.got[beforeWheel].Msg, WM_MOUSEWHEEL);  // nothing came of the tilts
   std::vector<WPARAM> downs;
   for (auto& m : log.got)
     if (m.Msg == WM_KEYDOWN) downs.push_back(m.WParam);
@@ -398,9 +406,17 @@ TEST_F(X11Bare, DisplayFacts) {
   server->MoveTo(17, 23);
   EXPECT_EQ(sys->CursorPos(), (TPoint{17, 23}));
 
+  ProgramIdentityGuard identity({.command = "prog", .windowClass = "Prog"});
   auto w = MakeWindow(*sys, {200, 210, 260, 250});
   w->Present(Gradient(60, 40), {200, 210}, nullptr, 255);
   w->Show(false);
+  // The window's class is the program's, as a desktop groups and matches windows by it.
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(server->display(), XWindowId(X11WindowHandle(*w)), &hint));
+  EXPECT_STREQ(hint.res_name, "prog");
+  EXPECT_STREQ(hint.res_class, "Prog");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
   ASSERT_TRUE(WaitUntil([&] {
     for (auto& t : sys->TopLevelWindows())
       if (t.id == X11WindowHandle(*w)) return true;
