@@ -35,6 +35,9 @@ uint32_t ButtonsOf(unsigned state) {
   return b;
 }
 
+// The _NET_WM_MOVERESIZE direction that calls a drag off.
+constexpr long kMoveResizeCancel = 11;
+
 // The _NET_WM_MOVERESIZE direction of each drag.
 long Direction(DragEdge e) {
   switch (e) {
@@ -300,6 +303,7 @@ void X11Window::BeginDrag(DragEdge edge) {
     buttons_ = 0;
     long button = (mask & Button1Mask) ? 1 : (mask & Button2Mask) ? 2 : 3;
     display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), button, 1);
+    wmDragPending_ = true;
     return;
   }
   // No window manager to ask: follow the pointer ourselves until the release.
@@ -451,6 +455,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     case ButtonPress: {
       display_.SetLastTime(e.xbutton.time);
+      wmDragPending_ = false;
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
       switch (e.xbutton.button) {
@@ -478,6 +483,16 @@ void X11Window::Handle(XEvent& e) {
     }
     case ButtonRelease: {
       display_.SetLastTime(e.xbutton.time);
+      if (wmDragPending_) {
+        // Released before the window manager took the pointer: it would start
+        // the drag with no button held and leave the window stuck to the
+        // pointer. Call it off; the release ends the drag as it would have.
+        wmDragPending_ = false;
+        display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, e.xbutton.x_root, e.xbutton.y_root,
+                            kMoveResizeCancel, long(e.xbutton.button), 1);
+        display_.Flush();
+        break;
+      }
       if (drag_.active) {
         drag_.active = false;
         XUngrabPointer(d, e.xbutton.time);
@@ -514,6 +529,7 @@ void X11Window::Handle(XEvent& e) {
                                   e.xmotion.state, e.xmotion.time)});
       break;
     case LeaveNotify:
+      if (e.xcrossing.mode == NotifyGrab) wmDragPending_ = false;  // the window manager has the pointer
       if (e.xcrossing.detail != NotifyInferior && !drag_.active) Emit(MouseLeaveEvent{});
       break;
     case KeyPress:
