@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -177,15 +178,23 @@ TEST_F(LogindTest, ClosingProcessesEndsThemAll) {
     }
     children.push_back(pid);
   }
-  std::string image;
-  for (int i = 0; i < 200 && image.find("sleep") == std::string::npos; ++i) {
-    image = ProcessImagePath(children[1]);
+  // Both must run sleep before the closer compares their images; a loaded
+  // machine may take a while to get a forked child to its exec.
+  const auto execed = [&] {
+    for (pid_t pid : children)
+      if (ProcessImagePath(pid).find("sleep") == std::string::npos) return false;
+    return true;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!execed() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const std::string image = ProcessImagePath(children[1]);
   LogindPowerBackend backend(bus_.Address());
   backend.closeTimings = {100, 2000, 1000};
   CloseResult result = backend.CloseProcesses(children, image);
-  EXPECT_TRUE(result.ended) << result.error;
+  EXPECT_TRUE(result.ended) << result.error << " (image " << image << ")";
+  if (!result.ended)
+    for (pid_t pid : children) kill(pid, SIGKILL);  // no half-minute wait for a failure
   for (pid_t pid : children) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -63,7 +63,7 @@ class ProcessTest : public TempFolderTest {
     EXPECT_EQ(r, 0);
     children_.push_back(pid);
     // The exe link points at the new image only once exec has happened.
-    for (int i = 0; i < 200 && ProcessImagePath(pid) != program; ++i)
+    for (int i = 0; i < 4000 && ProcessImagePath(pid) != program; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return pid;
   }
@@ -269,7 +269,8 @@ TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
   ASSERT_GT(other, 0);
   children_.push_back(other);
   for (int i = 0;
-       i < 200 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep"; ++i)
+       i < 4000 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep";
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   desktop.AddWindow(other);
   const CloseResult result = CloseAndTerminateProcess(other, {}, {100, 100, 100}, &desktop);
