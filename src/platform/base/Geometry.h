@@ -49,6 +49,21 @@ struct TFloatRect {
 inline TRect Rect(int left, int top, int right, int bottom) {
   return {left, top, right, bottom};
 }
+// r moved by (dx, dy); its size stays.
+inline TRect Shifted(const TRect& r, int dx, int dy) {
+  return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+inline TRect Shifted(const TRect& r, TPoint by) {
+  return Shifted(r, by.X, by.Y);
+}
+// r with each side moved inwards by the matching side of margins (negative margins grow it).
+inline TRect Inset(const TRect& r, const TRect& margins) {
+  return {r.Left + margins.Left, r.Top + margins.Top, r.Right - margins.Right, r.Bottom - margins.Bottom};
+}
+// r with dx taken off its left and right and dy off its top and bottom.
+inline TRect Inset(const TRect& r, int dx, int dy) {
+  return Inset(r, {dx, dy, dx, dy});
+}
 inline TFloatRect FloatRect(const TRect& r) {
   return {double(r.Left), double(r.Top), double(r.Right), double(r.Bottom)};
 }
@@ -63,4 +78,12 @@ inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
   }
   dst = r;
   return true;
+}
+
+// The smallest rectangle holding a and b; an empty one adds nothing.
+inline TRect UnionRect(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
 }

@@ -1,9 +1,12 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/CustomForm.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Screen.h"
 
 TApplication* Application = nullptr;
 
@@ -35,10 +38,22 @@ TApplication::TApplication(WindowSystem& windows)
     if (hintControl_) ShowHintFor(hintControl_, windows_.CursorPos());
   };
   hideTimer_.OnTimer = [this] { HideHint(); };
+  windows.SetDpiListener([](const WindowSystem::DpiChangeEvent& e) {
+    if (!Screen) return;
+    // A form may close (and go) while handling it: walk a copy.
+    std::vector<TCustomForm*> forms;
+    for (int i = 0; i < Screen->FormCount(); ++i) forms.push_back(Screen->Forms(i));
+    for (TCustomForm* f : forms) {
+      bool alive = false;
+      for (int i = 0; i < Screen->FormCount() && !alive; ++i) alive = Screen->Forms(i) == f;
+      if (alive) f->Perform(WM_DPICHANGED, MakeWParam(e.dpi, e.dpi), 0);
+    }
+  });
 }
 
 TApplication::~TApplication() {
   Destroying();
+  windows_.SetDpiListener(nullptr);
   showTimer_.SetEnabled(false);
   hideTimer_.SetEnabled(false);
   DestroyComponents();  // the forms, while Screen and Application are still there

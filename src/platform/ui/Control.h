@@ -45,7 +45,7 @@ class TControl : public TComponent {
   int ClientHeight() const { return ClientRect().Height(); }
   void SetClientSize(int width, int height);
   const TSizeConstraints& Constraints() const { return constraints_; }
-  void SetConstraints(const TSizeConstraints& c);
+  virtual void SetConstraints(const TSizeConstraints& c);
 
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible);

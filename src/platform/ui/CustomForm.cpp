@@ -1,5 +1,7 @@
 #include "platform/ui/CustomForm.h"
 
+#include "platform/gfx/Blur.h"
+
 #include <algorithm>
 
 #include "platform/runtime/EventLoop.h"
@@ -14,13 +16,6 @@ bool IsButtonDown(uint32_t msg) {
 }
 bool IsButtonUp(uint32_t msg) {
   return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
-}
-
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
 }
 
 CursorShape ShapeOf(TCursor cursor) {
@@ -108,6 +103,7 @@ Window& TCustomForm::WindowNeeded() {
         wp.owner = f->window_->Id();
   window_ = Application->Windows().CreateWindow(wp);
   window_->SetEventHandler([this](const WindowEvent& e) { HandleWindowEvent(e); });
+  PushSizeLimits();
   Handle();
   return *window_;
 }
@@ -147,7 +143,8 @@ void TCustomForm::RecreateWindow() {
   WindowNeeded();
   if (!showing) return;
   window_->SetBounds(BoundsRect());
-  bitmap_.Delete();
+  // The new window has no picture: all of it goes out again, through
+  // whoever paints this form.
   presented_.Delete();
   InvalidateRect(ClientRect());
   PaintNow();
@@ -197,7 +194,30 @@ void TCustomForm::SetAlphaBlendValue(uint8_t value) {
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
   TWinControl::SetBounds(left, top, width, height);
+  // A fixed size moves with the program's own changes, before the window manager sees them.
+  if (!userSizable_) PushSizeLimits();
   if (window_ && !fromWindow_ && window_->Bounds() != BoundsRect()) window_->SetBounds(BoundsRect());
+}
+
+void TCustomForm::SetConstraints(const TSizeConstraints& c) {
+  TWinControl::SetConstraints(c);
+  PushSizeLimits();
+}
+
+void TCustomForm::SetUserSizable(bool on) {
+  if (on == userSizable_) return;
+  userSizable_ = on;
+  PushSizeLimits();
+}
+
+void TCustomForm::PushSizeLimits() {
+  if (!window_) return;
+  if (!userSizable_) {
+    window_->SetSizeLimits({Width(), Height()}, {Width(), Height()});
+    return;
+  }
+  const TSizeConstraints& c = Constraints();
+  window_->SetSizeLimits({c.MinWidth, c.MinHeight}, {c.MaxWidth, c.MaxHeight});
 }
 
 void TCustomForm::FromWindowBounds(const TRect& r) {
@@ -501,7 +521,7 @@ void TCustomForm::WndProc(TMessage& m) {
       return;
     case WM_PAINT:
       paintPosted_ = false;
-      PaintNow();
+      PaintTree();
       return;
     case WM_DPICHANGED:
       if (scaled_ && LoWord(m.WParam) > 0 && LoWord(m.WParam) != pixelsPerInch_) {
@@ -522,7 +542,11 @@ void TCustomForm::WndProc(TMessage& m) {
 void TCustomForm::InvalidateRect(const TRect& r) {
   TRect clipped;
   if (!IntersectRect(clipped, r, ClientRect())) return;
-  dirty_ = Union(dirty_, clipped);
+  dirty_ = UnionRect(dirty_, clipped);
+  RequestPaint();
+}
+
+void TCustomForm::RequestPaint() {
   if (!paintPosted_ && window_ && Visible()) {
     paintPosted_ = true;
     PostMessage(Handle(), WM_PAINT, 0, 0);
@@ -537,6 +561,13 @@ TRect TCustomForm::TakeDirtyRect() {
 }
 
 void TCustomForm::PaintNow() {
+  if (!window_ || !Visible()) return;
+  // Through the window procedure, so a form component that paints the window paints it.
+  paintPosted_ = false;
+  Perform(WM_PAINT, 0, 0);
+}
+
+void TCustomForm::PaintTree() {
   if (!window_ || !Visible() || dirty_.IsEmpty()) return;
   if (bitmap_.Width() != Width() || bitmap_.Height() != Height()) {
     bitmap_.SetSize(Width(), Height());
@@ -552,17 +583,34 @@ void TCustomForm::PaintNow() {
 void TCustomForm::PresentRect(const TRect& r) {
   TRect dirty;
   if (!window_ || !Visible() || !IntersectRect(dirty, r, bitmap_.BoundsRect())) return;
-  // The window takes premultiplied pixels: the changed part is converted.
+  // A new size goes out whole.
+  const bool whole = presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height();
+  Premultiplied(dirty);
+  PresentPremultiplied(whole ? nullptr : &dirty, alphaBlend_ ? alphaBlendValue_ : 255);
+}
+
+const TBitmap32& TCustomForm::Premultiplied(const TRect& area, int blur) {
+  TRect a = area;
   if (presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height()) {
     presented_.SetSize(bitmap_.Width(), bitmap_.Height());
-    dirty = bitmap_.BoundsRect();
+    a = bitmap_.BoundsRect();
   }
-  for (int y = dirty.Top; y < dirty.Bottom; ++y) {
-    const TColor32* src = bitmap_.ScanLine(y);
-    TColor32* dst = presented_.ScanLine(y);
-    for (int x = dirty.Left; x < dirty.Right; ++x) dst[x] = Premultiply(src[x]);
+  if (IntersectRect(a, a, bitmap_.BoundsRect())) {
+    for (int y = a.Top; y < a.Bottom; ++y) {
+      const TColor32* src = bitmap_.ScanLine(y);
+      TColor32* dst = presented_.ScanLine(y);
+      for (int x = a.Left; x < a.Right; ++x) dst[x] = Premultiply(src[x]);
+    }
   }
-  window_->Present(presented_, {Left(), Top()}, &dirty, alphaBlend_ ? alphaBlendValue_ : 255);
+  // The blur goes on the copy the window gets, never on the bitmap itself.
+  if (blur != 0) FastBlur(presented_, blur);
+  return presented_;
+}
+
+void TCustomForm::PresentPremultiplied(const TRect* dirty, uint8_t alpha) {
+  if (!window_ || presented_.Empty()) return;
+  window_->Present(presented_, {Left(), Top()}, dirty, alpha);
+  ++presents_;
 }
 
 void TCustomForm::PaintWindow(TBitmap32& target, TPoint origin, const TRect& clip) {

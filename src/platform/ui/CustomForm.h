@@ -68,6 +68,11 @@ class TCustomForm : public TWinControl {
 
   void SetVisible(bool visible) override;
   void SetBounds(int left, int top, int width, int height) override;
+  // The constraints also bound what the user may do to the window.
+  void SetConstraints(const TSizeConstraints& c) override;
+  // False: the user cannot resize the window at all (the program still can).
+  bool UserSizable() const { return userSizable_; }
+  void SetUserSizable(bool on);
   void SetFocus() override;
   bool CanFocus() const override { return Visible() && Enabled(); }
 
@@ -103,14 +108,31 @@ class TCustomForm : public TWinControl {
   // The control the pointer is over (nullptr when outside the window).
   TControl* MouseControl() const { return hover_; }
 
-  // Repaint bookkeeping: the dirty area in client coordinates, painted on WM_PAINT.
+  // The one paint pipeline of the form. Requests made during a loop turn
+  // (InvalidateRect, RequestPaint) post one WM_PAINT; its handler paints and
+  // presents once. A form component that draws the window itself takes over
+  // WM_PAINT and uses the same bitmap, dirty area and presenting.
+  //
+  // The dirty area in client coordinates, painted at the next WM_PAINT.
   void InvalidateRect(const TRect& r);
+  // Asks for a WM_PAINT in this loop turn without marking an area (a form
+  // component that keeps its own list of what to repaint).
+  void RequestPaint();
   // Forgets what was marked for repainting (a paint done some other way).
   void ValidateRect() { dirty_ = {}; }
+  // Paints what is pending now, through WM_PAINT, instead of at the end of the turn.
   void PaintNow();
   // Shows r of the bitmap as it stands, without painting the tree into it
   // first (for code that drew into the bitmap itself).
   void PresentRect(const TRect& r);
+  // The bitmap as the window takes it: area of Bitmap() premultiplied into
+  // it (and the whole copy blurred with radius blur when that is not 0).
+  const TBitmap32& Premultiplied(const TRect& area, int blur = 0);
+  // Gives the window the premultiplied picture, only dirty when set; alpha
+  // scales every channel on the way.
+  void PresentPremultiplied(const TRect* dirty, uint8_t alpha);
+  // How many times the window was given a picture, for tests and measurements.
+  int Presents() const { return presents_; }
   const TRect& DirtyRect() const { return dirty_; }
   // For a form component that paints the window itself and swallows WM_PAINT:
   // the dirty area, now forgotten, so later invalidations post a paint again.
@@ -144,6 +166,8 @@ class TCustomForm : public TWinControl {
   void ChangeScale(int m, int d) override;
 
  private:
+  // The plain form's own paint: its tree into the bitmap, the dirty part presented.
+  void PaintTree();
   void RouteMouse(TMessage& m);
   void RouteWheel(TMessage& m);
   void SetHover(TControl* control);
@@ -161,11 +185,14 @@ class TCustomForm : public TWinControl {
   TBitmap32 presented_;  // bitmap_ premultiplied, as the window takes it
   TRect dirty_;
   bool paintPosted_ = false;
+  int presents_ = 0;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
   TFormStyle formStyle_ = fsNormal;
   TPosition position_ = poDefault;
   TWindowState windowState_ = wsNormal;
+  bool userSizable_ = true;
+  void PushSizeLimits();
   TRect restoreBounds_;
   bool keyPreview_ = false;
   bool alphaBlend_ = false;

@@ -76,11 +76,28 @@ class Window {
   virtual void SetCapture() = 0;
   virtual void ReleaseCapture() = 0;
   virtual bool HasCapture() const = 0;
+  // For a pop-up that closes on a press elsewhere. While the grab holds, the
+  // program's own windows get their pointer input as usual, and presses,
+  // releases and moves anywhere else come to this window, their client point
+  // outside it. Hiding the window ends the grab; a window that cannot take it
+  // yet (not on the screen, another program grabbing) takes it when it can.
+  virtual void GrabPointer() = 0;
+  virtual void UngrabPointer() = 0;
+  virtual bool HasPointerGrab() const = 0;
 
   virtual void SetCursor(CursorShape shape) = 0;
   // Where the caret is, in client coordinates, so an input method can place its window.
   virtual void SetImeSpot(const TRect& caret) = 0;
   virtual void SetTitle(const std::string& title) = 0;
+
+  // The smallest and largest size the user may give the window (a 0 part: no
+  // limit that way); equal ones make a window that cannot be resized.
+  virtual void SetSizeLimits(TSize min, TSize max) {
+    minSize_ = min;
+    maxSize_ = max;
+  }
+  TSize MinSize() const { return minSize_; }
+  TSize MaxSize() const { return maxSize_; }
 
  protected:
   void Emit(const WindowEvent& event) {
@@ -90,4 +107,5 @@ class Window {
  private:
   uint32_t id_;
   EventHandler handler_;
+  TSize minSize_{0, 0}, maxSize_{0, 0};
 };

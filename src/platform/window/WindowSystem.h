@@ -72,6 +72,14 @@ class WindowSystem {
   void SetCompositorListener(std::function<void(bool active)> listener) {
     compositorListener_ = std::move(listener);
   }
+  // The desktop's scale changed (its Xft.dpi): every window's content should follow.
+  struct DpiChangeEvent {
+    int dpi = 96;
+  };
+  void SetDpiListener(std::function<void(const DpiChangeEvent&)> listener) {
+    dpiListener_ = std::move(listener);
+  }
+
   // Whether one of the program's windows is the active window.
   virtual bool AppActive() const = 0;
 
@@ -94,9 +102,13 @@ class WindowSystem {
   void NotifyCompositor(bool active) {
     if (compositorListener_) compositorListener_(active);
   }
+  void NotifyDpi(int dpi) {
+    if (dpiListener_) dpiListener_(DpiChangeEvent{dpi});
+  }
 
  private:
   std::function<void(bool)> compositorListener_;
+  std::function<void(const DpiChangeEvent&)> dpiListener_;
 };
 
 // Repeat settings to the system's units (see KeyboardDelay and KeyboardSpeed).

@@ -47,18 +47,11 @@ int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount) {
   return std::min(frame, StateCount - 1);
 }
 
-int ButtonGlyphFrame(bool Enabled, bool Pressed, bool Hovered, int StateCount) {
-  if (!Enabled && StateCount >= 4) return 3;
-  if (Enabled && Pressed && StateCount >= 3) return 2;
-  if (Enabled && Hovered && StateCount >= 2) return 1;
-  return 0;
-}
-
 bool PointInButtonCircle(int W, int H, double X, double Y) {
   const double r = std::min(W, H) / 2.0;
   if (r <= 0) return false;
   const double cx = W / 2.0, cy = H / 2.0;
-  const int n = std::max(3, int(std::trunc(std::numbers::pi / std::acos(r / (r + 0.125)))));
+  const int n = std::max(3, int(Trunc(std::numbers::pi / std::acos(r / (r + 0.125)))));
   std::vector<double> px(n), py(n);
   for (int i = 0; i < n; ++i) {
     const double a = 2 * std::numbers::pi * i / n;
@@ -94,33 +87,39 @@ TQuorButton::TQuorButton(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
 
 TQuorButton::~TQuorButton() = default;
 
-#define QUOR_REPAINTING_SETTER(Name, Type, Field) \
-  void TQuorButton::Set##Name(Type Value) {       \
-    if (Value == Field) return;                   \
-    Field = Value;                                \
-    UpdateControlCanvas();                        \
-  }
-QUOR_REPAINTING_SETTER(Alignment, TAlignment, FAlignment)
-QUOR_REPAINTING_SETTER(Reflect, bool, FReflect)
-QUOR_REPAINTING_SETTER(Checked, bool, FChecked)
-QUOR_REPAINTING_SETTER(WordBreak, bool, FWordBreak)
-QUOR_REPAINTING_SETTER(ShowAccelChar, bool, FShowAccelChar)
-QUOR_REPAINTING_SETTER(AcceptColorManager, bool, FAcceptColorManager)
-#undef QUOR_REPAINTING_SETTER
-
-#define QUOR_FITTING_SETTER(Name, Type, Field) \
-  void TQuorButton::Set##Name(Type Value) {    \
-    if (Value == Field) return;                \
-    Field = Value;                             \
-    DoAutoFit();                               \
-    UpdateControlCanvas();                     \
-  }
-QUOR_FITTING_SETTER(Layout, TQuorUILayout, FLayout)
-QUOR_FITTING_SETTER(Margin, int, FMargin)
-QUOR_FITTING_SETTER(Spacing, int, FSpacing)
-QUOR_FITTING_SETTER(ImageList, TQuorUIImgList*, FImageList)
-QUOR_FITTING_SETTER(ImgIndex, int, FImgIndex)
-#undef QUOR_FITTING_SETTER
+void TQuorButton::SetAlignment(TAlignment Value) {
+  StoreAndRepaint(FAlignment, Value);
+}
+void TQuorButton::SetReflect(bool Value) {
+  StoreAndRepaint(FReflect, Value);
+}
+void TQuorButton::SetChecked(bool Value) {
+  StoreAndRepaint(FChecked, Value);
+}
+void TQuorButton::SetWordBreak(bool Value) {
+  StoreAndRepaint(FWordBreak, Value);
+}
+void TQuorButton::SetShowAccelChar(bool Value) {
+  StoreAndRepaint(FShowAccelChar, Value);
+}
+void TQuorButton::SetAcceptColorManager(bool Value) {
+  StoreAndRepaint(FAcceptColorManager, Value);
+}
+void TQuorButton::SetLayout(TQuorUILayout Value) {
+  StoreAndRepaint(FLayout, Value, [this] { DoAutoFit(); });
+}
+void TQuorButton::SetMargin(int Value) {
+  StoreAndRepaint(FMargin, Value, [this] { DoAutoFit(); });
+}
+void TQuorButton::SetSpacing(int Value) {
+  StoreAndRepaint(FSpacing, Value, [this] { DoAutoFit(); });
+}
+void TQuorButton::SetImageList(TQuorUIImgList* Value) {
+  StoreAndRepaint(FImageList, Value, [this] { DoAutoFit(); });
+}
+void TQuorButton::SetImgIndex(int Value) {
+  StoreAndRepaint(FImgIndex, Value, [this] { DoAutoFit(); });
+}
 
 void TQuorButton::SetReflectValue(int Value) {
   Value = std::clamp(Value, 100, 200);
@@ -147,7 +146,7 @@ void TQuorButton::SetAutoHint(bool Value) {
   if (Value == FAutoHint) return;
   FAutoHint = Value;
   if (Value) {
-    if (FCut && !FSavedHint.Saved()) FSavedHint.Update(*this, true);
+    if (!FSavedHint.Saved() && CaptionCut()) FSavedHint.Update(*this, true);
   } else {
     // The caption stops being the hint: the hint from before comes back,
     // an empty one included.
@@ -185,7 +184,7 @@ void TQuorButton::Loaded() {
   const double ratio = FBadge.Font().PixelsPerInch / 96.0;
   if (ratio > 1 && GetDfactor() > 1) {
     TFont f = FBadge.Font();
-    f.SetSize(int(std::trunc(ratio * f.Size())));
+    f.SetSize(int(Trunc(ratio * f.Size())));
     FBadge.SetFont(f);
   }
   DoAutoFit();
@@ -206,6 +205,8 @@ void TQuorButton::WndProc(TMessage& Message) {
     FEffect.Drop();
     DoAutoFit();
   }
+  // A disabled tab is no longer the selected one of its group.
+  if (Message.Msg == CM_ENABLEDCHANGED && !Enabled() && FBtnStatus == bsSelect) FBtnStatus = bsDisable;
   TQuorUIGraphicControl::WndProc(Message);
 }
 
@@ -317,24 +318,7 @@ TFont TQuorButton::StateFont(TQuorUIBtnStatus Status) const {
   TFont f = Font();
   TQuorColorManager* cm = GetColorManager();
   if (FAcceptColorManager && cm) {
-    TQuorBtnFontColor* c = cm->Font()->Btn();
-    switch (Status) {
-      case bsDisable:
-        f.Color = c->GetDisable();
-        break;
-      case bsSelect:
-        f.Color = c->GetSelect();
-        break;
-      case bsDown:
-        f.Color = c->GetDown();
-        break;
-      case bsOver:
-        f.Color = c->GetOver();
-        break;
-      case bsNormal:
-        f.Color = c->GetNormal();
-        break;
-    }
+    f.Color = StateColor(*cm->Font()->Btn(), Status);
   } else if (!Enabled()) {
     f.Color = clGray;
   }
@@ -367,26 +351,7 @@ void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuo
   }
   TColor fill = Color();
   TQuorColorManager* cm = GetColorManager();
-  if (cm) {
-    TQuorBtnColor* c = cm->Btn();
-    switch (Status) {
-      case bsNormal:
-        fill = c->GetNormal();
-        break;
-      case bsOver:
-        fill = c->GetOver();
-        break;
-      case bsDown:
-        fill = c->GetDown();
-        break;
-      case bsDisable:
-        fill = c->GetDisable();
-        break;
-      case bsSelect:
-        fill = c->GetSelect();
-        break;
-    }
-  }
+  if (cm) fill = StateColor(*cm->Btn(), Status);
   if (OnColorSelect) OnColorSelect(this, fill);
   if (fill == clNone) return;
   TColor border = GetBorderColor();
@@ -405,52 +370,52 @@ void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuo
   }
 }
 
-bool TQuorButton::MakeGlyph(uint8_t A, bool Pressed, bool Hovered) {
+TSize TQuorButton::GlyphSize() const {
   if (FImageList && FImgIndex >= 0 && FImgIndex < FImageList->Count()) {
     if (GetDfactor() > 1) FImageList->SetDfactor(GetDfactor());
-    FGlyph.SetSize(FImageList->Width(), FImageList->Height());
-    FGlyph.Clear(0);
+    return {FImageList->Width(), FImageList->Height()};
+  }
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph()))
+    return {GetValueByDPI(int(item->DefWidth)), GetValueByDPI(int(item->DefHeight))};
+  return {0, 0};
+}
+
+void TQuorButton::MakeGlyph(uint8_t A, TQuorUIBtnStatus Status) {
+  const TSize size = GlyphSize();
+  FGlyph.SetSize(size.cx, size.cy);
+  FGlyph.Clear(0);
+  if (FImageList && FImgIndex >= 0 && FImgIndex < FImageList->Count()) {
     FImageList->Draw(FGlyph, 0, 0, FImgIndex, Enabled());
-    return !FGlyph.Empty();
+    return;
   }
   TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph());
-  if (!item) return false;
-  FGlyph.SetSize(GetValueByDPI(int(item->DefWidth)), GetValueByDPI(int(item->DefHeight)));
-  FGlyph.Clear(0);
-  if (FGlyph.Empty()) return false;
+  if (!item || FGlyph.Empty()) return;
   item->SetAlpha(A);
   const int states = std::max<int>(1, item->StateCount);
   const TRect src = item->GetDPIRect();
   if (states == 1) {
     FGlyph.Draw(FGlyph.BoundsRect(), src, *item->GetBmp());
   } else {
+    // A glyph strip longer than four frames still shows its disabled frame.
+    const bool enabled = Status != bsDisable;
     DrawStateFrameRect32(FGlyph, *item->GetBmp(), std::max(1, src.Width() / states), FGlyph.BoundsRect(), src,
-                         ButtonGlyphFrame(Enabled(), Pressed, Hovered, states));
+                         StateFrameIndex(!enabled, Status == bsDown || Status == bsSelect, Status == bsOver,
+                                         std::min(states, 4)));
   }
-  return true;
 }
 
-void TQuorButton::ClearCut() {
-  FCut = false;
-  if (FAutoHint) FSavedHint.Restore(*this);
-}
-
-void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
-  const TQuorUIBtnStatus status = CurrentStatus();
-  if (FBtnStatus != bsSelect || status == bsDisable) FBtnStatus = status;
-  DrawBackground(Dst, R, A, status);
-
-  const bool pressed = status == bsDown;
-  const bool hasGlyph = MakeGlyph(A, pressed || status == bsSelect, status == bsOver);
-  FImgRect = {-1, -1, -1, -1};
-  const int W = Width(), H = Height(), M = Margin(), S = Spacing();
-  const TFont font = StateFont(status);
+TQuorButton::TPlacement TQuorButton::Place() const {
+  TPlacement P;
+  P.Status = CurrentStatus();
+  P.Font = StateFont(P.Status);
   const std::string& caption = Caption();
-  const TSize ext = caption.empty() ? TSize{0, 0} : CaptionExtent(font, caption);
-  const bool effectOn = pressed && FClickEffect;
-
-  if (hasGlyph) {
-    const int gw = FGlyph.Width(), gh = FGlyph.Height(), tw = ext.cx;
+  const TSize ext = caption.empty() ? TSize{0, 0} : CaptionExtent(P.Font, caption);
+  const TSize glyph = GlyphSize();
+  P.HasGlyph = glyph.cx > 0 && glyph.cy > 0;
+  if (P.HasGlyph) {
+    const TRect R = ClientRect();
+    const int W = Width(), H = Height(), M = Margin(), S = Spacing();
+    const int gw = glyph.cx, gh = glyph.cy, tw = ext.cx;
     const bool hasText = !caption.empty();
     int gl = R.Left + M, gt = R.Top + (H - gh) / 2;
     switch (FLayout) {
@@ -458,7 +423,7 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
         if (hasText && FAlignment == taCenter)
           gl = R.Left + (W - 2 * M - gw - tw) / 2;
         else if (hasText && FAlignment == taRightJustify)
-          gl = R.Right - (gw + S + tw + M) - (pressed ? 1 : 0);
+          gl = R.Right - (gw + S + tw + M) - (P.Status == bsDown ? 1 : 0);
         gl = std::max(gl, R.Left + M);
         break;
       case wlGlphyTop:
@@ -480,89 +445,32 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
                        : R.Left + (W - gw) / 2;
         break;
     }
-    FImgRect = {gl - R.Left, gt - R.Top, gl - R.Left + gw, gt - R.Top + gh};
-    int dl = gl + (effectOn ? 1 : 0), dt = gt + (effectOn ? 1 : 0);
-    if (OnImgDrawLeft) {
-      int v = dl - R.Left;
-      OnImgDrawLeft(this, v);
-      dl = R.Left + v;
-    }
-    TBitmap32 shown(FGlyph);
-    if (!Enabled()) GrayBitmap32(shown);
-    shown.DrawMode = dmBlend;
-    shown.CombineMode = cmMerge;
-    shown.MasterAlpha = A;
-    Dst.Draw(dl, dt, shown);
-    if (FReflect) {
-      TBitmap32 refl;
-      MakeReflection32(shown, refl, shown.BoundsRect(), FReflectValue);
-      if (!refl.Empty()) {
-        refl.DrawMode = dmBlend;
-        refl.CombineMode = cmMerge;
-        refl.MasterAlpha = A;
-        const double f = GetDfactor();
-        const int lift = f > 1 ? int(std::trunc(f * 4)) : 4;
-        const int rh = f > 1 ? int(std::trunc(refl.Height() * f)) : refl.Height();
-        Dst.Draw(TRect{dl, dt + gh - lift, dl + refl.Width(), dt + gh - lift + rh}, refl.BoundsRect(), refl);
-      }
-    }
+    P.ImgRect = {gl, gt, gl + gw, gt + gh};
   }
-  DrawCaption(Dst, R, A, status, hasGlyph);
-  DrawBadge(Dst, R);
+  if (!caption.empty()) PlaceCaption(P, ext);
+  return P;
 }
 
-void TQuorButton::DrawBadge(TBitmap32& Dst, const TRect& R) {
-  if (!FBadge.Visible() || FBadge.BoundRect().IsEmpty()) return;
-  TRect b = FBadge.BoundRect();
-  const double f = GetDfactor();
-  if (f > 1)
-    b = {int(Round(b.Left * f)), int(Round(b.Top * f)), int(Round(b.Right * f)), int(Round(b.Bottom * f))};
-  b = {b.Left + R.Left, b.Top + R.Top, b.Right + R.Left, b.Bottom + R.Top};
-  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FBadge.SkinIndex())) {
-    item->SetAlpha(FBadge.Alpha());
-    const TQuorUIRect split = item->DPISplit();
-    const TRect src = item->GetDPIRect();
-    if (split.Top < split.Bottom)
-      DrawNineSplit32(Dst, *item->GetBmp(), split, b, src);
-    else
-      DrawHSplit32(Dst, *item->GetBmp(), split, b, src);
-  } else if (FBadge.RoundValue() != 0) {
-    DrawRoundRect32(Dst, b, clNone, FBadge.RoundValue(), FBadge.Color(), FBadge.Alpha());
-  } else {
-    DrawRect32(Dst, b, FBadge.Color(), true, FBadge.Alpha());
-  }
-  if (!FBadge.Text().empty()) {
-    TFont font = FBadge.Font();
-    DrawText32(Dst, &font, b, FBadge.Text(), DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-  }
-}
-
-void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status,
-                              bool HasGlyph) {
-  const std::string& caption = Caption();
-  if (caption.empty()) {
-    FStrRect = {0, 0, 0, 0};
-    return;
-  }
-  const int W = Width(), H = Height(), M = Margin(), S = Spacing();
-  const TFont font = StateFont(Status);
-  const TSize ext = CaptionExtent(font, caption);
-  const int cx = ext.cx, cy = ext.cy;
+void TQuorButton::PlaceCaption(TPlacement& P, TSize Ext) const {
+  const TRect R = ClientRect();
+  const int H = Height(), M = Margin(), S = Spacing();
+  const int cx = Ext.cx, cy = Ext.cy;
   int ox = 0, oy = 0;
-  if (OnCaptionOffset) OnCaptionOffset(this, ox, oy);
+  if (OnCaptionOffset) OnCaptionOffset(const_cast<TQuorButton*>(this), ox, oy);
   unsigned flags = DT_END_ELLIPSIS;
   flags |= FAlignment == taLeftJustify ? DT_LEFT : FAlignment == taRightJustify ? DT_RIGHT : DT_CENTER;
   if (FWordBreak) flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  // ShowAccelChar means "show '&' as typed", the reverse of the flag's sense: no prefixes then.
   if (FShowAccelChar) flags |= DT_NOPREFIX;
+  P.Flags = flags;
 
   TRect tr;
-  bool cut = false;
-  const TRect g{FImgRect.Left + R.Left, FImgRect.Top + R.Top, FImgRect.Right + R.Left,
-                FImgRect.Bottom + R.Top};
+  const TRect& g = P.ImgRect;
+  const bool hasGlyph = P.HasGlyph;
   // Places the text, h high, by the layout; true when it had to be clamped.
   auto place = [&](int h, int w) {
     bool clamped = false;
-    if (!HasGlyph) {
+    if (!hasGlyph) {
       tr = {R.Left + ox + M, 0, R.Right - M, 0};
       tr.Top = R.Top + M + oy + (H - h - 2 * M) / 2;
       tr.Bottom = tr.Top + h;
@@ -598,42 +506,113 @@ void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUI
     }
     return clamped;
   };
-  cut = place(cy, cx);
-  if (!HasGlyph || FLayout == wlGlphyTop || FLayout == wlGlphyBottom) cut = cut || tr.Width() < cx;
-  FCut = cut;
-  if (FCut && FWordBreak) {
-    ClearCut();
+  bool cut = place(cy, cx);
+  if (!hasGlyph || FLayout == wlGlphyTop || FLayout == wlGlphyBottom) cut = cut || tr.Width() < cx;
+  if (cut && FWordBreak) {
+    // Wrapped, the caption is cut again only where the margins clamp it.
+    cut = false;
     const int width = std::max(0, tr.Width());
-    const TSize wrapped = WrappedExtent(font, caption, width, flags & DT_NOPREFIX);
-    if (!HasGlyph) {
+    const TSize wrapped = WrappedExtent(P.Font, Caption(), width, flags & DT_NOPREFIX);
+    if (!hasGlyph) {
       int top = R.Top + (H - wrapped.cy) / 2;
-      if (top < R.Top + M) top = R.Top + M, FCut = true;
+      if (top < R.Top + M) top = R.Top + M, cut = true;
       int bottom = top + wrapped.cy;
-      if (bottom > R.Bottom - M) bottom = R.Bottom - M, FCut = true;
+      if (bottom > R.Bottom - M) bottom = R.Bottom - M, cut = true;
       tr.Top = top;
       tr.Bottom = bottom;
     } else {
       place(wrapped.cy, width);
-      if (tr.Top < R.Top + M) tr.Top = R.Top + M, FCut = true;
-      if (tr.Bottom > R.Bottom - M) tr.Bottom = R.Bottom - M, FCut = true;
+      if (tr.Top < R.Top + M) tr.Top = R.Top + M, cut = true;
+      if (tr.Bottom > R.Bottom - M) tr.Bottom = R.Bottom - M, cut = true;
     }
   }
-  if (Status == bsDown && FClickEffect) tr = {tr.Left + 1, tr.Top + 1, tr.Right + 1, tr.Bottom + 1};
-  FStrRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
+  if (P.Status == bsDown && FClickEffect) tr = Shifted(tr, 1, 1);
+  P.StrRect = tr;
+  P.Cut = cut;
+}
 
-  const bool drawn = FEffect.Draw(Dst, font, caption, A, [&](const TBitmap32& rendering) {
-    int x = tr.Left;
-    if (FAlignment == taRightJustify)
-      x = tr.Right - rendering.Width();
-    else if (FAlignment == taCenter)
-      x = tr.Left + (tr.Width() - rendering.Width()) / 2;
-    return TPoint{x, tr.Top};
-  });
-  if (!drawn) {
-    TRect r = tr;
-    DrawText32(Dst, &font, r, caption, flags);
+void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
+  const TPlacement P = Place();
+  DrawBackground(Dst, R, A, P.Status);
+  if (P.HasGlyph) DrawGlyph(Dst, R, A, P);
+  DrawCaption(Dst, R, A, P);
+  DrawBadge(Dst, R);
+}
+
+void TQuorButton::DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, const TPlacement& P) {
+  MakeGlyph(A, P.Status);
+  if (FGlyph.Empty()) return;
+  const int press = P.Status == bsDown && FClickEffect ? 1 : 0;
+  int dl = R.Left + P.ImgRect.Left + press, dt = R.Top + P.ImgRect.Top + press;
+  if (OnImgDrawLeft) {
+    int v = dl - R.Left;
+    OnImgDrawLeft(this, v);
+    dl = R.Left + v;
   }
-  if (FAutoHint) FSavedHint.Update(*this, FCut);
+  TBitmap32 shown(FGlyph);
+  if (!Enabled()) GrayBitmap32(shown);
+  shown.DrawMode = dmBlend;
+  shown.CombineMode = cmMerge;
+  shown.MasterAlpha = A;
+  Dst.Draw(dl, dt, shown);
+  if (!FReflect) return;
+  TBitmap32 refl;
+  MakeReflection32(shown, refl, shown.BoundsRect(), FReflectValue);
+  if (refl.Empty()) return;
+  refl.DrawMode = dmBlend;
+  refl.CombineMode = cmMerge;
+  refl.MasterAlpha = A;
+  const double f = GetDfactor();
+  const int gh = P.ImgRect.Height();
+  const int lift = f > 1 ? int(Trunc(f * 4)) : 4;
+  const int rh = f > 1 ? int(Trunc(refl.Height() * f)) : refl.Height();
+  Dst.Draw(TRect{dl, dt + gh - lift, dl + refl.Width(), dt + gh - lift + rh}, refl.BoundsRect(), refl);
+}
+
+void TQuorButton::DrawBadge(TBitmap32& Dst, const TRect& R) {
+  if (!FBadge.Visible() || FBadge.BoundRect().IsEmpty()) return;
+  TRect b = FBadge.BoundRect();
+  const double f = GetDfactor();
+  if (f > 1)
+    b = {int(Round(b.Left * f)), int(Round(b.Top * f)), int(Round(b.Right * f)), int(Round(b.Bottom * f))};
+  b = Shifted(b, R.Left, R.Top);
+  if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FBadge.SkinIndex())) {
+    item->SetAlpha(FBadge.Alpha());
+    const TQuorUIRect split = item->DPISplit();
+    const TRect src = item->GetDPIRect();
+    if (split.Top < split.Bottom)
+      DrawNineSplit32(Dst, *item->GetBmp(), split, b, src);
+    else
+      DrawHSplit32(Dst, *item->GetBmp(), split, b, src);
+  } else if (FBadge.RoundValue() != 0) {
+    DrawRoundRect32(Dst, b, clNone, FBadge.RoundValue(), FBadge.Color(), FBadge.Alpha());
+  } else {
+    DrawRect32(Dst, b, FBadge.Color(), true, FBadge.Alpha());
+  }
+  if (!FBadge.Text().empty()) {
+    TFont font = FBadge.Font();
+    DrawText32(Dst, &font, b, FBadge.Text(), DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
+}
+
+void TQuorButton::DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, const TPlacement& P) {
+  const std::string& caption = Caption();
+  if (!caption.empty()) {
+    const TRect tr = Shifted(P.StrRect, R.Left, R.Top);
+    const bool drawn = FEffect.Draw(Dst, P.Font, caption, A, [&](const TBitmap32& rendering) {
+      int x = tr.Left;
+      if (FAlignment == taRightJustify)
+        x = tr.Right - rendering.Width();
+      else if (FAlignment == taCenter)
+        x = tr.Left + (tr.Width() - rendering.Width()) / 2;
+      return TPoint{x, tr.Top};
+    });
+    if (!drawn) {
+      TRect r = tr;
+      DrawText32(Dst, &P.Font, r, caption, P.Flags);
+    }
+    if (FAutoHint) FSavedHint.Update(*this, P.Cut);
+  }
 }
 
 void TQuorButton::DoAutoFit() {

@@ -36,8 +36,6 @@ class TQuorBtnSkinSet {
 // The frame of a background state strip for a status (StateCount frames),
 // before OnGetSkinIndex. Never beyond the strip's last frame.
 int ButtonSkinFrame(TQuorUIBtnStatus Status, int StateCount);
-// The frame of a glyph state strip.
-int ButtonGlyphFrame(bool Enabled, bool Pressed, bool Hovered, int StateCount);
 // Whether (X, Y) lies in the circle inscribed in a W x H rectangle, tested on
 // the polygon the circle is drawn as.
 bool PointInButtonCircle(int W, int H, double X, double Y);
@@ -70,7 +68,8 @@ class TQuorButton : public TQuorUIGraphicControl {
   int ImgIndex() const { return FImgIndex; }
   void SetImgIndex(int Value);
   TQuorBtnSkinSet* SkinSet() { return &FSkinSet; }
-  TQuorUIBtnStatus BtnStatus() const { return FBtnStatus; }
+  // The visual state now: disabled, selected (a tab), pressed, hovered or normal.
+  TQuorUIBtnStatus BtnStatus() const { return CurrentStatus(); }
   void SetBtnStatus(TQuorUIBtnStatus Value);
   bool ButtonTab() const { return FButtonTab; }
   void SetButtonTab(bool Value) { FButtonTab = Value; }
@@ -103,9 +102,12 @@ class TQuorButton : public TQuorUIGraphicControl {
   TQuorBadge* Badge() { return &FBadge; }
 
   std::string UserStr;
-  TRect StrRect() const { return FStrRect; }
-  TRect imgrect() const { return FImgRect; }
-  bool CaptionCut() const { return FCut; }
+  // The caption's and the glyph's rectangles for the button as it is now,
+  // relative to the control; painting draws exactly there. imgrect is
+  // (-1, -1, -1, -1) without a glyph.
+  TRect StrRect() const { return Place().StrRect; }
+  TRect imgrect() const { return Place().ImgRect; }
+  bool CaptionCut() const { return Place().Cut; }
   int EffectRenders() const { return FEffect.Renders(); }
   // The repeat timer (nullptr before the first repeat).
   TTimer* RepeatTimer() const { return FRepeat ? &FRepeat->Timer() : nullptr; }
@@ -141,6 +143,21 @@ class TQuorButton : public TQuorUIGraphicControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
+  // Where glyph and caption go for the current state, size, caption and font,
+  // relative to the control; worked out afresh for painting and for queries alike.
+  struct TPlacement {
+    TQuorUIBtnStatus Status = bsNormal;
+    TFont Font;
+    bool HasGlyph = false;
+    TRect ImgRect{-1, -1, -1, -1};
+    TRect StrRect{0, 0, 0, 0};
+    unsigned Flags = 0;
+    bool Cut = false;
+  };
+  TPlacement Place() const;
+  void PlaceCaption(TPlacement& P, TSize Ext) const;
+  TSize GlyphSize() const;
+
   bool HotPoint(int X, int Y) const;
   void SelectTab();
   void DeselectGroup();
@@ -150,10 +167,10 @@ class TQuorButton : public TQuorUIGraphicControl {
   TQuorUIBtnStatus CurrentStatus() const;
   TFont StateFont(TQuorUIBtnStatus Status) const;
   void DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status);
-  bool MakeGlyph(uint8_t A, bool Pressed, bool Hovered);
-  void DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status, bool HasGlyph);
+  void MakeGlyph(uint8_t A, TQuorUIBtnStatus Status);
+  void DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, const TPlacement& P);
+  void DrawCaption(TBitmap32& Dst, const TRect& R, uint8_t A, const TPlacement& P);
   void DrawBadge(TBitmap32& Dst, const TRect& R);
-  void ClearCut();
 
   TQuorBtnSkinSet FSkinSet{this};
   TAlignment FAlignment = taCenter;
@@ -162,6 +179,8 @@ class TQuorButton : public TQuorUIGraphicControl {
   int FSpacing = 2;
   TQuorUIImgList* FImageList = nullptr;
   int FImgIndex = -1;
+  // As set; only bsSelect (a selected tab) outlasts the mouse, and being
+  // disabled drops it.
   TQuorUIBtnStatus FBtnStatus = bsNormal;
   bool FButtonTab = false;
   int FGroupIndex = -1;
@@ -178,9 +197,6 @@ class TQuorButton : public TQuorUIGraphicControl {
 
   TQuorBadge FBadge;
   TBitmap32 FGlyph;
-  TRect FStrRect{0, 0, 0, 0};
-  TRect FImgRect{-1, -1, -1, -1};
-  bool FCut = false;
   SavedHint FSavedHint;
   CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
   std::unique_ptr<QuorAutoRepeat> FRepeat;

@@ -61,20 +61,24 @@ void TQuorCheckBox::UncheckGroup() {
   }
 }
 
-#define QUOR_SETTER(Name, Type, Field, Fit)   \
-  void TQuorCheckBox::Set##Name(Type Value) { \
-    if (Value == Field) return;               \
-    Field = Value;                            \
-    if (Fit) DoAutoFit();                     \
-    UpdateControlCanvas();                    \
-  }
-QUOR_SETTER(RadioItem, bool, FRadioItem, false)
-QUOR_SETTER(AcceptColorManager, bool, FAcceptColorManager, false)
-QUOR_SETTER(ShowAccelChar, bool, FShowAccelChar, false)
-QUOR_SETTER(WordBreak, bool, FWordBreak, true)
-QUOR_SETTER(Margin, int, FMargin, true)
-QUOR_SETTER(MarginTxt, int, FMarginTxt, true)
-#undef QUOR_SETTER
+void TQuorCheckBox::SetRadioItem(bool Value) {
+  StoreAndRepaint(FRadioItem, Value);
+}
+void TQuorCheckBox::SetAcceptColorManager(bool Value) {
+  StoreAndRepaint(FAcceptColorManager, Value);
+}
+void TQuorCheckBox::SetShowAccelChar(bool Value) {
+  StoreAndRepaint(FShowAccelChar, Value);
+}
+void TQuorCheckBox::SetWordBreak(bool Value) {
+  StoreAndRepaint(FWordBreak, Value, [this] { DoAutoFit(); });
+}
+void TQuorCheckBox::SetMargin(int Value) {
+  StoreAndRepaint(FMargin, Value, [this] { DoAutoFit(); });
+}
+void TQuorCheckBox::SetMarginTxt(int Value) {
+  StoreAndRepaint(FMarginTxt, Value, [this] { DoAutoFit(); });
+}
 
 void TQuorCheckBox::SetAutoHint(bool Value) {
   if (Value == FAutoHint) return;
@@ -120,11 +124,7 @@ TFont TQuorCheckBox::StateFont() const {
   TFont f = Font();
   TQuorColorManager* cm = GetColorManager();
   if (FAcceptColorManager && cm) {
-    TQuorBaseColor* c = cm->Font()->Common();
-    f.Color = !Enabled()      ? c->GetDisable()
-              : IsMouseDown() ? c->GetDown()
-              : IsMouseOver() ? c->GetOver()
-                              : c->GetNormal();
+    f.Color = StateColor(*cm->Font()->Common(), !Enabled(), IsMouseDown(), IsMouseOver());
   } else if (!Enabled()) {
     f.Color = clGray;
   }
@@ -139,12 +139,50 @@ TSize TQuorCheckBox::MarkSize() const {
   return {s, s};
 }
 
-void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
+TQuorCheckBox::TPlacement TQuorCheckBox::Place() const {
+  TPlacement P;
   const int M = Margin(), H = Height();
-  const bool enabled = Enabled(), pressed = IsMouseDown(), hovered = IsMouseOver();
   const TSize mark = MarkSize();
-  const TRect mr{R.Left + M, R.Top + (H - mark.cy) / 2, R.Left + M + mark.cx,
-                 R.Top + (H - mark.cy) / 2 + mark.cy};
+  const int markTop = (H - mark.cy) / 2;
+  P.MarkRect = {M, markTop, M + mark.cx, markTop + mark.cy};
+  int start = mark.cx;
+  if (TQuorSkinItem* pic = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
+    const int gw = GetValueByDPI(int(pic->DefWidth)), gh = GetValueByDPI(int(pic->DefHeight));
+    const int gl = 2 * M + mark.cx, gt = (H - gh) / 2;
+    P.PictureRect = {gl, gt, gl + gw, gt + gh};
+    start += gw + 2 * M;
+  }
+  const std::string& caption = Caption();
+  if (caption.empty()) return P;
+  P.Font = StateFont();
+  const TSize ext = CaptionExtent(P.Font, caption);
+  TRect tr{M + start + MarginTxt(), M, Width() - M, H - M};
+  P.Cut = tr.Width() < ext.cx;
+  unsigned flags = DT_END_ELLIPSIS;
+  // ShowAccelChar means "show '&' as typed", the reverse of the flag's sense: no prefixes then.
+  if (FShowAccelChar) flags |= DT_NOPREFIX;
+  if (!FWordBreak) flags |= DT_SINGLELINE | DT_VCENTER;
+  if (FWordBreak && P.Cut) {
+    // Wrapped, the caption is cut again only where the margins clamp it.
+    P.Cut = false;
+    const TSize wrapped = WrappedExtent(P.Font, caption, tr.Width(), flags & DT_NOPREFIX);
+    int top = (H - wrapped.cy) / 2;
+    if (top < M) top = M, P.Cut = true;
+    int bottom = top + wrapped.cy;
+    if (bottom > H - M) bottom = H - M, P.Cut = true;
+    tr.Top = top;
+    tr.Bottom = bottom;
+    flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  }
+  P.TextRect = tr;
+  P.Flags = flags;
+  return P;
+}
+
+void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
+  const TPlacement P = Place();
+  const bool enabled = Enabled(), pressed = IsMouseDown(), hovered = IsMouseOver();
+  const TRect mr = Shifted(P.MarkRect, R.Left, R.Top);
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Check())) {
     item->SetAlpha(A);
     const int states = std::max<int>(1, item->StateCount), images = std::max<int>(1, item->ImgCount);
@@ -165,17 +203,11 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     }
   } else {
     TColor c = clBlack;
-    if (TQuorColorManager* cm = GetColorManager()) {
-      TQuorCheckColor* k = cm->Check();
-      c = !enabled ? k->GetDisable() : pressed ? k->GetDown() : hovered ? k->GetOver() : k->GetNormal();
-    }
+    if (TQuorColorManager* cm = GetColorManager()) c = StateColor(*cm->Check(), !enabled, pressed, hovered);
     if (c != clNone) {
       if (FRadioItem) {
         DrawCircle32(Dst, mr, c, false, A, 2);
-        if (FChecked) {
-          const int qx = mr.Width() / 4, qy = mr.Height() / 4;
-          DrawCircle32(Dst, TRect{mr.Left + qx, mr.Top + qy, mr.Right - qx, mr.Bottom - qy}, c, true, A);
-        }
+        if (FChecked) DrawCircle32(Dst, Inset(mr, mr.Width() / 4, mr.Height() / 4), c, true, A);
       } else {
         DrawRect32(Dst, mr, c, false, A, 1);
         if (FChecked) DrawCheckMark32(Dst, mr, c, GetDfactor(), A);
@@ -183,48 +215,22 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     }
   }
 
-  int start = mark.cx;
   if (TQuorSkinItem* pic = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
     pic->SetAlpha(A);
-    const int gw = GetValueByDPI(int(pic->DefWidth)), gh = GetValueByDPI(int(pic->DefHeight));
-    const int gl = R.Left + 2 * M + mark.cx, gt = R.Top + (H - gh) / 2;
-    Dst.Draw(TRect{gl, gt, gl + gw, gt + gh}, pic->GetDPIRect(), *pic->GetBmp());
-    start += gw + 2 * M;
+    Dst.Draw(Shifted(P.PictureRect, R.Left, R.Top), pic->GetDPIRect(), *pic->GetBmp());
   }
 
   const std::string& caption = Caption();
-  if (caption.empty()) {
-    FCut = false;
-    return;
-  }
-  const TFont font = StateFont();
-  const TSize ext = CaptionExtent(font, caption);
-  TRect tr{R.Left + M + start + MarginTxt(), R.Top + M, R.Left + Width() - M, R.Top + H - M};
-  FCut = tr.Width() < ext.cx;
-  unsigned flags = DT_END_ELLIPSIS;
-  if (FShowAccelChar) flags |= DT_NOPREFIX;
-  if (!FWordBreak) flags |= DT_SINGLELINE | DT_VCENTER;
-  if (FWordBreak && FCut) {
-    FCut = false;
-    if (FAutoHint) FSavedHint.Restore(*this);
-    const TSize wrapped = WrappedExtent(font, caption, tr.Width(), flags & DT_NOPREFIX);
-    int top = (H - wrapped.cy) / 2;
-    if (top < M) top = M, FCut = true;
-    int bottom = top + wrapped.cy;
-    if (bottom > H - M) bottom = H - M, FCut = true;
-    tr.Top = R.Top + top;
-    tr.Bottom = R.Top + bottom;
-    flags |= DT_WORDBREAK | DT_EDITCONTROL;
-  }
-  FTextRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
-  const bool drawn = FEffect.Draw(Dst, font, caption, A, [&](const TBitmap32& rendering) {
+  if (caption.empty()) return;
+  const TRect tr = Shifted(P.TextRect, R.Left, R.Top);
+  const bool drawn = FEffect.Draw(Dst, P.Font, caption, A, [&](const TBitmap32& rendering) {
     return TPoint{tr.Left, R.Top + (R.Height() - rendering.Height()) / 2 + rendering.Height() % 2};
   });
   if (!drawn) {
     TRect r = tr;
-    DrawText32(Dst, &font, r, caption, flags);
+    DrawText32(Dst, &P.Font, r, caption, P.Flags);
   }
-  if (FAutoHint) FSavedHint.Update(*this, FCut);
+  if (FAutoHint) FSavedHint.Update(*this, P.Cut);
 }
 
 void TQuorCheckBox::DoAutoFit() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/Rounding.h"
 #include "quorui/controls/QuorCaptionEffect.h"
 #include "quorui/controls/QuorSavedHint.h"
 #include "quorui/core/QuorUIGraphicControl.h"
@@ -59,8 +60,10 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   void SetTxtEffect(TQuorUITextEffect* Value);
   TQuorCBoxSkinSet* SkinSet() { return &FSkinSet; }
 
-  bool CaptionCut() const { return FCut; }
-  TRect TextRect() const { return FTextRect; }
+  // Whether the caption is cut, and its rectangle relative to the control, for
+  // the check box as it is now; painting draws exactly there.
+  bool CaptionCut() const { return Place().Cut; }
+  TRect TextRect() const { return Place().TextRect; }
   int EffectRenders() const { return FEffect.Renders(); }
 
   TNotifyEvent OnChange;
@@ -79,7 +82,18 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  static int64_t Round(double v) { return int64_t(v >= 0 ? v + 0.5 : v - 0.5); }
+  // Where mark, picture and caption go, relative to the control; worked out
+  // afresh for painting and for queries alike.
+  struct TPlacement {
+    TRect MarkRect;
+    TRect PictureRect;  // empty without a picture
+    TFont Font;
+    TRect TextRect{0, 0, 0, 0};
+    unsigned Flags = 0;
+    bool Cut = false;
+  };
+  TPlacement Place() const;
+
   void UncheckGroup();
   TFont StateFont() const;
   TSize MarkSize() const;
@@ -94,8 +108,6 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   bool FShowAccelChar = true;
   bool FAutoHint = true;
   bool FAcceptColorManager = true;
-  bool FCut = false;
-  TRect FTextRect{0, 0, 0, 0};
   SavedHint FSavedHint;
   CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
 };

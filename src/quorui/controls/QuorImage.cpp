@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/base/Rounding.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/controls/QuorSkinLookup.h"
 #include "quorui/core/QuorSVG.h"
@@ -79,15 +80,11 @@ void TQuorImage::SetAutoFit(bool Value) {
 }
 
 void TQuorImage::SetCenter(bool Value) {
-  if (Value == FCenter) return;
-  FCenter = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FCenter, Value);
 }
 
 void TQuorImage::SetStretch(bool Value) {
-  if (Value == FStretch) return;
-  FStretch = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FStretch, Value);
 }
 
 void TQuorImage::SetGraphicFile(const std::string& Value) {
@@ -227,7 +224,7 @@ void TQuorImage::DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const 
 
 void TQuorImage::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   const double f = GetDfactor();
-  auto scaled = [f](int v) { return f > 1 ? int(v * f + 0.5) : v; };
+  auto scaled = [f](int v) { return f > 1 ? int(Round(v * f)) : v; };
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Graph())) {
     item->SetAlpha(A);
     const int w = scaled(int(item->DefWidth)), h = scaled(int(item->DefHeight));

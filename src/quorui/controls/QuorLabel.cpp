@@ -24,47 +24,25 @@ TQuorLabel::TQuorLabel(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
 }
 
 void TQuorLabel::SetAlignment(TAlignment Value) {
-  if (Value == FAlignment) return;
-  FAlignment = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FAlignment, Value);
 }
-
 void TQuorLabel::SetVertAlignment(TVerticalAlignment Value) {
-  if (Value == FVertAlignment) return;
-  FVertAlignment = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FVertAlignment, Value);
 }
-
 void TQuorLabel::SetMargin(int Value) {
-  if (Value == FMargin) return;
-  FMargin = Value;
-  DoAutoFit();
-  UpdateControlCanvas();
+  StoreAndRepaint(FMargin, Value, [this] { DoAutoFit(); });
 }
-
 void TQuorLabel::SetImgIndex(int Value) {
-  if (Value == FImgIndex) return;
-  FImgIndex = Value;
-  DoAutoFit();
-  UpdateControlCanvas();
+  StoreAndRepaint(FImgIndex, Value, [this] { DoAutoFit(); });
 }
-
 void TQuorLabel::SetWordBreak(bool Value) {
-  if (Value == FWordBreak) return;
-  FWordBreak = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FWordBreak, Value);
 }
-
 void TQuorLabel::SetShowAccelChar(bool Value) {
-  if (Value == FShowAccelChar) return;
-  FShowAccelChar = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FShowAccelChar, Value);
 }
-
 void TQuorLabel::SetAcceptColorManager(bool Value) {
-  if (Value == FAcceptColorManager) return;
-  FAcceptColorManager = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FAcceptColorManager, Value);
 }
 
 void TQuorLabel::SetTxtEffect(TQuorUITextEffect* Value) {
@@ -114,31 +92,21 @@ TSize TQuorLabel::IconSize(int* Image) const {
 TFont TQuorLabel::StateFont() const {
   TFont f = Font();
   TQuorColorManager* cm = GetColorManager();
-  if (FAcceptColorManager && cm) {
-    TQuorBaseColor* c = cm->Font()->Common();
-    if (!Enabled())
-      f.Color = c->GetDisable();
-    else if (IsMouseDown())
-      f.Color = c->GetDown();
-    else if (IsMouseOver())
-      f.Color = c->GetOver();
-    else
-      f.Color = c->GetNormal();
-  }
+  if (FAcceptColorManager && cm)
+    f.Color = StateColor(*cm->Font()->Common(), !Enabled(), IsMouseDown(), IsMouseOver());
   if (OnFontSelect) OnFontSelect(const_cast<TQuorLabel*>(this), f);
   return f;
 }
 
-void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t AlphaValue) {
-  FIconRect = {0, 0, 0, 0};
-  if (DstBmp.Empty()) return;
+TQuorLabel::TPlacement TQuorLabel::Place() const {
+  TPlacement P;
+  const TRect R = ClientRect();
   const std::string& caption = Caption();
   const int W = Width(), H = Height(), M = Margin();
-  int image = -1;
-  const TSize icon = IconSize(&image);
+  const TSize icon = IconSize(&P.Image);
   const int iw = icon.cx, ih = icon.cy;
-  const TFont font = StateFont();
-  const TSize ext = caption.empty() ? TSize{0, 0} : CaptionExtent(font, caption);
+  P.Font = StateFont();
+  const TSize ext = caption.empty() ? TSize{0, 0} : CaptionExtent(P.Font, caption);
   const int cx = ext.cx, cy = ext.cy;
 
   int textLeft = 0, iconLeft = 0;
@@ -162,38 +130,27 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
   }
   if (iw > 0 && ih > 0) {
     const int iconTop = R.Top + M + (H - ih - 2 * M) / 2;
-    FIconRect = {iconLeft - R.Left, iconTop - R.Top, iconLeft - R.Left + iw, iconTop - R.Top + ih};
-    TQuorSkinItem* item = image >= 0 ? UsableSkinItemOf(GetSkinManager(), FSkinSet.Icon()) : nullptr;
-    if (item) {
-      item->SetAlpha(AlphaValue);
-      const TRect src = item->GetCountDPIRect(image);
-      const int states = std::max<int>(1, item->StateCount);
-      DrawStateFrameRect32(DstBmp, *item->GetBmp(), std::max(1, src.Width() / states),
-                           TRect{iconLeft, iconTop, iconLeft + iw, iconTop + ih}, src, 0);
-    }
+    P.IconRect = {iconLeft, iconTop, iconLeft + iw, iconTop + ih};
   }
-  if (caption.empty()) {
-    FCaptionRect = {0, 0, 0, 0};
-    return;
-  }
+  if (caption.empty()) return P;
 
   TRect tr{textLeft, R.Top, textLeft + cx, R.Bottom};
-  bool cut = false;
   if (tr.Left < R.Left + M) {
     tr.Left = R.Left + M;
-    cut = true;
+    P.Cut = true;
   }
   if (tr.Right > R.Right - M) {
     tr.Right = R.Right - M;
-    cut = true;
+    P.Cut = true;
   }
   unsigned flags = DT_END_ELLIPSIS;
   if (FWordBreak) flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  // ShowAccelChar means "show '&' as typed", the reverse of the flag's sense: no prefixes then.
   if (FShowAccelChar) flags |= DT_NOPREFIX;
   int height = cy;
-  if (cut && FWordBreak) {
-    const TSize wrapped = WrappedExtent(font, caption, R.Width(), flags & DT_NOPREFIX);
-    if (wrapped.cy < H) cut = false;
+  if (P.Cut && FWordBreak) {
+    const TSize wrapped = WrappedExtent(P.Font, caption, R.Width(), flags & DT_NOPREFIX);
+    if (wrapped.cy < H) P.Cut = false;
     height = wrapped.cy;
     tr.Left = R.Left;
     tr.Right = R.Right;
@@ -216,13 +173,32 @@ void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t Alph
   tr.Bottom = tr.Top + height;
   tr.Top = std::max(tr.Top, R.Top);
   tr.Bottom = std::min(tr.Bottom, R.Bottom);
-  FCaptionRect = {tr.Left - R.Left, tr.Top - R.Top, tr.Right - R.Left, tr.Bottom - R.Top};
+  P.CaptionRect = tr;
+  P.Flags = flags;
+  return P;
+}
 
-  if (!FEffect.Draw(DstBmp, font, caption, AlphaValue, [&](const TBitmap32&) {
+void TQuorLabel::DrawControlRect(TBitmap32& DstBmp, const TRect& R, uint8_t AlphaValue) {
+  if (DstBmp.Empty()) return;
+  const TPlacement P = Place();
+  if (TQuorSkinItem* item = P.Image >= 0 && !P.IconRect.IsEmpty()
+                                ? UsableSkinItemOf(GetSkinManager(), FSkinSet.Icon())
+                                : nullptr) {
+    item->SetAlpha(AlphaValue);
+    const TRect src = item->GetCountDPIRect(P.Image);
+    const int states = std::max<int>(1, item->StateCount);
+    DrawStateFrameRect32(DstBmp, *item->GetBmp(), std::max(1, src.Width() / states),
+                         Shifted(P.IconRect, R.Left, R.Top), src, 0);
+  }
+  const std::string& caption = Caption();
+  if (caption.empty()) return;
+  const bool cut = P.Cut;
+  const TRect tr = Shifted(P.CaptionRect, R.Left, R.Top);
+  if (!FEffect.Draw(DstBmp, P.Font, caption, AlphaValue, [&](const TBitmap32&) {
         return TPoint{tr.Left, tr.Top};
       })) {
     TRect r = tr;
-    DrawText32(DstBmp, &font, r, caption, flags);
+    DrawText32(DstBmp, &P.Font, r, caption, P.Flags);
   }
 
   // The label's own hint follows its caption; a hint set by anyone else stays.

@@ -49,12 +49,15 @@ class TQuorLabel : public TQuorUIGraphicControl {
   void SetAutoFit(bool Value) override;
   void SetLabelAutoSize(bool Value);
 
-  // The caption's rectangle of the last paint, relative to the control.
-  TRect CaptionRect() const { return FCaptionRect; }
+  // The caption's rectangle for the label as it is now, relative to the
+  // control; painting draws exactly there.
+  TRect CaptionRect() const { return Place().CaptionRect; }
   // The icon's size and image for the current settings (0 x 0: no icon).
   TSize IconSize(int* Image = nullptr) const;
-  // The icon's rectangle of the last paint, relative to the control (empty: none drawn).
-  TRect IconRect() const { return FIconRect; }
+  // The icon's rectangle, relative to the control ((0, 0, 0, 0): no icon).
+  TRect IconRect() const { return Place().IconRect; }
+  // Whether the caption does not fit (and so is shown as the hint).
+  bool CaptionCut() const { return Place().Cut; }
   int EffectRenders() const { return FEffect.Renders(); }
 
   TQuorFontEvent OnFontSelect;
@@ -67,6 +70,17 @@ class TQuorLabel : public TQuorUIGraphicControl {
 
  protected:
  private:
+  // Where icon and caption go, relative to the control; worked out afresh for
+  // painting and for queries alike.
+  struct TPlacement {
+    TRect IconRect{0, 0, 0, 0};
+    int Image = -1;  // the icon item's image shown in IconRect, -1 for none
+    TFont Font;
+    TRect CaptionRect{0, 0, 0, 0};
+    unsigned Flags = 0;
+    bool Cut = false;
+  };
+  TPlacement Place() const;
   TFont StateFont() const;
 
   TQuorLabelSkinSet FSkinSet{this};
@@ -77,8 +91,6 @@ class TQuorLabel : public TQuorUIGraphicControl {
   bool FWordBreak = false;
   bool FShowAccelChar = true;
   bool FAcceptColorManager = true;
-  TRect FCaptionRect{0, 0, 0, 0};
-  TRect FIconRect{0, 0, 0, 0};
   CaptionEffectCache FEffect{[this] { UpdateControlCanvas(); }};
   // The hint the label set itself from a cut caption.
   std::string FOwnHint;

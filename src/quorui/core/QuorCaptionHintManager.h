@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/Component.h"
+
 class TQuorCaptionHintManager;
 
 // The hints of the caption buttons. A real change is reported to the manager,
@@ -62,11 +64,12 @@ struct TQuorBtnCaptionSet {
 
 // The localisable texts that framework windows and controls show themselves:
 // caption-button hints, edit-menu captions and message-box button captions.
-class TQuorCaptionHintManager {
+class TQuorCaptionHintManager : public TComponent {
  public:
   using TChangeEvent = std::function<void(TQuorCaptionHintManager* Sender)>;
 
-  TQuorCaptionHintManager();
+  explicit TQuorCaptionHintManager(TComponent* AOwner = nullptr);
+  ~TQuorCaptionHintManager() override;
   TQuorCaptionHintManager(const TQuorCaptionHintManager&) = delete;
   TQuorCaptionHintManager& operator=(const TQuorCaptionHintManager&) = delete;
 

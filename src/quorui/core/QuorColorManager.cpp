@@ -66,8 +66,9 @@ void TQuorFontColor::Assign(const TQuorFontColor& source) {
   FMenu->Assign(*source.FMenu);
 }
 
-TQuorColorManager::TQuorColorManager()
-    : FFont(std::make_unique<TQuorFontColor>(this)),
+TQuorColorManager::TQuorColorManager(TComponent* AOwner)
+    : TComponent(AOwner),
+      FFont(std::make_unique<TQuorFontColor>(this)),
       FBorder(std::make_unique<TQuorBaseBorderColor>(this)),
       FBtn(std::make_unique<TQuorBtnColor>(this)),
       FCaption(std::make_unique<TQuorCaptionColor>(this)),
@@ -88,6 +89,8 @@ TQuorColorManager::TQuorColorManager()
 }
 
 TQuorColorManager::~TQuorColorManager() {
+  // Holders drop their reference while the manager is still whole.
+  Destroying();
   if (DefaultColorManager == this) DefaultColorManager = nullptr;
 }
 

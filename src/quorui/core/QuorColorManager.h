@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/base/Color.h"
+#include "platform/ui/Component.h"
+#include "quorui/draw/QuorUITypes.h"
 
 class TQuorColorManager;
 
@@ -302,6 +304,22 @@ class TQuorSliderColor : public TQuorColorSetOf<TQuorSliderColor> {
 
 #undef QUOR_COLOR_PROPERTY
 
+// The colour of a per-state set (Normal, Over, Down, Disable and, on some sets,
+// Select) for a control's state: disabled first, then selected, pressed, hovered,
+// else Normal. Selected counts only on sets that have a Select colour.
+template <class TSet>
+TColor StateColor(const TSet& Set, bool Disabled, bool Pressed, bool Hovered, bool Selected = false) {
+  if (Disabled) return Set.GetDisable();
+  if constexpr (requires { Set.GetSelect(); }) {
+    if (Selected) return Set.GetSelect();
+  }
+  return Pressed ? Set.GetDown() : Hovered ? Set.GetOver() : Set.GetNormal();
+}
+template <class TSet>
+TColor StateColor(const TSet& Set, TQuorUIBtnStatus Status) {
+  return StateColor(Set, Status == bsDisable, Status == bsDown, Status == bsOver, Status == bsSelect);
+}
+
 // The six font colour sets, owned here; their changes are reported to the manager.
 class TQuorFontColor {
  public:
@@ -331,12 +349,12 @@ class TQuorFontColor {
 // created while there is no default becomes the process-wide default for
 // controls that find no form of their own; destroying it clears the default
 // (other managers alive do not take its place).
-class TQuorColorManager {
+class TQuorColorManager : public TComponent {
  public:
   using TColorChangeEvent = std::function<void(TQuorColorSet* Sender)>;
 
-  TQuorColorManager();
-  ~TQuorColorManager();
+  explicit TQuorColorManager(TComponent* AOwner = nullptr);
+  ~TQuorColorManager() override;
   TQuorColorManager(const TQuorColorManager&) = delete;
   TQuorColorManager& operator=(const TQuorColorManager&) = delete;
 
@@ -364,6 +382,7 @@ class TQuorColorManager {
   void ColorChange(TQuorColorSet* Aitem);
   // Copies every set of the source, without change events.
   void Assign(const TQuorColorManager& source);
+  using TComponent::Assign;
 
   // The default manager, or nullptr when there is none.
   static TQuorColorManager* Default();

@@ -96,3 +96,15 @@ TQuorColorManager* ResolveColorManager(const TComponent* Self, TQuorFormComponen
   if (Designing(Self) || !DDForm) return TQuorColorManager::Default();
   return DDForm->ColorManager();
 }
+
+void TQuorSkinSetComponent::SetSkinManager(TQuorSkinManager* Value) {
+  if (Value == FSkinManager) return;
+  if (FSkinManager) RemoveFreeNotification(FSkinManager);
+  FSkinManager = Value;
+  if (Value) FreeNotification(Value);
+}
+
+void TQuorSkinSetComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSkinManager) FSkinManager = nullptr;
+}

@@ -96,9 +96,11 @@ class TQuorSkinSetComponent : public TComponent {
  public:
   explicit TQuorSkinSetComponent(TComponent* AOwner) : TComponent(AOwner) {}
   TQuorSkinManager* SkinManager() const { return FSkinManager; }
-  void SetSkinManager(TQuorSkinManager* Value) {
-    if (Value != FSkinManager) FSkinManager = Value;
-  }
+  void SetSkinManager(TQuorSkinManager* Value);
+
+ protected:
+  // A freed skin manager is forgotten.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TQuorSkinManager* FSkinManager = nullptr;

@@ -3,7 +3,11 @@
 #include "platform/base/Rounding.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CustomForm.h"
+#include "quorui/core/QuorCaptionHintManager.h"
+#include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorComponents.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
 #include "quorui/draw/QuorUITypes.h"
 
 TQuorFormComponent::TQuorFormComponent(TComponent* AOwner) : TComponent(AOwner) {}
@@ -13,16 +17,25 @@ TQuorFormComponent::~TQuorFormComponent() {
   Destroying();
 }
 
+// Holds a manager and asks to be told when it goes, so the reference never dangles.
+template <class T>
+void TQuorFormComponent::HoldManager(T*& Field, T* Value) {
+  if (Value == Field) return;
+  if (Field) RemoveFreeNotification(Field);
+  Field = Value;
+  if (Value) FreeNotification(Value);
+}
+
 void TQuorFormComponent::SetSkinManager(TQuorSkinManager* Value) {
-  if (Value != FSkinManager) FSkinManager = Value;
+  HoldManager(FSkinManager, Value);
 }
 
 void TQuorFormComponent::SetColorManaer(TQuorColorManager* Value) {
-  if (Value != FColorManager) FColorManager = Value;
+  HoldManager(FColorManager, Value);
 }
 
 void TQuorFormComponent::SetCaptionHintManager(TQuorCaptionHintManager* Value) {
-  if (Value != FCaptionHintManager) FCaptionHintManager = Value;
+  HoldManager(FCaptionHintManager, Value);
 }
 
 void TQuorFormComponent::SetSizeAble(bool Value) {
@@ -174,5 +187,9 @@ void TQuorFormComponent::CtrlMouseDown(TControl* Actrl) {
 
 void TQuorFormComponent::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FTopLayer) FTopLayer = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FTopLayer) FTopLayer = nullptr;
+  if (AComponent == FSkinManager) FSkinManager = nullptr;
+  if (AComponent == FColorManager) FColorManager = nullptr;
+  if (AComponent == FCaptionHintManager) FCaptionHintManager = nullptr;
 }

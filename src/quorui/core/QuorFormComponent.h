@@ -161,6 +161,7 @@ class TQuorFormComponent : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
+  // The managers are components: a freed one is cleared through Notification.
   TQuorSkinManager* FSkinManager = nullptr;
   TQuorColorManager* FColorManager = nullptr;
   TQuorCaptionHintManager* FCaptionHintManager = nullptr;
@@ -169,4 +170,8 @@ class TQuorFormComponent : public TComponent {
   HWND FMenuHandle = 0;
   TControl* FTopLayer = nullptr;
   TBitmap32 FBuffer;
+
+ private:
+  template <class T>
+  void HoldManager(T*& Field, T* Value);
 };

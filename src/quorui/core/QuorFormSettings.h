@@ -21,6 +21,7 @@ class TQuorSizeFixer {
   int MaxHeight = 0;
   // Any limit set.
   bool Vaild() const { return MinWidth > 0 || MinHeight > 0 || MaxWidth > 0 || MaxHeight > 0; }
+  bool operator==(const TQuorSizeFixer&) const = default;
 };
 
 // Metrics stored at 96 DPI and read back scaled by the owner's factor when it
@@ -79,9 +80,12 @@ class TQuorLogoSet : public TQuorFormScaledSet {
   int OffSetY() const { return Scaled(FOffSetY); }
   void SetOffSetX(int Value) { StoreCaption(FOffSetX, Value); }
   void SetOffSetY(int Value) { StoreCaption(FOffSetY, Value); }
-  std::string Hint;
+  // Shown while the mouse is over the logo; empty: no hint.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
 
  private:
+  std::string FHint;
   int FOffSetX = 4;
   int FOffSetY = 0;
 };

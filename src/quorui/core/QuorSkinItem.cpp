@@ -111,13 +111,17 @@ int TQuorSkinItem::BlockWidth(double FrameWidth, double Scale) const {
 }
 
 void TQuorSkinItem::RenderSvgIfNeeded(TQuorSkinManager* mgr) {
-  // A MultiDPI strip already holds a block for every scale (LoadSvgTxt).
-  if (MultiDPI) return;
   double fw, fh;
   FrameSize(fw, fh);
-  const double factor = mgr->GetDfactor();
-  const int width = BlockWidth(fw, factor);
-  const int height = RoundTimes(fh, factor);
+  // A MultiDPI strip holds one block per scale of the manager's set,
+  // ascending and top-aligned, however its SVG text arrived (LoadSvgTxt, a
+  // stream, or set as data); any other item one block at the manager's factor.
+  const std::vector<double> scales = MultiDPI ? mgr->MemberScales() : std::vector<double>{mgr->GetDfactor()};
+  if (scales.empty()) return;
+  int64_t total = 0;
+  for (double s : scales) total += BlockWidth(fw, s);
+  const int width = SaturatedInt(total);
+  const int height = RoundTimes(fh, scales.back());
   if (width == FBmp.Width() && height == FBmp.Height()) return;
   // A size and source already tried (and that gave nothing) are not tried on every paint.
   if (width == FTriedWidth && height == FTriedHeight && FTriedVersion == SvgData.Version()) return;
@@ -125,12 +129,36 @@ void TQuorSkinItem::RenderSvgIfNeeded(TQuorSkinManager* mgr) {
   FTriedHeight = height;
   FTriedVersion = SvgData.Version();
   if (width < 1 || height < 1) return;
-  TQuorSVG svg;
-  svg.SetWidth(width);
-  svg.SetHeight(height);
-  svg.LoadFromSkinItem(*this);
   ++FRenderCount;
-  if (svg.IsValid()) TakePicture(svg.SvgBmp());
+  if (scales.size() == 1) {
+    TQuorSVG svg;
+    svg.SetWidth(width);
+    svg.SetHeight(height);
+    svg.LoadFromSkinItem(*this);
+    if (svg.IsValid()) TakePicture(svg.SvgBmp());
+    return;
+  }
+  TBitmap32 strip;
+  if (!strip.SetSize(width, height)) return;
+  strip.Clear(0);
+  int left = 0;
+  bool drawn = false;
+  for (double s : scales) {
+    const int bw = BlockWidth(fw, s);
+    const int bh = RoundTimes(fh, s);
+    if (bw >= 1 && bh >= 1) {
+      TQuorSVG svg;
+      svg.SetWidth(bw);
+      svg.SetHeight(bh);
+      svg.LoadFromSkinItem(*this);
+      if (svg.IsValid()) {
+        strip.CopyRect(left, 0, svg.SvgBmp(), svg.SvgBmp().BoundsRect());
+        drawn = true;
+      }
+    }
+    left += bw;
+  }
+  if (drawn) TakePicture(strip);
 }
 
 void TQuorSkinItem::TakePicture(const TBitmap32& Picture) {

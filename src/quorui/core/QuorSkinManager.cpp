@@ -36,11 +36,13 @@ int TQuorSkinItems::IndexOf(const TQuorSkinItem* Item) const {
   return -1;
 }
 
-TQuorSkinManager::TQuorSkinManager() {
+TQuorSkinManager::TQuorSkinManager(TComponent* AOwner) : TComponent(AOwner) {
   if (!DefaultSkinManager) DefaultSkinManager = this;
 }
 
 TQuorSkinManager::~TQuorSkinManager() {
+  // Holders drop their reference while the manager is still whole.
+  Destroying();
   if (DefaultSkinManager == this) DefaultSkinManager = nullptr;
   FSkins.Clear();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Component.h"
 #include "platform/ui/UiTypes.h"
 #include "quorui/draw/QuorUITypes.h"
 
@@ -48,7 +49,8 @@ class TQuorSkinItems {
 // A form's skin images, referred to by index. The first manager created in
 // the process becomes the default for controls that find no form of their
 // own; destroying exactly that one clears the default and no other takes its place.
-class TQuorSkinManager {
+// A component, so that whoever holds it is told when it goes.
+class TQuorSkinManager : public TComponent {
  public:
   // May replace the bitmap an item hands out.
   using TQuorSkinItemBmpEvent =
@@ -57,8 +59,8 @@ class TQuorSkinManager {
   using TQuorSkinItemAlphaEvent =
       std::function<void(TQuorSkinManager* Sender, TQuorSkinItem* Aitem, bool& AllowChange)>;
 
-  TQuorSkinManager();
-  ~TQuorSkinManager();
+  explicit TQuorSkinManager(TComponent* AOwner = nullptr);
+  ~TQuorSkinManager() override;
   TQuorSkinManager(const TQuorSkinManager&) = delete;
   TQuorSkinManager& operator=(const TQuorSkinManager&) = delete;
 

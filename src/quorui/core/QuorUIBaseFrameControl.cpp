@@ -9,9 +9,6 @@
 #include "quorui/draw/QuorUIShapes.h"
 
 namespace {
-TRect Moved(const TRect& r, int dx, int dy) {
-  return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
 void Blended(TBitmap32& b) {
   b.DrawMode = dmBlend;
   b.CombineMode = cmMerge;
@@ -49,24 +46,24 @@ void TQuorUIBaseFrameControl::SetTransparent(bool Value) {
 TRect TQuorUIBaseFrameControl::GetWorkRect() const {
   TWinControl* p = Parent();
   if (!p || (dynamic_cast<TCustomForm*>(p) && !p->Parent())) return BoundsRect();
-  if (auto* frame = dynamic_cast<TQuorDDFrame*>(p)) return Moved(BoundsRect(), frame->Left(), frame->Top());
+  if (auto* frame = dynamic_cast<TQuorDDFrame*>(p)) return Shifted(BoundsRect(), frame->Left(), frame->Top());
   int dx = 0, dy = 0;
   for (TWinControl* a = p; a && !(dynamic_cast<TCustomForm*>(a) && !a->Parent()); a = a->Parent()) {
     dx += a->Left();
     dy += a->Top();
   }
-  return Moved(BoundsRect(), dx, dy);
+  return Shifted(BoundsRect(), dx, dy);
 }
 
 TRect TQuorUIBaseFrameControl::GetFrameRect() const {
   if (auto* frame = dynamic_cast<TQuorDDFrame*>(Parent()))
-    return Moved(BoundsRect(), frame->Left(), frame->Top());
+    return Shifted(BoundsRect(), frame->Left(), frame->Top());
   if (auto* p = dynamic_cast<TQuorUIParentControl*>(Parent())) {
     // Until the parent has been drawn its CurRect is unset (-1, -1): its place
     // in the window bitmap is then worked out from the tree.
     const TRect cur = p->CurRect();
     const TRect at = cur.IsEmpty() ? p->GetWorkRect() : cur;
-    return Moved(BoundsRect(), at.Left, at.Top);
+    return Shifted(BoundsRect(), at.Left, at.Top);
   }
   return BoundsRect();
 }
@@ -100,7 +97,7 @@ void TQuorUIBaseFrameControl::CopyBackground(bool forPaint) {
   if (dynamic_cast<TCustomForm*>(p)) {
     if (DDForm) CopyClipped(FBuffer, 0, 0, *DDForm->GetBuffer(), b);
   } else if (auto* frame = dynamic_cast<TQuorDDFrame*>(p)) {
-    if (DDForm) CopyClipped(FBuffer, 0, 0, *DDForm->GetBuffer(), Moved(b, frame->Left(), frame->Top()));
+    if (DDForm) CopyClipped(FBuffer, 0, 0, *DDForm->GetBuffer(), Shifted(b, frame->Left(), frame->Top()));
   } else if (auto* parent = dynamic_cast<TQuorUIParentControl*>(p)) {
     if (forPaint) {
       // The frame's own paint draws a fully covered parent anew first.

@@ -12,10 +12,6 @@
 
 namespace {
 
-TRect Shifted(const TRect& r, int dx, int dy) {
-  return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
-
 TColor RandomDesignColor() {
   static std::minstd_rand rng{std::random_device{}()};
   std::uniform_int_distribution<int> channel(0, 254);
@@ -48,23 +44,17 @@ bool QuorUIControlBase<Base>::HaveLoaded() const {
 
 template <class Base>
 void QuorUIControlBase<Base>::SetAlpha(uint8_t Value) {
-  if (Value == FAlpha) return;
-  FAlpha = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FAlpha, Value);
 }
 
 template <class Base>
 void QuorUIControlBase<Base>::SetTransparent(bool Value) {
-  if (Value == FTransparent) return;
-  FTransparent = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FTransparent, Value);
 }
 
 template <class Base>
 void QuorUIControlBase<Base>::SetRoundValue(int Value) {
-  if (Value == FRoundValue) return;
-  FRoundValue = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FRoundValue, Value);
 }
 
 template <class Base>

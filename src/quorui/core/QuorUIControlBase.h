@@ -220,6 +220,18 @@ class QuorUIControlBase : public Base, public QuorUIControl {
   void WndProc(TMessage& Message) override;
 
  protected:
+  // The one shape of a property setter: a Value different from Field is stored,
+  // each of Then runs (a re-fit, say), and the control asks for a repaint. An
+  // equal Value changes nothing. Answers whether it changed.
+  template <class T, class... TStep>
+  bool StoreAndRepaint(T& Field, const T& Value, TStep&&... Then) {
+    if (Field == Value) return false;
+    Field = Value;
+    (Then(), ...);
+    UpdateControlCanvas();
+    return true;
+  }
+
   // The picture under the control into Buffer's client part. The frame's
   // buffer is painted first when PaintFrameFirst.
   void CopyBackground(bool PaintFrameFirst);

@@ -14,9 +14,7 @@ TQuorUIGraphicControl::~TQuorUIGraphicControl() {
 }
 
 void TQuorUIGraphicControl::SetAutoFit(bool Value) {
-  if (Value == FAutoFit) return;
-  FAutoFit = Value;
-  UpdateControlCanvas();
+  StoreAndRepaint(FAutoFit, Value);
 }
 
 bool TQuorUIGraphicControl::RepaintsOnHover() {

@@ -8,10 +8,6 @@ namespace {
 constexpr uint32_t CS_VREDRAW = 0x0001;
 constexpr uint32_t CS_HREDRAW = 0x0002;
 
-TRect Shifted(const TRect& r, int dx, int dy) {
-  return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
-
 // Windows' SubtractRect: a cuts r only where it spans r fully in one direction.
 TRect SubtractRect(const TRect& r, const TRect& a) {
   TRect cut;

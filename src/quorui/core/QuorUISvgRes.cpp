@@ -1,5 +1,8 @@
 #include "quorui/core/QuorUISvgRes.h"
 
+#include <algorithm>
+
+#include "platform/base/Rounding.h"
 #include "quorui/core/QuorSVG.h"
 #include "quorui/draw/QuorUITypes.h"
 
@@ -12,8 +15,8 @@ TSize GlyphBitmapSize(TQuorSvgGlyph Glyph, double Dfactor) {
     case TQuorSvgGlyph::BtnMin:
     case TQuorSvgGlyph::BtnMenu:
     case TQuorSvgGlyph::BtnSkin:
-      // Four whole frames, so frame i starts at exactly i x S(46).
-      return {4 * S(46), S(30)};
+      // The design strip scaled as a whole; GlyphFrameRect finds the frames in it.
+      return {S(184), S(30)};
     case TQuorSvgGlyph::CheckBox:
     case TQuorSvgGlyph::RadioBox:
       return {8 * S(12), S(12)};
@@ -28,6 +31,11 @@ TSize GlyphBitmapSize(TQuorSvgGlyph Glyph, double Dfactor) {
     default:
       return {4 * S(14), S(14)};
   }
+}
+
+TRect GlyphFrameRect(const TBitmap32& Strip, int Frames, int Index) {
+  const double share = double(Strip.Width()) / std::max(1, Frames);
+  return {int(Round(Index * share)), 0, int(Round((Index + 1) * share)), Strip.Height()};
 }
 
 TQuorSvgResManager::TQuorSvgResManager() {

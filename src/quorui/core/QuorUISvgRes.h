@@ -28,10 +28,14 @@ enum class TQuorSvgGlyph {
 inline constexpr int kQuorSvgGlyphCount = 17;
 
 // The SVG text of a glyph strip and its bitmap size at a factor: caption
-// buttons 4 x S(46) by S(30), boxes n x S(12) by S(12), Check and Radio
+// buttons S(184) by S(30), boxes n x S(12) by S(12), Check and Radio
 // S(16) square, arrows 4 x S(14) (small ones 4 x S(7)), with S(n) = Round(n x factor).
 std::string_view GlyphSvgText(TQuorSvgGlyph Glyph);
 TSize GlyphBitmapSize(TQuorSvgGlyph Glyph, double Dfactor);
+// Frame Index of a strip of Frames equal design frames: the frame's share of
+// the strip's width, rounded at both edges, so the frames tile the strip
+// exactly (at 1.25 the 46-wide caption frames are 58, 57, 57 and 58 pixels).
+TRect GlyphFrameRect(const TBitmap32& Strip, int Frames, int Index);
 
 // The process-wide cache of the glyph strips: each is rendered on first read
 // at the current factor and dropped when the factor changes.

@@ -177,6 +177,13 @@ bool CopyForMask(const TBitmap32& Src, const TRect& SrcRect, TBitmap32& out) {
 
 // --- Rectangles ---------------------------------------------------------------
 
+int StateFrameIndex(bool Disabled, bool Pressed, bool Hovered, int Frames) {
+  if (Disabled && Frames == 4) return 3;
+  if (Pressed && Frames > 2) return 2;
+  if (Hovered && Frames > 1) return 1;
+  return 0;
+}
+
 int RectWidth(const TRect& R) {
   return SaturatedInt(int64_t(R.Right) - R.Left);
 }

@@ -37,6 +37,11 @@ bool RectHasValue(const TRect& R);
 bool UIRectHasValue(const TQuorUIRect& UIRect);
 
 // --- State-strip frames -------------------------------------------------------
+// The frame of a normal/over/down/disabled strip of Frames frames for a control's
+// state: 3 when disabled and the strip has exactly 4 frames, else 2 while pressed
+// with more than 2, else 1 while hovered with more than 1, else 0. A short strip
+// thus falls back to a frame it has.
+int StateFrameIndex(bool Disabled, bool Pressed, bool Hovered, int Frames);
 // Frame Index of the whole strip Src, stretched onto DstRect.
 void DrawStateFrame32(TBitmap32& Dst, const TBitmap32& Src, int FrameWidth, const TRect& DstRect, int Index);
 // Frame Index of the strip lying in SrcRect of Src, stretched onto DstRect.

@@ -20,6 +20,7 @@
 #include "quorui/draw/QuorUIText.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 #include "quorui/forms/QuorUIFrameControl.h"
+#include "quorui/menus/QuorPopupMenu.h"
 
 // --- Caption buttons ------------------------------------------------------------------
 
@@ -30,25 +31,19 @@ TQuorCaptionBtn::TQuorCaptionBtn(TQuorDDForm* owner, TQuorUIFormBtn type)
 }
 
 int TQuorCaptionBtn::BtnWidth() const {
-  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
-  return item && item->DefWidth ? int(item->DefWidth) : 46;
+  return FOwner->ButtonDesignWidth(FBtnType);
 }
 
 int TQuorCaptionBtn::BtnHeight() const {
-  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
-  return item && item->DefHeight ? int(item->DefHeight) : 30;
+  return FOwner->ButtonDesignHeight(FBtnType);
 }
 
 int TQuorCaptionBtn::BtnStateCount() const {
-  TQuorSkinItem* item = FOwner->ButtonSkin(FBtnType);
-  return item && item->StateCount ? int(item->StateCount) : 4;
+  return FOwner->ButtonStateCount(FBtnType);
 }
 
 int TQuorCaptionBtn::StateIndex() const {
-  if (!Enabled() && BtnStateCount() == 4) return 3;
-  if (FDown && FHover && BtnStateCount() > 2) return 2;
-  if (FHover && BtnStateCount() > 1) return 1;
-  return 0;
+  return StateFrameIndex(!Enabled(), FDown && FHover, FHover, BtnStateCount());
 }
 
 void TQuorCaptionBtn::SetState(bool hover, bool down) {
@@ -85,7 +80,7 @@ void TQuorDDForm::CreateCaptionButtons() {
     delete b;
     b = nullptr;
   }
-  if (!CaptionSet.visible) return;
+  if (!FCaptionSet.Visible()) return;
   static const struct {
     TQuorUIFormBtn type;
     const char* name;
@@ -103,6 +98,14 @@ void TQuorDDForm::CreateCaptionButtons() {
     b->SetParent(FParentForm);
     FBtns[int(k.type)] = b;
     SetButtonHint(b);
+    if (k.type == TQuorUIFormBtn::BbiMenu)
+      b->OnAfterDraw = [this](TObject* s, TBitmap32* bmp, const TRect& r) {
+        if (OnBtnMenuAfterDraw) OnBtnMenuAfterDraw(s, bmp, r);
+      };
+    if (k.type == TQuorUIFormBtn::BbiSkin)
+      b->OnAfterDraw = [this](TObject* s, TBitmap32* bmp, const TRect& r) {
+        if (OnBtnSkinAfterDraw) OnBtnSkinAfterDraw(s, bmp, r);
+      };
   }
   PlaceCaptionButtons();
 }
@@ -136,24 +139,22 @@ void TQuorDDForm::UpdateCaptionBtnHint() {
 }
 
 void TQuorDDForm::PlaceCaptionButtons() {
-  if (!CaptionSet.visible) return;
-  int w = int(Round(46 * Dfactor));
-  for (auto* b : FBtns)
-    if (b) w = int(Round(b->BtnWidth() * Dfactor));
-  CaptionButtonConfig cfg{GetValueByDPI(BtnConfig.margin), GetValueByDPI(BtnConfig.topFix),
-                          GetValueByDPI(BtnConfig.rightFix)};
+  if (FCaptionSet.Height() <= 0) return;
+  int widths[5];
+  for (int i = 0; i < 5; ++i) widths[i] = RoundScaled(ButtonDesignWidth(TQuorUIFormBtn(i)), Dfactor);
   CaptionButtonPlace places[5];
-  PlaceCaptionButtonLefts(FFormBtns, FParentForm->Width(), Shadow().Right, w, cfg, places);
-  int top = Shadow().Top + cfg.topFix;
+  PlaceCaptionButtonLefts(FFormBtns, FParentForm->Width(), Shadow().Right, widths, FBtnConfig.Margin(),
+                          FBtnConfig.RightFix(), places);
+  int top = Shadow().Top + FBtnConfig.TopFix();
   for (int i = 0; i < 5; ++i) {
     if (!FBtns[i]) continue;
-    FBtns[i]->SetBounds(places[i].left, top, w, int(Round(FBtns[i]->BtnHeight() * Dfactor)));
+    FBtns[i]->SetBounds(places[i].left, top, widths[i], RoundScaled(FBtns[i]->BtnHeight(), Dfactor));
     FBtns[i]->SetVisible(places[i].present);
   }
 }
 
 void TQuorDDForm::ButtonChanged(TQuorCaptionBtn* btn) {
-  if (!firstShow || FWinLock > 0 || FIsMinsize) return;
+  if (!Drawable()) return;
   Lock();
   TRect r = btn->BoundsRect();
   FFormBmp.CopyRect(r.Left, r.Top, FBackBmp, r);
@@ -174,12 +175,20 @@ void TQuorDDForm::ButtonClicked(TQuorCaptionBtn* btn) {
       MinimizeForm();
       break;
     case TQuorUIFormBtn::BbiMenu:
-      if (OnBtnMenuClick) OnBtnMenuClick(btn);
+      BtnMenuClick(btn);
       break;
     case TQuorUIFormBtn::BbiSkin:
       if (OnBtnSkinClick) OnBtnSkinClick(btn);
       break;
   }
+}
+
+void TQuorDDForm::BtnMenuClick(TQuorCaptionBtn* btn) {
+  if (OnBtnMenuClick) OnBtnMenuClick(btn);
+  // The handler may have cleared or freed the menu (the notification clears it).
+  if (!FBtnPopupMenu) return;
+  TPoint p = btn->ClientToScreen({0, btn->Height()});
+  FBtnPopupMenu->Popup(p.X, p.Y, false);
 }
 
 void TQuorDDForm::ToggleMaximize() {

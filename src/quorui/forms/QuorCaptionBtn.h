@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/GraphicControl.h"
+#include "quorui/core/QuorUIControlBase.h"
 #include "quorui/draw/QuorUITypes.h"
 
 class TQuorDDForm;
@@ -20,6 +21,8 @@ class TQuorCaptionBtn : public TGraphicControl {
   bool Pressed() const { return FDown; }
   // The strip frame for the state: disabled 3, pressed 2, hovered 1, else 0.
   int StateIndex() const;
+  // After the form component drew the button into its bitmap, at the button's bounds.
+  TQuorDrawEvent OnAfterDraw;
 
  protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -2,20 +2,18 @@
 
 #include <functional>
 
-#include "platform/ui/WinControl.h"
+#include "quorui/core/QuorDDFrame.h"
 
 class TQuorDDForm;
 
 // The client frame of a layered form: the panel below the caption that holds
-// the form's controls. The form component fills it into its bitmap; the frame
-// itself only paints its children.
-class TQuorDDClientFrame : public TWinControl {
+// the form's controls. The form component paints it (colour, mask) into its
+// bitmap; the frame itself draws nothing.
+class TQuorDDClientFrame : public TQuorDDFrame {
  public:
   using TDrawEvent = std::function<void(TObject* Sender, TBitmap32& Bmp, const TRect& Rect)>;
   explicit TQuorDDClientFrame(TComponent* AOwner);
 
-  uint8_t Alpha() const { return FAlpha; }
-  void SetAlpha(uint8_t value) { FAlpha = value; }
   TQuorDDForm* Owner() const { return Fowner; }
 
   TDrawEvent OnAfterDraw;
@@ -28,5 +26,4 @@ class TQuorDDClientFrame : public TWinControl {
  private:
   friend class TQuorDDForm;
   TQuorDDForm* Fowner = nullptr;
-  uint8_t FAlpha = 255;
 };

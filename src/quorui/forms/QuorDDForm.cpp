@@ -10,7 +10,9 @@
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
 #include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUIParentControl.h"
 #include "quorui/core/QuorUISvgRes.h"
@@ -19,6 +21,7 @@
 #include "quorui/draw/QuorUIText.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 #include "quorui/forms/QuorUIFrameControl.h"
+#include "quorui/menus/QuorPopupMenu.h"
 
 namespace {
 bool InRect(const TRect& r, TPoint p) {
@@ -26,8 +29,18 @@ bool InRect(const TRect& r, TPoint p) {
 }
 }  // namespace
 
-TQuorDDForm::TQuorDDForm(TComponent* AOwner) : TQuorFormComponent(AOwner) {
+namespace {
+TBitmap32* FormBitmapOf(TComponent* owner) {
+  auto* form = dynamic_cast<TCustomForm*>(owner);
+  return form ? &form->Bitmap() : nullptr;
+}
+}  // namespace
+
+TQuorDDForm::TQuorDDForm(TComponent* AOwner)
+    : TQuorFormComponent(AOwner), FFormBmp(FormBitmapOf(AOwner) ? *FormBitmapOf(AOwner) : FOwnBmp) {
   FSizeable = true;
+  FBtnConfig.SetMargin(4);
+  FBtnConfig.SetRightFix(2);
   IsDirectUI = true;
   FAnimater = std::make_unique<TQuorUIIntegerAnimation>();
   if (!AOwner) return;
@@ -57,20 +70,34 @@ TQuorDDForm::~TQuorDDForm() {
 }
 
 void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
+  // A manager owned by the form is reported twice (to its holders and by the
+  // form to everything it owns): only the first, which clears it, repaints.
+  const bool heldManager = Operation == opRemove && AComponent &&
+                           (AComponent == static_cast<TComponent*>(FSkinManager) ||
+                            AComponent == static_cast<TComponent*>(FColorManager) ||
+                            AComponent == static_cast<TComponent*>(FCaptionHintManager));
   TQuorFormComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FFrame) FFrame = nullptr;
+  if (AComponent == FBtnPopupMenu) FBtnPopupMenu = nullptr;
   if (AComponent == FDockCtrl) DockSiteGone();
   for (auto*& b : FBtns)
     if (b == AComponent) b = nullptr;
+  // The window is drawn again without the manager, unless the form itself is going.
+  if (heldManager && FParentForm && !(FParentForm->ComponentState() & csDestroying)) RePaintForm();
 }
 
 // --- Set-up -----------------------------------------------------------------------
 
 void TQuorDDForm::Loaded() {
   if (!FParentForm || FLoaded) return;
-  if (FParentForm->WindowState() == wsMaximized) FParentForm->SetWindowState(wsNormal);
+  if (FParentForm->WindowState() != wsNormal) {
+    FNeedMax = FParentForm->WindowState() == wsMaximized;
+    FNeedMin = !FNeedMax;
+    FParentForm->SetWindowState(wsNormal);
+  }
   UpdateDpiFactor();
+  PropagateDpi(Dfactor, Dfactor);
   ApplyConstraints();
   FParentForm->SetFormStyle(FTopMost ? fsStayOnTop : fsNormal);
   auto down = FParentForm->OnMouseDown;
@@ -82,26 +109,30 @@ void TQuorDDForm::Loaded() {
   FParentForm->OnMouseMove = [this, move](TObject* s, TShiftState sh, int x, int y) {
     if (move) move(s, sh, x, y);
     if (sh & ssLeft) {
+      LeaveLogo();
       StartMove(x, y);
-    } else if (CanDock && FDockAlpha == 128 && !IsMainForm()) {
+      return;
+    }
+    if (CanDock && FDockAlpha == 128 && !IsMainForm()) {
       // The first move after a docking drag: opaque again, and docked when
       // it ended over a dock site.
       FDockAlpha = 255;
       RefreshDirectForm();
       TryDock();
     }
+    TrackLogo({x, y});
   };
   auto up = FParentForm->OnMouseUp;
   FParentForm->OnMouseUp = [this, up](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
     if (up) up(s, b, sh, x, y);
-    if (InRect(FLogoRect, {x, y}) && OnQuorFormLogoClick) OnQuorFormLogoClick(this);
+    if (FLogoOver && OnQuorFormLogoClick) OnQuorFormLogoClick(this);
   };
   if (FCaption.empty()) FCaption = FParentForm->Caption();
   InitFrame(FParentForm);
   FLoaded = true;
   LayoutWorkFrame();
   if (FShadowSet.Visible()) FShadowSet.UpdateShadowBmp(RoundValue());
-  FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone;
+  FFirstHaveShowStyle = ShowStyle != TQuorFormShowStyle::FfsNone && !FNeedMax && !FNeedMin;
 }
 
 void TQuorDDForm::InitFrame(TComponent* AForm) {
@@ -127,26 +158,82 @@ void TQuorDDForm::UpdateDpiFactor() {
   double f = 1.0;
   if (FParentForm && FParentForm->Scaled() && Application)
     f = std::max(1.0, Application->Windows().Dpi() / 96.0);
+  TakeDfactor(f);
+}
+
+void TQuorDDForm::TakeDfactor(double f) {
   Dfactor = f;
   FShadowSet.Dfactor = f;
   FormExpand.Dfactor = f;
   SvgResManager().SetDfactor(f);
-  SetSkinManagerDfactor(FSkinManager, f);
+}
+
+void TQuorDDForm::PropagateDpi(double oldFactor, double newFactor) {
+  SetSkinManagerDfactor(FSkinManager, newFactor);
+  if (!FParentForm) return;
+  for (int i = 0; i < FParentForm->ComponentCount(); ++i)
+    if (auto* n = dynamic_cast<TQuorNonVisComponent*>(FParentForm->Components(i)))
+      n->DoDPIChange(oldFactor, newFactor);
+  SetFrameControlDpi(FParentForm);
 }
 
 void TQuorDDForm::ApplyConstraints() {
   TSizeConstraints c;
-  c.MinWidth = int(Round(FixSize.minWidth * Dfactor));
-  c.MinHeight = int(Round(FixSize.minHeight * Dfactor));
-  c.MaxWidth = int(Round(FixSize.maxWidth * Dfactor));
-  c.MaxHeight = int(Round(FixSize.maxHeight * Dfactor));
+  c.MinWidth = RoundScaled(FFixSize.MinWidth, Dfactor);
+  c.MinHeight = RoundScaled(FFixSize.MinHeight, Dfactor);
+  c.MaxWidth = RoundScaled(FFixSize.MaxWidth, Dfactor);
+  c.MaxHeight = RoundScaled(FFixSize.MaxHeight, Dfactor);
   FParentForm->SetConstraints(c);
+  // The window manager keeps a window that is not Sizeable at the size it is given.
+  FParentForm->SetUserSizable(FSizeable);
+}
+
+void TQuorDDForm::SetFixSize(const TQuorSizeFixer& value) {
+  FFixSize = value;
+  if (!FParentForm) return;
+  TSizeConstraints c;
+  c.MinWidth = value.MinWidth;
+  c.MinHeight = value.MinHeight;
+  c.MaxWidth = value.MaxWidth;
+  c.MaxHeight = value.MaxHeight;
+  FParentForm->SetConstraints(c);
+}
+
+void TQuorDDForm::SetBtnPopupMenu(TQuorPopupMenu* value) {
+  if (value == FBtnPopupMenu) return;
+  if (FBtnPopupMenu) RemoveFreeNotification(FBtnPopupMenu);
+  FBtnPopupMenu = value;
+  if (value) FreeNotification(value);
+}
+
+// --- Logo ----------------------------------------------------------------------------
+
+void TQuorDDForm::TrackLogo(TPoint p) {
+  if (!InRect(FLogoRect, p)) {
+    LeaveLogo();
+    return;
+  }
+  if (FLogoOver) return;
+  FLogoOver = true;
+  if (FLogoSet.Hint().empty()) return;
+  FParentForm->SetHint(FLogoSet.Hint());
+  FParentForm->SetShowHint(true);
+  if (Application) Application->ActivateHint(FParentForm->ClientToScreen(p));
+}
+
+void TQuorDDForm::LeaveLogo() {
+  if (!FLogoOver) return;
+  FLogoOver = false;
+  if (FLogoSet.Hint().empty()) return;
+  FParentForm->SetHint("");
+  FParentForm->SetShowHint(false);
+  if (Application) Application->CancelHint();
 }
 
 TRect TQuorDDForm::Shadow() const {
   // Without a compositor the band would show as an opaque grey frame.
   if (!AlphaShows() || Docked()) return {};
-  if (TQuorSkinItem* form = SkinItem(SkinSet.Form)) {
+  if (TQuorSkinItem* form = SkinItem(FSkinSet.Form())) {
     TQuorUIRect s = form->DPIShadow();
     if (form->MultiDPI) return s;  // kept per DPI: already at the window's scale
     return {int(Round(s.Left * Dfactor)), int(Round(s.Top * Dfactor)), int(Round(s.Right * Dfactor)),
@@ -161,19 +248,40 @@ TQuorSkinItem* TQuorDDForm::SkinItem(int index) const {
 }
 
 TQuorSkinItem* TQuorDDForm::ButtonSkin(TQuorUIFormBtn type) const {
+  if (type == TQuorUIFormBtn::BbiMaximize && FFormState == TQuorUIFormState::BrsMax)
+    return SkinItem(FSkinSet.BtnRestore());
+  return SizeSkin(type);
+}
+
+TQuorSkinItem* TQuorDDForm::SizeSkin(TQuorUIFormBtn type) const {
   switch (type) {
     case TQuorUIFormBtn::BbiClose:
-      return SkinItem(SkinSet.BtnClose);
+      return SkinItem(FSkinSet.BtnClose());
     case TQuorUIFormBtn::BbiMenu:
-      return SkinItem(SkinSet.BtnMenu);
+      return SkinItem(FSkinSet.BtnMenu());
     case TQuorUIFormBtn::BbiMinimize:
-      return SkinItem(SkinSet.BtnMin);
+      return SkinItem(FSkinSet.BtnMin());
     case TQuorUIFormBtn::BbiMaximize:
-      return SkinItem(FFormState == TQuorUIFormState::BrsMax ? SkinSet.BtnRestore : SkinSet.BtnMax);
+      return SkinItem(FSkinSet.BtnMax());
     case TQuorUIFormBtn::BbiSkin:
-      return SkinItem(SkinSet.BtnTheme);
+      return SkinItem(FSkinSet.BtnTheme());
   }
   return nullptr;
+}
+
+int TQuorDDForm::ButtonDesignWidth(TQuorUIFormBtn type) const {
+  TQuorSkinItem* item = SizeSkin(type);
+  return item && item->DefWidth ? int(item->DefWidth) : 46;
+}
+
+int TQuorDDForm::ButtonDesignHeight(TQuorUIFormBtn type) const {
+  TQuorSkinItem* item = SizeSkin(type);
+  return item && item->DefHeight ? int(item->DefHeight) : 30;
+}
+
+int TQuorDDForm::ButtonStateCount(TQuorUIFormBtn type) const {
+  TQuorSkinItem* item = SizeSkin(type);
+  return item && item->StateCount ? int(item->StateCount) : 4;
 }
 
 double TQuorDDForm::RoundValue() const {
@@ -210,9 +318,14 @@ void TQuorDDForm::SetTopMost(bool value) {
 }
 
 void TQuorDDForm::SetWorkFrame(TQuorDDClientFrame* frame) {
+  if (FFrame && FFrame != frame) {
+    FFrame->Fowner = nullptr;
+    FFrame->SetDDForm(nullptr);
+  }
   FFrame = frame;
   if (!frame) return;
   frame->Fowner = this;
+  frame->SetDDForm(this);
   frame->FreeNotification(this);
   LayoutWorkFrame();
 }
@@ -220,12 +333,17 @@ void TQuorDDForm::SetWorkFrame(TQuorDDClientFrame* frame) {
 void TQuorDDForm::LayoutWorkFrame() {
   if (!FFrame || !FParentForm) return;
   TRect s = Shadow();
-  int caption = CaptionSet.visible ? GetValueByDPI(CaptionSet.height) : 0;
+  const int caption = FCaptionSet.Height();  // 0 while hidden
   FFrame->SetAnchors(0);
   FFrame->SetBounds(s.Left + Border.Left, s.Top + caption + Border.Top,
                     FParentForm->Width() - s.Left - s.Right - Border.Left - Border.Right,
                     FParentForm->Height() - s.Top - s.Bottom - Border.Top - Border.Bottom - caption);
   FFrame->SetAnchors(akLeft | akTop | akRight | akBottom);
+}
+
+void TQuorDDForm::DoCaptionChange() {
+  LayoutWorkFrame();
+  RePaintForm();
 }
 
 // --- Full screen ---------------------------------------------------------------------

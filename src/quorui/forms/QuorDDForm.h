@@ -9,6 +9,8 @@
 #include "platform/text/Font.h"
 #include "platform/ui/CustomForm.h"
 #include "quorui/core/QuorFormComponent.h"
+#include "quorui/core/QuorFormSettings.h"
+#include "quorui/core/QuorUIControlBase.h"
 #include "quorui/draw/QuorUITypes.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDClientFrame.h"
@@ -21,6 +23,7 @@ class TQuorSkinManager;
 class TQuorSkinItem;
 class QuorUIControl;
 class TQuorUIParentControl;
+class TQuorPopupMenu;
 
 enum class TQuorUIFormState { BrsNormal, BrsMax };
 
@@ -31,22 +34,6 @@ enum class TQuorUIFormState { BrsNormal, BrsMax };
 // maximise by its own geometry, and present whole or dirty rectangles.
 class TQuorDDForm : public TQuorFormComponent {
  public:
-  // The caption band's settings (heights and offsets at 96 DPI).
-  struct CaptionSettings {
-    bool visible = true;
-    int height = 32;
-    int offsetX = 4;
-    int offsetY = 0;
-    TFont font;
-  };
-
-  // Which skin items of the manager draw the window (-1: none, drawn with
-  // colours and the built-in glyphs instead).
-  struct FormSkinSet {
-    int Form = -1, Back = -1, Logo = -1, Caption = -1;
-    int BtnClose = -1, BtnMin = -1, BtnMax = -1, BtnRestore = -1, BtnMenu = -1, BtnTheme = -1;
-  };
-
   using TPaintEvent = std::function<void(TObject* Sender, TBitmap32& FormBmp)>;
   using TUpdateEvent = std::function<void(TObject* Sender, const TRect& UpdateRect)>;
   using TSizeEvent = std::function<void(TObject* Sender, bool& Handled)>;
@@ -87,11 +74,25 @@ class TQuorDDForm : public TQuorFormComponent {
   void SetRoundValue(double value);
   TQuorUIFormBtns FormBtns() const { return FFormBtns; }
   void SetFormBtns(TQuorUIFormBtns value);
-  FormSkinSet SkinSet;
+  // Which skin items draw the window (-1: none, drawn with colours and the
+  // built-in glyphs instead), and the caption, logo and caption-button settings.
+  TQuorFormSkinSet& SkinSet() { return FSkinSet; }
+  const TQuorFormSkinSet& SkinSet() const { return FSkinSet; }
+  TQuorCaptionSet& CaptionSet() { return FCaptionSet; }
+  const TQuorCaptionSet& CaptionSet() const { return FCaptionSet; }
+  TQuorLogoSet& LogoSet() { return FLogoSet; }
+  const TQuorLogoSet& LogoSet() const { return FLogoSet; }
+  TFormBtnConfig& BtnConfig() { return FBtnConfig; }
+  const TFormBtnConfig& BtnConfig() const { return FBtnConfig; }
+  // The size limits at 96 DPI; Loaded and DPI changes scale them into the form's constraints.
+  TQuorSizeFixer& FixSize() { return FFixSize; }
+  const TQuorSizeFixer& FixSize() const { return FFixSize; }
+  // Stores the limits and hands them, as given, to the form's constraints.
+  void SetFixSize(const TQuorSizeFixer& value);
+  // Popped up under the menu caption button after OnBtnMenuClick.
+  TQuorPopupMenu* BtnPopupMenu() const { return FBtnPopupMenu; }
+  void SetBtnPopupMenu(TQuorPopupMenu* value);
   TQuorUIRect Border;
-  CaptionButtonConfig BtnConfig;
-  CaptionSettings CaptionSet;
-  FormSizeLimits FixSize;
   // Room between the window's edge and the body of a window that cannot be resized.
   TQuorUIPadding FormExpand;
   TQuorDDShadow& ShadowSet() { return FShadowSet; }
@@ -105,9 +106,19 @@ class TQuorDDForm : public TQuorFormComponent {
   TBitmap32* GetBuffer() override { return &FFormBmp; }
   TRect TitleRect() const { return FTitleRect; }
   TRect LogoRect() const { return FLogoRect; }
+  // The mouse is over the logo.
+  bool LogoOver() const { return FLogoOver; }
   // The skin item at index, when there is a manager and the index is valid.
   TQuorSkinItem* SkinItem(int index) const;
+  // The skin item a caption button of the type draws with (restore while maximised).
   TQuorSkinItem* ButtonSkin(TQuorUIFormBtn type) const;
+  // A caption button's design size and frame count, from its type's skin
+  // item (46, 30 and 4 without one); the maximise item sizes max and restore.
+  int ButtonDesignWidth(TQuorUIFormBtn type) const;
+  int ButtonDesignHeight(TQuorUIFormBtn type) const;
+  int ButtonStateCount(TQuorUIFormBtn type) const;
+  // The item that sizes a button of the type: the maximise item for max and restore.
+  TQuorSkinItem* SizeSkin(TQuorUIFormBtn type) const;
   // The shadow margins: 0 while docked, full screen... and when alpha cannot show.
   TRect Shadow() const;
   // Controls see the same lock as the component's own paths.
@@ -122,8 +133,17 @@ class TQuorDDForm : public TQuorFormComponent {
   bool AlphaShows() const;
   TQuorCaptionBtn* CaptionButton(TQuorUIFormBtn type) const { return FBtns[int(type)]; }
 
+  // --- Key and wheel relay ---
+  // The window's procedure offers keys and the wheel first; a key it passed on
+  // is not offered again by the focused control.
+  bool DoWithShortCut(const TMessage& msg) override;
+  // Also offered to the form's parent controls whose drop-down is showing.
+  bool DoWithMouseWhell(const TMessage& Msg) override;
+
   // --- Painting and presenting ---
   void RePaintForm() override;
+  // The caption's height, visibility or font changed: the work frame moves under it.
+  void DoCaptionChange() override;
   void RefreshDirectForm();
   void AskFormUpdateRect(const TRect& r) override;
   // The next child painting takes new background snapshots.
@@ -132,8 +152,9 @@ class TQuorDDForm : public TQuorFormComponent {
   void BindControl(TControl* AControl) override;
   // A frame control's running transition into the window and onto the screen.
   void DoFramePaint(TQuorUIBaseFrameControl* AFrame) override;
-  // A bound control's repaint request: its snapshot back over its old place,
-  // the control drawn at its new one, and only that area presented.
+  // A bound control's repaint request, done at the form's next WM_PAINT
+  // with every other request of the loop turn: its snapshot back over its old
+  // place, the control drawn at its new one, and only that area presented.
   void NeedPaint(TObject* Sender);
   // A windowed control's running transition.
   void EffectPaint(TObject* Sender);
@@ -184,9 +205,12 @@ class TQuorDDForm : public TQuorFormComponent {
   TDrawBackEvent OnDrawBack;
   TColorEvent OnFormGetColor, OnBorderGetColor, OnCaptionGetColor;
   TFontEvent OnCaptionFontSelect;
+  // After the menu and the skin caption button were drawn into FormBmp (Sender: the button).
+  TQuorDrawEvent OnBtnMenuAfterDraw, OnBtnSkinAfterDraw;
   TDrawTopLayerEvent OnDrawTopLayer;
 
-  // How many times the window was presented whole and by a dirty rectangle.
+  // How many times the window was presented whole and by a dirty rectangle
+  // (the show and hide animation's frames not counted).
   int FullPresents() const { return FFullPresents; }
   int DirtyPresents() const { return FDirtyPresents; }
 
@@ -197,12 +221,21 @@ class TQuorDDForm : public TQuorFormComponent {
   friend class TQuorCaptionBtn;
   friend class TQuorDDClientFrame;
   bool Ready() const { return FParentForm && FLoaded && !FDestroying; }
+  // Whether the bitmap may be drawn into now: shown, not minimised, not locked.
+  bool Drawable() const { return Ready() && firstShow && !FIsMinsize && FWinLock == 0; }
+  bool Animating() const { return FAnimater->Running(); }
+  // Whether the bitmap may go to the screen: painted, not waiting for its show animation, not locked.
+  bool Presentable() const { return Ready() && !FFirstHaveShowStyle && !FFormBmp.Empty() && FWinLock == 0; }
   Window* PlatformWindow() const { return FParentForm ? FParentForm->PlatformWindow() : nullptr; }
   void FormWndProc(TMessage& m);
   void SysCommand(TMessage& m);
   void WindowManagerMaximized(bool zoomed, const TRect& before);
   void FirstShow();
   void UpdateDpiFactor();
+  // The factor, and the parts that keep a copy of it.
+  void TakeDfactor(double f);
+  // The new factor to the skin manager, the form's non-visual components and its controls.
+  void PropagateDpi(double oldFactor, double newFactor);
   void ApplyConstraints();
   void LayoutWorkFrame();
   void CreateCaptionButtons();
@@ -216,6 +249,8 @@ class TQuorDDForm : public TQuorFormComponent {
   void PaintClientFrame();
   void PaintChildren(const TRect& clip);
   void PaintDirty(const TRect& dirty);
+  // Where P's children may paint, in the form: inside its padding and its scroll bars.
+  TRect InsideOf(TWinControl* p) const;
   // R cut to every parent of C and to the window inside its shadow.
   TRect ClipByParent(TControl* c, const TRect& r) const;
   // Steps 1 and 2 of a control's repaint: its snapshot drawn back, moved with it.
@@ -233,13 +268,28 @@ class TQuorDDForm : public TQuorFormComponent {
   void ButtonChanged(TQuorCaptionBtn* btn);
   void ButtonClicked(TQuorCaptionBtn* btn);
   void StartMove(int x, int y);
+  // The mouse moved to p (form coordinates) without a button: the logo's hover and hint.
+  void TrackLogo(TPoint p);
+  void LeaveLogo();
+  void BtnMenuClick(TQuorCaptionBtn* btn);
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void Maximize(bool on);
   // The bitmap as the window takes it: premultiplied, blurred by Blur.
-  void PreparePresent(const TRect& area);
+  const TBitmap32& PreparePresent(const TRect& area);
   void Present(const TRect* dirty);
+  // The form's WM_PAINT: the repaints and presents asked for since the last
+  // one, done once.
+  void FlushPaint();
+  // A bound control's repaint into the bitmap; D is where it drew.
+  void PaintControlNow(QuorUIControl* q, TRect& D);
+  bool InForm(QuorUIControl* q) const;
+  void RefreshDirectFormNow();
+  void UpdateRectNow(const TRect& r);
   void ShowHideTick();
   void ShowHideEnded();
+  // Starts (after the first show animation) or stops (before a hide) the
+  // transitions of the form's frame controls and windowed controls.
+  void ChildEffects(bool start);
   void SetBoundsQuiet(const TRect& r);
   bool IsMainForm() const;
   // Docking: the drag over the main form's dock sites, the dock itself, and
@@ -262,6 +312,10 @@ class TQuorDDForm : public TQuorFormComponent {
   bool FLoaded = false;
   bool FDestroying = false;
   bool firstShow = false;
+  bool FKeyOffered = false;  // a key the window's procedure offered is on its way to a control
+  // The form was stored maximised or minimised: shown normal first, then
+  // maximised or minimised once painted.
+  bool FNeedMax = false, FNeedMin = false;
   uint8_t FAlpha = 255;
   std::string FCaption;
   bool FIsActive = true;
@@ -273,6 +327,13 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorCaptionBtn* FBtns[5] = {};
   TQuorDDClientFrame* FFrame = nullptr;
   TQuorDDShadow FShadowSet;
+  TQuorFormSkinSet FSkinSet{this};
+  TQuorCaptionSet FCaptionSet{this};
+  TQuorLogoSet FLogoSet{this};
+  TFormBtnConfig FBtnConfig{this};
+  TQuorSizeFixer FFixSize;
+  TQuorPopupMenu* FBtnPopupMenu = nullptr;
+  bool FLogoOver = false;
   int FWinLock = 0;
   bool FNeedGetBackBuffer = false;
   bool FIsMinsize = false;
@@ -282,9 +343,14 @@ class TQuorDDForm : public TQuorFormComponent {
   TRect FOldBounds;   // before maximising or going full screen
   TRect FAnimBounds;  // at the start of a show or hide animation
   TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1}, FLogoRect{-1, -1, -1, -1};
-  TBitmap32 FFormBmp;
-  TBitmap32 FBackBmp;     // FormBmp before the controls: what a moved control leaves behind
-  TBitmap32 FPresentBmp;  // what the window was last given
+  TBitmap32 FOwnBmp;    // the picture of a component without a form (nothing shows it)
+  TBitmap32& FFormBmp;  // the form's own bitmap: one picture per window
+  TBitmap32 FBackBmp;   // FormBmp before the controls: what a moved control leaves behind
+  // Repaints asked for in this loop turn, done together at the form's WM_PAINT.
+  std::vector<QuorUIControl*> FPendingControls;
+  TRect FPendingUpdate;       // the part of the window to present then
+  bool FPendingFull = false;  // the whole window to present then
+  bool FFlushing = false;     // inside that WM_PAINT: what is asked for now goes out with it
   TBitmap32 FShowHideCache;
   std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha, FFlashAnimater;
   bool FFlashEnded = false;

@@ -1,10 +1,13 @@
 // The layered form's show and hide animations and its shake.
 #include <algorithm>
+#include <functional>
 
 #include "platform/base/Rounding.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "quorui/core/QuorUIParentControl.h"
 #include "quorui/forms/QuorDDForm.h"
+#include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {
 void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
@@ -21,7 +24,7 @@ void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double second
 }  // namespace
 
 void TQuorDDForm::StartShowAnimation() {
-  if (!Ready() || FAnimater->Running() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
+  if (!Ready() || Animating() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
   const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(ShowStyle)];
   FAnimBounds = FParentForm->BoundsRect();
   // The frames are cut from the finished picture, premultiplied as the window takes it.
@@ -38,7 +41,8 @@ void TQuorDDForm::StartShowAnimation() {
 }
 
 void TQuorDDForm::StartHideAnimation() {
-  if (!Ready() || FAnimater->Running()) return;
+  if (!Ready() || Animating()) return;
+  ChildEffects(false);
   if (HideStyle == TQuorFormShowStyle::FfsNone) {
     ShowHideEnded();
     return;
@@ -65,7 +69,8 @@ void TQuorDDForm::ShowHideTick() {
   const bool alphaRuns = Fcloseing ? p.hideAlpha.present : p.showAlpha.present;
   int v = FAnimater->Value();
   int a = alphaRuns && FAnimaterAlpha ? FAnimaterAlpha->Value() : 100;
-  ShowHideFrame f = RenderShowHideFrame(p, FPresentBmp, FShowHideCache, v, a, FAlpha, GetValueByDPI(150));
+  ShowHideFrame f = RenderShowHideFrame(p, FParentForm->Premultiplied({}), FShowHideCache, v, a, FAlpha,
+                                        GetValueByDPI(150));
   TPoint at{FAnimBounds.Left + f.windowShift.X + f.offset.X, FAnimBounds.Top + f.windowShift.Y + f.offset.Y};
   if (p.frame == ShowHideFrameKind::Slide) {
     Lock();  // the move is ours: no repaint from it
@@ -79,6 +84,7 @@ void TQuorDDForm::ShowHideEnded() {
   if (FDestroying) return;
   if (FAnimaterAlpha && FAnimaterAlpha->Running()) FAnimaterAlpha->Stop(true);
   bool closing = Fcloseing;
+  const bool firstShowing = FFirstHaveShowStyle;
   FFirstHaveShowStyle = false;
   // Every style ends with the window where it belongs, at its own size.
   if (FParentForm->BoundsRect() != FAnimBounds && !FAnimBounds.IsEmpty()) {
@@ -94,10 +100,47 @@ void TQuorDDForm::ShowHideEnded() {
     return;
   }
   RePaintForm();
+  // The finished picture takes the last frame's place at once, as the frames did.
+  if (FPendingFull) {
+    FPendingFull = false;
+    FPendingUpdate = {};
+    RefreshDirectFormNow();
+  }
+  // The window is on the screen at last: its children's transitions may run.
+  if (firstShowing) ChildEffects(true);
+}
+
+void TQuorDDForm::ChildEffects(bool start) {
+  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!c->Visible()) continue;
+      if (auto* f = dynamic_cast<TQuorUIBaseFrameControl*>(c)) {
+        if (f->Effect() == TQuorEffect::FfeNone) continue;
+        if (!start) {
+          f->StopFrameEffect();
+          continue;
+        }
+        if (f->OnBeforeDraw) f->OnBeforeDraw(f, &FFormBmp);
+        f->DoFrameEffect();
+        if (f->OnAfterDraw) f->OnAfterDraw(f, &FFormBmp);
+      } else if (auto* p = dynamic_cast<TQuorUIParentControl*>(c); p && p->Effect() != TQuorEffect::FfeNone) {
+        if (!start) {
+          p->StopEffect();
+          continue;
+        }
+        p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
+        p->ShowEffect();
+      } else if (auto* frame = dynamic_cast<TQuorDDFrame*>(c)) {
+        walk(frame);  // the client frame holds the form's controls
+      }
+    }
+  };
+  if (FParentForm) walk(FParentForm);
 }
 
 void TQuorDDForm::Shake() {
-  if (!FParentForm || FAnimater->Running() || Shaking()) return;
+  if (!FParentForm || Animating() || Shaking()) return;
   // An ended shake is released here, never inside its own end notification.
   if (!FFlashAnimater || FFlashEnded) {
     FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();

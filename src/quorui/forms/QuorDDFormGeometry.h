@@ -2,6 +2,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/runtime/Message.h"
+#include "quorui/core/QuorFormSettings.h"
 #include "quorui/draw/QuorUITypes.h"
 
 // The window geometry of the layered form, kept apart from the component so
@@ -13,11 +14,6 @@
 // HTCLIENT everywhere.
 LRESULT FormHitTest(TPoint p, int w, int h, const TRect& shadow, bool resizable);
 
-// The size limits a form asks for; 0 = not set.
-struct FormSizeLimits {
-  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-};
-
 // Where a maximised window goes and how far it may be dragged bigger: the
 // shadow lies outside the monitor's work area.
 struct FormMinMax {
@@ -26,7 +22,7 @@ struct FormMinMax {
   TSize minTrack;  // 0 = no minimum
   TSize maxTrack;
 };
-FormMinMax FormMinMaxInfo(const TRect& shadow, const TRect& workArea, const FormSizeLimits& limits,
+FormMinMax FormMinMaxInfo(const TRect& shadow, const TRect& workArea, const TQuorSizeFixer& limits,
                           double factor);
 
 // The left edge of every caption button that btns holds, placed right to left
@@ -35,11 +31,7 @@ struct CaptionButtonPlace {
   int left = 0;
   bool present = false;
 };
-struct CaptionButtonConfig {
-  int margin = 4;
-  int topFix = 0;
-  int rightFix = 2;
-};
-// Indexed by TQuorUIFormBtn; width is every button's scaled width.
-void PlaceCaptionButtonLefts(TQuorUIFormBtns btns, int formWidth, int shadowRight, int width,
-                             const CaptionButtonConfig& config, CaptionButtonPlace (&out)[5]);
+// Indexed by TQuorUIFormBtn; widths holds each button's scaled width, margin
+// (the gap between buttons) and rightFix are scaled too.
+void PlaceCaptionButtonLefts(TQuorUIFormBtns btns, int formWidth, int shadowRight, const int (&widths)[5],
+                             int margin, int rightFix, CaptionButtonPlace (&out)[5]);

@@ -21,10 +21,6 @@
 #include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {
-TRect Inset(const TRect& r, const TRect& m) {
-  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
-}
-
 TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
   switch (type) {
     case TQuorUIFormBtn::BbiClose:
@@ -45,23 +41,23 @@ TQuorSvgGlyph GlyphOf(TQuorUIFormBtn type, bool maximised) {
 // --- Painting ---------------------------------------------------------------------------
 
 void TQuorDDForm::CalcCaptionRects() {
-  FCaptionRect = FTitleRect = {-1, -1, -1, -1};
-  if (!CaptionSet.visible) return;
+  FCaptionRect = FTitleRect = FLogoRect = {-1, -1, -1, -1};
+  if (!FCaptionSet.Visible()) return;
   TRect s = Shadow();
-  int h = GetValueByDPI(CaptionSet.height);
+  int h = FCaptionSet.Height();
   FCaptionRect = Inset({s.Left, s.Top, FParentForm->Width() - s.Right, s.Top + h}, Expand());
-  FLogoRect = {-1, -1, -1, -1};
   int refHeight = h, titleLeft = FCaptionRect.Left;
-  if (TQuorSkinItem* logo = SkinItem(SkinSet.Logo)) {
-    int l = FCaptionRect.Left + GetValueByDPI(4), t = FCaptionRect.Top;
-    FLogoRect = {l, t, l + int(Round(logo->DefWidth * Dfactor)), t + int(Round(logo->DefHeight * Dfactor))};
+  if (TQuorSkinItem* logo = SkinItem(FSkinSet.Logo())) {
+    int l = FCaptionRect.Left + FLogoSet.OffSetX(), t = FCaptionRect.Top + FLogoSet.OffSetY();
+    FLogoRect = {l, t, l + RoundScaled(int(logo->DefWidth), Dfactor),
+                 t + RoundScaled(int(logo->DefHeight), Dfactor)};
     refHeight = FLogoRect.Height();
     titleLeft = FLogoRect.Right;
   }
-  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
-    int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
+  if (TQuorSkinItem* item = SkinItem(FSkinSet.Caption())) {
+    int left = titleLeft + FCaptionSet.OffSetX();
     int ch = int(Round(item->DefHeight * Dfactor));
-    int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ch) / 2;
+    int top = FCaptionRect.Top + FCaptionSet.OffSetY() + (refHeight - ch) / 2;
     FTitleRect = {left, top,
                   std::min(left + int(Round(item->DefWidth * Dfactor)), FParentForm->Width() - s.Right),
                   top + ch};
@@ -71,8 +67,8 @@ void TQuorDDForm::CalcCaptionRects() {
   TFont font = CaptionFont();
   TSize ts;
   TextExtent32(&font, FCaption, ts);
-  int left = titleLeft + GetValueByDPI(CaptionSet.offsetX);
-  int top = FCaptionRect.Top + GetValueByDPI(CaptionSet.offsetY) + (refHeight - ts.cy) / 2;
+  int left = titleLeft + FCaptionSet.OffSetX();
+  int top = FCaptionRect.Top + FCaptionSet.OffSetY() + (refHeight - ts.cy) / 2;
   FTitleRect = {left, top, std::min(left + ts.cx, FCaptionRect.Right), top + ts.cy};
 }
 
@@ -88,7 +84,7 @@ void TQuorDDForm::PaintBackground() {
   bool maximised = FFormState == TQuorUIFormState::BrsMax;
   double radius = maximised ? 0 : RoundValue();
   int alphaInset = 0;
-  TQuorSkinItem* formSkin = SkinItem(SkinSet.Form);
+  TQuorSkinItem* formSkin = SkinItem(FSkinSet.Form());
   if (!formSkin && s != TRect{} && !maximised) {
     alphaInset = int(Trunc(radius / 2));
     FShadowSet.DrawTo(FFormBmp, Inset(FFormBmp.BoundsRect(), Expand()), radius);
@@ -109,12 +105,12 @@ void TQuorDDForm::PaintBackground() {
   if (OnFormGetColor) OnFormGetColor(this, bodyColor);
   if (!formSkin && OnBorderGetColor) OnBorderGetColor(this, borderColor);
   TRect body = FWorkRect;
-  bool caption = CaptionSet.visible && !FCaptionRect.IsEmpty();
+  bool caption = FCaptionSet.Visible() && !FCaptionRect.IsEmpty();
   if (caption) body.Top = FCaptionRect.Bottom;
   if (caption && OnCaptionGetColor) OnCaptionGetColor(this, captionColor);
   if (OnDrawBack) {
     OnDrawBack(this, FFormBmp, FWorkRect);
-  } else if (TQuorSkinItem* back = SkinItem(SkinSet.Back)) {
+  } else if (TQuorSkinItem* back = SkinItem(FSkinSet.Back())) {
     back->SetAlpha(255);
     DrawRoundClipped32(FFormBmp, *back->GetBmp(), back->DPISplit(), FWorkRect, back->GetDPIRect(),
                        int(radius));
@@ -181,7 +177,7 @@ void TQuorDDForm::PaintFormSkin(TQuorSkinItem* item) {
 }
 
 void TQuorDDForm::PaintLogo() {
-  TQuorSkinItem* logo = SkinItem(SkinSet.Logo);
+  TQuorSkinItem* logo = SkinItem(FSkinSet.Logo());
   if (!logo || FLogoRect.IsEmpty()) return;
   logo->SetAlpha(FAlpha);
   FFormBmp.Draw(FLogoRect, logo->GetDPIRect(), *logo->GetBmp());
@@ -189,16 +185,24 @@ void TQuorDDForm::PaintLogo() {
 
 void TQuorDDForm::PaintClientFrame() {
   if (!FFrame || !FFrame->Visible()) return;
-  TRect r = FFrame->BoundsRect();
-  if (FFrame->Color() != clNone) {
-    TColor32 c = ::SetAlpha(Color32(FFrame->Color()), FFrame->Alpha());
-    FFormBmp.FillRectTS(r, c);
+  const TRect r = FFrame->BoundsRect();
+  const TBitmap32& mask = FFrame->ImgMask();
+  if (mask.Empty()) {
+    if (FFrame->Color() != clNone)
+      FFormBmp.FillRectTS(r, ::SetAlpha(Color32(FFrame->Color()), FFrame->Alpha()));
+  } else {
+    // The padding is given at 96 DPI.
+    const TQuorUIRect& pad = FFrame->MaskPadding();
+    auto scaled = [&](int v) { return Dfactor > 1 ? int(Round(v * Dfactor)) : v; };
+    const TRect at{r.Left + scaled(pad.Left), r.Top + scaled(pad.Top), r.Right - scaled(pad.Right),
+                   r.Bottom - scaled(pad.Bottom)};
+    if (!at.IsEmpty()) FFormBmp.Draw(at, mask.BoundsRect(), mask);
   }
   if (FFrame->OnAfterDraw) FFrame->OnAfterDraw(this, FFormBmp, r);
 }
 
 TFont TQuorDDForm::CaptionFont() const {
-  TFont font = CaptionSet.font;
+  TFont font = FCaptionSet.Font();
   if (Dfactor > 1) font.SetSize(int(Round(font.Size() * Dfactor)));
   if (FColorManager)
     font.Color = FIsActive ? FColorManager->Font()->Caption()->GetActive()
@@ -213,8 +217,8 @@ TRect TQuorDDForm::Expand() const {
 }
 
 void TQuorDDForm::PaintCaptionText() {
-  if (!CaptionSet.visible || FTitleRect.IsEmpty()) return;
-  if (TQuorSkinItem* item = SkinItem(SkinSet.Caption)) {
+  if (!FCaptionSet.Visible() || FTitleRect.IsEmpty()) return;
+  if (TQuorSkinItem* item = SkinItem(FSkinSet.Caption())) {
     item->SetAlpha(FAlpha);
     FFormBmp.Draw(FTitleRect, item->GetDPIRect(), *item->GetBmp());
     return;
@@ -227,27 +231,30 @@ void TQuorDDForm::PaintCaptionText() {
 
 void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
   if (!btn || !btn->Visible()) return;
-  if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
-    item->SetAlpha(FAlpha);
-    TRect src = item->GetDPIRect();
+  const TRect at = btn->BoundsRect();
+  {
     ClipRectGuard guard(FFormBmp);
     FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
-    DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()),
-                         btn->BoundsRect(), src, btn->StateIndex());
-    return;
+    if (TQuorSkinItem* item = ButtonSkin(btn->BtnType())) {
+      item->SetAlpha(FAlpha);
+      TRect src = item->GetDPIRect();
+      DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()), at,
+                           src, btn->StateIndex());
+    } else {
+      const TBitmap32& strip =
+          SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
+      TBitmap32& glyph = const_cast<TBitmap32&>(strip);
+      uint8_t was = glyph.MasterAlpha;
+      TDrawMode mode = glyph.DrawMode;
+      glyph.MasterAlpha = FAlpha;
+      glyph.DrawMode = dmBlend;
+      const TRect frame = GlyphFrameRect(glyph, btn->BtnStateCount(), btn->StateIndex());
+      DrawStateFrameRect32(FFormBmp, glyph, frame.Width(), at, frame, 0);
+      glyph.MasterAlpha = was;
+      glyph.DrawMode = mode;
+    }
   }
-  const TBitmap32& strip =
-      SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
-  TBitmap32& glyph = const_cast<TBitmap32&>(strip);
-  uint8_t was = glyph.MasterAlpha;
-  TDrawMode mode = glyph.DrawMode;
-  glyph.MasterAlpha = FAlpha;
-  glyph.DrawMode = dmBlend;
-  ClipRectGuard guard(FFormBmp);
-  FFormBmp.SetClipRect(Inset(FFormBmp.BoundsRect(), Shadow()));
-  DrawStateFrame32(FFormBmp, glyph, int(Round(46 * Dfactor)), btn->BoundsRect(), btn->StateIndex());
-  glyph.MasterAlpha = was;
-  glyph.DrawMode = mode;
+  if (btn->OnAfterDraw) btn->OnAfterDraw(btn, &FFormBmp, at);
 }
 
 void TQuorDDForm::PaintChildren(const TRect& clip) {
@@ -277,17 +284,22 @@ void TQuorDDForm::PaintChildren(const TRect& clip) {
             if (FNeedGetBackBuffer || (q->GetCurRect() != at && r == full))
               q->GetBackBmp(&FFormBmp, full, true);
             q->NeedPaintEvent() = nullptr;  // drawing must not ask for another repaint
+            // A scrolling parent lays its bars out for its size now, before it and its children draw.
+            if (auto* sp = dynamic_cast<TQuorUIParentControl*>(c); sp && sp->IsScrollParent())
+              sp->RecomputeBars();
             q->DrawDirectControl(FFormBmp, at, full);
             DrawDockedForm(c, r);
             HookControl(q);
-            if (w) paint(w, full, r, false);
-          } else {
-            if (!directOnly) c->PaintTo(FFormBmp, o, r);
-            if (w) paint(w, full, r, true);
+          } else if (!directOnly) {
+            c->PaintTo(FFormBmp, o, r);
           }
+          TRect inside;
+          if (w && IntersectRect(inside, full, InsideOf(w))) paint(w, inside, r, !(q && q->IsDirectDraw()));
         }
       };
-  paint(FParentForm, Inset(FFormBmp.BoundsRect(), Shadow()), clip, false);
+  TRect inside;
+  if (IntersectRect(inside, Inset(FFormBmp.BoundsRect(), Shadow()), InsideOf(FParentForm)))
+    paint(FParentForm, inside, clip, false);
   FNeedGetBackBuffer = false;
 }
 
@@ -297,12 +309,23 @@ void TQuorDDForm::HookControl(QuorUIControl* q) {
     p->OnEffectPaint = [this](TObject* s) { EffectPaint(s); };
 }
 
+TRect TQuorDDForm::InsideOf(TWinControl* p) const {
+  // A parent lends its children only its inside: within its padding, and off
+  // a scrolling parent's bars, so they never paint over them.
+  const TPoint o = p == FParentForm ? TPoint{0, 0} : p->OriginInForm();
+  TRect scroll;
+  if (auto* sp = dynamic_cast<TQuorUIParentControl*>(p); sp && sp->GetScrollClip(scroll))
+    return {o.X + scroll.Left, o.Y + scroll.Top, o.X + scroll.Right, o.Y + scroll.Bottom};
+  const TPadding& pad = p->Padding();
+  return {o.X + pad.Left, o.Y + pad.Top, o.X + p->Width() - pad.Right, o.Y + p->Height() - pad.Bottom};
+}
+
 TRect TQuorDDForm::ClipByParent(TControl* c, const TRect& r) const {
   TRect out;
   if (!IntersectRect(out, r, Inset(FFormBmp.BoundsRect(), Shadow()))) return {};
-  for (TWinControl* p = c->Parent(); p && p != FParentForm; p = p->Parent()) {
-    TPoint o = p->OriginInForm();
-    if (!IntersectRect(out, out, {o.X, o.Y, o.X + p->Width(), o.Y + p->Height()})) return {};
+  for (TWinControl* p = c->Parent(); p; p = p->Parent()) {
+    if (!IntersectRect(out, out, InsideOf(p))) return {};
+    if (p == FParentForm) break;
   }
   return out;
 }
@@ -392,42 +415,100 @@ bool ParentsVisible(TControl* c, TCustomForm* form) {
 
 void TQuorDDForm::NeedPaint(TObject* Sender) {
   auto* q = dynamic_cast<QuorUIControl*>(Sender);
-  if (!q || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  // Asked while locked, minimised or animating: the owner repaints the form afterwards.
+  if (!q || !Drawable() || Animating()) return;
+  // A control asks as often as its state changes; it is drawn once, at the
+  // form's WM_PAINT of this loop turn, with every other request.
+  if (std::find(FPendingControls.begin(), FPendingControls.end(), q) == FPendingControls.end())
+    FPendingControls.push_back(q);
+  if (!FFlushing) FParentForm->RequestPaint();
+}
+
+bool TQuorDDForm::InForm(QuorUIControl* q) const {
+  // A control freed since it asked is no longer in the form's tree.
+  std::vector<TWinControl*> stack{FParentForm};
+  while (!stack.empty()) {
+    TWinControl* p = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      TControl* c = p->Controls(i);
+      if (dynamic_cast<QuorUIControl*>(c) == q) return true;
+      if (auto* w = dynamic_cast<TWinControl*>(c)) stack.push_back(w);
+    }
+  }
+  return false;
+}
+
+void TQuorDDForm::PaintControlNow(QuorUIControl* q, TRect& D) {
+  D = {};
+  if (!Drawable() || Animating()) return;
   if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
   TControl* c = q->AsControl();
   if (!ParentsVisible(c, FParentForm)) return;
-  TRect D, U;
-  {
-    LockScope lock(this);
-    ClipRectGuard guard(FFormBmp);
-    const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
-    FFormBmp.SetClipRect(inner);
-    RestoreBack(q, D, U);
-    const TRect now = q->GetWorkRect();
-    if (c->Visible()) {
-      if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
-      if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
-    }
-    PaintTopLayer(c, now);
-    if (!U.IsEmpty()) {
-      TRect both{std::min(U.Left, now.Left), std::min(U.Top, now.Top), std::max(U.Right, now.Right),
-                 std::max(U.Bottom, now.Bottom)};
-      IntersectRect(D, both, inner);
-    }
+  TRect U;
+  LockScope lock(this);
+  ClipRectGuard guard(FFormBmp);
+  const TRect inner = Inset(FFormBmp.BoundsRect(), Shadow());
+  FFormBmp.SetClipRect(inner);
+  RestoreBack(q, D, U);
+  const TRect now = q->GetWorkRect();
+  if (c->Visible()) {
+    if (!D.IsEmpty()) q->DrawDirectControl(FFormBmp, now, D);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) RepaintChildrenOf(w);
   }
-  // A request the control also made through the window's dirty rectangle is
-  // answered by now.
-  TRect pending;
-  if (IntersectRect(pending, FParentForm->DirtyRect(), Inset(FFormBmp.BoundsRect(), Shadow())) &&
-      pending.Left >= D.Left && pending.Top >= D.Top && pending.Right <= D.Right &&
-      pending.Bottom <= D.Bottom)
-    FParentForm->TakeDirtyRect();
-  AskFormUpdateRect(D);
+  PaintTopLayer(c, now);
+  if (!U.IsEmpty()) IntersectRect(D, UnionRect(U, now), inner);
+}
+
+void TQuorDDForm::FlushPaint() {
+  TRect dirty = FParentForm->TakeDirtyRect();
+  FFlushing = true;
+  if (!firstShow) {
+    FPendingControls.clear();
+    FirstShow();
+  } else if (Ready()) {
+    // The window has no picture yet at this size (a new window, a new size): all of it anew.
+    const bool whole = !dirty.IsEmpty() &&
+                       (FFormBmp.Width() != FParentForm->Width() ||
+                        FFormBmp.Height() != FParentForm->Height() || dirty == FParentForm->ClientRect());
+    if (whole) {
+      FPendingControls.clear();
+      RePaintForm();
+      dirty = {};
+    }
+    // Drawing one control may ask for another (a parent's state follows a
+    // child's); those go in the same present, a few rounds at most.
+    for (int round = 0; round < 4 && !FPendingControls.empty(); ++round) {
+      std::vector<QuorUIControl*> pending;
+      pending.swap(FPendingControls);
+      for (QuorUIControl* q : pending) {
+        if (!InForm(q)) continue;
+        TRect D;
+        PaintControlNow(q, D);
+        if (Docked() || !D.IsEmpty()) AskFormUpdateRect(D);
+        // What the control also marked through the window's dirty area is drawn by now.
+        TRect over;
+        if (!dirty.IsEmpty() && IntersectRect(over, dirty, D) && over == dirty) dirty = {};
+      }
+    }
+    if (!dirty.IsEmpty()) PaintDirty(dirty);
+  }
+  FFlushing = false;
+  if (!FPendingControls.empty()) FParentForm->RequestPaint();
+  if (FPendingFull) {
+    FPendingFull = false;
+    FPendingUpdate = {};
+    RefreshDirectFormNow();
+  } else if (!FPendingUpdate.IsEmpty()) {
+    TRect r = FPendingUpdate;
+    FPendingUpdate = {};
+    UpdateRectNow(r);
+  }
 }
 
 void TQuorDDForm::EffectPaint(TObject* Sender) {
   auto* c = dynamic_cast<TQuorUIParentControl*>(Sender);
-  if (!c || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!c || !Drawable() || Animating()) return;
   if (!ParentsVisible(c, FParentForm)) return;
   const TRect e = c->EffectRect;
   {
@@ -440,7 +521,7 @@ void TQuorDDForm::EffectPaint(TObject* Sender) {
 
 void TQuorDDForm::DoFramePaint(TQuorUIBaseFrameControl* AFrame) {
   auto* f = dynamic_cast<TQuorUIFrameControl*>(AFrame);
-  if (!f || !Ready() || !firstShow || FIsMinsize || FWinLock > 0 || !f->Visible()) return;
+  if (!f || !Drawable() || !f->Visible()) return;
   const TRect e = f->EffectRect();
   {
     LockScope lock(this);
@@ -461,7 +542,7 @@ void TQuorDDForm::BindControl(TControl* AControl) {
 }
 
 void TQuorDDForm::RePaintForm() {
-  if (!Ready() || !firstShow || FIsMinsize || FWinLock > 0) return;
+  if (!Drawable()) return;
   CalcCaptionRects();
   PlaceCaptionButtons();
   if (ShowStyle == TQuorFormShowStyle::FfsNone) LayoutWorkFrame();
@@ -471,11 +552,12 @@ void TQuorDDForm::RePaintForm() {
   UnLock();
   // The whole window is fresh: whatever controls asked for is in it.
   FParentForm->TakeDirtyRect();
+  FPendingControls.clear();
   RefreshDirectForm();
 }
 
 void TQuorDDForm::PaintDirty(const TRect& dirty) {
-  if (!Ready() || !firstShow || FIsMinsize || FWinLock > 0 || FAnimater->Running()) return;
+  if (!Drawable() || Animating()) return;
   if (PlatformWindow() && PlatformWindow()->IsIconic()) return;
   TRect d;
   if (!IntersectRect(d, dirty, Inset(FFormBmp.BoundsRect(), Shadow()))) return;
@@ -489,56 +571,59 @@ void TQuorDDForm::PaintDirty(const TRect& dirty) {
 
 // --- Presenting --------------------------------------------------------------------------
 
-void TQuorDDForm::PreparePresent(const TRect& area) {
-  if (FPresentBmp.Width() != FFormBmp.Width() || FPresentBmp.Height() != FFormBmp.Height())
-    FPresentBmp.SetSize(FFormBmp.Width(), FFormBmp.Height());
-  TRect a;
-  if (!IntersectRect(a, area, FFormBmp.BoundsRect())) return;
-  for (int y = a.Top; y < a.Bottom; ++y) {
-    const TColor32* src = FFormBmp.ScanLine(y);
-    TColor32* dst = FPresentBmp.ScanLine(y);
-    for (int x = a.Left; x < a.Right; ++x) dst[x] = Premultiply(src[x]);
-  }
-  // The blur goes on the copy the window gets, never on FormBmp itself.
-  if (FBlur != 0) FastBlur(FPresentBmp, FBlur);
+const TBitmap32& TQuorDDForm::PreparePresent(const TRect& area) {
+  return FParentForm->Premultiplied(area, FBlur);
 }
 
 void TQuorDDForm::Present(const TRect* dirty) {
-  Window* w = PlatformWindow();
-  if (!w) return;
-  w->Present(FPresentBmp, {FParentForm->Left(), FParentForm->Top()}, dirty,
-             CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  FParentForm->PresentPremultiplied(dirty, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
   if (dirty)
     ++FDirtyPresents;
   else
     ++FFullPresents;
 }
 
+// Both presents are asked for and done once, at the form's next WM_PAINT.
 void TQuorDDForm::RefreshDirectForm() {
-  if (!Ready() || FFirstHaveShowStyle || FFormBmp.Empty() || FWinLock > 0) return;
+  if (!Presentable()) return;
   if (Docked()) {
     // The dock site draws the window as part of the main form.
     FDockCtrl->UpdateControlCanvas();
     return;
   }
+  FPendingFull = true;
+  if (!FFlushing) FParentForm->RequestPaint();
+}
+
+void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
+  // A blurred window goes out only as a whole.
+  if (!Presentable() || Animating() || FIsMinsize || FBlur != 0) return;
+  if (Docked()) {
+    FDockCtrl->UpdateControlCanvas();
+    return;
+  }
+  TRect d;
+  if (!IntersectRect(d, r, FFormBmp.BoundsRect())) return;
+  FPendingUpdate = UnionRect(FPendingUpdate, d);
+  if (!FFlushing) FParentForm->RequestPaint();
+}
+
+void TQuorDDForm::RefreshDirectFormNow() {
+  if (!Presentable() || Docked()) return;
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(FFormBmp.BoundsRect());
   Present(nullptr);
 }
 
-void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
-  if (!Ready() || FAnimater->Running() || FFirstHaveShowStyle || FBlur != 0 || FWinLock > 0 || FIsMinsize ||
-      FFormBmp.Width() == 0)
-    return;
-  if (Docked()) {
-    FDockCtrl->UpdateControlCanvas();
+void TQuorDDForm::UpdateRectNow(const TRect& r) {
+  if (!Presentable() || Animating() || FIsMinsize || Docked()) return;
+  if (FBlur != 0) {
+    RefreshDirectFormNow();
     return;
   }
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(r);
-  TRect d;
-  if (!IntersectRect(d, r, FFormBmp.BoundsRect())) return;
-  Present(&d);
+  Present(&r);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUIControlBase.h"
 #include "quorui/core/QuorUIParentControl.h"
@@ -25,10 +26,6 @@ namespace {
 bool InRect(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
-
-TRect Inset(const TRect& r, const TRect& m) {
-  return {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
-}
 }  // namespace
 
 // --- Window procedure ---------------------------------------------------------------
@@ -38,14 +35,11 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     if (FFormWindowProc) FFormWindowProc(m);
   };
   // Animation frames change the window's size and place; the form keeps its own.
-  if ((m.Msg == WM_SIZE || m.Msg == WM_MOVE) && FAnimater->Running()) return;
+  if ((m.Msg == WM_SIZE || m.Msg == WM_MOVE) && Animating()) return;
   switch (m.Msg) {
     case WM_PAINT:
       // The whole window is ours to draw.
-      if (!firstShow)
-        FirstShow();
-      else
-        PaintDirty(FParentForm->TakeDirtyRect());
+      FlushPaint();
       return;
     case WM_ERASEBKGND:
     case WM_NCPAINT:
@@ -148,25 +142,74 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
     case WM_SYSCOMMAND:
       SysCommand(m);
       return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // Menu shortcuts work whatever has the focus, also when nothing has it.
+      if (DoWithShortCut(m)) return;
+      struct Offered {
+        bool& flag;
+        ~Offered() { flag = false; }
+      } offered{FKeyOffered};
+      FKeyOffered = true;
+      pass();
+      return;
+    }
+    case WM_MOUSEWHEEL:
+      if (DoWithMouseWhell(m)) return;
+      pass();
+      return;
+    case WM_MOUSELEAVE:
+      LeaveLogo();
+      break;
     case WM_DPICHANGED: {
-      double f = FParentForm->Scaled() ? std::max(1.0, LoWord(uint32_t(m.WParam)) / 96.0) : 1.0;
+      // The desktop's scale changed: the new pixels per inch in the high word.
+      const int dpi = HiWord(uint32_t(m.WParam));
+      const double f = FParentForm->Scaled() && dpi > 96 ? dpi / 96.0 : 1.0;
       if (f != Dfactor) {
-        Dfactor = f;
-        FShadowSet.Dfactor = f;
-        FormExpand.Dfactor = f;
-        SvgResManager().SetDfactor(f);
-        SetSkinManagerDfactor(FSkinManager, f);
-        ApplyConstraints();
+        const double old = Dfactor;
+        TakeDfactor(f);
         FShadowSet.UpdateShadowBmp(RoundValue());
         LayoutWorkFrame();
+        ApplyConstraints();
+        PropagateDpi(old, f);
         if (OnDpiChange) OnDpiChange(this);
       }
-      pass();
+      pass();  // the form scales itself too
       RePaintForm();
       return;
     }
   }
   pass();
+}
+
+bool TQuorDDForm::DoWithShortCut(const TMessage& msg) {
+  if (FKeyOffered) return false;  // already offered by the window, and nobody took it
+  return TQuorFormComponent::DoWithShortCut(msg);
+}
+
+namespace {
+// The wheel to form's non-visual components and to its parent controls whose
+// no-activate drop-down shows (the drop-down has no focus to take it), in
+// component order, each on a copy of the message.
+bool OfferWheel(TComponent* form, const TMessage& msg) {
+  if (!form) return false;
+  for (int i = 0; i < form->ComponentCount(); ++i) {
+    TComponent* c = form->Components(i);
+    TMessage copy = msg;
+    if (auto* n = dynamic_cast<TQuorNonVisComponent*>(c)) {
+      if (n->DoWithMouseWhell(copy)) return true;
+    } else if (auto* p = dynamic_cast<TQuorUIParentControl*>(c); p && p->NoActiveDropFormShowing()) {
+      if (p->DoWithMouseWhell(copy)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool TQuorDDForm::DoWithMouseWhell(const TMessage& Msg) {
+  if (OfferWheel(FParentForm, Msg)) return true;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  return main && main != FParentForm && OfferWheel(main, Msg);
 }
 
 void TQuorDDForm::WindowManagerMaximized(bool zoomed, const TRect& before) {
@@ -247,18 +290,32 @@ LRESULT TQuorDDForm::HitTest(TPoint p) const {
 FormMinMax TQuorDDForm::MinMaxInfo() const {
   TRect work{0, 0, 0, 0};
   if (Application) work = Application->Windows().MonitorFromRect(FParentForm->BoundsRect()).workArea;
-  return FormMinMaxInfo(Shadow(), work, FixSize, Dfactor);
+  return FormMinMaxInfo(Shadow(), work, FFixSize, Dfactor);
 }
 
 void TQuorDDForm::FirstShow() {
   if (firstShow || !Ready()) return;
   firstShow = true;
+  if (FParentForm->WindowState() != wsNormal) {
+    // Set maximised or minimised since loading: the same wish as a stored one.
+    FNeedMax = FParentForm->WindowState() == wsMaximized;
+    FNeedMin = !FNeedMax;
+    FParentForm->SetWindowState(wsNormal);
+  }
   FParentForm->TakeDirtyRect();
   CreateCaptionButtons();
   LayoutWorkFrame();
-  bool animate = ShowStyle != TQuorFormShowStyle::FfsNone;
+  bool animate = ShowStyle != TQuorFormShowStyle::FfsNone && !FNeedMax && !FNeedMin;
   if (!animate) {
     RePaintForm();
+    // Normal first, so that the restore has bounds to go back to.
+    if (FNeedMax) {
+      FNeedMax = false;
+      ToggleMaximize();
+    } else if (FNeedMin) {
+      FNeedMin = false;
+      MinimizeForm();
+    }
     return;
   }
   // Painted but not presented: the show animation brings it on.

@@ -116,9 +116,14 @@ void TQuorMenuSkinSet::Assign(const TPersistent* Source) {
 // --- items ---------------------------------------------------------------------
 
 TQuorMenuItems::TQuorMenuItems(TQuorPopupMenu* AMenu, TQuorMenuItem* AOwnerItem)
-    : CollectionOf<TQuorMenuItem>([AMenu] { return std::make_unique<TQuorMenuItem>(AMenu); }),
+    : CollectionOf<TQuorMenuItem>([AMenu, this] { return std::make_unique<TQuorMenuItem>(AMenu, this); }),
       FMenu(AMenu),
       FOwnerItem(AOwnerItem) {}
+
+void TQuorMenuItems::Update(TCollectionItem* Item) {
+  CollectionOf<TQuorMenuItem>::Update(Item);
+  if (FMenu) FMenu->ItemsChanged(this);
+}
 
 TQuorMenuItem* TQuorMenuItems::GetItem(int Index) const {
   return Index >= 0 && Index < Count() ? Items(Index) : nullptr;
@@ -130,10 +135,16 @@ TQuorMenuItem* TQuorMenuItems::GetItemByName(const std::string& Name) const {
   return nullptr;
 }
 
-TQuorMenuItem::TQuorMenuItem(TQuorPopupMenu* AMenu)
-    : FMenu(AMenu), FChilds(std::make_unique<TQuorMenuItems>(AMenu, this)) {}
+TQuorMenuItem::TQuorMenuItem(TQuorPopupMenu* AMenu, TQuorMenuItems* ACollection)
+    : FMenu(AMenu),
+      FOwnerItems(ACollection),
+      FOwnerItem(ACollection ? ACollection->OwnerItem() : nullptr),
+      FChilds(std::make_unique<TQuorMenuItems>(AMenu, this)) {}
 
 TQuorMenuItem::~TQuorMenuItem() {
+  // The menu lets go of the item before its children go, so that a level
+  // showing the children closes instead of being laid out once per child.
+  if (FMenu) FMenu->ItemGone(this);
   // The children go first, the last one first.
   while (FChilds->Count() > 0) FChilds->Delete(FChilds->Count() - 1);
   Data = nullptr;
@@ -203,6 +214,19 @@ void TQuorMenuForm::HideLevel() {
 
 namespace {
 
+bool IsButtonPress(uint32_t msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return true;
+  }
+  return false;
+}
+
 TShiftState MouseShift(WPARAM w) {
   TShiftState s = 0;
   if (w & MK_SHIFT) s |= ssShift;
@@ -216,6 +240,12 @@ TShiftState MouseShift(WPARAM w) {
 }  // namespace
 
 void TQuorMenuForm::WndProc(TMessage& m) {
+  // With the pointer grabbed for the menu, a press anywhere off the program's
+  // windows comes here, from outside the window.
+  if (FMenu && IsButtonPress(m.Msg) && !ClientRect().Contains({GetXLParam(m.LParam), GetYLParam(m.LParam)})) {
+    FMenu->FormOutsidePress(FLevel);
+    return;
+  }
   switch (m.Msg) {
     case WM_MOUSEACTIVATE:
       m.Result = MA_NOACTIVATE;
@@ -305,6 +335,8 @@ TQuorPopupMenu::~TQuorPopupMenu() {
     l.Form.reset();
   }
   Clear();
+  // Items still here would tell a half-destroyed menu that they go.
+  FMenuItems.reset();
 }
 
 HWND TQuorPopupMenu::MenuHandle() const {
@@ -349,6 +381,66 @@ void TQuorPopupMenu::Clear() {
     FMenuItems->Delete(i);
   }
   FShortCutList.clear();
+}
+
+TQuorPopupMenu::ItemWatch::ItemWatch(TQuorPopupMenu* Menu, TQuorMenuItem* Item) : FMenu(Menu), FItem(Item) {
+  FMenu->FWatches.push_back(this);
+}
+
+TQuorPopupMenu::ItemWatch::~ItemWatch() {
+  std::erase(FMenu->FWatches, this);
+}
+
+int TQuorPopupMenu::LevelShowing(const TQuorMenuItem* OwnerItem) const {
+  if (!OwnerItem) return FLevels[0].Form ? 0 : -1;
+  if (FLevels[1].Form && OwnerItem == FMainItemRoot) return 1;
+  if (FLevels[2].Form && OwnerItem == FSubItemRoot) return 2;
+  return -1;
+}
+
+void TQuorPopupMenu::ItemGone(TQuorMenuItem* Item) {
+  // Nothing may point at the item once it is freed: the shortcut list, the
+  // hovered and pressed items, the open roots, the item waiting for the hover
+  // timer, and the callers watching it across a handler.
+  std::erase(FShortCutList, Item);
+  for (ItemWatch* w : FWatches)
+    if (w->FItem == Item) w->FItem = nullptr;
+  if (FItemMouseOver == Item) FItemMouseOver = nullptr;
+  if (FItemMouseDown == Item) FItemMouseDown = nullptr;
+  if (FReadyItemRoot == Item) {
+    FReadyItemRoot = nullptr;
+    FPauseTimer.SetEnabled(false);
+  }
+  if (FMainItemRoot == Item) {
+    FMainItemRoot = FSubItemRoot = FSubRootItem = nullptr;
+    CloseLevel(2);
+    CloseLevel(1);
+  } else if (FSubItemRoot == Item || FSubRootItem == Item) {
+    FSubItemRoot = FSubRootItem = nullptr;
+    CloseLevel(2);
+  }
+  // The level showing it is laid out again once its list is whole (Update).
+  int level = LevelShowing(Item->OwnerItem());
+  if (level >= 0) FLevels[level].Stale = true;
+}
+
+void TQuorPopupMenu::ItemsChanged(TQuorMenuItems* Items) {
+  int level = LevelShowing(Items->OwnerItem());
+  if (level < 0 || !FLevels[level].Stale) return;
+  FLevels[level].Stale = false;
+  RedrawLevel(level);
+  const LevelState& l = FLevels[level];
+  if (l.Width > 0 && l.Height > 0) return;
+  // Nothing is left to show on it.
+  if (level == 0) {
+    CloseMenu(false);
+    return;
+  }
+  if (level == 1) FMainItemRoot = nullptr;
+  FSubItemRoot = FSubRootItem = nullptr;
+  CloseLevel(2);
+  CloseLevel(level);
+  RedrawLevel(level - 1);
 }
 
 TQuorMenuItem* TQuorPopupMenu::Get(int Index) const {
@@ -427,6 +519,7 @@ void TQuorPopupMenu::ShowLevelWindow(int Level, int Left, int Top, bool Activate
   l.Form = std::make_unique<TQuorMenuForm>(this, Level, parent);
   l.Form->SetBounds(Left, Top, l.Width, l.Height);
   l.UpOver = l.UpDown = l.DownOver = l.DownDown = false;
+  l.Stale = false;
   l.Form->UpdateLayered(l.Draw, FMenuSetting->Alpha);
   if (Level == 0) {
     SetMenuShowing(true);
@@ -438,6 +531,10 @@ void TQuorPopupMenu::ShowLevelWindow(int Level, int Left, int Top, bool Activate
     if (!l.Form) return;
   }
   l.Form->ShowNoActivate();
+  // The level windows never activate, so without a window of ours active
+  // (a tray menu) nothing would tell the menu of a press elsewhere: the top
+  // level holds the pointer for that while the menu is open.
+  if (Level == 0) l.Form->PlatformWindow()->GrabPointer();
   if (Activate && Application) Application->BringToFront();
 }
 
@@ -477,11 +574,13 @@ void TQuorPopupMenu::Popup(int x, int y, bool GetFocus) {
 
 void TQuorPopupMenu::OpenSubLevel(int Level, TQuorMenuItem* Root) {
   if (!MenuShowing() || !Root) return;
+  ItemWatch watch(this, Root);
   if (Level == 1) {
     if (OnSubMenuShow) OnSubMenuShow(Root);
   } else if (OnLastMenuShow) {
     OnLastMenuShow(this);
   }
+  if (!watch.Item() || !MenuShowing()) return;
   TQuorMenuForm* above = FLevels[Level - 1].Form.get();
   if (!above) return;
   TRect aboveRect{above->Left(), above->Top(), above->Left() + FLevels[Level - 1].Width,
@@ -490,7 +589,7 @@ void TQuorPopupMenu::OpenSubLevel(int Level, TQuorMenuItem* Root) {
   FWorkArea = wa;
   CloseLevel(Level);
   FLevels[Level].FirstIndex = 0;
-  DrawLevel(Level, Root);
+  MeasureLevel(Level, Root);
   LevelState& l = FLevels[Level];
   if (l.Width == 0 || l.Height == 0) return;
   if (Level == 1) {
@@ -610,41 +709,41 @@ void TQuorPopupMenu::FormMouseMove(int Level, TShiftState Shift, int X, int Y) {
   TQuorMenuItems* items = Level == 0 ? FMenuItems.get() : root->MenuChilds();
   bool changed = false;
   int oldLevel = -1;
-  for (int i = std::max(l.FirstIndex, 0); i < items->Count(); ++i) {
-    TQuorMenuItem* it = items->Items(i);
-    if (it->IsLine() || !it->Visible || !it->Enabled) continue;
-    if (it->ItemRect.Contains(p)) {
-      if (it != FItemMouseOver) {
-        if (FItemMouseOver) oldLevel = FItemMouseOver->Level;
-        FItemMouseOver = it;
-        // The hint of the item left behind goes, whichever way the pointer moved.
-        if (!it->ShowHint || it->Hint.empty()) HideItemHint(Level);
-        ShowItemHint(Level, it);
-        if (FItemMouseDown && FItemMouseDown != it) FItemMouseDown = nullptr;
-        if (Level == 0 && FMainItemRoot && FMainItemRoot != it) {
-          FMainItemRoot = FSubItemRoot = FSubRootItem = nullptr;
-          CloseLevel(2);
-          CloseLevel(1);
-        } else if (Level == 1 && FSubItemRoot && FSubItemRoot != it) {
-          FSubItemRoot = FSubRootItem = nullptr;
-          CloseLevel(2);
-        }
-        if (Level < 2 && it->Count() > 0) {
-          FReadyItemRoot = it;
-          // A running timer keeps its schedule.
-          if (!FPauseTimer.Enabled()) FPauseTimer.SetEnabled(true);
-        }
-        changed = true;
-      }
-      bool handled = false;
-      if (OnMenuItemMouseMove) OnMenuItemMouseMove(this, it, Shift, X, Y, handled);
-      break;
-    }
-    if (it == FItemMouseOver) {
+  TQuorMenuItem* it = ItemAt(Level, p);
+  if (!it) {
+    // Off every item: the hovered item of this level is left.
+    TQuorMenuItem* over = FItemMouseOver;
+    if (over && over->OwnerItems() == items && over->Enabled && over->Visible &&
+        over->Index() >= l.FirstIndex) {
       FItemMouseOver = nullptr;
       HideItemHint(Level);
       changed = true;
     }
+  } else {
+    if (it != FItemMouseOver) {
+      if (FItemMouseOver) oldLevel = FItemMouseOver->Level;
+      FItemMouseOver = it;
+      // The hint of the item left behind goes, whichever way the pointer moved.
+      if (!it->ShowHint || it->Hint.empty()) HideItemHint(Level);
+      ShowItemHint(Level, it);
+      if (FItemMouseDown && FItemMouseDown != it) FItemMouseDown = nullptr;
+      if (Level == 0 && FMainItemRoot && FMainItemRoot != it) {
+        FMainItemRoot = FSubItemRoot = FSubRootItem = nullptr;
+        CloseLevel(2);
+        CloseLevel(1);
+      } else if (Level == 1 && FSubItemRoot && FSubItemRoot != it) {
+        FSubItemRoot = FSubRootItem = nullptr;
+        CloseLevel(2);
+      }
+      if (Level < 2 && it->Count() > 0) {
+        FReadyItemRoot = it;
+        // A running timer keeps its schedule.
+        if (!FPauseTimer.Enabled()) FPauseTimer.SetEnabled(true);
+      }
+      changed = true;
+    }
+    bool handled = false;
+    if (OnMenuItemMouseMove) OnMenuItemMouseMove(this, it, Shift, X, Y, handled);
   }
   if (!changed) return;
   if (oldLevel >= 0 && oldLevel != Level && oldLevel < 3) RedrawLevel(oldLevel);
@@ -729,9 +828,11 @@ void TQuorPopupMenu::FormMouseUp(int Level, TMouseButton Button, TShiftState Shi
   }
   TQuorMenuItem* item = FItemMouseDown;
   if (!item) return;
+  // Each handler below may delete the item.
+  ItemWatch watch(this, item);
   bool handled = false;
   if (OnMenuItemMouseUP) OnMenuItemMouseUP(this, item, Shift, X, Y, handled);
-  if (handled) {
+  if (handled || !watch.Item()) {
     FItemMouseDown = nullptr;
     return;
   }
@@ -745,7 +846,7 @@ void TQuorPopupMenu::FormMouseUp(int Level, TMouseButton Button, TShiftState Shi
       RightMode = true;
       OnMenuItemRightClick(this, item);
     }
-    if (item->Count() > 0) FItemMouseDown = nullptr;
+    if (watch.Item() && item->Count() > 0) FItemMouseDown = nullptr;
   } else if (Level == 1) {
     if (OnSubMenuItemRightClick) {
       RightMode = true;
@@ -764,11 +865,12 @@ void TQuorPopupMenu::ItemClick(TQuorMenuItem* Item, int Level) {
     return;
   }
   if (Item->AutoCheck) Item->SetChecked(!Item->Checked());
+  ItemWatch watch(this, Item);
   if (Item->AutoClose)
     CloseMenu(true);
   else
     RedrawLevel(Level);
-  if (Item->OnClick) Item->OnClick(Item);
+  if (watch.Item() && Item->OnClick) Item->OnClick(Item);
 }
 
 void TQuorPopupMenu::FormWheel(int Level, int Delta) {
@@ -799,8 +901,10 @@ bool TQuorPopupMenu::DoWithShortCut(TMessage& msg) {
     TShiftState s;
     ShortCutToKey(item->ShortCut(), k, s);
     if (k != key || s != shift) continue;
+    // The close handler may delete the item: then there is nothing to run.
+    ItemWatch watch(this, item);
     CloseMenu(true);
-    if (item->OnClick) item->OnClick(item);
+    if (watch.Item() && watch.Item()->OnClick) watch.Item()->OnClick(watch.Item());
     return true;
   }
   return false;
@@ -812,6 +916,14 @@ void TQuorPopupMenu::FormProtocol(int /*Level*/, uint32_t Msg) {
     return;
   }
   CloseMenu(true);
+}
+
+void TQuorPopupMenu::FormOutsidePress(int /*Level*/) {
+  CloseMenu(true);
+}
+
+void TQuorPopupMenu::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_POPUP_FORM_MOUSEDOWN) CloseMenu(true);
 }
 
 void TQuorPopupMenu::FormDeactivate(int Level) {

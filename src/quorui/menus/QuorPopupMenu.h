@@ -136,6 +136,11 @@ class TQuorMenuItems : public CollectionOf<TQuorMenuItem> {
   TQuorMenuItem* GetItem(int Index) const;
   TQuorMenuItem* GetItemByName(const std::string& Name) const;
 
+ protected:
+  // After items were added or deleted: an open level that showed a deleted
+  // item is laid out again.
+  void Update(TCollectionItem* Item) override;
+
  private:
   TQuorPopupMenu* FMenu;
   TQuorMenuItem* FOwnerItem;
@@ -143,7 +148,8 @@ class TQuorMenuItems : public CollectionOf<TQuorMenuItem> {
 
 class TQuorMenuItem : public TCollectionItem {
  public:
-  explicit TQuorMenuItem(TQuorPopupMenu* AMenu);
+  // ACollection: the list the item is created in (it keeps its owner item).
+  TQuorMenuItem(TQuorPopupMenu* AMenu, TQuorMenuItems* ACollection);
   ~TQuorMenuItem() override;
 
   std::string Name;
@@ -186,12 +192,18 @@ class TQuorMenuItem : public TCollectionItem {
   // A child one level deeper (below level 2 the level stays 2).
   TQuorMenuItem* AddItem();
   TQuorPopupMenu* Menu() const { return FMenu; }
+  // The list the item was created in, and the item owning that list (nullptr
+  // for a top-level item).
+  TQuorMenuItems* OwnerItems() const { return FOwnerItems; }
+  TQuorMenuItem* OwnerItem() const { return FOwnerItem; }
   std::string DisplayName() const override;
 
  private:
   friend class TQuorPopupMenu;
   void SetCheckedField(bool v) { FChecked = v; }
   TQuorPopupMenu* FMenu;
+  TQuorMenuItems* FOwnerItems;
+  TQuorMenuItem* FOwnerItem;
   std::string FCaption;
   bool FChecked = false;
   TShortCut FShortCut = 0;
@@ -307,6 +319,9 @@ class TQuorPopupMenu : public TQuorPopupComponent {
   // --- showing and input
   void CloseMenu(bool IsNormal);
   void ReBliudMenu(TQuorMenuItem* Parentitem);
+  // A message sent to the component itself: a mouse-down notice of the
+  // pop-up protocol closes the menu.
+  void Dispatch(TMessage& Message);
 
   // --- per level (0 Main, 1 Sub, 2 Last), for drawing and tests
   struct LevelState {
@@ -316,6 +331,8 @@ class TQuorPopupMenu : public TQuorPopupComponent {
     int ShowCount = 0;
     TRect UpRect{-1, -1, -1, -1}, DownRect{-1, -1, -1, -1};
     bool UpOver = false, UpDown = false, DownOver = false, DownDown = false;
+    int EndIndex = 0;    // one past the last item the layout reached
+    bool Stale = false;  // an item it shows was deleted
     std::unique_ptr<TQuorMenuForm> Form;
     std::unique_ptr<TBitmap32> Back;
     TBitmap32 Draw;
@@ -329,10 +346,15 @@ class TQuorPopupMenu : public TQuorPopupComponent {
   // The work area that measuring fits a level into (set when the level opens).
   void SetWorkArea(const TRect& r) { FWorkArea = r; }
 
-  // Measures and draws one level into its drawing bitmap (root: the open
-  // item of the level above, for levels 1 and 2).
+  // Measures a level and places its shown items, their check marks, icons
+  // and captions (root: the open item of the level above, for levels 1 and
+  // 2). Hit tests and drawing only read what it leaves.
   void MeasureLevel(int Level, TQuorMenuItem* Root);
+  // Measures the level and draws it into its drawing bitmap.
   void DrawLevel(int Level, TQuorMenuItem* Root);
+  // The enabled, visible item of the last layout of the level under the
+  // point (level coordinates), separators left out; nullptr when none.
+  TQuorMenuItem* ItemAt(int Level, TPoint p) const;
   void FreeCachedBacks();
   void RebuildShortCutList();
   const std::vector<TQuorMenuItem*>& ShortCutList() const { return FShortCutList; }
@@ -344,9 +366,31 @@ class TQuorPopupMenu : public TQuorPopupComponent {
   void FormWheel(int Level, int Delta);
   void FormProtocol(int Level, uint32_t Msg);
   void FormDeactivate(int Level);
+  // A press that landed outside every window of the program while the
+  // pointer was grabbed for the menu.
+  void FormOutsidePress(int Level);
 
  private:
   friend class TQuorMenuItem;
+  friend class TQuorMenuItems;
+  // Keeps a pointer to an item across a call into handlers: it reads nullptr
+  // afterwards when a handler deleted the item.
+  class ItemWatch {
+   public:
+    ItemWatch(TQuorPopupMenu* Menu, TQuorMenuItem* Item);
+    ~ItemWatch();
+    ItemWatch(const ItemWatch&) = delete;
+    ItemWatch& operator=(const ItemWatch&) = delete;
+    TQuorMenuItem* Item() const { return FItem; }
+
+   private:
+    friend class TQuorPopupMenu;
+    TQuorPopupMenu* FMenu;
+    TQuorMenuItem* FItem;
+  };
+  void ItemGone(TQuorMenuItem* Item);
+  void ItemsChanged(TQuorMenuItems* Items);
+  int LevelShowing(const TQuorMenuItem* OwnerItem) const;
   void DoItemChecked(TQuorMenuItem* Item);
   void AddShortCuts(TQuorMenuItem* Item);
   TQuorMenuItems* LevelItems(int Level, TQuorMenuItem* Root) const;
@@ -357,7 +401,10 @@ class TQuorPopupMenu : public TQuorPopupComponent {
   void BuildShadow();
   void DrawFormBack(int Level, TBitmap32& Bmp);
   void DrawSideBar(TBitmap32& Bmp);
+  void MeasureSize(int Level, TQuorMenuItem* Root);
+  void LayoutItem(int Level, TQuorMenuItem* Item);
   void DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item);
+  void LevelContent(int Level, int& X, int& Y, int& Limit) const;
   void DrawScrollButton(int Level, TBitmap32& Bmp, bool Up);
   int ArrowWidth() const;
   int LineHeight() const;
@@ -406,5 +453,5 @@ class TQuorPopupMenu : public TQuorPopupComponent {
   } FShadowKey;
   int FShadowBuilds = 0;
   TRect FWorkArea;
-  bool FClosing = false;
+  std::vector<ItemWatch*> FWatches;
 };

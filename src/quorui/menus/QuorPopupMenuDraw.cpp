@@ -140,7 +140,7 @@ int TQuorPopupMenu::ItemPixelHeight(int Level, TQuorMenuItem* Item, bool Truncat
   return int(Round(f * h));
 }
 
-void TQuorPopupMenu::MeasureLevel(int Level, TQuorMenuItem* Root) {
+void TQuorPopupMenu::MeasureSize(int Level, TQuorMenuItem* Root) {
   LevelState& l = FLevels[Level];
   l.Width = l.Height = 0;
   l.CanScroll = false;
@@ -257,9 +257,7 @@ void TQuorPopupMenu::DrawFormBack(int /*Level*/, TBitmap32& Bmp) {
   if (OnMenuFormAfterDraw) OnMenuFormAfterDraw(this, Bmp);
   PremultiplyBitmap32(Bmp);
   uint8_t a = FMenuSetting->Alpha;
-  if (a < 255)
-    FadeBitmapRect(
-        Bmp, {box.Left + p, box.Top + p, Bmp.Width() - box.Right - p, Bmp.Height() - box.Bottom - p}, a);
+  if (a < 255) FadeBitmapRect(Bmp, Inset(Inset(Bmp.BoundsRect(), box), p, p), a);
 }
 
 void TQuorPopupMenu::DrawSideBar(TBitmap32& Bmp) {
@@ -323,12 +321,46 @@ void TQuorPopupMenu::DrawScrollButton(int Level, TBitmap32& Bmp, bool Up) {
     DrawGlyph(Bmp, strip, r, {fw * state, 0, fw * (state + 1), strip.Height()});
   } else {
     TQuorColorManager* cm = ColorManager();
-    TColor c = !cm          ? clBlack
-               : state == 2 ? cm->Triangle()->GetDown()
-               : state == 1 ? cm->Triangle()->GetOver()
-                            : cm->Triangle()->GetNormal();
+    TColor c = cm ? StateColor(*cm->Triangle(), false, state == 2, state == 1) : clBlack;
     if (c != clNone) DrawArrowTriangle32(Bmp, Up ? 1 : 3, r, r.Width(), c, true, 255, 1);
   }
+}
+
+// Where the check mark, the icon and the caption of an item go, from its
+// rectangle: everything a hit test or the drawing needs of it.
+void TQuorPopupMenu::LayoutItem(int /*Level*/, TQuorMenuItem* Item) {
+  if (Item->IsLine()) return;
+  double f = GetDFactor();
+  const TRect& ir = Item->ItemRect;
+  int r = ir.Left;
+  if (OnMenuItemOffSet) {
+    OnMenuItemOffSet(this, Item, r);
+    if (f > 1) r = int(Round(r * f));
+  }
+  Item->CheckRect = Item->IconRect = {0, 0, 0, 0};
+  if (Item->Checked()) {
+    TRect cr = CheckRectOf(ir);
+    Item->CheckRect = cr;
+    if (FImageList) FImageList->SetDfactor(f);
+    r += FMenuSetting->MarginCheck() + (FImageList ? FImageList->Width() : cr.Width());
+  } else if (FImageList) {
+    FImageList->SetDfactor(f);
+    if (Item->ImgIndex != -1 && Item->ImgIndex < FImageList->Count()) {
+      int iy = ir.Top + (ir.Height() - FImageList->Height()) / 2;
+      Item->IconRect = {ir.Left, iy, ir.Left + FImageList->Width(), iy + FImageList->Height()};
+    }
+    r += FImageList->Width() + FMenuSetting->MarginImgList();
+  } else {
+    auto checkSkin = SkinItemOf(this, FSkinSet->CheckRadio);
+    r += FMenuSetting->MarginCheck() + (checkSkin ? int(Round(checkSkin->defWidth * f)) : int(Round(f * 16)));
+  }
+  if (Item->Caption().empty()) return;
+  int top = ir.Top + (ir.Height() - Item->ts.cy) / 2;
+  int mt = FMenuSetting->MarginTxt();
+  if (FMenuSetting->Alignment == taLeftJustify)
+    Item->CaptionRect = {r + mt, top, std::min(ir.Right, r + mt + Item->ts.cx), top + Item->ts.cy};
+  else
+    Item->CaptionRect = {r, top, ir.Right, top + Item->ts.cy};
 }
 
 void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
@@ -340,7 +372,7 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
   int space = FMenuSetting->Space();
   const TRect& ir = Item->ItemRect;
   if (Item->IsLine()) {
-    TRect r{ir.Left + space, ir.Top, ir.Right - space, ir.Bottom};
+    TRect r = Inset(ir, space, 0);
     if (auto line = SkinItemOf(this, FSkinSet->Line)) {
       TBitmap32* pic = line->bmp;
       if (pic && !pic->Empty()) DrawGlyph(Bmp, *pic, r, pic->BoundsRect());
@@ -396,16 +428,9 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
     }
   }
 
-  int r = ir.Left;
-  if (OnMenuItemOffSet) {
-    OnMenuItemOffSet(this, Item, r);
-    if (f > 1) r = int(Round(r * f));
-  }
-  Item->CheckRect = Item->IconRect = {0, 0, 0, 0};
   auto checkSkin = SkinItemOf(this, FSkinSet->CheckRadio);
   if (Item->Checked()) {
-    TRect cr = CheckRectOf(ir);
-    Item->CheckRect = cr;
+    const TRect& cr = Item->CheckRect;
     if (checkSkin) {
       int n = checkSkin->states;
       int image = Item->RadioItem && checkSkin->images > 1 ? 1 : 0;
@@ -415,42 +440,25 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
       SvgResManager().SetDfactor(f);
       if (Item->RadioItem) {
         const TBitmap32& g = SvgResManager().Radio();
-        TRect s{cr.Left + cr.Width() / 4, cr.Top + cr.Height() / 4, cr.Right - cr.Width() / 4,
-                cr.Bottom - cr.Height() / 4};
+        TRect s = Inset(cr, cr.Width() / 4, cr.Height() / 4);
         DrawGlyph(Bmp, g, s, g.BoundsRect());
       } else {
         const TBitmap32& g = SvgResManager().Check();
         DrawGlyph(Bmp, g, cr, g.BoundsRect());
       }
     } else {
-      TColor c = !cm              ? clBlack
-                 : !Item->Enabled ? cm->Check()->GetDisable()
-                 : pressed        ? cm->Check()->GetDown()
-                 : hovered        ? cm->Check()->GetOver()
-                                  : cm->Check()->GetNormal();
+      TColor c = cm ? StateColor(*cm->Check(), !Item->Enabled, pressed, hovered) : clBlack;
       if (OnMenuItemCheckColorSelect) OnMenuItemCheckColorSelect(this, Level, Item, c);
       if (c != clNone) {
         if (Item->RadioItem)
-          DrawCircle32(Bmp,
-                       {cr.Left + cr.Width() / 4, cr.Top + cr.Height() / 4, cr.Right - cr.Width() / 4,
-                        cr.Bottom - cr.Height() / 4},
-                       c, true, 255, 1);
+          DrawCircle32(Bmp, Inset(cr, cr.Width() / 4, cr.Height() / 4), c, true, 255, 1);
         else
           DrawCheckMark32(Bmp, cr, c, f, 255);
       }
     }
-    if (FImageList) FImageList->SetDfactor(f);
-    r += FMenuSetting->MarginCheck() + (FImageList ? FImageList->Width() : cr.Width());
-  } else if (FImageList) {
+  } else if (FImageList && !Item->IconRect.IsEmpty()) {
     FImageList->SetDfactor(f);
-    if (Item->ImgIndex != -1 && Item->ImgIndex < FImageList->Count()) {
-      int iy = ir.Top + (ir.Height() - FImageList->Height()) / 2;
-      FImageList->DrawTo(Bmp, ir.Left, iy, Item->ImgIndex, Item->Enabled);
-      Item->IconRect = {ir.Left, iy, ir.Left + FImageList->Width(), iy + FImageList->Height()};
-    }
-    r += FImageList->Width() + FMenuSetting->MarginImgList();
-  } else {
-    r += FMenuSetting->MarginCheck() + (checkSkin ? int(Round(checkSkin->defWidth * f)) : int(Round(f * 16)));
+    FImageList->DrawTo(Bmp, Item->IconRect.Left, Item->IconRect.Top, Item->ImgIndex, Item->Enabled);
   }
 
   bool hasChildren = Item->Count() > 0;
@@ -458,27 +466,15 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
     TFont font = FMenuSetting->MenuFont;
     if (cm) {
       TQuorBaseMenuColor* mc = cm->Font()->Menu();
-      font.Color = !Item->Enabled                 ? mc->GetDisable()
-                   : (Item->Selected || openRoot) ? mc->GetSelect()
-                   : pressed                      ? mc->GetDown()
-                   : hovered                      ? mc->GetOver()
-                                                  : mc->GetNormal();
+      font.Color = StateColor(*mc, !Item->Enabled, pressed, hovered, Item->Selected || openRoot);
     } else if (!Item->Enabled) {
       font.Color = clGray;
     }
     if (OnMenuItemFontSelect) OnMenuItemFontSelect(this, Level, Item, font);
-    int top = ir.Top + (ir.Height() - Item->ts.cy) / 2;
-    int mt = FMenuSetting->MarginTxt();
-    TRect cr;
     unsigned flags = DT_SINGLELINE | DT_END_ELLIPSIS;
-    if (FMenuSetting->Alignment == taLeftJustify) {
-      cr = {r + mt, top, std::min(ir.Right, r + mt + Item->ts.cx), top + Item->ts.cy};
-    } else {
-      cr = {r, top, ir.Right, top + Item->ts.cy};
+    if (FMenuSetting->Alignment != taLeftJustify)
       flags |= FMenuSetting->Alignment == taRightJustify ? DT_RIGHT : DT_CENTER;
-    }
-    Item->CaptionRect = cr;
-    TRect drawRect = cr;
+    TRect drawRect = Item->CaptionRect;
     DrawText32(Bmp, &font, drawRect, Item->Caption(), flags);
     if (Item->ShortTs.cx > 0) {
       int right = ir.Right - space - (hasChildren ? ArrowWidth() + space : 0);
@@ -508,17 +504,75 @@ void TQuorPopupMenu::DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item) {
   }
 }
 
+// The first item's top-left and the line below which items are not shown.
+void TQuorPopupMenu::LevelContent(int Level, int& X, int& Y, int& Limit) const {
+  const LevelState& l = FLevels[Level];
+  TRect box = OutAlphaBox();
+  int space = FMenuSetting->Space();
+  X = box.Left + space + (Level == 0 && FBarSetting->ShowBar() ? BarWidthPx() : 0);
+  Y = box.Top + space;
+  Limit = l.Height - box.Bottom;
+  if (!l.CanScroll) return;
+  int mb = FMenuSetting->MarginBtn(), bh = BtnSize().cy;
+  Y += mb + bh;
+  Limit -= Level < 2 ? mb + 2 * bh : mb + bh;
+}
+
+void TQuorPopupMenu::MeasureLevel(int Level, TQuorMenuItem* Root) {
+  LevelState& l = FLevels[Level];
+  l.ShowCount = 0;
+  l.EndIndex = 0;
+  if (!LevelRootValid(Level, Root)) {
+    l.Width = l.Height = 0;
+    return;
+  }
+  MeasureSize(Level, Root);
+  TQuorMenuItems* items = LevelItems(Level, Root);
+  if (!items) return;
+  // Items outside the shown range have no place to be hit at.
+  for (int i = 0; i < items->Count(); ++i) items->Items(i)->ItemRect = {-1, -1, -1, -1};
+  if (l.Width == 0 || l.Height == 0) return;
+  int x, y, limit;
+  LevelContent(Level, x, y, limit);
+  int right = l.Width - OutAlphaBox().Right - FMenuSetting->Space();
+  int i = std::max(l.FirstIndex, 0);
+  for (; i < items->Count() && l.Height >= y; ++i) {
+    TQuorMenuItem* it = items->Items(i);
+    ++l.ShowCount;
+    if (Level > 0) {
+      it->Parent = Root;
+      it->Level = Level;
+    }
+    if (!it->Visible) continue;
+    int h = ItemPixelHeight(Level, it, true);
+    it->ItemRect = {x, y, right, y + h};
+    y = it->ItemRect.Bottom + FMenuSetting->MarginItem();
+    if (it->ItemRect.Top < limit)
+      LayoutItem(Level, it);
+    else
+      --l.ShowCount;
+  }
+  l.EndIndex = i;
+}
+
+TQuorMenuItem* TQuorPopupMenu::ItemAt(int Level, TPoint p) const {
+  const LevelState& l = FLevels[Level];
+  TQuorMenuItems* items = LevelItems(Level, LevelRoot(Level));
+  if (!items) return nullptr;
+  for (int i = std::max(l.FirstIndex, 0); i < std::min(l.EndIndex, items->Count()); ++i) {
+    TQuorMenuItem* it = items->Items(i);
+    if (it->IsLine() || !it->Visible || !it->Enabled) continue;
+    if (it->ItemRect.Contains(p)) return it;
+  }
+  return nullptr;
+}
+
 void TQuorPopupMenu::DrawLevel(int Level, TQuorMenuItem* Root) {
   LevelState& l = FLevels[Level];
   if (Level == 0) BuildShadow();
-  if (!LevelRootValid(Level, Root)) {
-    l.Width = l.Height = 0;
-    l.Draw.Delete();
-    return;
-  }
   MeasureLevel(Level, Root);
   if (l.Width == 0 || l.Height == 0) {
-    l.Back.reset();
+    if (LevelRootValid(Level, Root)) l.Back.reset();
     l.Draw.Delete();
     return;
   }
@@ -530,40 +584,19 @@ void TQuorPopupMenu::DrawLevel(int Level, TQuorMenuItem* Root) {
   l.Draw = *l.Back;
   l.Draw.DrawMode = dmOpaque;
   TBitmap32& bmp = l.Draw;
-  TRect box = OutAlphaBox();
-  int W = l.Width, H = l.Height;
-  int space = FMenuSetting->Space();
-  int x = box.Left + space + (Level == 0 && FBarSetting->ShowBar() ? BarWidthPx() : 0);
-  int y = box.Top + space;
-  int limit = H - box.Bottom;
-  TSize b = BtnSize();
-  int mb = FMenuSetting->MarginBtn();
+  int x, y, limit;
+  LevelContent(Level, x, y, limit);
   if (l.CanScroll) {
-    y += mb + b.cy;
     DrawScrollButton(Level, bmp, true);
-    limit -= Level < 2 ? mb + 2 * b.cy : mb + b.cy;
-    bmp.SetClipRect({0, 0, W, H - box.Bottom - mb - b.cy});
+    TRect box = OutAlphaBox();
+    bmp.SetClipRect({0, 0, l.Width, l.Height - box.Bottom - FMenuSetting->MarginBtn() - BtnSize().cy});
   }
+  // Only what the layout placed is drawn.
   TQuorMenuItems* items = LevelItems(Level, Root);
-  l.ShowCount = 0;
-  // Items outside the shown range have no place to be hit at.
-  for (int i = 0; items && i < items->Count(); ++i) items->Items(i)->ItemRect = {-1, -1, -1, -1};
-  for (int i = std::max(l.FirstIndex, 0); items && i < items->Count() && bmp.Height() >= y; ++i) {
+  for (int i = std::max(l.FirstIndex, 0); items && i < std::min(l.EndIndex, items->Count()); ++i) {
     TQuorMenuItem* it = items->Items(i);
-    ++l.ShowCount;
-    it->ItemRect = {-1, -1, -1, -1};
-    if (Level > 0) {
-      it->Parent = Root;
-      it->Level = Level;
-    }
     if (!it->Visible) continue;
-    int h = ItemPixelHeight(Level, it, true);
-    it->ItemRect = {x, y, W - box.Right - space, y + h};
-    y = it->ItemRect.Bottom + FMenuSetting->MarginItem();
-    if (it->ItemRect.Top < limit)
-      DrawItem(Level, bmp, it);
-    else
-      --l.ShowCount;
+    if (it->ItemRect.Top < limit) DrawItem(Level, bmp, it);
     if (OnMenuItemAfterDraw) OnMenuItemAfterDraw(this, bmp, it);
   }
   if (l.CanScroll) {

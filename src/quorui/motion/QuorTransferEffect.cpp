@@ -12,10 +12,6 @@ std::unique_ptr<TBitmap32> PictureBitmap() {
   return bmp;
 }
 
-TRect Moved(const TRect& r, TPoint by) {
-  return {r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y};
-}
-
 }  // namespace
 
 TQuorTransferEffect::TQuorTransferEffect(TComponent* AOwner)
@@ -111,7 +107,7 @@ TCustomForm* TQuorTransferEffect::ShowingForm() const {
 TRect TQuorTransferEffect::DstRectInForm() const {
   const TPoint origin = FWindow->OriginInForm();
   TRect out;
-  IntersectRect(out, Moved(FDstRect, origin), Moved(FWindow->ClientRect(), origin));
+  IntersectRect(out, Shifted(FDstRect, origin), Shifted(FWindow->ClientRect(), origin));
   return out;
 }
 
@@ -133,7 +129,7 @@ void TQuorTransferEffect::PaintToWindow() {
   {
     ClipRectGuard guard(surface);
     surface.SetClipRect(r);
-    const TRect dst = Moved(FDstRect, FWindow->OriginInForm());
+    const TRect dst = Shifted(FDstRect, FWindow->OriginInForm());
     // A window's surface takes the frame as it stands, without blending.
     const TDrawMode mode = FDisplay->DrawMode;
     FDisplay->DrawMode = dmOpaque;

@@ -459,18 +459,6 @@ void TQuorVirtualScroll::RepeatTick() {
 
 // --- Drawing ----------------------------------------------------------------------
 
-namespace {
-int StateFrame(bool disabled, bool pressed, bool hovered, int frames) {
-  if (disabled && frames == 4) return 3;
-  if (pressed && frames > 2) return 2;
-  if (hovered && frames > 1) return 1;
-  return 0;
-}
-TRect Shifted(const TRect& r, int dx, int dy) {
-  return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
-}  // namespace
-
 void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) {
   if (FAutoHide && FOwner && !FOwner->BarsOwnerMouseOver()) return;
   Layout();
@@ -509,12 +497,13 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
       if (!it) continue;
       it->SetAlpha(AlphaValue);
       DrawStateFrameRect32(DstBmp, *it->GetBmp(), it->DPIWidth(), Shifted(PartRect(p), dx, dy),
-                           it->GetDPIRect(), StateFrame(!enabled, FPressed[p], FHover[p], it->StateCount));
+                           it->GetDPIRect(),
+                           StateFrameIndex(!enabled, FPressed[p], FHover[p], it->StateCount));
     }
     if (FSliderRect.Width() > 0 && FSliderRect.Height() > 0) {
       TQuorSkinItem* it = item(FSkinSet.Slider());
       it->SetAlpha(AlphaValue);
-      const int frame = StateFrame(!enabled, FPressed[pSlider], FHover[pSlider], it->StateCount);
+      const int frame = StateFrameIndex(!enabled, FPressed[pSlider], FHover[pSlider], it->StateCount);
       const TRect dst = Shifted(FSliderRect, dx, dy);
       if (ver)
         DrawStateVSplit32(DstBmp, *it->GetBmp(), it->DPIWidth(), it->DPISplit(), dst, it->GetDPIRect(),
@@ -528,7 +517,7 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
           const int w = FCenterSize.cx, h = FCenterSize.cy;
           const int cx = (dst.Left + dst.Right - w) / 2, cy = (dst.Top + dst.Bottom - h) / 2;
           DrawStateFrameRect32(DstBmp, *c->GetBmp(), c->DPIWidth(), {cx, cy, cx + w, cy + h}, c->GetDPIRect(),
-                               StateFrame(!enabled, FPressed[pSlider], FHover[pSlider], c->StateCount));
+                               StateFrameIndex(!enabled, FPressed[pSlider], FHover[pSlider], c->StateCount));
         }
     }
     return;
@@ -543,14 +532,7 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
   for (Part p : buttons) {
     if (!shown(p)) continue;
     const TRect r = Shifted(PartRect(p), dx, dy);
-    if (cm) {
-      TQuorBtnColor* b = cm->Btn();
-      const TColor fill = !enabled      ? b->GetDisable()
-                          : FPressed[p] ? b->GetDown()
-                          : FHover[p]   ? b->GetOver()
-                                        : b->GetNormal();
-      DrawRect32(DstBmp, r, fill, true, AlphaValue);
-    }
+    if (cm) DrawRect32(DstBmp, r, StateColor(*cm->Btn(), !enabled, FPressed[p], FHover[p]), true, AlphaValue);
     if (border != clNone) DrawRect32(DstBmp, r, border, false, AlphaValue);
     const TColor tri = cm ? cm->Triangle()->GetNormal() : clBlack;
     const bool toStart = p == pBtnLT || p == pBtnFLLT;
@@ -573,11 +555,7 @@ void TQuorVirtualScroll::Draw(TBitmap32& DstBmp, const TRect& Arect, uint8_t Alp
   const bool active = FPressed[pSlider] || FHover[pSlider];
   TColor thumb;
   if (cm) {
-    TQuorSliderColor* sc = cm->Slider();
-    thumb = !enabled            ? sc->GetDisable()
-            : FPressed[pSlider] ? sc->GetDown()
-            : FHover[pSlider]   ? sc->GetOver()
-                                : sc->GetNormal();
+    thumb = StateColor(*cm->Slider(), !enabled, FPressed[pSlider], FHover[pSlider]);
   } else {
     thumb = active ? TColor(0xF0CAA6) : clBtnFace;
   }

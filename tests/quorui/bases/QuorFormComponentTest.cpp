@@ -4,6 +4,7 @@
 
 #include "platform/ui/UiFixture.h"
 #include "quorui/FakeFormComponent.h"
+#include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorComponents.h"
 #include "quorui/core/QuorFormSettings.h"
@@ -351,6 +352,35 @@ TEST_F(FormComponentTest, SkinSetComponentNamesTheFormsSkinManager) {
   EXPECT_EQ(FindSkinManager(control), &named);
   auto* form = new FakeFormComponent(f);
   EXPECT_EQ(FindFormComponent(control), form);
+}
+
+// Managers are components: whoever holds one is told when it is freed.
+TEST_F(FormComponentTest, FreedManagersAreForgottenByTheirHolders) {
+  TForm* f = MakeForm();
+  auto* form = new FakeFormComponent(f);
+  auto* set = new TQuorSkinSetComponent(f);
+  auto* skins = new TQuorSkinManager(f);
+  auto* colours = new TQuorColorManager;
+  auto* hints = new TQuorCaptionHintManager;
+  form->SetSkinManager(skins);
+  set->SetSkinManager(skins);
+  form->SetColorManaer(colours);
+  form->SetCaptionHintManager(hints);
+  delete skins;
+  EXPECT_EQ(form->GetSkinManager(), nullptr);
+  EXPECT_EQ(set->SkinManager(), nullptr);
+  delete colours;
+  EXPECT_EQ(form->ColorManager(), nullptr);
+  delete hints;
+  EXPECT_EQ(form->CaptionHintManager(), nullptr);
+  // A manager that was replaced no longer reaches the holder.
+  TQuorSkinManager first, second;
+  form->SetSkinManager(&first);
+  form->SetSkinManager(&second);
+  set->SetSkinManager(&first);
+  set->SetSkinManager(nullptr);
+  delete form;
+  delete set;
 }
 
 TEST_F(FormComponentTest, PopupComponentRemembersItsComponentUntilItGoes) {

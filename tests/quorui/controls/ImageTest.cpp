@@ -190,6 +190,31 @@ TEST(Image, SkinItemHidesThePictureAndBigPicturesAreCut) {
   EXPECT_EQ(CellAt(c, 1, 1), 0);
 }
 
+// A centred skin item is its size times the factor, rounded with halves to
+// even: 10 x 1.25 is 12 wide, not 13.
+TEST(Image, CentredItemSizeRoundsHalvesToEven) {
+  struct Case {
+    double factor;
+    int first, last;  // the columns the item covers in a 20-pixel control
+  } cases[] = {{1.0, 5, 14}, {1.25, 4, 15}, {1.5, 2, 16}};
+  for (const Case& k : cases) {
+    TestSkins skins;
+    const int idx = skins.AddStrip(10, 10, 1, 1);
+    TestWindow win(skins.Manager(), nullptr, k.factor);
+    TQuorImage img(nullptr);
+    img.SetDDForm(&win.form);
+    img.SkinSet()->SetGraph(idx);
+    img.SetCenter(true);
+    img.SetBounds(0, 0, 20, 20);
+    TBitmap32 c = Canvas(20, 20);
+    img.DrawControlRect(c, c.BoundsRect(), 255);
+    EXPECT_EQ(CellAt(c, k.first - 1, 10), -1) << k.factor;
+    EXPECT_EQ(CellAt(c, k.first, 10), 0) << k.factor;
+    EXPECT_EQ(CellAt(c, k.last, 10), 0) << k.factor;
+    EXPECT_EQ(CellAt(c, k.last + 1, 10), -1) << k.factor;
+  }
+}
+
 // The animation runs on the thread-driven timer: ticks reach the main loop,
 // advance the frame and ask for repaints.
 TEST(Image, AnimationRunsOnTheTimer) {

@@ -187,6 +187,30 @@ TEST(QuorColorManager, AssignCopiesEverythingWithoutEvents) {
   EXPECT_EQ(check.GetNormal(), clRed);
 }
 
+// Disabled wins, then selected (only where the set has a Select colour), then
+// pressed, then hovered.
+TEST(QuorColorManager, StateColorByPrecedence) {
+  TQuorColorManager m;
+  TQuorBaseMenuColor& menu = *m.Font()->Menu();
+  menu.SetNormal(1), menu.SetOver(2), menu.SetDown(3), menu.SetDisable(4), menu.SetSelect(5);
+  TQuorBaseColor& common = *m.Font()->Common();
+  common.SetNormal(1), common.SetOver(2), common.SetDown(3), common.SetDisable(4);
+  struct Case {
+    bool disabled, pressed, hovered, selected;
+    TColor menu, common;
+  } cases[] = {{false, false, false, false, 1, 1},
+               {false, false, true, false, 2, 2},
+               {false, true, true, false, 3, 3},
+               {true, true, true, true, 4, 4},
+               {false, true, true, true, 5, 3}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(StateColor(menu, k.disabled, k.pressed, k.hovered, k.selected), k.menu);
+    EXPECT_EQ(StateColor(common, k.disabled, k.pressed, k.hovered, k.selected), k.common);
+  }
+  EXPECT_EQ(StateColor(menu, bsSelect), 5);
+  EXPECT_EQ(StateColor(menu, bsDisable), 4);
+}
+
 TEST(QuorColorManager, FirstManagerIsTheDefaultUntilItIsDestroyed) {
   ASSERT_EQ(TQuorColorManager::Default(), nullptr);
   auto first = std::make_unique<TQuorColorManager>();

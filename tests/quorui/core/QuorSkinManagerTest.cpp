@@ -219,14 +219,20 @@ TEST(QuorSkinManager, AssignCopiesThePictureOrTheStream) {
   EXPECT_TRUE(target.BmpData.Empty());
 }
 
-TEST(QuorSkinManager, LoadSvgTxtBuildsAMultiDPIStrip) {
-  TQuorSkinManager mgr;
+// A MultiDPI item of four 16 x 16 frames, in a manager with the scales 1, 1.5 and 2.
+TQuorSkinItem* AddMultiDPIItem(TQuorSkinManager& mgr) {
   mgr.DPISet = {D::Fd100, D::Fd150, D::Fd200};
   TQuorSkinItem* item = mgr.Skins()->Add();
   item->MultiDPI = true;
   item->DefWidth = 16;
   item->DefHeight = 16;
   item->StateCount = 4;
+  return item;
+}
+
+TEST(QuorSkinManager, LoadSvgTxtBuildsAMultiDPIStrip) {
+  TQuorSkinManager mgr;
+  TQuorSkinItem* item = AddMultiDPIItem(mgr);
   item->LoadSvgTxt(kStrip);
   EXPECT_EQ(item->SvgData.SvgCount(), 1);
   // Blocks of 64, 96 and 128 side by side.
@@ -245,6 +251,31 @@ TEST(QuorSkinManager, LoadSvgTxtBuildsAMultiDPIStrip) {
   EXPECT_EQ(plain->RawBmp().Width(), 64);
   plain->LoadSvgTxt("");
   EXPECT_EQ(plain->SvgData.SvgCount(), 1);
+}
+
+// A MultiDPI item whose SVG text is set as data (as a stored form or a skin
+// file gives it) renders its strip of one block per scale on first use.
+TEST(QuorSkinManager, AMultiDPIItemGivenAsDataRendersItsStrip) {
+  TQuorSkinManager mgr;
+  TQuorSkinItem* item = AddMultiDPIItem(mgr);
+  item->SvgData.SetSvg(SplitLines(kStrip));
+  mgr.SetDfactor(1.5);
+  const TBitmap32& bmp = *item->GetBmp();
+  EXPECT_EQ(bmp.Width(), 288);  // blocks of 64, 96 and 128
+  EXPECT_EQ(bmp.Height(), 32);
+  EXPECT_EQ(item->RenderCount(), 1);
+  const TRect r = item->GetDPIRect();
+  EXPECT_EQ(r, TRect(64, 0, 160, 24));
+  EXPECT_EQ(bmp.Pixel(r.Left + 2, 2), 0xFFFF0000u);   // the 150 % block's first frame
+  EXPECT_EQ(bmp.Pixel(r.Right - 1, 2), 0xFF0000FFu);  // and its last
+  EXPECT_EQ(bmp.Pixel(2, 2), 0xFFFF0000u);            // the 100 % block
+  EXPECT_EQ(bmp.Pixel(287, 30), 0xFF0000FFu);         // the 200 % block, full height
+  EXPECT_EQ(bmp.Pixel(100, 30), 0u);                  // below the shorter block
+  // Drawn once: a change of factor picks another block of the same strip.
+  mgr.SetDfactor(2);
+  item->GetBmp();
+  EXPECT_EQ(item->GetDPIRect(), TRect(160, 0, 288, 32));
+  EXPECT_EQ(item->RenderCount(), 1);
 }
 
 TEST(QuorSkinManager, EmbeddedTestSkinLoadsThroughTheSvgPath) {

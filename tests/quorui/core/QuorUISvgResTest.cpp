@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "platform/gfx/ImageFiles.h"
+#include "quorui/draw/QuorUIBlit.h"
+#include "quorui/draw/QuorUITypes.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ TEST(QuorSvgResManager, GlyphSizesFollowTheFactor) {
     double factor;
     int w, h;
   } cases[] = {
-      {G::BtnClose, 1.5, 276, 45},  {G::BtnClose, 1.25, 232, 38},   {G::BtnMin, 1.75, 320, 52},
+      {G::BtnClose, 1.5, 276, 45},  {G::BtnClose, 1.25, 230, 38},   {G::BtnMin, 1.75, 322, 52},
       {G::CheckBox, 1.25, 120, 15}, {G::HalfCheck, 1, 144, 12},     {G::RadioBox, 2, 192, 24},
       {G::Check, 1.5, 24, 24},      {G::Radio, 1, 16, 16},          {G::ArrowLeft, 1.25, 72, 18},
       {G::ArrowUpSmall, 1, 28, 7},  {G::ArrowDownSmall, 2, 56, 14},
@@ -28,6 +31,37 @@ TEST(QuorSvgResManager, GlyphSizesFollowTheFactor) {
     const TBitmap32& bmp = cache.Glyph(c.glyph);
     EXPECT_EQ(bmp.Width(), c.w) << int(c.glyph) << " at " << c.factor;
     EXPECT_EQ(bmp.Height(), c.h) << int(c.glyph) << " at " << c.factor;
+  }
+}
+
+// The caption strip is the 184-wide design scaled as a whole; its four
+// frames tile it exactly, so a state drawn from it shows only that state.
+TEST(QuorSvgResManager, CaptionFramesTileTheStripAndKeepTheirOwnState) {
+  TQuorSvgResManager cache;
+  for (double factor : {1.0, 1.25, 1.5, 1.75, 2.5}) {
+    cache.SetDfactor(factor);
+    const TBitmap32& strip = cache.BtnClose();
+    int left = 0;
+    for (int i = 0; i < 4; ++i) {
+      const TRect f = GlyphFrameRect(strip, 4, i);
+      EXPECT_EQ(f.Left, left) << factor << " frame " << i;
+      EXPECT_LE(std::abs(f.Width() - 46 * factor), 1.0) << factor << " frame " << i;
+      EXPECT_EQ(f.Height(), strip.Height());
+      left = f.Right;
+    }
+    EXPECT_EQ(left, strip.Width()) << factor;
+  }
+  // At 1.25 the hot and pressed frames, drawn onto a 58-wide button, are
+  // their own colour edge to edge: no column of the neighbouring state.
+  cache.SetDfactor(1.25);
+  const TBitmap32& close = cache.BtnClose();
+  for (auto [state, colour] : {std::pair{1, 0xFFFF8787u}, {2, 0xFFFF5252u}}) {
+    TBitmap32 button;
+    button.SetSize(58, 38);
+    button.Clear(0);
+    const TRect f = GlyphFrameRect(close, 4, state);
+    DrawStateFrameRect32(button, close, f.Width(), button.BoundsRect(), f, 0);
+    for (int x = 0; x < 58; ++x) EXPECT_EQ(button.Pixel(x, 2), colour) << "state " << state << " x " << x;
   }
 }
 

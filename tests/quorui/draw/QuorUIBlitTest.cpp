@@ -93,6 +93,23 @@ TEST(QuorUIBlit, StateFramesPickTheirColumns) {
   // clang-format on
 }
 
+// A short strip falls back to a frame it has; the disabled frame needs a
+// strip of exactly four.
+TEST(QuorUIBlit, StateFrameIndexFallsBackOnShortStrips) {
+  struct Case {
+    bool disabled, pressed, hovered;
+    int frames[5];  // the frame for strips of 1 to 5 frames
+  } cases[] = {
+      {false, false, false, {0, 0, 0, 0, 0}}, {false, false, true, {0, 1, 1, 1, 1}},
+      {false, true, true, {0, 1, 2, 2, 2}},   {false, true, false, {0, 0, 2, 2, 2}},
+      {true, false, false, {0, 0, 0, 3, 0}},  {true, true, true, {0, 1, 2, 3, 2}},
+  };
+  for (const Case& k : cases)
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(StateFrameIndex(k.disabled, k.pressed, k.hovered, n), k.frames[n - 1])
+          << k.disabled << k.pressed << k.hovered << " of " << n;
+}
+
 TEST(QuorUIBlit, StateFrameRectCountsFramesFromTheRectangle) {
   // Frame 2 of 20-pixel frames in a strip starting at x = 100: columns 140..159.
   TBitmap32 src(200, 1);

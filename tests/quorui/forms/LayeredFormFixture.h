@@ -62,12 +62,8 @@ class LayeredFormTest : public ::testing::Test {
     TestSkinIndexes i;
     TQuorSkinManager* skins = MakeTestSkins(i);
     dd->SetSkinManager(skins);
-    dd->SkinSet.Form = i.form;
-    dd->SkinSet.BtnClose = i.close;
-    dd->SkinSet.BtnMin = i.min;
-    dd->SkinSet.BtnMax = dd->SkinSet.BtnRestore = i.max;
-    dd->SkinSet.BtnMenu = i.menu;
-    dd->SkinSet.Logo = i.logo;
+    dd->SkinSet().SetForm(i.form);
+    UseTestCaptionSkins(dd->SkinSet(), i);
     return skins;
   }
   HeadlessWindow* Win() { return static_cast<HeadlessWindow*>(form->PlatformWindow()); }

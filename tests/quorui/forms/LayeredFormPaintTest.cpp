@@ -105,11 +105,13 @@ TEST_F(LayeredFormTest, NothingIsPresentedWhileLocked) {
   swatch->Invalidate();
   Pump();
   dd->RePaintForm();
+  Pump();
   EXPECT_EQ(Win()->PresentCount(), presents);
   dd->UnLock();
   dd->UnLock();  // one too many: the count stays at 0
   EXPECT_FALSE(dd->IsLock());
   dd->RePaintForm();
+  Pump();
   EXPECT_EQ(Win()->PresentCount(), presents + 1);
   EXPECT_EQ(Win()->Pixels().Pixel(60, 70), Premultiply(Color32(clBlue)));
 }
@@ -123,9 +125,11 @@ TEST_F(LayeredFormTest, BlurReachesTheScreenButNeverTheFormBitmap) {
   TBitmap32 sharp = dd->FormBmp();
   dd->SetBlur(5);
   dd->RefreshDirectForm();
+  Pump();
   EXPECT_EQ(dd->FormBmp().Pixel(50, 60), sharp.Pixel(50, 60));
   EXPECT_NE(Win()->Pixels().Pixel(50, 60), Premultiply(sharp.Pixel(50, 60)));
   dd->SetBlur(0);
+  Pump();
   EXPECT_EQ(Win()->Pixels().Pixel(50, 60), Premultiply(sharp.Pixel(50, 60)));
 }
 
@@ -194,7 +198,9 @@ TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
     dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMaximize, TQuorUIFormBtn::BbiMinimize,
                      TQuorUIFormBtn::BbiMenu});
     dd->SetCaption("Slumbra");
-    dd->CaptionSet.font.Color = clWhite;
+    TFont captionFont = dd->CaptionSet().Font();
+    captionFont.Color = clWhite;
+    dd->CaptionSet().SetFont(captionFont);
     auto* frame = new TQuorDDClientFrame(form);
     frame->SetParent(form);
     dd->SetWorkFrame(frame);
@@ -286,6 +292,7 @@ TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
   const int dirty = dd->DirtyPresents(), full = dd->FullPresents();
 
   label->SetColor(clRed);
+  Pump();
   EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
   EXPECT_EQ(Win()->LastPresentedRect(), (TRect{p.X + 10, p.Y + 10, p.X + 50, p.Y + 30}));
   EXPECT_EQ(label->controlRects, labelDraws + 1);
@@ -298,6 +305,7 @@ TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
   label->SetBounds(100, 40, 40, 20);
   dd->UnLock();
   label->SetColor(clBlue);
+  Pump();
   EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
   EXPECT_EQ(Win()->LastPresentedRect(), (TRect{p.X + 10, p.Y + 10, p.X + 140, p.Y + 60}));
   EXPECT_EQ(dd->FormBmp().Pixel(p.X + 20, p.Y + 20), Color32(clYellow));
@@ -305,11 +313,13 @@ TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
 
   // Hidden: its place shows what was under it.
   label->SetVisible(false);
+  Pump();
   EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clYellow));
 
   // The parent repaints its children over its new colour.
   label->SetVisible(true);
   panel->SetColor(clLime);
+  Pump();
   EXPECT_EQ(dd->FormBmp().Pixel(p.X + 5, p.Y + 5), Color32(clLime));
   EXPECT_EQ(dd->FormBmp().Pixel(p.X + 110, p.Y + 50), Color32(clBlue));
   EXPECT_EQ(dd->FullPresents(), full);
@@ -318,6 +328,7 @@ TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
   const int draws = label->controlRects, presents = dd->DirtyPresents();
   dd->Lock();
   label->SetColor(clRed);
+  Pump();
   dd->UnLock();
   EXPECT_EQ(label->controlRects, draws);
   EXPECT_EQ(dd->DirtyPresents(), presents);
@@ -334,13 +345,17 @@ TEST_F(LayeredFormTest, AWindowedControlsTransitionFramePresentsItsEffectRect) {
   const TPoint p = panel->OriginInForm();
   panel->EffectRect = {p.X, p.Y, p.X + 200, p.Y + 100};
   panel->SetColor(clAqua);
+  Pump();
+  EXPECT_EQ(panel->controlRects, draws + 1);  // the colour change
   panel->OnEffectPaint(panel);
-  EXPECT_EQ(panel->controlRects, draws + 2);  // the colour change, then the effect frame
+  EXPECT_EQ(panel->controlRects, draws + 2);  // the effect frame, drawn at once
+  Pump();
   EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
   EXPECT_EQ(Win()->LastPresentedRect(), panel->EffectRect);
   dd->Lock();
   panel->OnEffectPaint(panel);
   dd->UnLock();
+  Pump();
   EXPECT_EQ(panel->controlRects, draws + 2);
   EXPECT_EQ(dd->DirtyPresents(), dirty + 2);
 }
@@ -473,9 +488,11 @@ TEST_F(LayeredFormTest, ATopLayerControlIsDrawnAgainOverARepaintedOne) {
   dd->UpdateTopLayer(top, true);
   int tops = top->controlRects;
   below->SetColor(clAqua);
+  Pump();
   EXPECT_EQ(top->controlRects, tops + 1);
   EXPECT_EQ(dd->FormBmp().Pixel(120, 120), Color32(clRed));
   apart->SetColor(clLime);  // does not touch the top control
+  Pump();
   EXPECT_EQ(top->controlRects, tops + 1);
 
   // The event decides instead of the remembered control.
@@ -486,6 +503,7 @@ TEST_F(LayeredFormTest, ATopLayerControlIsDrawnAgainOverARepaintedOne) {
   };
   const int belows = below->controlRects;
   apart->SetColor(clYellow);
+  Pump();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(below->controlRects, belows + 1);
   EXPECT_EQ(top->controlRects, tops + 1);
@@ -501,6 +519,7 @@ TEST_F(LayeredFormTest, ABoundControlTakesItsSnapshotAndRepaintsThroughTheForm) 
   EXPECT_EQ(late->BackBmp()->Pixel(5, 5), clWhite32);  // the body under it
   const int dirty = dd->DirtyPresents(), draws = late->controlRects;
   late->SetColor(clRed);
+  Pump();
   EXPECT_EQ(late->controlRects, draws + 1);
   EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
   EXPECT_EQ(Win()->LastPresentedRect(), (TRect{60, 80, 100, 120}));

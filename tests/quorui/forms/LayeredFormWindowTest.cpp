@@ -1,5 +1,7 @@
 #include "LayeredFormFixture.h"
 #include "platform/ui/Messages.h"
+#include "quorui/ControlFixtures.h"
+#include "quorui/core/QuorComponents.h"
 
 TEST_F(LayeredFormTest, HitTestsTheShadowBandAndFourPixelsIn) {
   Make();
@@ -47,17 +49,19 @@ TEST_F(LayeredFormTest, MaximisesIntoTheWorkAreaWithTheShadowOutside) {
   dd->ToggleMaximize();
   EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
   EXPECT_EQ(form->BoundsRect(), (TRect{-8, -8, 1928, 1048}));
+  Pump();
   EXPECT_EQ(Win()->Pixels().Width(), 1936);
   EXPECT_EQ(dd->HitTest({0, 0}), HTTOPLEFT);  // the window procedure ignores it while maximised
   dd->ToggleMaximize();
   EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 500, 400}));
+  Pump();
   EXPECT_EQ(Win()->Pixels().Width(), 400);
 }
 
 TEST_F(LayeredFormTest, MaxTrackWidthFollowsFixSizeAndDpi) {
   ws.SetDpi(144);
   Make(false);
-  dd->FixSize.maxWidth = 500;
+  dd->FixSize().MaxWidth = 500;
   dd->Loaded();
   FormMinMax mm = dd->MinMaxInfo();
   EXPECT_EQ(mm.maxTrack.cx, 774);
@@ -138,8 +142,8 @@ TEST_F(LayeredFormTest, AnOwnerThatIsNoFormIsRefused) {
 
 TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
   Make(false);
-  dd->FixSize.maxWidth = 800;
-  dd->FixSize.minHeight = 200;
+  dd->FixSize().MaxWidth = 800;
+  dd->FixSize().MinHeight = 200;
   dd->Loaded();
   form->Show();
   Pump();
@@ -153,6 +157,7 @@ TEST_F(LayeredFormTest, ADpiChangeScalesShadowButtonsAndLimits) {
   EXPECT_EQ(form->Constraints().MaxWidth, 1200);
   EXPECT_EQ(form->Constraints().MinHeight, 300);
   EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+  Pump();
   EXPECT_GT(Win()->PresentCount(), presents);
   EXPECT_LT(AlphaComponent(dd->FormBmp().Pixel(11, 150)), 255);
 }
@@ -186,4 +191,116 @@ TEST_F(LayeredFormTest, AMaximiseByTheWindowManagerIsFollowedAndUndoneByTheButto
   Win()->WindowManagerState(SizeState::Restored);
   Pump();
   EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
+}
+
+TEST_F(LayeredFormTest, AFormStoredMaximisedIsShownNormalThenMaximisedByTheToggle) {
+  Make(false);
+  form->SetWindowState(wsMaximized);
+  dd->ShowStyle = TQuorFormShowStyle::FfsFade;  // a pending maximise skips the show animation
+  std::vector<TRect> presented;
+  dd->OnQuorFormUpdateRect = [&](TObject*, const TRect& r) { presented.push_back(r); };
+  int maxes = 0;
+  dd->OnQuorFormMax = [&](TObject*) { ++maxes; };
+  dd->Loaded();
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Show();
+  Pump();
+  EXPECT_EQ(dd->FormState(), TQuorUIFormState::BrsMax);
+  EXPECT_EQ(maxes, 1);
+  EXPECT_EQ(form->BoundsRect(), (TRect{-8, -8, 1928, 1048}));
+  // Painted normal first and maximised in the same loop turn: the window is
+  // given one picture, the maximised one.
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented.back(), (TRect{0, 0, 1936, 1056}));
+  // The toggle takes it back to the bounds it was stored with.
+  dd->ToggleMaximize();
+  EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 500, 400}));
+  Pump();
+  EXPECT_EQ(presented.back(), (TRect{0, 0, 400, 300}));
+  dd->OnQuorFormUpdateRect = nullptr;
+}
+
+TEST_F(LayeredFormTest, AMainFormStoredMinimisedIsPaintedThenMinimised) {
+  Make(false);
+  app.SetMainForm(form);
+  form->SetWindowState(wsMinimized);
+  int minimised = 0;
+  dd->OnQuorFormMinimize = [&](TObject*) { ++minimised; };
+  dd->Loaded();
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Show();
+  Pump();
+  EXPECT_EQ(minimised, 1);
+  EXPECT_TRUE(dd->Minimized());
+  EXPECT_GT(dd->FullPresents(), 0);  // painted before it went
+}
+
+TEST_F(LayeredFormTest, SizeLimitsReachTheWindowFromFixSizeTimesTheFactor) {
+  Make(false);
+  dd->FixSize().MinWidth = 301;
+  dd->FixSize().MinHeight = 200;
+  dd->FixSize().MaxWidth = 800;
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(Win()->MinSize(), (TSize{301, 200}));
+  EXPECT_EQ(Win()->MaxSize(), (TSize{800, 0}));  // no height limit
+  form->Perform(WM_DPICHANGED, 144 | (144 << 16), 0);
+  EXPECT_EQ(Win()->MinSize(), (TSize{452, 300}));  // 451.5 rounds to even
+  EXPECT_EQ(Win()->MaxSize(), (TSize{1200, 0}));
+}
+
+TEST_F(LayeredFormTest, AWindowThatIsNotSizeableIsHeldAtTheSizeTheProgramGivesIt) {
+  Make(false);
+  dd->SetSizeAble(false);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  EXPECT_EQ(Win()->MinSize(), (TSize{400, 300}));
+  EXPECT_EQ(Win()->MaxSize(), (TSize{400, 300}));
+  dd->ToggleMaximize();  // the caption button still maximises it
+  EXPECT_EQ(Win()->Bounds(), (TRect{-8, -8, 1928, 1048}));
+  EXPECT_EQ(Win()->MinSize(), (TSize{1936, 1056}));
+  EXPECT_EQ(Win()->MaxSize(), (TSize{1936, 1056}));
+}
+
+namespace {
+// A non-visual component that records the DPI changes it is told of.
+class DpiWatcher : public TQuorNonVisComponent {
+ public:
+  using TQuorNonVisComponent::TQuorNonVisComponent;
+  std::vector<std::pair<double, double>> changes;
+  void DoDPIChange(double olddpi, double newdpi) override { changes.emplace_back(olddpi, newdpi); }
+};
+}  // namespace
+
+TEST_F(LayeredFormTest, ADesktopScaleChangeReachesTheFormAndEverythingItScales) {
+  Make(false);
+  auto* watcher = new DpiWatcher(form);
+  auto* frame = new TQuorDDClientFrame(form);
+  frame->SetParent(form);
+  dd->SetWorkFrame(frame);
+  auto* panel = new CountedParent(form);
+  panel->SetParent(frame);
+  panel->SetBounds(10, 10, 100, 60);
+  int events = 0;
+  dd->OnDpiChange = [&](TObject*) { ++events; };
+  dd->Loaded();
+  form->Show();
+  Pump();
+  watcher->changes.clear();
+  ws.ChangeDpi(144);
+  EXPECT_EQ(dd->Dfactor, 1.5);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(watcher->changes, (std::vector<std::pair<double, double>>{{1.0, 1.5}}));
+  EXPECT_EQ(panel->GetDfactor(), 1.5);
+  EXPECT_EQ(dd->CaptionButton(TQuorUIFormBtn::BbiClose)->Width(), 69);
+  // The form scaled itself; the work frame is laid out under the taller caption.
+  EXPECT_EQ(form->Width(), 600);
+  EXPECT_EQ(frame->BoundsRect(), (TRect{12, 12 + 48, 600 - 12, form->Height() - 12}));
+  ws.ChangeDpi(144);  // no change: nobody is told
+  EXPECT_EQ(events, 1);
+  ws.ChangeDpi(96);
+  EXPECT_EQ(dd->Dfactor, 1.0);
+  EXPECT_EQ(events, 2);
 }

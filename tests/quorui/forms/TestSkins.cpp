@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "quorui/core/QuorFormSettings.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
 
@@ -61,4 +62,13 @@ TQuorSkinManager* MakeTestSkins(TestSkinIndexes& set) {
 
 void FreeTestSkins(TQuorSkinManager* skins) {
   delete skins;
+}
+
+void UseTestCaptionSkins(TQuorFormSkinSet& skinSet, const TestSkinIndexes& set) {
+  skinSet.SetBtnClose(set.close);
+  skinSet.SetBtnMin(set.min);
+  skinSet.SetBtnMax(set.max);
+  skinSet.SetBtnRestore(set.max);
+  skinSet.SetBtnMenu(set.menu);
+  skinSet.SetLogo(set.logo);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class TQuorSkinManager;
+class TQuorFormSkinSet;
 
 struct TestSkinIndexes {
   int form = -1, close = -1, min = -1, max = -1, menu = -1, logo = -1;
@@ -12,3 +13,5 @@ struct TestSkinIndexes {
 // class library's.
 TQuorSkinManager* MakeTestSkins(TestSkinIndexes& set);
 void FreeTestSkins(TQuorSkinManager* skins);
+// Points the form's caption buttons (max and restore share one) and logo at the test skin.
+void UseTestCaptionSkins(TQuorFormSkinSet& skinSet, const TestSkinIndexes& set);

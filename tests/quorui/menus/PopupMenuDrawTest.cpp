@@ -131,6 +131,40 @@ TEST_F(PopupMenuTest, OwnerDrawnItemsKeepTheirPlaceWithoutBuiltInDrawing) {
   EXPECT_EQ(Px(menu, 0, r.Right - 2, r.Top + 1), 0xFFFFFFFFu);  // hovered, yet not filled
 }
 
+TEST_F(PopupMenuTest, MeasuringPlacesEverythingHitTestsReadAndDrawingOnlyReadsIt) {
+  AddItems(nullptr, {"One", "Tick", "Three"});
+  Item("Tick")->SetChecked(true);
+  int ownerDraws = 0;
+  menu->OnMenuItemOwnerDraw = [&](TObject*, TBitmap32&, TQuorMenuItem*, bool& def) {
+    ++ownerDraws;
+    def = false;  // no built-in drawing at all
+  };
+  menu->MeasureLevel(0, nullptr);
+  EXPECT_EQ(ownerDraws, 0);
+  EXPECT_TRUE(menu->Level(0).Draw.Empty());
+  TQuorMenuItem* tick = Item("Tick");
+  int W = menu->Level(0).Width;
+  EXPECT_EQ(tick->ItemRect, (TRect{8, 32, W - 8, 54}));
+  // The check mark sits in the item, the caption after it.
+  EXPECT_EQ(tick->CheckRect, (TRect{10, 35, 26, 51}));
+  EXPECT_EQ(tick->CaptionRect.Left, 8 + 2 + 16 + 2);
+  EXPECT_FALSE(tick->CaptionRect.IsEmpty());
+  EXPECT_EQ(Item("One")->CheckRect, (TRect{0, 0, 0, 0}));
+
+  // A hit test needs no drawing.
+  EXPECT_EQ(menu->ItemAt(0, {20, 40}), tick);
+  EXPECT_EQ(menu->ItemAt(0, {20, 31}), nullptr);  // the margin between items
+  menu->FormMouseMove(0, 0, 20, 60);
+  EXPECT_EQ(menu->ItemMouseOver(), Item("Three"));
+
+  // Drawing leaves the places as measured, owner-drawn or not.
+  TRect caption = tick->CaptionRect, check = tick->CheckRect;
+  menu->DrawLevel(0, nullptr);
+  EXPECT_EQ(ownerDraws, 3);
+  EXPECT_EQ(tick->CaptionRect, caption);
+  EXPECT_EQ(tick->CheckRect, check);
+}
+
 TEST_F(PopupMenuTest, TheShadowTemplateIsBlurredOncePerLook) {
   AddItems(nullptr, {"A", "B"});
   for (int i = 0; i < 5; ++i) {

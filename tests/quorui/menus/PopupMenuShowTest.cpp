@@ -343,3 +343,56 @@ TEST_F(PopupShowTest, RebuildingRedrawsTheOpenLevelFromANewBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopupShowTest, WithNoWindowOfOursActiveAPressElsewhereClosesTheMenu) {
+  AddItems(nullptr, {"Open", "Delay"});
+  AddItems(Item("Delay"), {"Soon"});
+  owner->Hide();  // a tray menu: its owner is out of sight
+  ASSERT_EQ(ws.ActiveWindow(), nullptr);
+
+  // Presses on the menu's own windows work as ever.
+  menu->Popup(300, 200, false);
+  EXPECT_TRUE(LevelWin(0)->HasPointerGrab());
+  ws.MoveMouse(At(0, Item("Delay")));
+  clock.Advance(300);
+  ASSERT_NE(menu->LevelForm(1), nullptr);
+  ws.ClickAt(At(1, Item("Delay")->GetItem(0)));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Soon"}));
+  EXPECT_EQ(closes, (std::vector<bool>{true}));
+
+  // Any button pressed off the menu closes it, sub-level and all.
+  for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+    closes.clear();
+    menu->Popup(300, 200, false);
+    ws.MoveMouse(At(0, Item("Delay")));
+    clock.Advance(300);
+    ASSERT_NE(menu->LevelForm(1), nullptr);
+    ws.ClickAt({1500, 900}, b);
+    EXPECT_FALSE(menu->MenuShowing());
+    EXPECT_EQ(menu->LevelForm(1), nullptr);
+    EXPECT_EQ(closes, (std::vector<bool>{true}));
+    Pump();
+    EXPECT_EQ(closes.size(), 1u);
+  }
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(ws.ActiveWindow(), nullptr);  // the press went nowhere else
+  EXPECT_EQ(host->PopupHandle(), 0u);
+}
+
+TEST_F(PopupShowTest, AMouseDownNoticeSentToTheMenuItselfClosesIt) {
+  AddItems(nullptr, {"One"});
+  menu->Popup(10, 10, false);
+  TMessage other{WM_USER, 0, 0, 0};
+  menu->Dispatch(other);
+  EXPECT_TRUE(menu->MenuShowing());
+  TMessage down{WM_POPUP_FORM_MOUSEDOWN, 0, 0, 0};
+  menu->Dispatch(down);
+  EXPECT_FALSE(menu->MenuShowing());
+  EXPECT_EQ(closes, (std::vector<bool>{true}));
+  menu->Dispatch(down);  // closed already: nothing more
+  EXPECT_EQ(closes.size(), 1u);
+}
+
+}  // namespace

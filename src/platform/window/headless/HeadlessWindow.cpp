@@ -90,6 +90,18 @@ void HeadlessWindow::ReleaseCapture() {
   if (system_.capture_ == this) system_.capture_ = nullptr;
 }
 
+void HeadlessWindow::GrabPointer() {
+  system_.popupGrab_ = this;
+}
+
+void HeadlessWindow::UngrabPointer() {
+  if (system_.popupGrab_ == this) system_.popupGrab_ = nullptr;
+}
+
+bool HeadlessWindow::HasPointerGrab() const {
+  return system_.popupGrab_ == this && OnScreen();
+}
+
 bool HeadlessWindow::HasCapture() const {
   return system_.capture_ == this || system_.grab_ == this;
 }

@@ -30,6 +30,9 @@ class HeadlessWindow : public Window {
   void SetCapture() override;
   void ReleaseCapture() override;
   bool HasCapture() const override;
+  void GrabPointer() override;
+  void UngrabPointer() override;
+  bool HasPointerGrab() const override;
   void SetCursor(CursorShape shape) override { cursor_ = shape; }
   void SetImeSpot(const TRect& caret) override { imeSpot_ = caret; }
   void SetTitle(const std::string& title) override { params_.title = title; }

@@ -65,6 +65,7 @@ void HeadlessWindowSystem::Forget(HeadlessWindow* w) {
   std::erase(z_, w);
   if (grab_ == w) grab_ = nullptr;
   if (capture_ == w) capture_ = nullptr;
+  if (popupGrab_ == w) popupGrab_ = nullptr;
   if (hover_ == w) hover_ = nullptr;
   if (drag_.window == w) drag_ = {};
   if (focused_ == w) {
@@ -109,6 +110,7 @@ void HeadlessWindowSystem::SetFocus(HeadlessWindow* w, bool byClick) {
 void HeadlessWindowSystem::WindowHidden(HeadlessWindow* w) {
   if (grab_ == w) grab_ = nullptr;
   if (capture_ == w) capture_ = nullptr;
+  if (popupGrab_ == w) popupGrab_ = nullptr;
   if (drag_.window == w) drag_ = {};
   if (focused_ != w) return;
   // The focus goes back to the owner when it can take it, else out of the program.
@@ -129,7 +131,12 @@ HeadlessWindow* HeadlessWindowSystem::WindowAt(TPoint screen) const {
 HeadlessWindow* HeadlessWindowSystem::PointerTarget() const {
   if (capture_) return capture_;
   if (grab_) return grab_;
-  return WindowAt(pointer_);
+  if (HeadlessWindow* w = WindowAt(pointer_)) return w;
+  return OutsideTarget();
+}
+
+HeadlessWindow* HeadlessWindowSystem::OutsideTarget() const {
+  return popupGrab_ && popupGrab_->OnScreen() ? popupGrab_ : nullptr;
 }
 
 PointerState HeadlessWindowSystem::StateFor(const HeadlessWindow* w) const {
@@ -162,6 +169,15 @@ void HeadlessWindowSystem::MoveMouse(TPoint screen) {
 
 void HeadlessWindowSystem::PressButton(MouseButton button) {
   HeadlessWindow* target = PointerTarget();
+  if (target && !capture_ && !grab_ && !WindowAt(pointer_)) {
+    // Off our windows with the pointer grabbed: the grabbing pop-up hears of
+    // it, nothing else does, and no implicit grab starts.
+    buttons_ |= ButtonBit(button);
+    PointerState at = StateFor(target);
+    at.buttons &= ~ButtonBit(button);
+    target->EmitEvent(MouseButtonEvent{at, button, true});
+    return;
+  }
   if (!target) {
     // A click on the desktop or another program moves the focus there.
     if (!capture_ && !grab_) FocusOtherProgram();

@@ -12,6 +12,8 @@ class HeadlessWindow;
 // input and set what the desktop would report. It plays the part of a simple
 // window manager: clicks activate normal windows, pop-ups never take the focus,
 // drags started with BeginDrag follow the pointer until the button is released.
+// A pointer grab (GrabPointer) keeps presses off our windows from reaching the
+// desktop or another program: they go to the grabbing pop-up instead.
 class HeadlessWindowSystem : public WindowSystem {
  public:
   HeadlessWindowSystem();
@@ -35,7 +37,14 @@ class HeadlessWindowSystem : public WindowSystem {
 
   // What the desktop reports.
   void SetMonitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
+  // Before anything reads it: no one is told.
   void SetDpi(int dpi) { dpi_ = dpi; }
+  // The desktop's scale changes while the program runs.
+  void ChangeDpi(int dpi) {
+    if (dpi == dpi_) return;
+    dpi_ = dpi;
+    NotifyDpi(dpi);
+  }
   void SetKeyRepeat(KeyRepeat repeat) { keyRepeat_ = repeat; }
   void SetDoubleClickTime(int ms) { doubleClickTime_ = ms; }
   void SetAlphaVisual(bool on) { alphaVisual_ = on; }
@@ -92,6 +101,8 @@ class HeadlessWindowSystem : public WindowSystem {
   void WindowHidden(HeadlessWindow* w);
   PointerState StateFor(const HeadlessWindow* w) const;
   HeadlessWindow* PointerTarget() const;
+  // The pop-up that gets pointer input landing off all our windows, if any.
+  HeadlessWindow* OutsideTarget() const;
   void UpdateHover(HeadlessWindow* target);
   uint32_t ModifierBit(uint32_t keysym) const;
 
@@ -112,8 +123,9 @@ class HeadlessWindowSystem : public WindowSystem {
   uint32_t buttons_ = 0;
   Modifiers mods_;
   HeadlessWindow* focused_ = nullptr;
-  HeadlessWindow* grab_ = nullptr;     // implicit grab from press to release
-  HeadlessWindow* capture_ = nullptr;  // asked for with SetCapture
+  HeadlessWindow* grab_ = nullptr;       // implicit grab from press to release
+  HeadlessWindow* capture_ = nullptr;    // asked for with SetCapture
+  HeadlessWindow* popupGrab_ = nullptr;  // asked for with GrabPointer
   HeadlessWindow* hover_ = nullptr;
   struct Drag {
     HeadlessWindow* window = nullptr;

@@ -144,7 +144,13 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
                                    XFixesSelectionClientCloseNotifyMask);
   else
     fixesEvent_ = -1;
+  if (fixesEvent_ >= 0)
+    XFixesSelectSelectionInput(display_, root_, atoms_.XSETTINGS_S,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
   compositor_ = ReadCompositor();
+  WatchXSettings();
+  dpi_ = ReadDpi();
   clipboard_ = std::make_unique<X11Clipboard>(*this);
   loopSource_ = EventLoop::Main().AddFd(ConnectionNumber(display_), POLLIN, [this](short) { Pump(); });
   Flush();
@@ -243,6 +249,13 @@ void X11Display::Dispatch(XEvent& e) {
     XRefreshKeyboardMapping(&e.xmapping);  // a new keyboard layout
     return;
   }
+  if (fixesEvent_ >= 0 && e.type == fixesEvent_ + XFixesSelectionNotify &&
+      reinterpret_cast<XFixesSelectionNotifyEvent&>(e).selection == atoms_.XSETTINGS_S) {
+    // Another settings manager (or none): its settings may say another scale.
+    WatchXSettings();
+    DpiMaybeChanged();
+    return;
+  }
   if (fixesEvent_ >= 0 && e.type == fixesEvent_ + XFixesSelectionNotify) {
     bool now = ReadCompositor();
     if (now != compositor_) {
@@ -259,6 +272,11 @@ void X11Display::Dispatch(XEvent& e) {
     if (e.type == PropertyNotify &&
         (e.xproperty.atom == atoms_.NET_SUPPORTING_WM_CHECK || e.xproperty.atom == atoms_.NET_SUPPORTED))
       UpdateWmSupport();
+    if (e.type == PropertyNotify && e.xproperty.atom == XA_RESOURCE_MANAGER) DpiMaybeChanged();
+    return;
+  }
+  if (xsettingsOwner_ && e.xany.window == xsettingsOwner_ && !Find(e.xany.window)) {
+    if (e.type == PropertyNotify && e.xproperty.atom == atoms_.XSETTINGS_SETTINGS) DpiMaybeChanged();
     return;
   }
   if (clipboard_->Handle(e)) return;
@@ -279,6 +297,20 @@ void X11Display::Dispatch(XEvent& e) {
       return;
   }
   w->Handle(e);
+  if (e.type != ButtonRelease) return;
+  // A pop-up opened while a button was held takes its grab once the buttons are up.
+  std::vector<uint32_t> ids;
+  for (auto& [xid, other] : windows_) ids.push_back(other->Id());
+  for (uint32_t id : ids)
+    if (X11Window* other = FindId(id)) other->TakePopupGrab();
+}
+
+bool X11Display::ButtonsHeld() const {
+  XWindowId rootReturn, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
 void X11Display::CheckFocus() {
@@ -394,16 +426,33 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
   return out;
 }
 
-int X11Display::Dpi() const {
+int X11Display::ReadDpi() const {
   // The desktop puts "Xft.dpi" among the resources on the root window, else
-  // its settings manager publishes "Xft/DPI" in 1024ths.
-  const char* resources = XResourceManagerString(display_);
-  int dpi = resources ? XftDpiFromResources(resources) : 0;  // read when the display opened: no round trip
+  // its settings manager publishes "Xft/DPI" in 1024ths. Xlib's copy of the
+  // resources is the one from when the display opened: the property is read.
+  int dpi = XftDpiFromResources(ByteProperty(display_, root_, XA_RESOURCE_MANAGER, XA_STRING));
   if (dpi) return dpi;
   if (auto fine = XSettingsInt(XSettingsBlock(), "Xft/DPI");
       fine && *fine >= 24 * 1024 && *fine <= 960 * 1024)
     return int(std::lround(*fine / 1024.0));
   return 96;
+}
+
+void X11Display::WatchXSettings() {
+  XWindowId owner = XGetSelectionOwner(display_, atoms_.XSETTINGS_S);
+  if (owner == xsettingsOwner_) return;
+  xsettingsOwner_ = owner;
+  if (owner == XNone) return;
+  X11ErrorTrap trap(display_);  // the manager may be gone by now
+  XSelectInput(display_, owner, PropertyChangeMask);
+  if (trap.Failed()) xsettingsOwner_ = 0;
+}
+
+void X11Display::DpiMaybeChanged() {
+  const int now = ReadDpi();
+  if (now == dpi_) return;
+  dpi_ = now;
+  NotifyDpi(now);
 }
 
 int X11Display::DoubleClickTime() const {
@@ -416,16 +465,7 @@ std::string X11Display::XSettingsBlock() const {
   XWindowId owner = XGetSelectionOwner(display_, atoms_.XSETTINGS_S);
   if (owner != XNone) {
     X11ErrorTrap trap(display_);  // the manager may be gone by now
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, owner, atoms_.XSETTINGS_SETTINGS, 0, 1 << 16, XFalse,
-                           atoms_.XSETTINGS_SETTINGS, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      if (format == 8) block.assign(reinterpret_cast<char*>(data), count);
-      XFree(data);
-    }
+    block = ByteProperty(display_, owner, atoms_.XSETTINGS_SETTINGS, atoms_.XSETTINGS_SETTINGS);
   }
   Flush();
   return block;

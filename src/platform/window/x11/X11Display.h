@@ -31,7 +31,8 @@ class X11Display : public WindowSystem {
 
   std::unique_ptr<::Window> CreateWindow(const WindowParams& params) override;
   std::vector<MonitorInfo> Monitors() const override;
-  int Dpi() const override;
+  // The desktop's scale as last read; changes are watched for and reported.
+  int Dpi() const override { return dpi_; }
   KeyRepeat KeyRepeatSettings() const override;
   int DoubleClickTime() const override;
   bool HasAlphaVisual() const override { return argb_; }
@@ -66,6 +67,8 @@ class X11Display : public WindowSystem {
   }
   bool WmSupports(Atom a) const;
   bool HasWindowManager() const { return wmCheck_ != 0; }
+  // A pointer button is down now (by a round trip).
+  bool ButtonsHeld() const;
   ::Cursor CursorFor(CursorShape shape);
   X11Window* Find(XWindowId w) const;
   X11Window* FindId(uint32_t id) const;
@@ -90,6 +93,12 @@ class X11Display : public WindowSystem {
   bool ReadCompositor() const;
   // The desktop settings manager's published settings ("" without one).
   std::string XSettingsBlock() const;
+  // "Xft.dpi" of the root window's resources, else the settings manager's
+  // "Xft/DPI", else 96; read afresh from the server.
+  int ReadDpi() const;
+  // Follows the settings manager's window (the owner of _XSETTINGS_Sn) for changes.
+  void WatchXSettings();
+  void DpiMaybeChanged();
 
   Display* display_ = nullptr;
   int screen_ = 0;
@@ -106,6 +115,8 @@ class X11Display : public WindowSystem {
   XWindowId timeWindow_ = 0;
   std::vector<Atom> wmSupported_;
   bool compositor_ = false;
+  int dpi_ = 96;
+  XWindowId xsettingsOwner_ = 0;
   int fixesEvent_ = -1;
   int loopSource_ = -1;
   mutable bool drainPosted_ = false;

@@ -28,6 +28,21 @@ void SetByteProperty(Display* display, XWindowId window, Atom property, Atom typ
                   reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
 }
 
+std::string ByteProperty(Display* display, XWindowId window, Atom property, Atom type) {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, XFalse, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data) {
+    if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return out;
+}
+
 void SendToRoot(Display* display, XWindowId about, Atom type, const long (&data)[5]) {
   XEvent e{};
   e.xclient.type = ClientMessage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,10 @@ void SetCardinalProperty(Display* display, XWindowId window, Atom property, Atom
                          const std::vector<long>& items, PropertyWrite mode = PropertyWrite::Replace);
 // Replaces a window property with 8-bit data (text in the type's encoding).
 void SetByteProperty(Display* display, XWindowId window, Atom property, Atom type, std::string_view bytes);
+
+// The bytes of an 8-bit window property of the given type; empty when it is
+// missing or of another format.
+std::string ByteProperty(Display* display, XWindowId window, Atom property, Atom type);
 
 // A client message about `about` sent to the root window, as window managers
 // expect requests from clients and pagers.

@@ -92,13 +92,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   hints->initial_state = NormalState;
   XSetWMHints(d, xid_, hints);
   XFree(hints);
-  // We place our windows ourselves.
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = PPosition | USPosition;
-  size->x = bounds_.Left;
-  size->y = bounds_.Top;
-  XSetWMNormalHints(d, xid_, size);
-  XFree(size);
+  WriteSizeHints();
   std::string name = Program().command, cls = Program().windowClass;
   XClassHint classHint{name.data(), cls.data()};
   if (!name.empty() || !cls.empty()) XSetClassHint(d, xid_, &classHint);
@@ -147,7 +141,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
 
 X11Window::~X11Window() {
   Display* d = display_.display();
-  if (captured_ || drag_.active) XUngrabPointer(d, XCurrentTime);
+  if (captured_ || drag_.active || popupGrabbed_) XUngrabPointer(d, XCurrentTime);
   display_.Unregister(this);
   if (ic_) XDestroyIC(ic_);
   XFreeGC(d, gc_);
@@ -173,6 +167,9 @@ void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* d
 void X11Window::SetBounds(const TRect& b) {
   TRect old = bounds_;
   bounds_ = b;
+  // The program may give the window a size the user may not (a show animation,
+  // a maximise): the window manager must not hold it to the limits meanwhile.
+  if (HasSizeLimits() && (old.Width() != b.Width() || old.Height() != b.Height())) WriteSizeHints();
   XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
                     unsigned(std::max(1, b.Height())));
   display_.Flush();
@@ -212,6 +209,7 @@ void X11Window::Hide() {
   if (!visible_) return;
   visible_ = false;
   activateOnMap_ = false;
+  UngrabPointer();
   if (captured_) ReleaseCapture();
   XWithdrawWindow(display_.display(), xid_, display_.screen());
   display_.Flush();
@@ -299,7 +297,7 @@ void X11Window::BeginDrag(DragEdge edge) {
   if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // a drag follows a held button
   if (display_.WmSupports(display_.atoms().NET_WM_MOVERESIZE)) {
     // The window manager takes the pointer over; our implicit grab must end first.
-    XUngrabPointer(d, display_.UserTime());
+    EndPointerGrab(display_.UserTime());
     buttons_ = 0;
     long button = (mask & Button1Mask) ? 1 : (mask & Button2Mask) ? 2 : 3;
     display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), button, 1);
@@ -311,6 +309,7 @@ void X11Window::BeginDrag(DragEdge edge) {
                    XNone, XNone, XCurrentTime) != GrabSuccess)
     return;
   drag_ = {true, edge, {rx, ry}, bounds_};
+  popupGrabbed_ = false;  // the drag's grab took its place
   display_.Flush();
 }
 
@@ -324,6 +323,7 @@ void X11Window::SetCapture() {
                   display_.display(), xid_, XFalse,
                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
                   GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
+  if (captured_) popupGrabbed_ = false;  // the capture took the pop-up grab's place
   display_.Flush();
 }
 
@@ -331,7 +331,38 @@ void X11Window::ReleaseCapture() {
   if (!captured_ && !buttons_) return;
   captured_ = false;
   buttons_ = 0;
-  XUngrabPointer(display_.display(), XCurrentTime);
+  EndPointerGrab(XCurrentTime);
+  TakePopupGrab();
+  display_.Flush();
+}
+
+void X11Window::EndPointerGrab(Time t) {
+  XUngrabPointer(display_.display(), t);
+  popupGrabbed_ = false;
+}
+
+void X11Window::GrabPointer() {
+  popupGrabWanted_ = true;
+  TakePopupGrab();
+}
+
+void X11Window::UngrabPointer() {
+  popupGrabWanted_ = false;
+  if (!popupGrabbed_) return;
+  EndPointerGrab(XCurrentTime);
+  display_.Flush();
+}
+
+void X11Window::TakePopupGrab() {
+  if (!popupGrabWanted_ || popupGrabbed_ || !visible_ || captured_ || drag_.active) return;
+  // The press that opened the pop-up keeps its release going where it began
+  // (a control there may hold the capture); the grab follows the release.
+  if (display_.ButtonsHeld()) return;
+  // owner_events: our own windows keep getting their input; what lands
+  // elsewhere is reported to this window, relative to it.
+  popupGrabbed_ =
+      XGrabPointer(display_.display(), xid_, XTrue, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, XNone, XNone, XCurrentTime) == GrabSuccess;
   display_.Flush();
 }
 
@@ -436,6 +467,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
     case MapNotify:
+      TakePopupGrab();  // not viewable until now
       if (activateOnMap_) {
         activateOnMap_ = false;
         Activate();
@@ -458,6 +490,11 @@ void X11Window::Handle(XEvent& e) {
       wmDragPending_ = false;
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
+      // A press off our windows, reported through the pop-up grab, starts no
+      // implicit grab of ours.
+      unsigned held = buttons_;
+      std::weak_ptr<int> alive = alive_;
+      bool outside = !TRect{0, 0, bounds_.Width(), bounds_.Height()}.Contains(s.client);
       switch (e.xbutton.button) {
         case Button1:
           buttons_ |= LeftButtonDown;
@@ -479,6 +516,7 @@ void X11Window::Handle(XEvent& e) {
           Emit(MouseWheelEvent{s, -120});
           break;
       }
+      if (outside && !alive.expired()) buttons_ = held;
       break;
     }
     case ButtonRelease: {
@@ -496,9 +534,11 @@ void X11Window::Handle(XEvent& e) {
       if (drag_.active) {
         drag_.active = false;
         XUngrabPointer(d, e.xbutton.time);
+        TakePopupGrab();
         display_.Flush();
         break;
       }
+      TakePopupGrab();  // another program's grab may be over now
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
       MouseButton b;
@@ -521,6 +561,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
     case MotionNotify:
+      TakePopupGrab();
       if (drag_.active) {
         DragMotion(e.xmotion.x_root, e.xmotion.y_root);
         break;
@@ -555,4 +596,42 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
   }
+}
+
+void X11Window::WriteSizeHints() {
+  XSizeHints* size = XAllocSizeHints();
+  // We place our windows ourselves.
+  size->flags = PPosition | USPosition;
+  size->x = bounds_.Left;
+  size->y = bounds_.Top;
+  const TSize min = MinSize(), max = MaxSize();
+  // Limits the window's own size breaks are left out until it keeps to them again.
+  const int w = bounds_.Width(), h = bounds_.Height();
+  const bool within = (min.cx <= 0 || w >= min.cx) && (min.cy <= 0 || h >= min.cy) &&
+                      (max.cx <= 0 || w <= max.cx) && (max.cy <= 0 || h <= max.cy);
+  if (within && (min.cx > 0 || min.cy > 0)) {
+    size->flags |= PMinSize;
+    size->min_width = std::max(1, int(min.cx));
+    size->min_height = std::max(1, int(min.cy));
+  }
+  if (within && (max.cx > 0 || max.cy > 0)) {
+    // A limit given one way only leaves the other as large as X allows.
+    size->flags |= PMaxSize;
+    size->max_width = max.cx > 0 ? int(max.cx) : 32767;
+    size->max_height = max.cy > 0 ? int(max.cy) : 32767;
+  }
+  XSetWMNormalHints(display_.display(), xid_, size);
+  XFree(size);
+}
+
+bool X11Window::HasSizeLimits() const {
+  const TSize min = MinSize(), max = MaxSize();
+  return min.cx > 0 || min.cy > 0 || max.cx > 0 || max.cy > 0;
+}
+
+void X11Window::SetSizeLimits(TSize min, TSize max) {
+  if (min == MinSize() && max == MaxSize()) return;
+  ::Window::SetSizeLimits(min, max);
+  WriteSizeHints();
+  display_.Flush();
 }

@@ -34,23 +34,33 @@ class X11Window : public ::Window {
   void SetCapture() override;
   void ReleaseCapture() override;
   bool HasCapture() const override { return captured_ || buttons_ != 0; }
+  void GrabPointer() override;
+  void UngrabPointer() override;
+  bool HasPointerGrab() const override { return popupGrabbed_; }
   void SetCursor(CursorShape shape) override;
   void SetImeSpot(const TRect& caret) override;
   void SetTitle(const std::string& title) override;
+  // Written into WM_NORMAL_HINTS with the position.
+  void SetSizeLimits(TSize min, TSize max) override;
 
   XWindowId xid() const { return xid_; }
   // Events the display routes here.
   void Handle(XEvent& e);
   void EmitEvent(const WindowEvent& e) { Emit(e); }
   void ShmCompleted() { image_.Completed(); }
+  // Takes the pop-up grab when it is wanted, not held, and can be had.
+  void TakePopupGrab();
 
  private:
+  void WriteSizeHints();
+  bool HasSizeLimits() const;
   void SetNetState(Atom state, bool on);
   void Configured(TRect bounds);
   void SetIconic(bool iconic);
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
   void DragMotion(int xRoot, int yRoot);
+  void EndPointerGrab(Time t);
 
   X11Display& display_;
   WindowParams params_;
@@ -64,6 +74,8 @@ class X11Window : public ::Window {
   bool iconic_ = false;
   bool activateOnMap_ = false;
   bool captured_ = false;
+  bool popupGrabWanted_ = false;
+  bool popupGrabbed_ = false;
   unsigned buttons_ = 0;
   std::set<unsigned> keysDown_;
   std::shared_ptr<int> alive_ =

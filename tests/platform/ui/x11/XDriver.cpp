@@ -58,6 +58,22 @@ void XDriver::RootPosition(uint64_t window, int& x, int& y) {
   XTranslateCoordinates(server_->display(), XWindowId(window), DefaultRootWindow(server_->display()), 0, 0,
                         &x, &y, &child);
 }
+void XDriver::SizeHints(uint64_t window, TSize& min, TSize& max) {
+  min = max = {0, 0};
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  if (XGetWMNormalHints(server_->display(), XWindowId(window), hints, &supplied)) {
+    if (hints->flags & PMinSize) min = {hints->min_width, hints->min_height};
+    if (hints->flags & PMaxSize) max = {hints->max_width, hints->max_height};
+  }
+  XFree(hints);
+}
+void XDriver::SetRootResources(const std::string& text) {
+  Display* d = server_->display();
+  XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+  XSync(d, XFalse);
+}
 bool LoopUntil(const std::function<bool()>& cond, int ms) {
   return WaitUntil(cond, ms);
 }

@@ -39,6 +39,11 @@ class XDriver {
   TBitmap32 ReadWindow(uint64_t window, int width, int height);
   // Where the server has the window's top-left on the screen.
   void RootPosition(uint64_t window, int& x, int& y);
+  // The window's WM_NORMAL_HINTS size limits; a limit the hints leave out reads (0, 0).
+  void SizeHints(uint64_t window, TSize& min, TSize& max);
+  // Replaces the root window's resources (RESOURCE_MANAGER), as a desktop
+  // does when the user changes its scale.
+  void SetRootResources(const std::string& text);
 
  private:
   std::unique_ptr<XServer> server_;

@@ -429,6 +429,90 @@ TEST_F(X11Bare, DisplayFacts) {
   EXPECT_EQ(mine->title, "Slumbra test");
 }
 
+// The desktop's scale is watched: the root window's resources, else the
+// settings manager's Xft/DPI, also when a manager starts or changes its settings.
+TEST_F(X11Bare, DesktopScaleChangesAreReported) {
+  Display* d = server->display();
+  XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);  // the server is shared
+  server->Sync();
+  auto sys = Open();
+  ASSERT_EQ(sys->Dpi(), 96);
+  std::vector<int> seen;
+  sys->SetDpiListener([&](const WindowSystem::DpiChangeEvent& e) { seen.push_back(e.dpi); });
+  auto resources = [&](const std::string& text) {
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    server->Sync();
+  };
+  resources("Xft.antialias:\t1\nXft.dpi:\t120\n");
+  ASSERT_TRUE(WaitUntil([&] { return seen.size() == 1; }));
+  EXPECT_EQ(seen, std::vector<int>{120});
+  resources("Xft.antialias:\t0\nXft.dpi:\t120\n");  // the same scale: nothing to tell
+  resources("Xft.antialias:\t0\n");                 // none: the settings manager's, else 96
+  ASSERT_TRUE(WaitUntil([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen, (std::vector<int>{120, 96}));
+
+  XWindowId manager = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom settings = XInternAtom(d, "_XSETTINGS_SETTINGS", XFalse);
+  auto publish = [&](uint32_t dpi1024) {
+    std::string block = SettingsBlock(false, 400, dpi1024);
+    XChangeProperty(d, manager, settings, settings, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(block.data()), int(block.size()));
+    server->Sync();
+  };
+  publish(144 * 1024);
+  XSetSelectionOwner(d, XInternAtom(d, "_XSETTINGS_S0", XFalse), manager, XCurrentTime);
+  server->Sync();
+  ASSERT_TRUE(WaitUntil([&] { return seen.size() == 3; }));
+  EXPECT_EQ(seen.back(), 144);
+  publish(168 * 1024);  // the running manager's settings change
+  ASSERT_TRUE(WaitUntil([&] { return seen.size() == 4; }));
+  EXPECT_EQ(seen.back(), 168);
+  EXPECT_EQ(sys->Dpi(), 168);
+  XDestroyWindow(d, manager);  // the manager goes: back to 96
+  server->Sync();
+  ASSERT_TRUE(WaitUntil([&] { return seen.size() == 5; }));
+  EXPECT_EQ(seen.back(), 96);
+}
+
+// Size limits reach the window manager in WM_NORMAL_HINTS; a size the program
+// gives the window outside them leaves them out until it keeps to them again.
+TEST_F(X11Bare, SizeLimitsGoIntoTheNormalHints) {
+  auto sys = Open();
+  auto w = MakeWindow(*sys, {100, 100, 300, 250});
+  auto hints = [&] {
+    server->Sync();
+    XSizeHints* h = XAllocSizeHints();
+    long supplied = 0;
+    std::vector<int> out;
+    if (XGetWMNormalHints(server->display(), XWindowId(X11WindowHandle(*w)), h, &supplied)) {
+      EXPECT_TRUE(h->flags & USPosition);
+      if (h->flags & PMinSize) out.insert(out.end(), {h->min_width, h->min_height});
+      if (h->flags & PMaxSize) out.insert(out.end(), {h->max_width, h->max_height});
+    }
+    XFree(h);
+    return out;
+  };
+  // Our requests and the reading connection's are not ordered: wait for the hints.
+  auto expect = [&](const std::vector<int>& want) {
+    std::vector<int> got;
+    EXPECT_TRUE(WaitUntil([&] { return (got = hints()) == want; })) << ::testing::PrintToString(got);
+  };
+  expect(std::vector<int>{});
+  w->SetSizeLimits({150, 100}, {400, 0});
+  expect(std::vector<int>{150, 100, 400, 32767});
+  w->SetSizeLimits({250, 180}, {250, 180});  // fixed at another size than the window's for now
+  expect(std::vector<int>{});
+  w->SetBounds({100, 100, 350, 280});
+  expect(std::vector<int>{250, 180, 250, 180});
+  w->SetBounds({100, 100, 700, 580});  // maximised by the program
+  expect(std::vector<int>{});
+  w->SetBounds({100, 100, 350, 280});
+  expect(std::vector<int>{250, 180, 250, 180});
+  w->SetSizeLimits({}, {});
+  expect(std::vector<int>{});
+}
+
 TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));

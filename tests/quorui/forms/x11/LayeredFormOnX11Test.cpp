@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/ControlFixtures.h"
@@ -33,11 +34,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     TestSkinIndexes i;
     TQuorSkinManager* skins = MakeTestSkins(i);
     dd->SetSkinManager(skins);
-    dd->SkinSet.BtnClose = i.close;
-    dd->SkinSet.BtnMin = i.min;
-    dd->SkinSet.BtnMax = dd->SkinSet.BtnRestore = i.max;
-    dd->SkinSet.BtnMenu = i.menu;
-    dd->SkinSet.Logo = i.logo;
+    UseTestCaptionSkins(dd->SkinSet(), i);
     dd->SetCaption("Slumbra");
     dd->SetFormBtns({TQuorUIFormBtn::BbiClose, TQuorUIFormBtn::BbiMinimize, TQuorUIFormBtn::BbiMenu});
     auto* frame = new TQuorDDClientFrame(form);
@@ -122,6 +119,64 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     EXPECT_TRUE(LoopUntil([&] { return closes == 1; }));
     delete form;
     FreeTestSkins(skins);
+  }
+  EventLoop::Main().ClearQuit();
+  ws.reset();
+}
+
+// The size limits reach the window manager in WM_NORMAL_HINTS, and a change of
+// the desktop's scale (Xft.dpi among the root window's resources) reaches the
+// form, which scales them.
+TEST(LayeredFormOnX11, SizeHintsCarryTheLimitsAndFollowAScaleChange) {
+  XDriver x;
+  if (std::string missing = x.Start(XDriver::kServer); !missing.empty())
+    GTEST_SKIP() << missing << " is not available";
+  EventLoop::Main().ClearQuit();
+  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
+  ASSERT_EQ(ws->Dpi(), 96);
+  {
+    TApplication app(*ws);
+    auto* form = app.CreateForm<TForm>();
+    form->SetPosition(poDesigned);
+    form->SetBounds(60, 40, 400, 300);
+    auto* dd = new TQuorDDForm(form);
+    dd->FixSize().MinWidth = 301;
+    dd->FixSize().MinHeight = 200;
+    dd->FixSize().MaxWidth = 800;
+    int dpiChanges = 0;
+    dd->OnDpiChange = [&](TObject*) { ++dpiChanges; };
+    dd->Loaded();
+    form->Show();
+    uint64_t xid = X11WindowHandle(*form->PlatformWindow());
+    TSize min, max;
+    // Our connection's requests and the reading one's are not ordered: wait for the hints.
+    EXPECT_TRUE(LoopUntil([&] {
+      x.SizeHints(xid, min, max);
+      return min == TSize{301, 200};
+    }));
+    EXPECT_EQ(max.cx, 800);
+    EXPECT_GE(max.cy, 32767);  // no height limit
+
+    x.SetRootResources("Xft.antialias:\t1\nXft.dpi:\t144\n");
+    ASSERT_TRUE(LoopUntil([&] { return dd->Dfactor == 1.5; }));
+    EXPECT_EQ(ws->Dpi(), 144);
+    EXPECT_EQ(dpiChanges, 1);
+    ASSERT_TRUE(LoopUntil([&] {
+      x.SizeHints(xid, min, max);
+      return min == TSize{452, 300};
+    }));
+    EXPECT_EQ(max.cx, 1200);
+
+    // A window that cannot be resized is held at its size.
+    dd->SetSizeAble(false);
+    form->Perform(WM_DPICHANGED, MakeWParam(96, 96), 0);
+    EXPECT_EQ(dd->Dfactor, 1.0);
+    const TSize size{form->Width(), form->Height()};
+    EXPECT_TRUE(LoopUntil([&] {
+      x.SizeHints(xid, min, max);
+      return min == size && max == size;
+    }));
+    delete form;
   }
   EventLoop::Main().ClearQuit();
   ws.reset();
