@@ -31,7 +31,9 @@ TShutTime SavedTrigger(int ordinal) {
 }  // namespace
 
 TSlumbraProgram::TSlumbraProgram(TProgramEnvironment Environment)
-    : env_(std::move(Environment)), langs_(env_.Langs ? env_.Langs : &AppLangFiles()) {}
+    : env_(std::move(Environment)), langs_(env_.Langs ? env_.Langs : &AppLangFiles()) {
+  SetProgramIdentity(SlumbraIdentity());
+}
 
 TSlumbraProgram::~TSlumbraProgram() {
   // The scheduler's ports die with the program; stop it first.

@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "platform/base/StringUtils.h"
-#include "public/OSVersion.h"
-
 std::string RootKeyNameOf(HKEY key) {
   static const char* const names[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",     "HKEY_LOCAL_MACHINE",
                                       "HKEY_USERS",        "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG",
@@ -61,7 +58,7 @@ bool TBrennRegistry::OpenKeyReadOnly(std::string_view Key) {
     return false;
   }
   FLastError = ERROR_SUCCESS;
-  FAccess = KEY_READ | (FAccess & (KEY_WOW64_32KEY | KEY_WOW64_64KEY));
+  FAccess = KEY_READ;
   CloseKey();
   open_ = true;
   FCurrentPath = path;
@@ -157,15 +154,8 @@ int TBrennRegistry::ReadBinaryData(std::string_view Name, void* Buffer, int BufS
   return n < 0 ? 0 : n;
 }
 
-uint32_t GetRegAccessForPath(std::string_view KeyPath, bool ReadOnly, bool UseWow64View) {
-  uint32_t access = ReadOnly ? KEY_READ : KEY_ALL_ACCESS;
-  if (UseWow64View && IsWin64()) {
-    if (LowerCase(KeyPath).find("wow6432node") != std::string::npos && IsWin64Legacy())
-      access |= KEY_WOW64_32KEY;
-    else
-      access |= KEY_WOW64_64KEY;
-  }
-  return access;
+uint32_t GetRegAccessForPath(std::string_view, bool ReadOnly, bool) {
+  return ReadOnly ? KEY_READ : KEY_ALL_ACCESS;
 }
 
 bool TryReadRegValueText(HKEY Root, std::string_view KeyPath, std::string_view ValueName, bool UseWow64View,

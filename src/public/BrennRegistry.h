@@ -19,8 +19,6 @@ constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005u;
 constexpr HKEY HKEY_DYN_DATA = 0x80000006u;
 
 constexpr uint32_t KEY_QUERY_VALUE = 0x0001;
-constexpr uint32_t KEY_WOW64_64KEY = 0x0100;
-constexpr uint32_t KEY_WOW64_32KEY = 0x0200;
 constexpr uint32_t KEY_READ = 0x20019;
 constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 
@@ -86,6 +84,8 @@ class TBrennRegistry {
 };
 
 std::string RootKeyNameOf(HKEY key);
+// KEY_READ or KEY_ALL_ACCESS. The store has one view, so asking for the
+// 64-bit view (UseWow64View) changes nothing.
 uint32_t GetRegAccessForPath(std::string_view KeyPath, bool ReadOnly, bool UseWow64View);
 bool TryReadRegValueText(HKEY Root, std::string_view KeyPath, std::string_view ValueName, bool UseWow64View,
                          std::string& Text);

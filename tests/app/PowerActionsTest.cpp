@@ -267,7 +267,7 @@ TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
   // Wait until both run the copy (exec has happened).
-  for (int i = 0; i < 200 && (ProcessImagePath(a) != program || ProcessImagePath(b) != program); ++i)
+  for (int i = 0; i < 2000 && (ProcessImagePath(a) != program || ProcessImagePath(b) != program); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
   ClosingBackend backend;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/info/TempFolder.h"
 #include "platform/system/instance/WindowClassChannel.h"
@@ -123,6 +124,8 @@ class ProgramTest : public ::testing::Test {
   TempFolder folder_;
   const fs::path home_{folder_.Path()};
   EnvGuard env_;
+  // The program's instance folder is named after its command.
+  ProgramIdentityGuard identity_{{.command = "slumbra"}};
   std::vector<pid_t> children_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/system/info/TempFolder.h"
 
 namespace {
@@ -31,6 +32,7 @@ class BrennRegistryTest : public testing::Test {
   }
   TempFolder config_;
   EnvGuard env_;
+  ProgramIdentityGuard identity_{{.configFolder = "Product"}};
 };
 
 }  // namespace
@@ -72,7 +74,9 @@ TEST_F(BrennRegistryTest, OpeningKeys) {
   EXPECT_EQ(reg.LastError(), 0);
   EXPECT_EQ(reg.LastErrorMsg(), "");
   EXPECT_EQ(reg.Access(), KEY_READ);
+  reg.SetAccess(KEY_ALL_ACCESS | 0x300);    // view bits a caller may pass are not kept
   ASSERT_TRUE(reg.OpenKeyReadOnly("Sub"));  // relative to the open key
+  EXPECT_EQ(reg.Access(), KEY_READ);
   EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kelvo\\Sub");
   ASSERT_TRUE(reg.OpenKeyReadOnly("Deeper"));
   EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kelvo\\Sub\\Deeper");
@@ -150,6 +154,10 @@ TEST(RegistryNames, RootKeysAndAccess) {
   EXPECT_EQ(RootKeyNameOf(HKEY_DYN_DATA), "HKEY_DYN_DATA");
   EXPECT_EQ(RootKeyNameOf(HKEY_DYN_DATA + 1), "");
   EXPECT_EQ(RootKeyNameOf(0), "");
-  EXPECT_EQ(GetRegAccessForPath("SOFTWARE\\X", true, false), KEY_READ);
-  EXPECT_EQ(GetRegAccessForPath("SOFTWARE\\X", false, false), KEY_ALL_ACCESS);
+  // One store, no registry views: the view asked for never adds access bits.
+  for (bool view : {false, true})
+    for (const char* path : {"SOFTWARE\\X", "SOFTWARE\\Wow6432Node\\X"}) {
+      EXPECT_EQ(GetRegAccessForPath(path, true, view), KEY_READ) << path;
+      EXPECT_EQ(GetRegAccessForPath(path, false, view), KEY_ALL_ACCESS) << path;
+    }
 }

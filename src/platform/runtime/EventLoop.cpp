@@ -12,6 +12,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/base/ProgramIdentity.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoopImpl.h"
 #include "platform/runtime/WorkerThread.h"
@@ -39,9 +40,9 @@ void LogEscapedException(const char* where) {
   try {
     throw;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "slumbra: exception in %s: %s\n", where, e.what());
+    std::fprintf(stderr, "%sexception in %s: %s\n", LogPrefix().c_str(), where, e.what());
   } catch (...) {
-    std::fprintf(stderr, "slumbra: unknown exception in %s\n", where);
+    std::fprintf(stderr, "%sunknown exception in %s\n", LogPrefix().c_str(), where);
   }
 }
 
@@ -57,7 +58,8 @@ EventLoop::Impl::Impl() : mainThread_(std::this_thread::get_id()) {
     throw std::runtime_error(std::string("event loop set-up failed: ") + std::strerror(errno));
   wallFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (wallFd_ < 0)
-    std::fprintf(stderr, "slumbra: cannot watch for wall-clock changes: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%scannot watch for wall-clock changes: %s\n", LogPrefix().c_str(),
+                 std::strerror(errno));
   else
     ArmWallClockFd();
   gImpl = this;
@@ -114,7 +116,8 @@ void EventLoop::Impl::ArmWallClockFd() {
   itimerspec when{};
   when.it_value.tv_sec = now.tv_sec + kWallWatchSeconds;
   if (timerfd_settime(wallFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) < 0)
-    std::fprintf(stderr, "slumbra: cannot watch for wall-clock changes: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%scannot watch for wall-clock changes: %s\n", LogPrefix().c_str(),
+                 std::strerror(errno));
 }
 
 void EventLoop::Impl::HandleWallClockFd() {
@@ -137,7 +140,8 @@ void EventLoop::Impl::ProcessEvents(int timeoutMs) {
   CollectPollSet(polled, sources);
 
   const int ready = poll(polled.data(), polled.size(), timeout);
-  if (ready < 0 && errno != EINTR) std::fprintf(stderr, "slumbra: poll failed: %s\n", std::strerror(errno));
+  if (ready < 0 && errno != EINTR)
+    std::fprintf(stderr, "%spoll failed: %s\n", LogPrefix().c_str(), std::strerror(errno));
   if (ready > 0) {
     DrainLoopFds(polled);
     DispatchFdSources(polled, sources);
@@ -200,7 +204,8 @@ void EventLoop::Impl::DispatchFdSources(const std::vector<pollfd>& polled,
     Guarded("a file descriptor handler", [&] { source->handler(revents); });
     if ((revents & POLLNVAL) && !source->removed) {
       // A closed fd that was never removed would make every poll return at once.
-      std::fprintf(stderr, "slumbra: fd %d was closed while watched; no longer watching it\n", source->fd);
+      std::fprintf(stderr, "%sfd %d was closed while watched; no longer watching it\n", LogPrefix().c_str(),
+                   source->fd);
       for (auto it = fds_.begin(); it != fds_.end(); ++it)
         if (it->second == source) {
           RemoveFd(it->first);

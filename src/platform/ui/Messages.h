@@ -65,7 +65,6 @@ constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
-constexpr uint32_t WM_MOUSEHWHEEL = 0x020E;
 constexpr uint32_t WM_SIZING = 0x0214;
 constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
 constexpr uint32_t WM_MOVING = 0x0216;
@@ -109,9 +108,6 @@ constexpr uint32_t CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr uint32_t CN_KEYUP = CN_BASE + WM_KEYUP;
 constexpr uint32_t CN_CHAR = CN_BASE + WM_CHAR;
 constexpr uint32_t CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
-
-// The program's own messages.
-constexpr uint32_t WM_COMBO_LIST_CLOSED = WM_USER + 1099;  // 2123: a combo box's list window closed
 
 // WM_ACTIVATE's low word.
 constexpr WPARAM WA_INACTIVE = 0;
@@ -246,9 +242,6 @@ constexpr int GetWheelDelta(WPARAM w) {
 
 // Window styles, as creation parameters carry them.
 constexpr uint32_t WS_POPUP = 0x80000000;
-constexpr uint32_t WS_CHILD = 0x40000000;
-constexpr uint32_t WS_VISIBLE = 0x10000000;
-constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
 constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr uint32_t WS_CAPTION = 0x00C00000;
 constexpr uint32_t WS_SYSMENU = 0x00080000;
@@ -272,9 +265,27 @@ constexpr WPARAM PBT_APMRESUMEAUTOMATIC = 18;  // back from sleep or hibernation
 // WM_WTSSESSION_CHANGE's WParam.
 constexpr WPARAM WTS_SESSION_UNLOCK = 8;  // the session was unlocked
 
-// The program's own messages.
+// The system's own messages from WM_USER on. Some share a number on purpose:
+// each goes to one kind of window only, and the receiver tells them apart.
+
+// The pop-up protocol, posted to the one registered pop-up window (a menu
+// level or a drop-down). WM_USER + 1 is also WM_REBUILD_TASK, which only the
+// main window receives.
+constexpr uint32_t WM_POPUP_FORM_MOUSEDOWN = WM_USER + 1;  // 1025: mouse-down in the form or caption
+constexpr uint32_t WM_POPUP_OTHER_OPENED = WM_USER + 2;    // 1026: another pop-up opened
+constexpr uint32_t WM_POPUP_CTRL_MOUSEDOWN = WM_USER + 3;  // 1027: a skinned control was pressed
+constexpr uint32_t WM_POPUP_FORM_MOVED = WM_USER + 4;      // 1028: the form moved
+// To a combo box from its list window.
+constexpr uint32_t WM_COMBO_LIST_CLOSED = WM_USER + 1099;  // 2123: the list window closed
+
+// To the main window; the number of WM_POPUP_FORM_MOUSEDOWN, which only pop-ups receive.
 constexpr uint32_t WM_REBUILD_TASK = WM_USER + 1;  // 0x401: rebuild the task from the controls
+// From worker threads to the main window: repaint the caption area.
+constexpr uint32_t WM_NEWS_FETCHED = 0xD93;    // the news fetch ended; wParam: the thread
+constexpr uint32_t WM_SUPPORT_UNREAD = 0xD94;  // wParam: the number of unread replies
+// To the support window: wParam 0 an upload started, 1 it ended, 2 take a screenshot.
+constexpr uint32_t WM_SUPPORT_UPLOAD = 0x956;
 // Between instances of the program.
-constexpr uint32_t WM_ACTIVATE_INSTANCE = 0x4EA;  // a second start: show the main window
+constexpr uint32_t WM_ACTIVATE_INSTANCE = 0x4EA;  // WM_USER + 234: a second start, show the main window
 constexpr uint32_t WM_BRING_TO_FRONT = 0x809;     // restore and come to the top
 constexpr uint32_t WM_TERMINATE_APP = 0x80E;      // end the process at once, without saving

@@ -73,7 +73,8 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool recursive
     if (!c->visible_ || (!c->enabled_ && !allowDisabled) || !c->BoundsRect().Contains(p)) continue;
     auto* w = dynamic_cast<TWinControl*>(c);
     if (recursive && w) {
-      if (TControl* inner = w->ControlAtPos({p.X - c->left_, p.Y - c->top_}, allowDisabled, true)) return inner;
+      if (TControl* inner = w->ControlAtPos({p.X - c->left_, p.Y - c->top_}, allowDisabled, true))
+        return inner;
       // Nothing of its own is under the point: a windowed control that answers
       // HTTRANSPARENT passes it on to what lies beneath (a sibling, or this control).
       const TPoint s = ClientToScreen(p);
@@ -91,8 +92,6 @@ HWND TWinControl::Handle() {
 
 void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = Text();
-  params.Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  if (Visible()) params.Style |= WS_VISIBLE;
   params.X = Left();
   params.Y = Top();
   params.Width = Width();

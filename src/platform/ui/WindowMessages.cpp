@@ -215,8 +215,7 @@ std::vector<TMessage> WindowMessages::Translate(const WindowEvent& event) {
         } else if constexpr (std::is_same_v<E, MouseButtonEvent>) {
           Mouse(out, e);
         } else if constexpr (std::is_same_v<E, MouseWheelEvent>) {
-          out.push_back(Msg(e.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-                            MakeWParam(int(KeyFlags(e.at, e.at.buttons)), e.delta),
+          out.push_back(Msg(WM_MOUSEWHEEL, MakeWParam(int(KeyFlags(e.at, e.at.buttons)), e.delta),
                             MakeLParam(e.at.screen.X, e.at.screen.Y)));
         } else if constexpr (std::is_same_v<E, MouseLeaveEvent>) {
           out.push_back(Msg(WM_MOUSELEAVE));

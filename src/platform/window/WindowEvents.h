@@ -47,11 +47,10 @@ struct MouseButtonEvent {
   MouseButton button = MouseButton::Left;
   bool down = true;
 };
-// delta is +120 per notch away from the user (or to the right when horizontal).
+// The vertical wheel: delta is +120 per notch away from the user.
 struct MouseWheelEvent {
   PointerState at;
   int delta = 0;
-  bool horizontal = false;
 };
 struct MouseLeaveEvent {};
 // The pointer grab (implicit or asked for) ended without our asking.

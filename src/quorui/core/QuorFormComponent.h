@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/Messages.h"  // the pop-up protocol's numbers
 
 class TControl;
 class TCustomForm;
@@ -38,12 +39,6 @@ enum class TQuorFormShowStyle {
 
 // A pop-up window opened (or closed) for a component; PopupHandle is its window.
 using TQuorPopupEvent = std::function<void(TObject* Sender, HWND PopupHandle)>;
-
-// The pop-up protocol's messages, posted to the one registered pop-up window.
-constexpr uint32_t WM_POPUP_FORM_MOUSEDOWN = WM_USER + 1;  // 1025: mouse-down in the form or caption
-constexpr uint32_t WM_POPUP_OTHER_OPENED = WM_USER + 2;    // 1026: another pop-up opened
-constexpr uint32_t WM_POPUP_CTRL_MOUSEDOWN = WM_USER + 3;  // 1027: a skinned control was pressed
-constexpr uint32_t WM_POPUP_FORM_MOVED = WM_USER + 4;      // 1028: the form moved
 
 // A framework control that takes its window's DPI factor (both control bases).
 class ScalableControl {

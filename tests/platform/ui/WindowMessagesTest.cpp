@@ -73,8 +73,6 @@ TEST(WindowMessagesTest, MouseMessagesCarryClientPositionAndKeys) {
   EXPECT_EQ(m[0].Msg, WM_MOUSEWHEEL);
   EXPECT_EQ(GetWheelDelta(m[0].WParam), -240);
   EXPECT_EQ(GetXLParam(m[0].LParam), 1200);
-  wheel.horizontal = true;
-  EXPECT_EQ(t.Translate(wheel)[0].Msg, WM_MOUSEHWHEEL);
   EXPECT_EQ(Only(t.Translate(MouseLeaveEvent{})), WM_MOUSELEAVE);
 }
 

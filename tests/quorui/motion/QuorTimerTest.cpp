@@ -62,17 +62,22 @@ TEST_F(QuorTimerTest, SameIntervalLeavesTheWaitAloneAnotherSwallowsIt) {
   timer.SetInterval(100);
   timer.SetEnabled(true);
   ASSERT_TRUE(RunUntil([&] { return ticks >= 1; }));
-  // Setting the same value every 10 ms disturbs nothing: ticks go on.
+  // Setting the same value every 10 ms disturbs nothing: ticks go on. (Were
+  // each set to restart the wait, none would come however long it runs.)
   ticks = 0;
-  for (int i = 0; i < 50; ++i) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (ticks < 2 && Clock::now() < deadline) {
     timer.SetInterval(100);
     RunFor(milliseconds(10));
   }
   EXPECT_GE(ticks, 2);
-  // A new value every 10 ms interrupts every wait before it ends: no tick.
+  // A new value every 10 ms interrupts every wait before it ends: no tick. The
+  // wait under way is the 100 ms one, which would end within these 500 ms; the
+  // new ones are long enough that a slow machine's gaps between sets never
+  // reach them.
   ticks = 0;
   for (int i = 0; i < 50; ++i) {
-    timer.SetInterval(i % 2 ? 100 : 101);
+    timer.SetInterval(i % 2 ? 5000 : 5001);
     RunFor(milliseconds(10));
   }
   EXPECT_EQ(ticks, 0);

@@ -8,6 +8,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/base/FileIO.h"
+#include "platform/base/ProgramIdentity.h"
 #include "platform/system/info/XdgDirs.h"
 
 namespace {
@@ -104,7 +105,7 @@ std::string FolderOf(const std::string& path) {
 AutostartEntry::AutostartEntry() : AutostartEntry(ConfigHomeDir() + "/autostart") {}
 
 AutostartEntry::AutostartEntry(std::string folder)
-    : folder_(std::move(folder)), filePath_(folder_ + "/" + kFileName) {}
+    : folder_(std::move(folder)), filePath_(folder_ + "/" + Program().command + ".desktop") {}
 
 std::optional<std::string> AutostartEntry::ProgramOfEntry(const std::string& entryText) {
   std::istringstream lines(entryText);
@@ -146,8 +147,9 @@ std::optional<std::string> AutostartEntry::EntryText(const std::string& exePath)
   std::string text;
   text += "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += "Name=Slumbra\n";
-  text += "Comment=Slumbra Task.\n";
+  text += "Name=" + EscapeValue(Program().name) + "\n";
+  if (!Program().autostartComment.empty())
+    text += "Comment=" + EscapeValue(Program().autostartComment) + "\n";
   text += "Exec=" + EscapeValue(QuoteExecArgument(exePath) + " " + kArgument) + "\n";
   text += "Path=" + EscapeValue(FolderOf(exePath)) + "\n";
   text += "Terminal=false\n";
@@ -166,6 +168,10 @@ bool AutostartEntry::Find(const std::string& exePath) const {
 
 bool AutostartEntry::Create(const std::string& exePath) {
   lastError_.clear();
+  if (Program().command.empty()) {
+    lastError_ = "the program has no name for its autostart entry";
+    return false;
+  }
   std::optional<std::string> text = EntryText(exePath);
   if (!text) {
     lastError_ = "the program path cannot start at logon: " + exePath;

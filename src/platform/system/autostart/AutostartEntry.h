@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 
-// The logon start of the program: an XDG autostart entry whose Exec runs the
-// executable with "-a". The session starts it at each logon.
+// The logon start of the program: an XDG autostart entry, "<command>.desktop"
+// (see ProgramIdentity), whose Exec runs the executable with "-a". The session
+// starts it at each logon.
 class AutostartEntry {
  public:
   // The entry in $XDG_CONFIG_HOME/autostart (~/.config/autostart when unset).
@@ -12,7 +13,6 @@ class AutostartEntry {
   // The entry in the given folder.
   explicit AutostartEntry(std::string folder);
 
-  static constexpr const char* kFileName = "slumbra.desktop";
   static constexpr const char* kArgument = "-a";
 
   const std::string& FilePath() const { return filePath_; }

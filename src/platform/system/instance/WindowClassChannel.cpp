@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/base/ProgramIdentity.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/instance/InstanceFolder.h"
 #include "platform/system/instance/InstanceMessage.h"
@@ -198,7 +199,7 @@ void WindowClassListener::Read(int fd) {
     try {
       result = handler_(request->Msg, request->WParam, request->LParam);
     } catch (const std::exception& e) {
-      fprintf(stderr, "slumbra: window message handler failed: %s\n", e.what());
+      fprintf(stderr, "%swindow message handler failed: %s\n", LogPrefix().c_str(), e.what());
       handled = false;
     }
     if (handled) {

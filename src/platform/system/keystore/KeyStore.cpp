@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Exception.h"
+#include "platform/base/ProgramIdentity.h"
 #include "platform/base/StringUtils.h"
 #include "platform/base/Utf.h"
 #include "platform/system/info/XdgDirs.h"
@@ -142,7 +143,8 @@ std::string KeyValue::DwordForm() const {
 }
 
 std::string KeyStore::DefaultFileName() {
-  return ConfigHomeDir() + "/Slumbra/keystore.ini";
+  const std::string& folder = Program().configFolder;
+  return folder.empty() ? std::string() : ConfigHomeDir() + "/" + folder + "/keystore.ini";
 }
 
 KeyStore::KeyStore(std::string fileName) : ini_(std::move(fileName)) {}
@@ -198,6 +200,10 @@ void KeyStore::DeleteValue(std::string_view keyPath, std::string_view valueName)
 
 bool KeyStore::Save(std::string* error) const {
   const std::string& file = ini_.FileName();
+  if (file.empty()) {
+    if (error) *error = "the key store has no file";
+    return false;
+  }
   const size_t slash = file.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !ForceUserFolders(file.substr(0, slash), error))
     return false;

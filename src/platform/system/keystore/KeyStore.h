@@ -51,7 +51,8 @@ struct KeyValue {
 // atomically.
 class KeyStore {
  public:
-  // $XDG_CONFIG_HOME/Slumbra/keystore.ini
+  // $XDG_CONFIG_HOME/<configFolder>/keystore.ini (see ProgramIdentity); empty
+  // while the program has no folder, so nothing is read or saved.
   static std::string DefaultFileName();
 
   explicit KeyStore(std::string fileName = DefaultFileName());

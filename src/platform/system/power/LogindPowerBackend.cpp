@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/base/ProgramIdentity.h"
 #include "platform/runtime/EventLoop.h"
 
 namespace {
@@ -166,7 +167,8 @@ bool LogindPowerBackend::SetKeepAwake(bool on) {
   BusError error;
   Reply reply;
   int r = sd_bus_call_method(bus_, kService, kManagerPath, kManager, "Inhibit", &error.value, &reply.value,
-                             "ssss", "sleep:idle", "Slumbra", "A scheduled task is waiting", "block");
+                             "ssss", "sleep:idle", Program().name.c_str(), "A scheduled task is waiting",
+                             "block");
   ScheduleProcess();
   if (r < 0) return FailCall("Inhibit", error.value.name, error.value.message);
   int fd = -1;

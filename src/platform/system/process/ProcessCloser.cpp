@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ProgramIdentity.h"
 #include "platform/system/process/ProcessTable.h"
 
 namespace {
@@ -31,7 +32,8 @@ int SignalPidFd(int pidFd, int signal) {
 // business, not the whole machine's).
 std::string RefusalFor(pid_t pid) {
   if (pid == 1) return "process 1 is never closed";
-  if (pid == getpid()) return "Slumbra does not close itself";
+  if (pid == getpid())
+    return (Program().name.empty() ? "the program" : Program().name) + " does not close itself";
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   // Gone already: the pidfd cannot reach anyone else, so nothing to refuse.
   if (!status.is_open() && (errno == ENOENT || errno == ESRCH)) return {};

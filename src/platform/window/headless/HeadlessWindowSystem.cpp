@@ -207,9 +207,9 @@ void HeadlessWindowSystem::ReleaseButton(MouseButton button) {
   }
 }
 
-void HeadlessWindowSystem::Wheel(int notches, bool horizontal) {
+void HeadlessWindowSystem::Wheel(int notches) {
   HeadlessWindow* target = PointerTarget();
-  if (target) target->EmitEvent(MouseWheelEvent{StateFor(target), notches * 120, horizontal});
+  if (target) target->EmitEvent(MouseWheelEvent{StateFor(target), notches * 120});
 }
 
 uint32_t HeadlessWindowSystem::ModifierBit(uint32_t sym) const {

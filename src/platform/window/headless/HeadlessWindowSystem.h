@@ -69,7 +69,7 @@ class HeadlessWindowSystem : public WindowSystem {
     MoveMouse(screen);
     Click(button);
   }
-  void Wheel(int notches, bool horizontal = false);
+  void Wheel(int notches);
   // Keys go to the active window; printable keys and the control keys also type
   // their character, as the X input method would.
   void PressKey(uint32_t keysym, bool repeat = false);

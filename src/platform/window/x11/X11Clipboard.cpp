@@ -8,6 +8,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
+#include "platform/window/x11/X11Properties.h"
 
 namespace {
 
@@ -177,17 +178,14 @@ void X11Clipboard::Serve(const XSelectionRequestEvent& r) {
   if (!owned_ || r.selection != a.CLIPBOARD) {
     property = XNone;
   } else if (r.target == a.TARGETS) {
-    Atom targets[] = {a.TARGETS, a.UTF8_STRING, a.TEXT, XA_STRING};
-    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(targets), 4);
+    SetCardinalProperty(d, r.requestor, property, XA_ATOM,
+                        {long(a.TARGETS), long(a.UTF8_STRING), long(a.TEXT), long(XA_STRING)});
   } else if ((r.target == a.UTF8_STRING || r.target == a.TEXT) && text_.size() <= limit) {
-    XChangeProperty(d, r.requestor, property, a.UTF8_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+    SetByteProperty(d, r.requestor, property, a.UTF8_STRING, text_);
   } else if (r.target == XA_STRING && text_.size() <= limit) {
     std::string latin1;
     for (char16_t c : Utf8ToUtf16(text_)) latin1 += c <= 0xFF ? char(c) : '?';
-    XChangeProperty(d, r.requestor, property, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+    SetByteProperty(d, r.requestor, property, XA_STRING, latin1);
   } else {
     property = XNone;
   }

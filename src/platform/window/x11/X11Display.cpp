@@ -51,8 +51,8 @@ void X11Atoms::Load(Display* d, int screen) {
                          "_NET_CLIENT_LIST_STACKING",
                          "_NET_WM_USER_TIME",
                          cm,
-                         "SLUMBRA_SELECTION",
-                         "SLUMBRA_TIMESTAMP",
+                         "SELECTION_DATA",
+                         "SERVER_TIME",
                          xsettings,
                          "_XSETTINGS_SETTINGS"};
   Atom* slots[] = {&WM_PROTOCOLS,
@@ -182,7 +182,7 @@ Time X11Display::ServerTime() {
         XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
   }
   // Appending nothing to a property still makes the server report the time.
-  XChangeProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  SetCardinalProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, {}, PropertyWrite::Append);
   XEvent e;
   XIfEvent(
       display_, &e,

@@ -15,6 +15,19 @@ std::vector<long> CardinalProperty(Display* display, XWindowId window, Atom prop
   return out;
 }
 
+void SetCardinalProperty(Display* display, XWindowId window, Atom property, Atom type,
+                         const std::vector<long>& items, PropertyWrite mode) {
+  // Format 32 takes the items as longs, whatever the width of a long.
+  XChangeProperty(display, window, property, type, 32,
+                  mode == PropertyWrite::Append ? PropModeAppend : PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+}
+
+void SetByteProperty(Display* display, XWindowId window, Atom property, Atom type, std::string_view bytes) {
+  XChangeProperty(display, window, property, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+}
+
 std::string ByteProperty(Display* display, XWindowId window, Atom property, Atom type) {
   Atom actual;
   int format;

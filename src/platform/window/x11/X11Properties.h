@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/x11/X11Headers.h"
@@ -9,6 +10,15 @@
 // for any); empty when the property is missing or of another format. Xlib
 // hands the items over as longs.
 std::vector<long> CardinalProperty(Display* display, XWindowId window, Atom property, Atom type);
+
+enum class PropertyWrite { Replace, Append };
+// Writes 32-bit items (atoms, windows, cardinals) of the given type into a
+// window property, replacing it or appending to it. Appending nothing still
+// reaches the server, which answers with a PropertyNotify and its time.
+void SetCardinalProperty(Display* display, XWindowId window, Atom property, Atom type,
+                         const std::vector<long>& items, PropertyWrite mode = PropertyWrite::Replace);
+// Replaces a window property with 8-bit data (text in the type's encoding).
+void SetByteProperty(Display* display, XWindowId window, Atom property, Atom type, std::string_view bytes);
 
 // The bytes of an 8-bit window property of the given type; empty when it is
 // missing or of another format.

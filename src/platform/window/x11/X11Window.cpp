@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/base/ProgramIdentity.h"
 #include "platform/base/Utf.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
+#include "platform/window/x11/X11Properties.h"
 
 #include <X11/keysym.h>
 
@@ -32,6 +34,9 @@ uint32_t ButtonsOf(unsigned state) {
   if (state & Button3Mask) b |= RightButtonDown;
   return b;
 }
+
+// The _NET_WM_MOVERESIZE direction that calls a drag off.
+constexpr long kMoveResizeCancel = 11;
 
 // The _NET_WM_MOVERESIZE direction of each drag.
 long Direction(DragEdge e) {
@@ -88,27 +93,19 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   XSetWMHints(d, xid_, hints);
   XFree(hints);
   WriteSizeHints();
-  char name[] = "slumbra", cls[] = "Slumbra";
-  XClassHint classHint{name, cls};
-  XSetClassHint(d, xid_, &classHint);
+  std::string name = Program().command, cls = Program().windowClass;
+  XClassHint classHint{name.data(), cls.data()};
+  if (!name.empty() || !cls.empty()) XSetClassHint(d, xid_, &classHint);
   long pid = getpid();
-  XChangeProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pid), 1);
-  long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
-  XChangeProperty(d, xid_, a.MOTIF_WM_HINTS, a.MOTIF_WM_HINTS, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
+  SetCardinalProperty(d, xid_, a.NET_WM_PID, XA_CARDINAL, {pid});
+  SetCardinalProperty(d, xid_, a.MOTIF_WM_HINTS, a.MOTIF_WM_HINTS, {2, 0, 0, 0, 0});  // decorations: none
   Atom type = params.kind == WindowKind::Normal  ? a.NET_WM_WINDOW_TYPE_NORMAL
               : params.kind == WindowKind::Popup ? a.NET_WM_WINDOW_TYPE_POPUP_MENU
                                                  : a.NET_WM_WINDOW_TYPE_TOOLTIP;
-  XChangeProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&type), 1);
+  SetCardinalProperty(d, xid_, a.NET_WM_WINDOW_TYPE, XA_ATOM, {long(type)});
   if (params.owner)
     if (X11Window* owner = display.FindId(params.owner)) XSetTransientForHint(d, xid_, owner->xid());
-  if (params.stayOnTop) {
-    Atom above = a.NET_WM_STATE_ABOVE;
-    XChangeProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&above), 1);
-  }
+  if (params.stayOnTop) SetCardinalProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, {long(a.NET_WM_STATE_ABOVE)});
   SetTitle(params.title);
   gc_ = XCreateGC(d, xid_, 0, nullptr);
 
@@ -199,8 +196,7 @@ void X11Window::Show(bool activate) {
   if (params_.kind == WindowKind::Normal) {
     // A user time of 0 asks the window manager not to focus the new window.
     long t = activate ? long(display_.UserTime()) : 0;
-    XChangeProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&t), 1);
+    SetCardinalProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, {t});
   }
   activateOnMap_ = activate && params_.kind == WindowKind::Normal;
   visible_ = true;
@@ -234,9 +230,8 @@ void X11Window::SetStayOnTop(bool on) {
   if (visible_) {
     SetNetState(display_.atoms().NET_WM_STATE_ABOVE, on);
   } else if (on) {
-    Atom above = display_.atoms().NET_WM_STATE_ABOVE;
-    XChangeProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&above), 1);
+    SetCardinalProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE, XA_ATOM,
+                        {long(display_.atoms().NET_WM_STATE_ABOVE)});
   } else {
     XDeleteProperty(display_.display(), xid_, display_.atoms().NET_WM_STATE);
   }
@@ -306,6 +301,7 @@ void X11Window::BeginDrag(DragEdge edge) {
     buttons_ = 0;
     long button = (mask & Button1Mask) ? 1 : (mask & Button2Mask) ? 2 : 3;
     display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, rx, ry, Direction(edge), button, 1);
+    wmDragPending_ = true;
     return;
   }
   // No window manager to ask: follow the pointer ourselves until the release.
@@ -387,8 +383,7 @@ void X11Window::SetImeSpot(const TRect& caret) {
 void X11Window::SetTitle(const std::string& title) {
   params_.title = title;
   Display* d = display_.display();
-  XChangeProperty(d, xid_, display_.atoms().NET_WM_NAME, display_.atoms().UTF8_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+  SetByteProperty(d, xid_, display_.atoms().NET_WM_NAME, display_.atoms().UTF8_STRING, title);
   XStoreName(d, xid_, title.c_str());
   display_.Flush();
 }
@@ -492,6 +487,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     case ButtonPress: {
       display_.SetLastTime(e.xbutton.time);
+      wmDragPending_ = false;
       PointerState s = StateOf(e.xbutton.x, e.xbutton.y, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state,
                                e.xbutton.time);
       // A press off our windows, reported through the pop-up grab, starts no
@@ -512,17 +508,12 @@ void X11Window::Handle(XEvent& e) {
           buttons_ |= RightButtonDown;
           Emit(MouseButtonEvent{s, MouseButton::Right, true});
           break;
+        // 4 and 5 turn the wheel; 6 and 7 tilt it sideways, which nothing scrolls by.
         case Button4:
-          Emit(MouseWheelEvent{s, 120, false});
+          Emit(MouseWheelEvent{s, 120});
           break;
         case Button5:
-          Emit(MouseWheelEvent{s, -120, false});
-          break;
-        case 6:
-          Emit(MouseWheelEvent{s, -120, true});
-          break;
-        case 7:
-          Emit(MouseWheelEvent{s, 120, true});
+          Emit(MouseWheelEvent{s, -120});
           break;
       }
       if (outside && !alive.expired()) buttons_ = held;
@@ -530,6 +521,16 @@ void X11Window::Handle(XEvent& e) {
     }
     case ButtonRelease: {
       display_.SetLastTime(e.xbutton.time);
+      if (wmDragPending_) {
+        // Released before the window manager took the pointer: it would start
+        // the drag with no button held and leave the window stuck to the
+        // pointer. Call it off; the release ends the drag as it would have.
+        wmDragPending_ = false;
+        display_.SendToRoot(xid_, display_.atoms().NET_WM_MOVERESIZE, e.xbutton.x_root, e.xbutton.y_root,
+                            kMoveResizeCancel, long(e.xbutton.button), 1);
+        display_.Flush();
+        break;
+      }
       if (drag_.active) {
         drag_.active = false;
         XUngrabPointer(d, e.xbutton.time);
@@ -569,6 +570,7 @@ void X11Window::Handle(XEvent& e) {
                                   e.xmotion.state, e.xmotion.time)});
       break;
     case LeaveNotify:
+      if (e.xcrossing.mode == NotifyGrab) wmDragPending_ = false;  // the window manager has the pointer
       if (e.xcrossing.detail != NotifyInferior && !drag_.active) Emit(MouseLeaveEvent{});
       break;
     case KeyPress:

@@ -80,6 +80,9 @@ class X11Window : public ::Window {
   std::set<unsigned> keysDown_;
   std::shared_ptr<int> alive_ =
       std::make_shared<int>(0);  // expires with the window, for handlers that free it
+  // A drag handed to the window manager that it has not taken the pointer
+  // for yet: a release we still see came before it did.
+  bool wmDragPending_ = false;
   struct Drag {
     bool active = false;
     DragEdge edge = DragEdge::Move;

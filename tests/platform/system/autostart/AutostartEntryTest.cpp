@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
 
@@ -12,7 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using AutostartTest = TempFolderTest;
+// The program's names as the entry shows them; tests set what they check.
+ProgramIdentity Product() {
+  return {.name = "Product & Co", .command = "product", .autostartComment = "Starts the product."};
+}
+
+class AutostartTest : public TempFolderTest {
+ protected:
+  ProgramIdentityGuard identity_{Product()};
+};
 
 TEST_F(AutostartTest, EntryIsWrittenFoundUpdatedAndRemoved) {
   AutostartEntry entry(dir_ + "/config/autostart");  // folders are created as needed
@@ -26,6 +35,9 @@ TEST_F(AutostartTest, EntryIsWrittenFoundUpdatedAndRemoved) {
   EXPECT_NE(text.find("Exec=\"/opt/slumbra/slumbra\" -a\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Path=/opt/slumbra\n"), std::string::npos);
   EXPECT_NE(text.find("Type=Application\n"), std::string::npos);
+  EXPECT_NE(text.find("Name=Product & Co\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Comment=Starts the product.\n"), std::string::npos) << text;
+  EXPECT_EQ(entry.FilePath(), dir_ + "/config/autostart/product.desktop");
 
   // Same path again: left as it is.
   auto before = fs::last_write_time(entry.FilePath());
@@ -62,7 +74,16 @@ TEST_F(AutostartTest, DefaultFolderFollowsXdgConfigHome) {
   EnvGuard env;
   env.Set("XDG_CONFIG_HOME", (dir_ + "/xdg").c_str());
   AutostartEntry entry;
-  EXPECT_EQ(entry.FilePath(), dir_ + "/xdg/autostart/slumbra.desktop");
+  EXPECT_EQ(entry.FilePath(), dir_ + "/xdg/autostart/product.desktop");
+}
+
+// A program that has not said its name has no entry to write.
+TEST_F(AutostartTest, AnUnnamedProgramWritesNoEntry) {
+  ProgramIdentityGuard unnamed({});
+  AutostartEntry entry(dir_ + "/autostart");
+  EXPECT_FALSE(entry.Create("/opt/slumbra/slumbra"));
+  EXPECT_EQ(entry.LastError(), "the program has no name for its autostart entry");
+  EXPECT_FALSE(fs::exists(dir_ + "/autostart"));
 }
 
 // Paths with characters that Exec quoting and string escaping must carry.

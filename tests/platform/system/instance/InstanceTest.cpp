@@ -15,6 +15,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
@@ -22,12 +23,11 @@
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/instance/InstanceMessage.h"
 #include "platform/system/instance/WindowClassChannel.h"
+#include "platform/ui/Messages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32_t WM_ACTIVATE_INSTANCE = 0x4EA;
 
 class InstanceTest : public TempFolderTest {
  protected:
@@ -47,6 +47,7 @@ class InstanceTest : public TempFolderTest {
   }
 
   EnvGuard env_;
+  ProgramIdentityGuard identity_{{.command = "prog"}};
 };
 
 TEST_F(InstanceTest, SecondLockFailsWhileTheFirstHoldsIt) {
@@ -54,7 +55,7 @@ TEST_F(InstanceTest, SecondLockFailsWhileTheFirstHoldsIt) {
   InstanceLock second("SlumbraMutex2012");
   ASSERT_EQ(first.Acquire(), InstanceLock::State::Acquired) << first.LastError();
   EXPECT_EQ(second.Acquire(), InstanceLock::State::HeldElsewhere);
-  EXPECT_TRUE(fs::exists(dir_ + "/slumbra/SlumbraMutex2012.lock"));
+  EXPECT_TRUE(fs::exists(dir_ + "/prog/SlumbraMutex2012.lock"));
 
   // Another process sees it held too.
   pid_t child = fork();
@@ -71,7 +72,7 @@ TEST_F(InstanceTest, SecondLockFailsWhileTheFirstHoldsIt) {
 }
 
 TEST_F(InstanceTest, UnsafeFolderIsRefused) {
-  const std::string folder = dir_ + "/slumbra";
+  const std::string folder = dir_ + "/prog";
   fs::create_directories(dir_ + "/elsewhere");
   chmod((dir_ + "/elsewhere").c_str(), 0700);
   // Each spoils the folder; the lock then fails and says why.
@@ -81,9 +82,15 @@ TEST_F(InstanceTest, UnsafeFolderIsRefused) {
     bool needsRoot;
   } cases[] = {
       {"open to others", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0777); }, false},
-      {"a link to a private folder", [&] { fs::create_directory_symlink(dir_ + "/elsewhere", folder); }, false},
+      {"a link to a private folder", [&] { fs::create_directory_symlink(dir_ + "/elsewhere", folder); },
+       false},
       {"a file", [&] { std::ofstream(folder) << "x"; }, false},
-      {"another user's", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0700), (void)!chown(folder.c_str(), 65534, 65534); }, true},
+      {"another user's",
+       [&] {
+         fs::create_directory(folder), chmod(folder.c_str(), 0700),
+             (void)!chown(folder.c_str(), 65534, 65534);
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,6 +108,28 @@ TEST_F(InstanceTest, UnsafeFolderIsRefused) {
   fs::remove_all(folder);
   InstanceLock lock("SlumbraMutex2012");
   EXPECT_EQ(lock.Acquire(), InstanceLock::State::Acquired);
+}
+
+// The folder is the program's own, by its command name; without a name that
+// can be a folder of its own there is no folder, and no lock.
+TEST_F(InstanceTest, TheFolderIsNamedAfterTheProgram) {
+  {
+    ProgramIdentityGuard other({.command = "other"});
+    EXPECT_EQ(InstanceFolder(), dir_ + "/other");
+    InstanceLock lock("SlumbraMutex2012");
+    ASSERT_EQ(lock.Acquire(), InstanceLock::State::Acquired) << lock.LastError();
+    EXPECT_TRUE(fs::exists(dir_ + "/other/SlumbraMutex2012.lock"));
+  }
+  for (const char* name : {"", ".", "..", "a/b"}) {
+    SCOPED_TRACE(name);
+    ProgramIdentityGuard unnamed({.command = name});
+    std::string error;
+    EXPECT_FALSE(InstanceFolder(&error));
+    EXPECT_EQ(error, "the program has no name for its instance folder");
+    InstanceLock lock("SlumbraMutex2012");
+    EXPECT_EQ(lock.Acquire(), InstanceLock::State::Failed);
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/SlumbraMutex2012.lock"));
 }
 
 // Many second starts at once (each looks for the window, then sends): every
@@ -171,7 +200,7 @@ TEST_F(InstanceTest, StaleSocketOfAnEndedProcessIsReplaced) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_TRUE(fs::exists(dir_ + "/slumbra/TFrmSlumbraMain.sock"));
+  ASSERT_TRUE(fs::exists(dir_ + "/prog/TFrmSlumbraMain.sock"));
 
   WindowClassListener listener;
   EXPECT_TRUE(listener.Listen("TFrmSlumbraMain", [](uint32_t, WPARAM, LPARAM) -> LRESULT { return 1; }))
@@ -186,7 +215,7 @@ TEST_F(InstanceTest, GarbageAndEarlyHangUpsReachNoHandler) {
   auto garbage = std::async(std::launch::async, [&] {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string path = dir_ + "/slumbra/TFrmSlumbraMain.sock";
+    std::string path = dir_ + "/prog/TFrmSlumbraMain.sock";
     memcpy(address.sun_path, path.c_str(), path.size() + 1);
     for (int i = 0; i < 3; ++i) {
       int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -213,13 +242,13 @@ TEST_F(InstanceTest, PeerOfAnotherUserIsRefused) {
       listener.Listen("TFrmSlumbraMain", [&](uint32_t, WPARAM, LPARAM) -> LRESULT { return ++calls; }));
   // Let the other user reach the socket, so only the peer check stands in the way.
   chmod(dir_.c_str(), 0755);
-  chmod((dir_ + "/slumbra").c_str(), 0711);
-  chmod((dir_ + "/slumbra/TFrmSlumbraMain.sock").c_str(), 0777);
+  chmod((dir_ + "/prog").c_str(), 0711);
+  chmod((dir_ + "/prog/TFrmSlumbraMain.sock").c_str(), 0777);
 
   // Everything the child needs is made before fork: it only makes system calls.
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::string path = dir_ + "/slumbra/TFrmSlumbraMain.sock";
+  std::string path = dir_ + "/prog/TFrmSlumbraMain.sock";
   memcpy(address.sun_path, path.c_str(), path.size() + 1);
   auto frame = EncodeInstanceRequest({WM_ACTIVATE_INSTANCE, 0, 0});
   auto other = std::async(std::launch::async, [&] {
@@ -239,7 +268,7 @@ TEST_F(InstanceTest, PeerOfAnotherUserIsRefused) {
   EXPECT_EQ(PumpUntil(other), 0);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(listener.RefusedPeers(), 1);
-  chmod((dir_ + "/slumbra").c_str(), 0700);
+  chmod((dir_ + "/prog").c_str(), 0700);
 }
 
 TEST(InstanceMessageTest, FramesRoundTripAndGarbageIsRefused) {

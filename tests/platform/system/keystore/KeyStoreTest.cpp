@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/info/TempFolder.h"
 
@@ -121,8 +122,21 @@ TEST(KeyValue, EncodedForms) {
   }
 }
 
-TEST(KeyStoreDefault, LivesUnderConfigHome) {
+TEST(KeyStoreDefault, LivesUnderConfigHomeInTheProgramsFolder) {
   EnvGuard env;
   env.Set("XDG_CONFIG_HOME", "/cfg/home");
-  EXPECT_EQ(KeyStore::DefaultFileName(), "/cfg/home/Slumbra/keystore.ini");
+  {
+    ProgramIdentityGuard product({.configFolder = "Product"});
+    EXPECT_EQ(KeyStore::DefaultFileName(), "/cfg/home/Product/keystore.ini");
+  }
+
+  // A program that has not named its folder has no store: nothing lands in the
+  // config home itself or the working folder.
+  ProgramIdentityGuard unnamed({});
+  EXPECT_EQ(KeyStore::DefaultFileName(), "");
+  KeyStore nowhere;
+  nowhere.WriteValue("HKEY_CURRENT_USER\\A", "v", KeyValue::Dword(1));
+  std::string error;
+  EXPECT_FALSE(nowhere.Save(&error));
+  EXPECT_EQ(error, "the key store has no file");
 }

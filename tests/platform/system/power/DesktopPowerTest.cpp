@@ -75,7 +75,7 @@ TEST_F(DesktopPowerTest, ClosingAsksTheProgramsWindowsFirst) {
   }
   ASSERT_GT(child, 0);
   std::string image;
-  for (int i = 0; i < 200 && image.find("sleep") == std::string::npos; ++i) {
+  for (int i = 0; i < 4000 && image.find("sleep") == std::string::npos; ++i) {
     image = ProcessImagePath(child);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "FakeLogind.h"
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/process/ProcessTable.h"
 
@@ -99,11 +101,12 @@ TEST_F(LogindTest, HibernationAvailability) {
 }
 
 TEST_F(LogindTest, KeepAwakeHoldsTheInhibitorUntilReleased) {
+  ProgramIdentityGuard identity({.name = "Product"});  // who holds it, as logind lists it
   LogindPowerBackend backend(bus_.Address());
   ASSERT_TRUE(backend.SetKeepAwake(true)) << backend.LastError();
   ASSERT_TRUE(backend.SetKeepAwake(true));  // already held: no second inhibitor
   EXPECT_TRUE(backend.KeepAwake());
-  EXPECT_EQ(fake_.Calls(), (std::vector<std::string>{"Inhibit(sleep:idle,Slumbra,block)"}));
+  EXPECT_EQ(fake_.Calls(), (std::vector<std::string>{"Inhibit(sleep:idle,Product,block)"}));
 
   // logind sees the inhibitor end when the last copy of the write end closes.
   pollfd end{fake_.InhibitorReadEnd(), POLLIN, 0};
@@ -175,15 +178,23 @@ TEST_F(LogindTest, ClosingProcessesEndsThemAll) {
     }
     children.push_back(pid);
   }
-  std::string image;
-  for (int i = 0; i < 200 && image.find("sleep") == std::string::npos; ++i) {
-    image = ProcessImagePath(children[1]);
+  // Both must run sleep before the closer compares their images; a loaded
+  // machine may take a while to get a forked child to its exec.
+  const auto execed = [&] {
+    for (pid_t pid : children)
+      if (ProcessImagePath(pid).find("sleep") == std::string::npos) return false;
+    return true;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!execed() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const std::string image = ProcessImagePath(children[1]);
   LogindPowerBackend backend(bus_.Address());
   backend.closeTimings = {100, 2000, 1000};
   CloseResult result = backend.CloseProcesses(children, image);
-  EXPECT_TRUE(result.ended) << result.error;
+  EXPECT_TRUE(result.ended) << result.error << " (image " << image << ")";
+  if (!result.ended)
+    for (pid_t pid : children) kill(pid, SIGKILL);  // no half-minute wait for a failure
   for (pid_t pid : children) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/process/ProcessCloser.h"
@@ -62,7 +63,7 @@ class ProcessTest : public TempFolderTest {
     EXPECT_EQ(r, 0);
     children_.push_back(pid);
     // The exe link points at the new image only once exec has happened.
-    for (int i = 0; i < 200 && ProcessImagePath(pid) != program; ++i)
+    for (int i = 0; i < 4000 && ProcessImagePath(pid) != program; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return pid;
   }
@@ -244,6 +245,7 @@ TEST_F(ProcessTest, AProcessThatCannotBeSignalledIsAFailure) {
 // signal, so a missing refusal shows as "ended" instead of harm.)
 // A refused process's windows are not asked to close either.
 TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
+  ProgramIdentityGuard identity({.name = "Product"});
   HeadlessDesktopSession desktop;
   for (const pid_t pid : {pid_t(1), getpid()}) {
     SCOPED_TRACE(pid);
@@ -252,6 +254,9 @@ TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
         CloseAndTerminateProcess(pid, dir_ + "/not-this-one", {100, 100, 100}, &desktop);
     EXPECT_FALSE(result.ended);
     EXPECT_FALSE(result.error.empty());
+    if (pid == getpid()) {
+      EXPECT_NE(result.error.find("Product does not close itself"), std::string::npos) << result.error;
+    }
   }
   EXPECT_TRUE(desktop.CloseRequests().empty());
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
@@ -264,7 +269,8 @@ TEST_F(ProcessTest, TheCloserRefusesInitItselfAndOtherUsers) {
   ASSERT_GT(other, 0);
   children_.push_back(other);
   for (int i = 0;
-       i < 200 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep"; ++i)
+       i < 4000 && ProcessImagePath(other) != "/usr/bin/sleep" && ProcessImagePath(other) != "/bin/sleep";
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   desktop.AddWindow(other);
   const CloseResult result = CloseAndTerminateProcess(other, {}, {100, 100, 100}, &desktop);

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include "XServer.h"
+#include "platform/base/ProgramIdentityGuard.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
@@ -230,6 +231,11 @@ TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   EXPECT_EQ(GetYLParam(down->LParam), 40);
   EXPECT_EQ(down->WParam, MK_LBUTTON);
 
+  const size_t beforeWheel = log.got.size();
+  for (int tilt : {6, 7}) {  // the wheel tilted sideways scrolls nothing
+    server->Button(tilt, true);
+    server->Button(tilt, false);
+  }
   server->Button(4, true);
   server->Button(4, false);
   server->Key(XK_Shift_L, true);
@@ -241,6 +247,8 @@ TEST_F(X11Bare, ClickAndKeysArriveAsMessagesInClientCoordinates) {
   ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_KEYUP) == 3; }));
   ASSERT_EQ(log.Count(WM_MOUSEWHEEL), 1);
   EXPECT_EQ(GetWheelDelta(log.Last(WM_MOUSEWHEEL)->WParam), 120);
+  ASSERT_GT(log.got.size(), beforeWheel);
+  EXPECT_EQ(log.got[beforeWheel].Msg, WM_MOUSEWHEEL);  // nothing came of the tilts
   std::vector<WPARAM> downs;
   for (auto& m : log.got)
     if (m.Msg == WM_KEYDOWN) downs.push_back(m.WParam);
@@ -398,9 +406,17 @@ TEST_F(X11Bare, DisplayFacts) {
   server->MoveTo(17, 23);
   EXPECT_EQ(sys->CursorPos(), (TPoint{17, 23}));
 
+  ProgramIdentityGuard identity({.command = "prog", .windowClass = "Prog"});
   auto w = MakeWindow(*sys, {200, 210, 260, 250});
   w->Present(Gradient(60, 40), {200, 210}, nullptr, 255);
   w->Show(false);
+  // The window's class is the program's, as a desktop groups and matches windows by it.
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(server->display(), XWindowId(X11WindowHandle(*w)), &hint));
+  EXPECT_STREQ(hint.res_name, "prog");
+  EXPECT_STREQ(hint.res_class, "Prog");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
   ASSERT_TRUE(WaitUntil([&] {
     for (auto& t : sys->TopLevelWindows())
       if (t.id == X11WindowHandle(*w)) return true;
@@ -569,28 +585,93 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   server->Sync();
 }
 
+// The window manager moves the window from the request on. It takes the
+// pointer over when it gets to the request, which under load may be well
+// after the press: the pointer only moves once it has (the server tells the
+// window it lost the pointer to a grab), or the window manager would never
+// see the moves, nor perhaps the release. The position comes back to the
+// program only through the window manager's notice when the move ends.
 TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
   auto& sys = scene.sys;
   auto& w = scene.w;
   auto& log = scene.log;
+  Display* d = server->display();
+  const XWindowId xid = XWindowId(X11WindowHandle(*w));
+  XSelectInput(d, xid, LeaveWindowMask);
+  // Whether the pointer was grabbed away from the window since the last call.
+  auto grabbedAway = [&] {
+    bool grabbed = false;
+    XEvent e;
+    while (XCheckTypedWindowEvent(d, xid, LeaveNotify, &e)) grabbed |= e.xcrossing.mode == NotifyGrab;
+    return grabbed;
+  };
   log.onMessage = [&](const TMessage& m) {
-    if (m.Msg == WM_LBUTTONDOWN)
-      w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));  // as a form does
+    if (m.Msg != WM_LBUTTONDOWN) return;
+    server->Sync();
+    grabbedAway();  // the window manager's own click handling is over by now
+    w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));  // as a form does
   };
   server->MoveTo(150, 110);
   server->Button(1, true);
   ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_LBUTTONDOWN) == 1; }));
-  // The window manager needs to see the pointer move in steps.
-  for (int i = 1; i <= 10; ++i) {
-    server->MoveTo(150 + i * 10, 110 + i * 8);
-    WaitUntil([] { return false; }, 20);
-  }
+  ASSERT_TRUE(WaitUntil(grabbedAway)) << "the window manager never took the pointer";
+  for (int i = 1; i <= 10; ++i) server->MoveTo(150 + i * 10, 110 + i * 8);
   server->Button(1, false);
-  ASSERT_TRUE(WaitUntil([&] { return w->Bounds().Left == 200 && w->Bounds().Top == 180; }));
+  ASSERT_TRUE(WaitUntil([&] { return w->Bounds().Left == 200 && w->Bounds().Top == 180; }))
+      << w->Bounds().Left << "," << w->Bounds().Top;
+  int x = 0, y = 0;
+  XWindowId child;
+  XTranslateCoordinates(d, xid, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  EXPECT_EQ((TPoint{x, y}), (TPoint{200, 180}));  // where the server has it
   EXPECT_GE(log.Count(WM_MOVE), 1);
+  XSelectInput(d, xid, NoEventMask);
   SaveScreenshot(sys->CaptureScreen(), "x11_caption_drag");
+}
+
+// A release the program sees came before the window manager took the pointer
+// for the drag: left alone, the window manager would start a drag with no
+// button held once it gets to the request, and the window would stick to the
+// pointer. The program calls the drag off, so the pointer comes back free.
+TEST_F(X11Managed, AReleaseBeforeTheWindowManagerTakesOverCallsTheDragOff) {
+  Scene scene;
+  ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
+  auto& w = scene.w;
+  auto& log = scene.log;
+  Display* d = server->display();
+  const XWindowId xid = XWindowId(X11WindowHandle(*w));
+  XSelectInput(d, xid, EnterWindowMask);
+  log.onMessage = [&](const TMessage& m) {
+    if (m.Msg != WM_LBUTTONDOWN) return;
+    server->FreezeWindowManager(true);
+    w->BeginDrag(*DragEdgeOfSysCommand(SC_MOVE | WPARAM(HTCAPTION)));
+  };
+  server->MoveTo(150, 110);
+  server->Button(1, true);
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_LBUTTONDOWN) == 1; }));
+  server->Button(1, false);
+  server->Key(XK_a, true);  // comes after the release, so once it is in the release was seen
+  server->Key(XK_a, false);
+  bool seen = WaitUntil([&] { return log.Count(WM_KEYDOWN) == 1; });
+  server->FreezeWindowManager(false);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(log.Count(WM_LBUTTONUP), 0);  // the release ended the drag
+
+  // The window manager starts the drag, takes the pointer, and gives it back.
+  bool given = WaitUntil([&] {
+    XEvent e;
+    bool back = false;
+    while (XCheckTypedWindowEvent(d, xid, EnterNotify, &e)) back |= e.xcrossing.mode == NotifyUngrab;
+    return back;
+  });
+  XSelectInput(d, xid, NoEventMask);
+  ASSERT_TRUE(given) << "the window manager kept the pointer";
+  ASSERT_EQ(XGrabPointer(d, DefaultRootWindow(d), XFalse, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                         XNone, XNone, XCurrentTime),
+            GrabSuccess);
+  XUngrabPointer(d, XCurrentTime);
+  server->Sync();
 }
 
 TEST_F(X11Managed, StatesThroughTheWindowManager) {

@@ -115,6 +115,10 @@ bool XServer::WaitForSelection(const char* name, bool owned, int ms) {
   return false;
 }
 
+void XServer::FreezeWindowManager(bool frozen) {
+  if (wm_ > 0) kill(wm_, frozen ? SIGSTOP : SIGCONT);
+}
+
 bool XServer::StartWindowManager() {
   if (!Exists("openbox")) return false;
   wm_ = Spawn({"openbox", "--sm-disable"});

@@ -26,6 +26,9 @@ class XServer {
   // Starts openbox or xcompmgr and waits until it has taken over (false on a timeout).
   bool StartWindowManager();
   bool StartCompositor();
+  // Stops the window manager where it is and lets it go on, as a loaded
+  // machine may keep it from its events for a while.
+  void FreezeWindowManager(bool frozen);
   void StopCompositor();
 
   // XTest input at screen coordinates.
