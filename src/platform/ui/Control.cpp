@@ -8,6 +8,14 @@
 
 namespace {
 
+int ClampSize(int v, int lo, int hi) {
+  if (hi > 0) v = std::min(v, hi);
+  if (lo > 0) v = std::max(v, lo);
+  return std::max(v, 0);
+}
+
+}  // namespace
+
 TShiftState KeysToShiftState(WPARAM keys) {
   TShiftState s = KeyboardShiftState() & ssAlt;
   if (keys & MK_SHIFT) s |= ssShift;
@@ -17,14 +25,6 @@ TShiftState KeysToShiftState(WPARAM keys) {
   if (keys & MK_MBUTTON) s |= ssMiddle;
   return s;
 }
-
-int ClampSize(int v, int lo, int hi) {
-  if (hi > 0) v = std::min(v, hi);
-  if (lo > 0) v = std::max(v, lo);
-  return std::max(v, 0);
-}
-
-}  // namespace
 
 TShiftState KeyboardShiftState() {
   if (!Application) return 0;

@@ -188,3 +188,5 @@ class TControl : public TComponent {
 TCustomForm* GetParentForm(const TControl* control);
 // The key and button state now, as a shift state.
 TShiftState KeyboardShiftState();
+// The shift state of a mouse message's key flags (Alt from the keyboard, which they lack).
+TShiftState KeysToShiftState(WPARAM keys);
