@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gfx/Bitmap32.h"
@@ -282,7 +283,8 @@ class TQuorDDForm : public TQuorFormComponent {
   void FlushPaint();
   // A bound control's repaint into the bitmap; D is where it drew.
   void PaintControlNow(QuorUIControl* q, TRect& D);
-  bool InForm(QuorUIControl* q) const;
+  // Every framework control in the form's tree now.
+  std::unordered_set<const QuorUIControl*> LiveControls() const;
   void RefreshDirectFormNow();
   void UpdateRectNow(const TRect& r);
   void ShowHideTick();

@@ -2,6 +2,7 @@
 #include "quorui/forms/QuorDDForm.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Blur.h"
@@ -424,19 +425,20 @@ void TQuorDDForm::NeedPaint(TObject* Sender) {
   if (!FFlushing) FParentForm->RequestPaint();
 }
 
-bool TQuorDDForm::InForm(QuorUIControl* q) const {
+std::unordered_set<const QuorUIControl*> TQuorDDForm::LiveControls() const {
   // A control freed since it asked is no longer in the form's tree.
+  std::unordered_set<const QuorUIControl*> live;
   std::vector<TWinControl*> stack{FParentForm};
   while (!stack.empty()) {
     TWinControl* p = stack.back();
     stack.pop_back();
     for (int i = 0; i < p->ControlCount(); ++i) {
       TControl* c = p->Controls(i);
-      if (dynamic_cast<QuorUIControl*>(c) == q) return true;
+      if (auto* q = dynamic_cast<QuorUIControl*>(c)) live.insert(q);
       if (auto* w = dynamic_cast<TWinControl*>(c)) stack.push_back(w);
     }
   }
-  return false;
+  return live;
 }
 
 void TQuorDDForm::PaintControlNow(QuorUIControl* q, TRect& D) {
@@ -481,8 +483,9 @@ void TQuorDDForm::FlushPaint() {
     for (int round = 0; round < 4 && !FPendingControls.empty(); ++round) {
       std::vector<QuorUIControl*> pending;
       pending.swap(FPendingControls);
+      const auto live = LiveControls();
       for (QuorUIControl* q : pending) {
-        if (!InForm(q)) continue;
+        if (!live.contains(q)) continue;
         TRect D;
         PaintControlNow(q, D);
         if (Docked() || !D.IsEmpty()) AskFormUpdateRect(D);

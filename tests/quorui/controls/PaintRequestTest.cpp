@@ -104,13 +104,18 @@ TEST_F(PaintRequestTest, RequestsWithinATurnCoalesceAndNothingIsPresentedBeforeT
   EXPECT_EQ(Presents(), before + 2);
 }
 
-TEST_F(PaintRequestTest, AControlFreedAfterAskingIsNotDrawn) {
+TEST_F(PaintRequestTest, AControlFreedAfterAskingIsNotDrawnAndItsPlaceIsCleared) {
+  const TRect place = a->BoundsRect();
+  const TColor32 body = dd->FormBmp().Pixel(place.Right + 5, place.Top + 5);  // the form's body beside it
   a->SetCaption("Going");
+  b->SetCaption("Staying");
   delete a;
   a = nullptr;
   const int before = Presents();
-  Pump();  // must not touch the freed button
-  EXPECT_LE(Presents(), before + 1);
+  Pump();  // must not touch the freed button (AddressSanitizer tells)
+  // The other request of the turn and the freed button's place go out together.
+  EXPECT_EQ(Presents(), before + 1);
+  EXPECT_EQ(dd->FormBmp().Pixel(place.Left + 50, place.Top + 15), body);
 }
 
 TEST_F(PaintRequestTest, ThePlainFormPaintNeverDrawsOverTheLayeredPicture) {
