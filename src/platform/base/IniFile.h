@@ -37,6 +37,8 @@ class TMemIniFile {
   void LoadFromBytes(std::string_view bytes);
   // The contents as UTF-8 INI text.
   std::string ToText() const;
+  // The contents as UpdateFile writes them, in the file's encoding.
+  std::string FileBytes() const;
 
   const std::string& FileName() const { return fileName_; }
   // The encoding the file was read in. UpdateFile writes UTF-16 files back as
