@@ -134,8 +134,11 @@ std::string LinkRefusal(const std::string& path, const WritePlace& place, int di
     if (info.st_uid != ::geteuid()) return lead + "a file of another user";
     return {};
   }
-  if (errno != ENOENT) return ErrnoText("Cannot look at", place.target, errno);
-  if (::fstat(dir, &info) != 0) return ErrnoText("Cannot look at the folder of", place.target, errno);
+  if (const int error = errno; error != ENOENT) return ErrnoText("Cannot look at", place.target, error);
+  if (::fstat(dir, &info) != 0) {
+    const int error = errno;
+    return ErrnoText("Cannot look at the folder of", place.target, error);
+  }
   if (info.st_uid != ::geteuid()) return lead + "in a folder of another user";
   return {};
 }
@@ -216,8 +219,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, std::o
   if (::renameat(dir.fd, temp.c_str(), dir.fd, place.base.c_str()) != 0) fail("Cannot replace", errno);
 
   // Make the rename itself durable.
-  if (::fsync(dir.fd) != 0 && errno != EINVAL)
-    throw EFileError(ErrnoText("Cannot flush the folder of", target, errno));
+  const int synced = ::fsync(dir.fd);
+  const int error = errno;
+  if (synced != 0 && error != EINVAL)
+    throw EFileError(ErrnoText("Cannot flush the folder of", target, error));
 }
 
 int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds) {

@@ -73,8 +73,9 @@ class TMemIniFile {
 
   // Writes to a temporary file in the same folder, fsyncs it and renames it over
   // the file, so a crash leaves the old file or the new one. Raises EFileError
-  // on failure, leaving the old file as it was. A link is followed, the old
-  // file's permissions are kept, and a new file is readable by its owner only.
+  // on failure, leaving the old file as it was. A link is followed (to a file of
+  // the same user only: see WriteFileAtomically), the old file's permissions
+  // are kept, and a new file is readable by its owner only.
   void UpdateFile() const;
 
  private:
