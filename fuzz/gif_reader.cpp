@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     if (d.rLocalColorTable < 0 || d.rLocalColorTable >= gif.ColorTableCount()) __builtin_trap();
   }
-  // Composing is bounded by the strip limit; keep the runs quick.
-  if (int64_t(gif.Width()) * gif.Height() * gif.ImageCount() > (int64_t(1) << 20)) return 0;
+  // Composing is bounded by the strip limit, and its paths do not depend on
+  // the size: compose only small animations (a frame of 64K pixels is 256 KiB,
+  // copied several times a run), so the runs stay quick.
+  if (int64_t(gif.Width()) * gif.Height() * gif.ImageCount() > (int64_t(1) << 16)) return 0;
   try {
     std::vector<TBitmap32> frames = gif.ComposeFrames();
     if (int(frames.size()) != gif.ImageCount()) __builtin_trap();

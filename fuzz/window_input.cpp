@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e = MouseButtonEvent{at, MouseButton(b % 3), bool(a & 1)};
         break;
       case 3:
-        e = MouseWheelEvent{at, int(int16_t(a)), bool(b & 1)};
+        e = MouseWheelEvent{at, int(int16_t(a))};
         break;
       default:
         e = MouseMoveEvent{at};

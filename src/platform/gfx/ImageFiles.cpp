@@ -8,10 +8,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/base/FileIO.h"
 #include "platform/gfx/Blend.h"
@@ -25,6 +25,20 @@ bool SizeAllowed(uint64_t width, uint64_t height) {
 
 std::string SizeText(uint64_t width, uint64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Deflate gives at most 258 bytes for two bits: no PNG's compressed data
+// holds more than this many bytes of rows for each of its own.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The fewest bytes the rows of a PNG take before compression, from the
+// header libpng has checked (IHDR comes first): bit depth times channels a
+// pixel, the filter bytes not counted.
+uint64_t PngRowBytesAtLeast(const uint8_t* data, uint64_t width, uint64_t height) {
+  const uint8_t* header = data + 8 + 8;  // past the signature and IHDR's length and type
+  const uint32_t depth = header[8], colourType = header[9];
+  const uint32_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  return (width * height * depth * channels + 7) / 8;
 }
 
 // Gives bmp the size and pixels of a fully decoded picture; bmp keeps its
@@ -111,6 +125,22 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::vector<ui
                   info.image_height);
     jpeg_destroy_decompress(&info);
     return false;
+  }
+  // Sequential Huffman data spends at least a bit on every block of its
+  // first scan, which has at least one block an MCU: a few bytes cannot claim a
+  // huge picture. (Progressive and arithmetic-coded data can say "nothing
+  // here" for many blocks at once; those stay within the size limit above.)
+  if (!info.progressive_mode && !info.arith_code) {
+    const uint64_t mcuWidth = 8 * uint64_t(info.max_h_samp_factor),
+                   mcuHeight = 8 * uint64_t(info.max_v_samp_factor);
+    const uint64_t mcus =
+        (info.image_width + mcuWidth - 1) / mcuWidth * ((info.image_height + mcuHeight - 1) / mcuHeight);
+    if (mcus > 8 * uint64_t(size)) {
+      std::snprintf(error, JMSG_LENGTH_MAX, "%u x %u pixels cannot come from %zu bytes", info.image_width,
+                    info.image_height, size);
+      jpeg_destroy_decompress(&info);
+      return false;
+    }
   }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -202,6 +232,11 @@ void LoadPngFromMemory(TBitmap32& bmp, const uint8_t* data, size_t size) {
     throw EGraphicError(std::string("Invalid PNG file: ") + png.image.message);
   if (!SizeAllowed(png.image.width, png.image.height))
     throw EGraphicError("PNG picture too large (" + SizeText(png.image.width, png.image.height) + ")");
+  // A few bytes may claim any size: the pixels are set aside only when the
+  // file could hold them.
+  if (PngRowBytesAtLeast(data, png.image.width, png.image.height) > kMaxDeflateRatio * (uint64_t(size) + 1))
+    throw EGraphicError("Invalid PNG file: " + SizeText(png.image.width, png.image.height) +
+                        " pixels cannot come from " + std::to_string(size) + " bytes");
   // 8-bit B G R A in memory is TColor32 on a little-endian machine; 8-bit
   // formats of the simplified reader are not premultiplied.
   png.image.format = PNG_FORMAT_BGRA;

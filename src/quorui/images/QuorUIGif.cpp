@@ -45,6 +45,10 @@ constexpr std::string_view kErrorTexts[kGifErrorCount] = {
 constexpr uint64_t kMaxImagePixels = uint64_t(TBitmap32::kMaxPixels);
 constexpr uint64_t kMaxFilePixels = uint64_t(TBitmap32::kMaxPixels) * 4;
 
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
 TColor32 ToColor32(TColor c) {
   uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
   return 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -91,7 +95,7 @@ class TQuorUIGif::Reader {
         if (label == kGifImageSeparator)
           ReadImage();
         else if (label == kGifExtensionIntroducer)
-          pending_.push_back(ReadExtension());
+          KeepExtension(ReadExtension());
         else
           throw EInvalidGraphicOperation(gifUnknownOperationCode);
       } catch (const EInvalidGraphicOperation& e) {
@@ -120,14 +124,36 @@ class TQuorUIGif::Reader {
     pos_ += n;
     return s;
   }
-  // Data sub-blocks up to the empty one.
+  void Skip(size_t n) {
+    if (size_ - pos_ < n) throw EInvalidGraphicOperation(gifUnexpectedEof);
+    pos_ += n;
+  }
+  // Data sub-blocks up to the empty one; past the file's budget of kept
+  // blocks they are only checked.
   std::vector<std::string> SubBlocks() {
     std::vector<std::string> blocks;
-    for (int len = Byte(); len != 0; len = Byte()) blocks.push_back(Bytes(len));
+    for (int len = Byte(); len != 0; len = Byte()) {
+      if (keptBlocks_ >= kMaxKeptBlocks) {
+        Skip(len);
+        continue;
+      }
+      blocks.push_back(Bytes(len));
+      ++keptBlocks_;
+    }
     return blocks;
   }
-  void SkipSubBlocks() {
-    for (int len = Byte(); len != 0; len = Byte()) Bytes(len);
+
+  // Extensions past the file's budget are read and checked but not kept,
+  // save an image's first graphic control: a file of empty blocks must not
+  // cost fifty times its size in memory.
+  void KeepExtension(TGifExtension e) {
+    const bool firstControl = e.rLabel == kGifGraphicControl &&
+                              std::none_of(pending_.begin(), pending_.end(), [](const TGifExtension& p) {
+                                return p.rLabel == kGifGraphicControl;
+                              });
+    if (keptExtensions_ >= kMaxKeptExtensions && !firstControl) return;
+    ++keptExtensions_;
+    pending_.push_back(std::move(e));
   }
 
   // 2^n entries of red, green, blue.
@@ -166,6 +192,11 @@ class TQuorUIGif::Reader {
   }
 
   void ReadImage() {
+    // Frames go side by side into one picture, which can be no wider than a
+    // bitmap: more could never be shown, and each costs a whole screen.
+    const uint64_t maxImages =
+        uint64_t(TBitmap32::kMaxDimension) / uint64_t(std::max(gif_.screen_.rWidth, 1));
+    if (gif_.images_.size() >= maxImages) throw EInvalidGraphicOperation(gifAnimationTooLarge);
     TGifImageDescriptor d;
     d.rIndex = static_cast<int>(gif_.images_.size());
     d.rExtensionList = std::move(pending_);
@@ -198,7 +229,16 @@ class TQuorUIGif::Reader {
     const uint64_t declared = uint64_t(d.rWidth) * uint64_t(fullHeight);
     if (declared > kMaxImagePixels || pixelsRead_ + declared > kMaxFilePixels)
       throw EInvalidGraphicOperation(gifAnimationTooLarge);
+    // A few bytes may claim any size: room is set aside only for what the
+    // data could fill.
+    const uint64_t capacity = TGifZip::MaxPixels(compressed.size(), d.rLZWSize);
+    if (declared > capacity)
+      throw EInvalidGraphicOperation(gifSpecialMessage,
+                                     "image of " + SizeText(d.rWidth, fullHeight) + " pixels whose " +
+                                         std::to_string(compressed.size()) + " bytes of data hold at most " +
+                                         std::to_string(capacity));
     pixelsRead_ += declared;
+    gif_.dataCapacity_ += capacity;
     d.rPixelList.assign(kept, 0);
     d.rPixelCount = static_cast<int>(kept);
     TGifZip::Decode(reinterpret_cast<const uint8_t*>(compressed.data()), compressed.size(), d.rLZWSize,
@@ -265,8 +305,13 @@ class TQuorUIGif::Reader {
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
+  static constexpr size_t kMaxKeptExtensions = 1024;
+  static constexpr size_t kMaxKeptBlocks = 16384;
+
   std::vector<TGifExtension> pending_;
   uint64_t pixelsRead_ = 0;
+  size_t keptExtensions_ = 0;
+  size_t keptBlocks_ = 0;
 };
 
 void TQuorUIGif::Clear() {
@@ -275,6 +320,7 @@ void TQuorUIGif::Clear() {
   images_.clear();
   colorTables_.clear();
   loopCount_ = -1;
+  dataCapacity_ = 0;
   lastErrorCode_ = gifNoError;
   lastErrorText_ = std::string(GifErrorText(gifNoError));
 }
@@ -347,6 +393,11 @@ std::vector<TBitmap32> TQuorUIGif::Compose() const {
   const uint64_t bytes = row * uint64_t(H) + 54;
   if (bytes > (Transparent() ? kMaxMaskedStripBytes : kMaxStripBytes))
     throw EInvalidGraphicOperation(gifAnimationTooLarge);
+  // Every frame is a whole screen: one the images cannot cover even once
+  // would be mostly memory for nothing.
+  if (uint64_t(W) * uint64_t(H) > dataCapacity_)
+    throw EInvalidGraphicOperation(
+        gifSpecialMessage, "screen of " + SizeText(W, H) + " pixels larger than its images' data can fill");
 
   TBitmap32 screen;
   if (!screen.SetSize(W, H)) throw EInvalidGraphicOperation(gifAnimationTooLarge);

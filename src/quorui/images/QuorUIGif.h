@@ -147,8 +147,10 @@ class TQuorUIGif {
   TQuorUIGif& operator=(const TQuorUIGif&) = delete;
 
   // Reads a whole GIF, replacing what was read before. Raises
-  // EInvalidGraphicOperation. An error after the first complete image ends
-  // the read quietly with the images read so far.
+  // EInvalidGraphicOperation. An image whose data could not fill its
+  // rectangle is refused (code 6) before room is set aside for its pixels. An
+  // error after the first complete image ends the read quietly with the images
+  // read so far.
   void LoadFromStream(const uint8_t* data, size_t size);
   void LoadFromStream(std::string_view data) {
     LoadFromStream(reinterpret_cast<const uint8_t*>(data.data()), data.size());
@@ -190,7 +192,8 @@ class TQuorUIGif {
   // order on a transparent screen, an image's transparent pixels showing what
   // lies below; after a frame, disposal 2 clears the image's rectangle to
   // transparent and disposal 3 puts back what was there before it. Raises code
-  // 25 when the animation is larger than the strip limits allow.
+  // 25 when the animation is larger than the strip limits allow, and code 6
+  // when the screen is larger than the images' data could fill.
   std::vector<TBitmap32> ComposeFrames();
 
   // All frames side by side in one bitmap (frame k at x = k x Width). Mask, when
@@ -214,6 +217,8 @@ class TQuorUIGif {
   std::vector<TGifImageDescriptor> images_;
   std::vector<TGifColorTable> colorTables_;
   int loopCount_ = -1;
+  // The most pixels the images' data could fill, summed over the images.
+  uint64_t dataCapacity_ = 0;
   mutable int lastErrorCode_ = gifNoError;
   mutable std::string lastErrorText_ = "no error";
 };

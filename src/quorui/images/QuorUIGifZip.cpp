@@ -1,5 +1,7 @@
 #include "quorui/images/QuorUIGifZip.h"
 
+#include <algorithm>
+
 #include "quorui/images/QuorUIGif.h"
 
 namespace {
@@ -70,13 +72,35 @@ class CodeReader {
   int held_ = 0;
 };
 
-}  // namespace
-
-void TGifZip::Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height, int keptRows,
-                     bool interlaced, uint8_t* pixels) {
+void CheckCodeSize(int minCodeSize) {
   // Colour indexes are bytes, and the first code width must leave room for
   // the table to grow to 12 bits.
   if (minCodeSize < 1 || minCodeSize > 8) throw EInvalidGraphicOperation(gifInvalidLzwCodeSize);
+}
+
+}  // namespace
+
+uint64_t TGifZip::MaxPixels(size_t size, int minCodeSize) {
+  CheckCodeSize(minCodeSize);
+  // Two limits, both from how a string grows by at most one index per code.
+  // The k-th code after a clear code gives at most k + 1 indexes (and no more
+  // than the table's size), and every code is at least minCodeSize + 1 bits
+  // wide, which bounds short data.
+  // A code of w bits gives fewer than 2^w indexes (the table holds fewer
+  // entries than that while codes are w bits wide), so no bit carries more
+  // than 2^12 / 12 indexes, which bounds long data.
+  const uint64_t bits = uint64_t(size) * 8;
+  const uint64_t codes = bits / uint64_t(minCodeSize + 1);
+  const uint64_t perBit = (bits * kTableSize + kMaxCodeBits - 1) / kMaxCodeBits;
+  // No string is longer than the table.
+  const uint64_t growing = std::min<uint64_t>(codes, kTableSize);
+  const uint64_t byCount = growing * (growing + 1) / 2 + (codes - growing) * kTableSize;
+  return std::min(byCount, perBit);
+}
+
+void TGifZip::Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height, int keptRows,
+                     bool interlaced, uint8_t* pixels) {
+  CheckCodeSize(minCodeSize);
   if (width <= 0 || height <= 0) return;
 
   const int clearCode = 1 << minCodeSize;

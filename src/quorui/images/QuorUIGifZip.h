@@ -17,4 +17,9 @@ class TGifZip {
   // code 13 for a code the table cannot hold yet.
   static void Decode(const uint8_t* data, size_t size, int minCodeSize, int width, int height, int keptRows,
                      bool interlaced, uint8_t* pixels);
+
+  // The most colour indexes `size` bytes of data can decode to, whatever they
+  // hold: so a file cannot make the reader set aside room for pixels its data
+  // could never fill. Raises code 12 for a minimum code size outside 1..8.
+  static uint64_t MaxPixels(size_t size, int minCodeSize);
 };

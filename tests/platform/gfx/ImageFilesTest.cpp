@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 
 #include "GfxTestUtil.h"
+#include "platform/gfx/LargestAllocation.h"
 
 namespace {
 
@@ -128,6 +131,70 @@ TEST(ImageFiles, BadFilesGiveAClearErrorAndKeepTheBitmap) {
   TBitmap32 bmp;
   EXPECT_THROW(LoadImageFromFile(bmp, "/nonexistent/picture.png"), EFileError);
   EXPECT_THROW(SavePngToMemory(TBitmap32()), EGraphicError);
+}
+
+// Sets the size a PNG's header (and its bit depth and colour type) or a
+// JPEG's frame header claims.
+std::vector<uint8_t> PngClaiming(std::vector<uint8_t> png, uint32_t width, uint32_t height, uint8_t depth = 8,
+                                 uint8_t colourType = 6) {
+  const size_t header = 16;  // IHDR's data: past the signature, the chunk's length and type
+  for (int i = 0; i < 4; ++i) {
+    png[header + i] = uint8_t(width >> (24 - 8 * i));
+    png[header + 4 + i] = uint8_t(height >> (24 - 8 * i));
+  }
+  png[header + 8] = depth;
+  png[header + 9] = colourType;
+  const uint32_t crc = uint32_t(crc32(0, png.data() + header - 4, 4 + 13));
+  for (int i = 0; i < 4; ++i) png[header + 13 + i] = uint8_t(crc >> (24 - 8 * i));
+  return png;
+}
+
+std::vector<uint8_t> JpegClaiming(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // baseline frame: length, precision, height, width
+      jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+      jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+      return jpeg;
+    }
+  ADD_FAILURE() << "no baseline frame header";
+  return jpeg;
+}
+
+// A small file that claims a picture of the largest size allowed is refused
+// before room for its pixels is asked for; files that do hold such a picture,
+// however well compressed, still load.
+TEST(ImageFiles, ClaimsBeyondTheDataAreRefusedBeforeTheRoomIsTaken) {
+  const std::vector<uint8_t> tinyPng = SavePngToMemory(Filled(2, 2, 0xFFFFFFFF));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+  } refused[] = {
+      {"png", PngClaiming(tinyPng, 8192, 8192)},
+      {"png of one bit a pixel", PngClaiming(tinyPng, 8192, 8192, 1, 0)},
+      {"jpeg", JpegClaiming(ReadFixture("solid_16x8.jpg"), 8192, 8192)},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    LargestAllocation largest;
+    TBitmap32 bmp;
+    try {
+      LoadImageFromMemory(bmp, c.data.data(), c.data.size());
+      ADD_FAILURE() << "loaded";
+    } catch (const EGraphicError& e) {
+      EXPECT_NE(std::string(e.what()).find("8192 x 8192 pixels cannot come from"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_LT(largest.Bytes(), size_t(1) << 20);
+  }
+
+  // zlib packs one colour near deflate's limit of 1032 bytes for one.
+  const TBitmap32 solid = Filled(2048, 2048, 0xFF000000);
+  const std::vector<uint8_t> packed = SavePngToMemory(solid);
+  ASSERT_LT(packed.size(), size_t(2048) * 2048 * 4 / 500);
+  TBitmap32 back;
+  LoadImageFromMemory(back, packed.data(), packed.size());
+  EXPECT_EQ(back.Width(), 2048);
+  EXPECT_EQ(back.Pixel(2047, 2047), 0xFF000000u);
 }
 
 }  // namespace

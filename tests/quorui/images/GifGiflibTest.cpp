@@ -166,9 +166,12 @@ TEST_P(GifGiflibTest, ComposedFramesMatchGiflib) {
   EXPECT_EQ(mask.Empty(), !anyTransparent);
 }
 
-// The fixtures come from another encoder (plain codes, a clear code every few).
+// The first fixtures come from another encoder (plain codes, a clear code every
+// few); the giflib_ ones from giflib's own.
 TEST(GifGiflibFixtureTest, FixturesMatchGiflib) {
-  for (const char* name : {"animated_transparent.gif", "interlaced_3x9.gif", "unknown_extension.gif"}) {
+  for (const char* name :
+       {"animated_transparent.gif", "interlaced_3x9.gif", "unknown_extension.gif",
+        "giflib_256_colours_16x16.gif", "giflib_solid_120x90.gif", "giflib_animated_disposals.gif"}) {
     SCOPED_TRACE(name);
     std::string data;
     ASSERT_TRUE(ReadWholeFile(std::string(SLUMBRA_FIXTURES "/gfx/gif/") + name, data));

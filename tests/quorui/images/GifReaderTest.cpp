@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "platform/base/FileIO.h"
+#include "platform/gfx/LargestAllocation.h"
 #include "quorui/images/GifFiles.h"
 #include "quorui/images/QuorUIGif.h"
+#include "quorui/images/QuorUIGifDecoder.h"
 
 using namespace std::string_literals;
 
@@ -229,6 +233,148 @@ TEST(GifReaderTest, TallImagesAreCutAfterDecoding) {
     EXPECT_EQ(gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{0, 0, 1, 1, 2, 2, 3, 3}))
         << (interlaced ? "interlaced" : "plain");
   }
+}
+
+std::string Fixture(const char* name) {
+  std::string data;
+  EXPECT_TRUE(ReadWholeFile(std::string(SLUMBRA_FIXTURES "/gfx/gif/") + name, data)) << name;
+  return data;
+}
+
+// A few bytes that claim a huge picture are refused before anything near its
+// size is asked for: the 86-byte file of four 8192 x 8192 images of one code
+// each asked for 64 MiB an image, the 35-byte 8000 x 8000 screen with one
+// pixel of image for 256 MB a frame.
+TEST(GifReaderTest, ClaimsBeyondTheDataAreRefusedBeforeTheRoomIsTaken) {
+  constexpr size_t kSmall = 64 * 1024;
+  const struct {
+    const char* name;
+    std::string data;
+    int images;     // read before the refusal; 0: the read itself fails
+    bool composes;  // the read succeeds and only composing is refused
+    const char* text;
+  } cases[] = {
+      {"four 8192 x 8192 images", Fixture("claims_8192_squared.gif"), 0, false,
+       "image of 8192 x 8192 pixels whose 2 bytes of data hold at most 15"},
+      {"second image", kHeader + kImage + Image(300, 200), 1, true,
+       "image of 300 x 200 pixels whose 2 bytes of data hold at most 15"},
+      {"8000 x 8000 screen", Fixture("screen_larger_than_data.gif"), 1, false,
+       "screen of 8000 x 8000 pixels larger than its images' data can fill"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LargestAllocation largest;
+    TQuorUIGif gif;
+    try {
+      gif.LoadFromStream(c.data);
+      EXPECT_EQ(gif.ImageCount(), c.images);
+      gif.ComposeFrames();
+      EXPECT_TRUE(c.composes);
+    } catch (const EInvalidGraphicOperation& e) {
+      EXPECT_FALSE(c.composes);
+      EXPECT_EQ(e.Code(), gifSpecialMessage);
+      EXPECT_EQ(e.Text(), c.text);
+    }
+    if (c.composes) EXPECT_EQ(gif.LastErrorText(), c.text);  // the tail that ended the read
+    EXPECT_EQ(LoadGifDecoderFromMemory(c.data) == nullptr, !c.composes);
+    EXPECT_LT(largest.Bytes(), kSmall);
+  }
+}
+
+// The data that decodes to the most pixels for its size: after a clear code
+// one index, then (nearly) always the code about to be made (the previous
+// string and one index more), and once the table is full its last, longest
+// string again and again. The reader must take images this data fills.
+struct Runs {
+  std::string blocks;  // the code size byte, the sub-blocks and the empty one
+  uint64_t pixels = 0;
+};
+
+Runs LongestRuns(int minCodeSize, int codes, uint8_t index) {
+  std::string packed;
+  uint32_t held = 0;
+  int bits = 0;
+  auto put = [&](int code, int width) {
+    held |= uint32_t(code) << bits;
+    for (bits += width; bits >= 8; bits -= 8, held >>= 8) packed += char(held & 0xFF);
+  };
+  const int clear = 1 << minCodeSize;
+  int width = minCodeSize + 1, next = clear + 2;
+  uint64_t length = 1;
+  Runs runs;
+  put(clear, width);
+  put(index, width);
+  runs.pixels = 1;
+  for (int k = 1; k < codes; ++k) {
+    if (next == 4096) {
+      put(4095, 12);
+      runs.pixels += length;
+      continue;
+    }
+    if (next < (1 << width)) {
+      put(next, width);
+      runs.pixels += ++length;
+    } else {  // the first code to be made does not fit yet (one-bit codes): the index again
+      put(index, width);
+      runs.pixels += 1;
+      length = 1;
+    }
+    if (++next >= (1 << width) && width < 12) ++width;
+  }
+  put(clear + 1, width);
+  if (bits > 0) packed += char(held & 0xFF);
+  runs.blocks = char(minCodeSize);
+  for (size_t at = 0; at < packed.size(); at += 255) {
+    const std::string block = packed.substr(at, 255);
+    runs.blocks += char(block.size()) + block;
+  }
+  runs.blocks += '\0';
+  return runs;
+}
+
+TEST(GifReaderTest, TheMostCompressedDataStillReads) {
+  const struct { int minCodeSize, codes, width; } cases[] = {{1, 100, 101}, {2, 4200, 4096}, {8, 5000, 4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minCodeSize);
+    const Runs runs = LongestRuns(c.minCodeSize, c.codes, 1);
+    const int height = int(runs.pixels / uint64_t(c.width));
+    const std::string data = Screen(c.width, height) + "\x2c\0\0\0\0"s + char(c.width & 0xFF) +
+                             char(c.width >> 8) + char(height & 0xFF) + char(height >> 8) + "\x80"s +
+                             "\0\0\0\xff\xff\xff"s + runs.blocks + kTrailer;
+    TQuorUIGif gif;
+    gif.LoadFromStream(data);
+    const auto& pixels = gif.GetImageDescriptor(0).rPixelList;
+    ASSERT_EQ(pixels.size(), size_t(c.width) * height);
+    EXPECT_EQ(pixels.back(), 1);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 1), ptrdiff_t(pixels.size()));
+  }
+}
+
+// A file of many small blocks costs little more than its size: an image's
+// graphic control after a flood of empty comments still counts, and frames
+// past what one picture of all of them side by side can hold end the read.
+TEST(GifReaderTest, FloodsOfBlocksAreNotAllKept) {
+  std::string comments;
+  for (int i = 0; i < 50000; ++i) comments += "\x21\xfe\x00"s;
+  std::string oneByteBlocks = "\x21\xfe"s;
+  for (int i = 0; i < 50000; ++i) oneByteBlocks += "\x01x"s;
+  oneByteBlocks += '\0';
+  const std::string control = "\x21\xf9\x04\x00\x07\x00\x00\x00"s;  // delay 7
+  {
+    LargestAllocation largest;
+    TQuorUIGif gif;
+    gif.LoadFromStream(kHeader + comments + oneByteBlocks + control + kImage + kTrailer);
+    EXPECT_EQ(gif.LastErrorCode(), gifNoError);
+    EXPECT_EQ(gif.GetImageDelay(0), 7);
+    EXPECT_LT(largest.Bytes(), size_t(1) << 20);
+  }
+
+  std::string wide = Screen(8192, 1);
+  for (int i = 0; i < 5; ++i) wide += Image(1, 1);
+  TQuorUIGif gif;
+  gif.LoadFromStream(wide);
+  EXPECT_EQ(gif.ImageCount(), 4);  // 4 x 8192 is the widest picture
+  EXPECT_EQ(gif.LastErrorCode(), gifAnimationTooLarge);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/FileIO.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/XSettings.h"
 #include "platform/window/XSettingsBlock.h"
@@ -326,6 +327,21 @@ TEST(WindowSystemTest, XSettingsIntegers) {
       EXPECT_EQ(XSettingsInt(block.substr(0, n), "Net/DoubleClickTime"), std::nullopt);
   }
   EXPECT_EQ(XSettingsInt("\x05", "Net/DoubleClickTime"), std::nullopt);  // an unknown byte order
+}
+
+// The window_input fuzz target's seeds hold what a desktop publishes.
+TEST(WindowSystemTest, SeedFilesReadAsTheirFormats) {
+  const auto read = [](const char* name) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(std::string(SLUMBRA_FIXTURES "/window/") + name, bytes)) << name;
+    return bytes;
+  };
+  EXPECT_EQ(XftDpiFromResources(read("xresources.txt")), 144);
+  EXPECT_EQ(XSettingsInt(read("xsettings-little-endian.bin"), "Net/DoubleClickTime"), 400);
+  const std::string big = read("xsettings-big-endian-dpi.bin");
+  EXPECT_EQ(XSettingsInt(big, "Net/DoubleClickTime"), 250);
+  EXPECT_EQ(XSettingsInt(big, "Xft/DPI"), 96 * 1024);
+  EXPECT_EQ(big, SettingsBlock(true, 250, 96 * 1024));
 }
 
 TEST(WindowSystemTest, ConstantAlphaRoundsEachChannel) {
