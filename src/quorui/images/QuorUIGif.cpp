@@ -394,8 +394,11 @@ std::vector<TBitmap32> TQuorUIGif::Compose() const {
   if (bytes > (Transparent() ? kMaxMaskedStripBytes : kMaxStripBytes))
     throw EInvalidGraphicOperation(gifAnimationTooLarge);
   // Every frame is a whole screen: one the images cannot cover even once
-  // would be mostly memory for nothing.
-  if (uint64_t(W) * uint64_t(H) > dataCapacity_)
+  // would be mostly memory for nothing. Small screens pass whatever their
+  // images hold, since a little picture placed on a larger background is a
+  // real file and costs little.
+  constexpr uint64_t kAlwaysComposed = 256 * 256;
+  if (uint64_t(W) * uint64_t(H) > std::max(dataCapacity_, kAlwaysComposed))
     throw EInvalidGraphicOperation(
         gifSpecialMessage, "screen of " + SizeText(W, H) + " pixels larger than its images' data can fill");
 

@@ -281,6 +281,19 @@ TEST(GifReaderTest, ClaimsBeyondTheDataAreRefusedBeforeTheRoomIsTaken) {
   }
 }
 
+// A small picture on a larger, still small, background is a real file.
+TEST(GifReaderTest, ASmallScreenComposesAroundATinyImage) {
+  TQuorUIGif gif;
+  gif.LoadFromStream(Screen(256, 256) + Image(1, 1) + kTrailer);
+  const auto frames = gif.ComposeFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].Width(), 256);
+  EXPECT_EQ(frames[0].Height(), 256);
+  TQuorUIGif larger;
+  larger.LoadFromStream(Screen(257, 256) + Image(1, 1) + kTrailer);
+  EXPECT_THROW(larger.ComposeFrames(), EInvalidGraphicOperation);
+}
+
 // The data that decodes to the most pixels for its size: after a clear code
 // one index, then (nearly) always the code about to be made (the previous
 // string and one index more), and once the table is full its last, longest
