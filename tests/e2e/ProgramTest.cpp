@@ -56,6 +56,56 @@ std::string TimeOfDay(std::time_t t) {
   return text;
 }
 
+// A private Xvfb that the test can take away under the program. The test
+// keeps no connection to it, so its end touches nothing of the test's own.
+class PrivateXvfb {
+ public:
+  PrivateXvfb() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      const std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~PrivateXvfb() { Kill(); }
+  bool Running() const { return !name_.empty(); }
+  const std::string& Name() const { return name_; }
+  // The connections it serves (its sockets, less the listening ones counted at the start).
+  int Sockets() const {
+    int n = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+      std::error_code linkError;
+      n += fs::read_symlink(fd.path(), linkError).string().rfind("socket:", 0) == 0;
+    }
+    return n;
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+};
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +128,7 @@ class ProgramTest : public ::testing::Test {
 
   // Starts the program (or a copy of it) with its stderr in the named file.
   pid_t Start(const std::vector<std::string>& args, const std::string& stderrName,
-              const std::string& program = kProgram) {
+              const std::string& program = kProgram, const std::string& display = {}) {
     std::vector<std::string> env = {
         "HOME=" + home_.string(),
         "XDG_CONFIG_HOME=" + (home_ / "config").string(),
@@ -87,6 +137,7 @@ class ProgramTest : public ::testing::Test {
         "PATH=/usr/bin:/bin",
     };
     if (const char* tz = getenv("TZ")) env.push_back(std::string("TZ=") + tz);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string errPath = (home_ / stderrName).string();
@@ -204,6 +255,57 @@ TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndFails) {
   EXPECT_FALSE(fs::exists(PowerLog()));
   EXPECT_EQ(TempFolder::Read(ConfigFile()), before);
   EXPECT_FALSE(FindClassWindow("TFrmSlumbraMain"));
+}
+
+// The X server going away under the program: it ends in order, with its own
+// exit code and a line saying why, and saves its settings; an armed task does
+// not run on without its display (it is saved running, for the next logon start).
+TEST_F(ProgramTest, TheDisplayGoingAwayEndsTheProgramInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string settings;
+    int connections;  // the program's connections to the display once it runs
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"a plain start", {}, "TimeCase=3\nAction=5\nstarted=0\n", 1, "started=0"},
+      {"a logon start with an armed idle task",
+       {"-a"},
+       "TimeCase=4\nAction=5\nstarted=1\nbRedo=1\nIdleTime=01:00:00\n",
+       2,  // its own and the one that asks for the idle time
+       "started=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateXvfb x;
+    if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
+    std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\n" << c.settings;
+    const int listening = x.Sockets();
+    const pid_t pid = Start(c.args, "stderr.txt", kProgram, x.Name());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return x.Sockets() >= listening + c.connections; }, 15s))
+        << TempFolder::Read(home_ / "stderr.txt");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return TempFolder::Read(home_ / "stderr.txt").find("running; settings in") != std::string::npos;
+        },
+        10s));
+
+    x.Kill();
+    const int code = WaitExit(pid, 15s);
+    const std::string err = TempFolder::Read(home_ / "stderr.txt");
+    EXPECT_EQ(code, 3) << err;  // the program's DisplayLostExitCode
+    EXPECT_NE(err.find("ending: the connection to the X display \"" + x.Name() + "\" was lost"),
+              std::string::npos)
+        << err;
+    // Saved at the end: the file now has every setting, and the task as it was.
+    const std::string config = TempFolder::Read(ConfigFile());
+    EXPECT_NE(config.find("RemberTime="), std::string::npos) << config;
+    EXPECT_NE(config.find(c.saved), std::string::npos) << config;
+    EXPECT_EQ(TempFolder::Read(PowerLog()), "");  // nothing acted
+    if (code < 0) Terminate(pid);
+  }
 }
 
 }  // namespace
