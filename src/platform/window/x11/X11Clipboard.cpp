@@ -69,6 +69,7 @@ bool X11Clipboard::HasText() {
 std::string X11Clipboard::Text(int timeoutMs) {
   Display* d = display_.display();
   const X11Atoms& a = display_.atoms();
+  if (display_.DisplayLost()) throw EClipboardError("The display was lost");
   // Another program may have taken the clipboard before its notice reached us.
   if (owned_ && XGetSelectionOwner(d, a.CLIPBOARD) != window_) {
     owned_ = false;

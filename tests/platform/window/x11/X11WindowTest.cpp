@@ -479,6 +479,43 @@ TEST_F(X11Bare, AnEndlessClipboardTransferFailsInTimeAndWithinTheCap) {
   EXPECT_EQ(sys->ClipboardText(), "after");
 }
 
+// The X server going away under the program: the window system says so once,
+// from the loop, and what is asked of it afterwards answers at once, neither
+// hanging in a wait for the server nor ending the process.
+TEST(X11Lost, TheServerGoingAwayIsToldOnceAndLaterCallsAnswerEmpty) {
+  XServer server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  const std::string name = server.Name();
+  auto sys = OpenX11WindowSystem({name.c_str()});
+  std::vector<std::string> told;
+  sys->SetDisplayLostListener([&](const std::string& reason) { told.push_back(reason); });
+  auto w = MakeWindow(*sys, {10, 10, 74, 58});
+  w->Present(Gradient(64, 48), {10, 10}, nullptr, 255);
+  w->Show(false);
+  sys->SetClipboardText("mine");
+  EXPECT_FALSE(sys->DisplayLost());
+
+  server.Kill();
+  ASSERT_TRUE(WaitUntil([&] { return !told.empty(); }));
+  EXPECT_TRUE(sys->DisplayLost());
+  EXPECT_NE(told[0].find("\"" + name + "\""), std::string::npos) << told[0];
+
+  w->Present(Gradient(64, 48), {10, 10}, nullptr, 255);  // waits for the last present to be taken
+  w->Present(Gradient(64, 48), {10, 10}, nullptr, 255);
+  EXPECT_THROW(sys->ClipboardText(300), EClipboardError);
+  EXPECT_THROW(sys->SetClipboardText("gone"), EClipboardError);  // asks the server's time
+  EXPECT_FALSE(sys->HasClipboardText());
+  EXPECT_TRUE(sys->TopLevelWindows().empty());
+  EXPECT_FALSE(sys->Monitors().empty());
+  auto late = MakeWindow(*sys, {0, 0, 20, 20});
+  late->Show(true);
+  WaitUntil([] { return false; }, 300);
+  late.reset();
+  w.reset();
+  sys.reset();
+  EXPECT_EQ(told.size(), 1u);
+}
+
 TEST_F(X11Bare, DisplayFacts) {
   Display* d = server->display();
   XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
