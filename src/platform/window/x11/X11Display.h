@@ -79,7 +79,8 @@ class X11Display : public WindowSystem {
   // Sends what is buffered and makes sure queued events get handled soon
   // (a round trip may have read them into Xlib's queue, leaving the fd quiet).
   void Flush() const;
-  // Handles every event that is waiting.
+  // Handles the events that are waiting, a batch at a time (the loop brings
+  // the rest); notices a lost connection.
   void Pump();
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
   // Reads a property of 32-bit items (as longs, the way Xlib hands them over).

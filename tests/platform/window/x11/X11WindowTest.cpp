@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/window/XSettingsBlock.h"
+#include "platform/window/x11/X11DesktopSession.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 namespace {
@@ -494,8 +495,17 @@ TEST(X11Lost, TheServerGoingAwayIsToldOnceAndLaterCallsAnswerEmpty) {
   w->Show(false);
   sys->SetClipboardText("mine");
   EXPECT_FALSE(sys->DisplayLost());
+  // The desktop's own connection (idle time, monitor) goes with it.
+  auto desktop = CreateX11DesktopSession(name);
+  uint64_t idle = 0;
+  EXPECT_TRUE(desktop->IdleMilliseconds(idle));
 
   server.Kill();
+  EXPECT_FALSE(desktop->IdleMilliseconds(idle));
+  std::string error;
+  EXPECT_FALSE(desktop->MonitorOff(error));
+  EXPECT_EQ(desktop->AskWindowsToClose({getpid()}), 0);
+  desktop.reset();
   ASSERT_TRUE(WaitUntil([&] { return !told.empty(); }));
   EXPECT_TRUE(sys->DisplayLost());
   EXPECT_NE(told[0].find("\"" + name + "\""), std::string::npos) << told[0];
