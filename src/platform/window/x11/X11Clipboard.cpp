@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 
 #include "platform/base/Utf.h"
 #include "platform/runtime/EventLoop.h"
