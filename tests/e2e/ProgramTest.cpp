@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +73,7 @@ class PrivateXvfb {
       dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
       execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
+            "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -79,29 +81,32 @@ class PrivateXvfb {
     char c;
     while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+    if (number.empty()) return;
+    // Named once it takes connections.
+    if (WaitFor([&] { return Listening("/tmp/.X11-unix/X" + number); }, 15s)) name_ = ":" + number;
   }
   ~PrivateXvfb() { Kill(); }
   bool Running() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }
-  // The connections it serves (its sockets, less the listening ones counted at the start).
-  int Sockets() const {
-    int n = 0;
-    std::error_code error;
-    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
-      std::error_code linkError;
-      n += fs::read_symlink(fd.path(), linkError).string().rfind("socket:", 0) == 0;
-    }
-    return n;
-  }
+  // Shuts the server down under its clients.
   void Kill() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
+    kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
 
  private:
+  static bool Listening(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return ok;
+  }
+
   pid_t pid_ = 0;
   std::string name_;
 };
@@ -265,15 +270,13 @@ TEST_F(ProgramTest, TheDisplayGoingAwayEndsTheProgramInOrder) {
     const char* name;
     std::vector<std::string> args;
     std::string settings;
-    int connections;  // the program's connections to the display once it runs
     const char* saved;
   };
   const Case cases[] = {
-      {"a plain start", {}, "TimeCase=3\nAction=5\nstarted=0\n", 1, "started=0"},
+      {"a plain start", {}, "TimeCase=3\nAction=5\nstarted=0\n", "started=0"},
       {"a logon start with an armed idle task",
        {"-a"},
        "TimeCase=4\nAction=5\nstarted=1\nbRedo=1\nIdleTime=01:00:00\n",
-       2,  // its own and the one that asks for the idle time
        "started=1"},
   };
   for (const Case& c : cases) {
@@ -281,20 +284,17 @@ TEST_F(ProgramTest, TheDisplayGoingAwayEndsTheProgramInOrder) {
     PrivateXvfb x;
     if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
     std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\n" << c.settings;
-    const int listening = x.Sockets();
-    const pid_t pid = Start(c.args, "stderr.txt", kProgram, x.Name());
+    const std::string errName = std::string(c.name) + ".txt";  // not the last row's
+    const pid_t pid = Start(c.args, errName, kProgram, x.Name());
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitFor([&] { return x.Sockets() >= listening + c.connections; }, 15s))
-        << TempFolder::Read(home_ / "stderr.txt");
+    // Said once its connections to the display are open.
     ASSERT_TRUE(WaitFor(
-        [&] {
-          return TempFolder::Read(home_ / "stderr.txt").find("running; settings in") != std::string::npos;
-        },
+        [&] { return TempFolder::Read(home_ / errName).find("running; settings in") != std::string::npos; },
         10s));
 
     x.Kill();
     const int code = WaitExit(pid, 15s);
-    const std::string err = TempFolder::Read(home_ / "stderr.txt");
+    const std::string err = TempFolder::Read(home_ / errName);
     EXPECT_EQ(code, 3) << err;  // the program's DisplayLostExitCode
     EXPECT_NE(err.find("ending: the connection to the X display \"" + x.Name() + "\" was lost"),
               std::string::npos)

@@ -12,7 +12,9 @@ namespace {
 
 class X11DesktopSession final : public DesktopSession {
  public:
-  explicit X11DesktopSession(std::string name) : name_(std::move(name)) {}
+  // Opened at once: a server that went away while a connection is being
+  // opened ends the process inside Xlib, so that moment is kept to the start.
+  explicit X11DesktopSession(std::string name) : name_(std::move(name)) { Open(); }
   ~X11DesktopSession() override {
     if (display_ == nullptr) return;
     XCloseDisplay(display_);  // may find the server gone, too
@@ -32,8 +34,8 @@ class X11DesktopSession final : public DesktopSession {
   bool tried_ = false;
 };
 
-// Opened once, on first use; a display that cannot be reached is not tried
-// again, and one whose server went away answers nothing more.
+// Opened once; a display that cannot be reached is not tried again, and one
+// whose server went away answers nothing more.
 Display* X11DesktopSession::Open() {
   if (!tried_) {
     tried_ = true;

@@ -477,7 +477,7 @@ TEST_F(X11Bare, AnEndlessClipboardTransferFailsInTimeAndWithinTheCap) {
   // A well-behaved owner is read again afterwards.
   auto other = Open();
   other->SetClipboardText("after");
-  EXPECT_EQ(sys->ClipboardText(), "after");
+  EXPECT_EQ(sys->ClipboardText(10000), "after");  // behind what the flood left in the queue
 }
 
 // The X server going away under the program: the window system says so once,
