@@ -36,4 +36,7 @@ struct TConfig {
   bool enabPsw = false;  // a running task is password protected
   std::string Psw;
   bool FirstRun = false;  // no language was stored at this start (not saved)
+  // The file is not to be written at the end: it cannot be read, is no settings
+  // file or is not the user's, or a saved task was refused from it (not saved).
+  bool KeepConfigFile = false;
 };

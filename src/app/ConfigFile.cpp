@@ -37,6 +37,9 @@ TDateTime ReadTime(const TMemIniFile& ini, const char* key, int maxHours, TDateT
 // now box allows 24 hours) survives a save.
 constexpr int MaxLengthHours = 9999;
 
+// How LoadConfig's report ends when the file is not to be written.
+constexpr const char* NotSaved = "settings will not be saved so that the file is left as it is";
+
 }  // namespace
 
 std::string GetDataPath(const std::string& ExeFolder) {
@@ -99,6 +102,18 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
   return TLoadConfigResult::Loaded;
 }
 
+std::string WhyNotASettingsFile(const TMemIniFile& Ini) {
+  size_t kept = 0;
+  for (const std::string& section : Ini.ReadSections()) kept += 1 + Ini.ReadSection(section).size();
+  const size_t dropped = Ini.DroppedLines();
+  // An empty file (one made to mark a portable folder) holds nothing to lose.
+  if (kept + dropped == 0) return {};
+  if (dropped > kept)
+    return std::to_string(dropped) + " of its " + std::to_string(kept + dropped) + " lines cannot be read";
+  if (!Ini.SectionExists(SettingsSection)) return std::string("it has no [") + SettingsSection + "] section";
+  return {};
+}
+
 TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TConfigLoadOptions& Options) {
   const auto report = [&](const std::string& text) {
     if (Options.Report) Options.Report(text);
@@ -106,15 +121,30 @@ TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TCo
   if (const int removed = RemoveStaleTemporaries(Config.ConfigFile))
     report("removed " + std::to_string(removed) + " temporary file(s) an interrupted save left beside " +
            Config.ConfigFile);
-  const TMemIniFile ini(Config.ConfigFile, MaxConfigFileBytes);
-  if (ini.LoadState() == TMemIniFile::LoadStatus::Unreadable)
-    report("cannot read " + Config.ConfigFile + " (" + ini.LoadError() +
-           "): the defaults are used and the file is left as it is");
-  else if (ini.DroppedLines() > 0)
-    report(Config.ConfigFile + " has " + std::to_string(ini.DroppedLines()) +
-           " line(s) that cannot be read: the file is kept as " + Config.ConfigFile + BadConfigSuffix +
+  const std::string& file = Config.ConfigFile;
+  const TMemIniFile read(file, MaxConfigFileBytes);
+  const TMemIniFile none;
+  const TMemIniFile* ini = &read;
+  std::string keep;  // why the file is not to be written
+  if (read.LoadState() == TMemIniFile::LoadStatus::Unreadable) {
+    keep = "cannot read " + file + " (" + read.LoadError() + "): the defaults are used";
+  } else if (const std::string why =
+                 read.LoadState() == TMemIniFile::LoadStatus::Loaded ? WhyNotASettingsFile(read) : "";
+             !why.empty()) {
+    // Whatever it is, nothing in it is taken for a setting.
+    ini = &none;
+    keep = file + " does not read as a settings file (" + why + "): the defaults are used";
+  } else {
+    keep = LinkWriteRefusal(file);
+  }
+  Config.KeepConfigFile = !keep.empty();
+  if (Config.KeepConfigFile)
+    report(keep + "; " + NotSaved);
+  else if (read.DroppedLines() > 0)
+    report(file + " has " + std::to_string(read.DroppedLines()) +
+           " line(s) that cannot be read: the file is kept as " + file + BadConfigSuffix +
            " when the settings are saved");
-  const TLoadConfigResult result = ReadSettings(ini, Config, TaskInfo, Options);
+  const TLoadConfigResult result = ReadSettings(*ini, Config, TaskInfo, Options);
   if (result != TLoadConfigResult::Loaded) return result;
   ReportInstall(Config, Options.Install);
   return result;
@@ -167,10 +197,19 @@ bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskContr
     if (ReadWholeFileChecked(Config.ConfigFile, bytes, MaxConfigFileBytes, &error) == ReadFileResult::Failed)
       return fail("cannot read it (" + error + "), so it is left as it is");
     TMemIniFile ini(Config.ConfigFile, bytes);
-    if (ini.DroppedLines() > 0) WriteFileAtomically(Config.ConfigFile + BadConfigSuffix, bytes, 0600);
+    // Checked again here: the file may have been replaced since it was read.
+    if (const std::string why = WhyNotASettingsFile(ini); !why.empty())
+      return fail("it does not read as a settings file (" + why + "), so it is left as it is");
     WriteSettings(ini, Config, TaskInfo, Controls);
     if (WriteMore) WriteMore(ini);
-    ini.UpdateFile();
+    // A file past the read limit would be ignored at the next start, and
+    // everything in it lost with it.
+    const std::string out = ini.FileBytes();
+    if (out.size() > MaxConfigFileBytes)
+      return fail("the settings would make it " + std::to_string(out.size()) + " bytes, more than the " +
+                  std::to_string(MaxConfigFileBytes) + " a start reads, so the old file is kept");
+    if (ini.DroppedLines() > 0) WriteFileAtomically(Config.ConfigFile + BadConfigSuffix, bytes, 0600);
+    WriteFileAtomically(Config.ConfigFile, out);
     return true;
   } catch (const std::exception& e) {
     return fail(e.what());

@@ -18,7 +18,8 @@ class TLangFiles;
 constexpr const char* ConfigFileName = "config.ini";
 constexpr const char* SettingsSection = "Settings";
 // Settings files are a few kilobytes; a larger one is not read (nor replaced),
-// so a damaged or hostile file cannot eat the memory.
+// so a damaged or hostile file cannot eat the memory. A save that would make
+// the file larger does not happen either: the next start could not read it.
 constexpr size_t MaxConfigFileBytes = 1 << 20;
 // Beside "config.ini": a copy of a file with lines that could not be read,
 // kept before a save would drop them.
@@ -64,9 +65,17 @@ enum class TLoadConfigResult {
   NoLanguageFile,
 };
 
+// Why a file that was read is not taken for a settings file: most of its
+// lines cannot be read, or it has no section "Settings". Empty when it is one
+// (an empty file is one: it holds nothing to lose).
+std::string WhyNotASettingsFile(const TMemIniFile& Ini);
+
 // Reads Config.ConfigFile (a missing or unreadable file gives the defaults),
 // TaskInfo's "PeriodW" and "PeriodM" included, then runs the install report.
 // First removes the temporaries an interrupted save left beside the file.
+// A file that must not be written sets Config.KeepConfigFile and is reported
+// once: one that cannot be read, one that is no settings file (its contents are
+// then ignored too), and a link to another user's file.
 TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TConfigLoadOptions& Options);
 // The reading alone, from a file already in memory; no install report.
 TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDownTask& TaskInfo,
@@ -77,8 +86,10 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
 // one step. WriteMore adds further keys before that step, so they land in the
 // same replacement. False when it could not be written, with the reason in
 // Error (the old file is then left as it was); callers carry on either way.
-// A file that cannot be read (too large, no regular file, no permission) is
-// never replaced; one with lines that cannot be read is first copied to
+// A file that cannot be read (too large, no regular file, no permission), that
+// is no settings file (WhyNotASettingsFile) or that would grow past
+// MaxConfigFileBytes is never replaced, nor another user's file through a link;
+// one with lines that cannot be read is first copied to
 // ConfigFile + BadConfigSuffix, since the save drops those lines.
 bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskControls& Controls,
                 const std::function<void(TMemIniFile&)>& WriteMore = {}, std::string* Error = nullptr);

@@ -186,7 +186,7 @@ void TSlumbraProgram::RearmSavedTask() {
   TShutDownTask& task = scheduler_->TaskInfo();
   const bool recurs = IsRecurringKind(task.IsAt) || (task.IsAt == stOnidle && config_.bRedo);
   if (config_.started && needHide_) {
-    const TMemIniFile ini(config_.ConfigFile);
+    const TMemIniFile ini(config_.ConfigFile, MaxConfigFileBytes);
     std::string problem = SavedTaskProblem(ini);
     if (problem.empty() && recurs) {
       // The lists and the rule belong to the task that was saved running.
@@ -205,7 +205,7 @@ void TSlumbraProgram::RearmSavedTask() {
     }
     if (!problem.empty()) {
       // What the user saved stays for them to see and mend.
-      keepConfigFile_ = true;
+      config_.KeepConfigFile = true;
       Log("the saved task is not armed again: " + problem + " (" + config_.ConfigFile + " is left as it is)");
     }
   }
@@ -245,10 +245,11 @@ void TSlumbraProgram::Finish() {
   if (endedAtOnce_ || !scheduler_) return;
   const TShutDownTask& task = scheduler_->TaskInfo();
   // After a refused saved task the file stays as the user left it; without
-  // windows nothing else can have changed. The lists and the rule belong to a
+  // windows nothing else can have changed. A file that is not the program's to
+  // write was reported when it was read. The lists and the rule belong to a
   // running task; without one the saved ones stay as they are, since this run
   // may never have read them.
-  if (!keepConfigFile_) {
+  if (!config_.KeepConfigFile) {
     const TMemIniFile before(config_.ConfigFile, MaxConfigFileBytes);
     std::string error;
     if (!SaveConfig(

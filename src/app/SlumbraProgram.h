@@ -109,6 +109,4 @@ class TSlumbraProgram final : public MessageTarget {
   InstanceLock instanceLock_{InstanceMutexName};
   WindowClassListener listener_;
   bool endedAtOnce_ = false;
-  // The saved task was refused at a logon start: the file is not rewritten.
-  bool keepConfigFile_ = false;
 };

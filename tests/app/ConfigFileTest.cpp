@@ -311,6 +311,86 @@ TEST_F(ConfigFileTest, LinesThatCannotBeReadAreKeptBesideTheFile) {
   EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
 }
 
+// Half the lines unreadable is still a settings file with some damage; more
+// than half, or no settings section, and it is taken for something else.
+TEST(WhyNotASettingsFileTest, WhatReadsAsASettingsFile) {
+  const struct {
+    const char* text;
+    const char* why;  // empty: a settings file
+  } cases[] = {
+      {"", ""},
+      {"; a comment\n\n", ""},
+      {"[Settings]\nLanguage=English\n", ""},
+      {"[Settings]\njunk\n", ""},
+      {"[settings]\nLanguage=English\njunk\n", ""},
+      {"[Settings]\njunk\nmore junk\n", "2 of its 3 lines cannot be read"},
+      {"Language=English\n", "1 of its 1 lines cannot be read"},
+      {"root:x:0:0:root:/root:/bin/bash\n", "1 of its 1 lines cannot be read"},
+      {"[Unit]\nDescription=x\n[Service]\nExecStart=/bin/true\n", "it has no [Settings] section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WhyNotASettingsFile(TMemIniFile("config.ini", std::string_view(c.text))), c.why);
+  }
+}
+
+// Such a file is run on the defaults, reported once, and left alone by a save.
+TEST_F(ConfigFileTest, AFileThatIsNoSettingsFileIsReportedOnceAndNeverWritten) {
+  std::vector<std::string> reports;
+  options.Report = [&](const std::string& line) { reports.push_back(line); };
+  const std::string text = "[Settings]\nLanguage=Espanol\nTimeCase=3\n#!/bin/sh\nrm -rf x\nexit\nfi\n";
+  const std::string file = folder.Write("config.ini", text);
+  const TConfig loaded = Load(file);
+  EXPECT_TRUE(loaded.KeepConfigFile);
+  EXPECT_EQ(loaded.Language, "English");  // detected: nothing in the file counts
+  EXPECT_EQ(loaded.TimeCase, stSpacial);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("4 of its 7 lines cannot be read"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("settings will not be saved"), std::string::npos) << reports[0];
+
+  TShutDownTask task;
+  FakeControls controls;
+  std::string error;
+  EXPECT_FALSE(SaveConfig(loaded, task, controls, {}, &error));
+  EXPECT_NE(error.find("does not read as a settings file"), std::string::npos) << error;
+  EXPECT_EQ(TempFolder::Read(file), text);
+  EXPECT_FALSE(std::filesystem::exists(file + BadConfigSuffix));
+
+  // A readable one clears the mark.
+  folder.Write("config.ini", "[Settings]\nLanguage=Espanol\n");
+  EXPECT_FALSE(Load(file).KeepConfigFile);
+}
+
+// A save may make the file as large as a start reads, and no larger: then the
+// old file stays as it is, and so does the place of its .bad copy.
+TEST_F(ConfigFileTest, ASaveStopsAtTheSizeAStartReads) {
+  const auto withPadding = [](size_t pad) {
+    return "[Settings]\nLanguage=English\nnot a setting\n[Pad]\nx=" + std::string(pad, 'p') + "\n";
+  };
+  TConfig config;
+  config.Language = "English";
+  TShutDownTask task;
+  FakeControls controls;
+  // What a save adds to such a file.
+  config.ConfigFile = folder.Write("probe/config.ini", withPadding(100));
+  ASSERT_TRUE(SaveConfig(config, task, controls));
+  const size_t growth = TempFolder::Read(config.ConfigFile).size() - withPadding(100).size();
+
+  const size_t fits = MaxConfigFileBytes - withPadding(0).size() - growth;
+  config.ConfigFile = folder.Write("fits/config.ini", withPadding(fits));
+  ASSERT_TRUE(SaveConfig(config, task, controls));
+  EXPECT_EQ(TempFolder::Read(config.ConfigFile).size(), MaxConfigFileBytes);
+  EXPECT_TRUE(std::filesystem::exists(config.ConfigFile + BadConfigSuffix));
+
+  const std::string before = withPadding(fits + 1);
+  config.ConfigFile = folder.Write("over/config.ini", before);
+  std::string error;
+  EXPECT_FALSE(SaveConfig(config, task, controls, {}, &error));
+  EXPECT_NE(error.find(std::to_string(MaxConfigFileBytes + 1) + " bytes"), std::string::npos) << error;
+  EXPECT_EQ(TempFolder::Read(config.ConfigFile), before);
+  EXPECT_FALSE(std::filesystem::exists(config.ConfigFile + BadConfigSuffix));
+}
+
 TEST_F(ConfigFileTest, LoadingRemovesTemporariesOfAnInterruptedSave) {
   std::vector<std::string> reports;
   options.Report = [&](const std::string& line) { reports.push_back(line); };

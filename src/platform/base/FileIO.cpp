@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,28 +102,108 @@ std::string LinkTarget(const std::string& path) {
   return target;
 }
 
+// Where a write to path lands: the file itself, or the one a link there leads to.
+struct WritePlace {
+  std::string target;  // the file replaced
+  std::string folder;  // its folder
+  std::string base;    // its name in that folder
+  bool viaLink = false;
+};
+
+WritePlace PlaceOf(const std::string& path) {
+  WritePlace place;
+  struct stat link {};
+  place.viaLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  place.target = LinkTarget(path);
+  const size_t slash = place.target.rfind('/');
+  place.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : place.target.substr(0, slash));
+  place.base = slash == std::string::npos ? place.target : place.target.substr(slash + 1);
+  return place;
+}
+
+// A link planted in the user's folder must not let a save replace a file of
+// someone else's (or make one in their folder): through a link, only a
+// regular file of this user's is replaced, or a new one made in a folder of
+// theirs. dir: the target's folder, opened.
+std::string LinkRefusal(const std::string& path, const WritePlace& place, int dir) {
+  if (!place.viaLink) return {};
+  const std::string lead = "the link \"" + path + "\" leads to \"" + place.target + "\", ";
+  struct stat info {};
+  if (::fstatat(dir, place.base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(info.st_mode)) return lead + "which is not a regular file";
+    if (info.st_uid != ::geteuid()) return lead + "a file of another user";
+    return {};
+  }
+  if (const int error = errno; error != ENOENT) return ErrnoText("Cannot look at", place.target, error);
+  if (::fstat(dir, &info) != 0) {
+    const int error = errno;
+    return ErrnoText("Cannot look at the folder of", place.target, error);
+  }
+  if (info.st_uid != ::geteuid()) return lead + "in a folder of another user";
+  return {};
+}
+
+// Makes ".<base>.XXXXXX" in dir, private to its owner, the way mkostemp
+// would, but relative to the folder already opened.
+int CreateTemporary(int dir, const std::string& base, std::string& name) {
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char noise[6];
+    if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    name = "." + base + ".";
+    for (const unsigned char n : noise) name += letters[n % (sizeof letters - 1)];
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
-  // Replace the file a link points to rather than the link itself.
-  const std::string target = LinkTarget(path);
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+std::string LinkWriteRefusal(const std::string& path) {
+  const WritePlace place = PlaceOf(path);
+  if (!place.viaLink) return {};
+  const FdCloser dir{::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  // Without the folder the write fails on its own, and says so then.
+  return dir.fd < 0 ? std::string() : LinkRefusal(path, place, dir.fd);
+}
 
-  std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
+  // Replace the file a link points to rather than the link itself. Everything
+  // below works inside the one folder opened here, so the checks and the
+  // rename concern the same file.
+  const WritePlace place = PlaceOf(path);
+  const std::string& target = place.target;
+  const FdCloser dir{::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0) throw EFileError(ErrnoText("Cannot open the folder of", target, errno));
+  if (const std::string refusal = LinkRefusal(path, place, dir.fd); !refusal.empty())
+    throw EFileError("Will not write: " + refusal);
+
+  std::string temp;
+  const int fd = CreateTemporary(dir.fd, place.base, temp);
   if (fd < 0) throw EFileError(ErrnoText("Cannot create a temporary file for", target, errno));
 
   const auto fail = [&](const char* what, int error) {
-    ::unlink(temp.c_str());
+    ::unlinkat(dir.fd, temp.c_str(), 0);
     throw EFileError(ErrnoText(what, target, error));
   };
-  // mkostemp made the file 0600, which a new file keeps unless told otherwise.
+  // The temporary is 0600, which a new file keeps unless told otherwise.
   struct stat old {};
   if (mode)
     ::fchmod(fd, *mode & 07777);
-  else if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+  else if (::fstatat(dir.fd, place.base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
     ::fchmod(fd, old.st_mode & 07777);
   if (!WriteAll(fd, bytes)) {
     const int error = errno;
@@ -135,24 +216,19 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, std::o
     fail("Cannot flush", error);
   }
   if (::close(fd) != 0) fail("Cannot write", errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot replace", errno);
+  if (::renameat(dir.fd, temp.c_str(), dir.fd, place.base.c_str()) != 0) fail("Cannot replace", errno);
 
   // Make the rename itself durable.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) throw EFileError(ErrnoText("Cannot open the folder of", target, errno));
-  const int synced = ::fsync(dir);
+  const int synced = ::fsync(dir.fd);
   const int error = errno;
-  ::close(dir);
   if (synced != 0 && error != EINVAL)
     throw EFileError(ErrnoText("Cannot flush the folder of", target, error));
 }
 
 int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds) {
-  const std::string target = LinkTarget(path);
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  const WritePlace place = PlaceOf(path);
+  const std::string prefix = "." + place.base + ".";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(place.folder.c_str()), ::closedir);
   if (!dir) return 0;
   const int dirFd = ::dirfd(dir.get());
   const time_t now = std::time(nullptr);

@@ -22,9 +22,15 @@ ReadFileResult ReadWholeFileChecked(const std::string& path, std::string& out, s
 // temporary file in the same folder is written, flushed and renamed over it, so
 // a crash leaves the old file or the new one, never half of one. mode: the new
 // file's permissions; none keeps those of the file replaced, and a new file stays
-// private to its owner. Raises EFileError; the old file is then untouched.
+// private to its owner. Through a link only a regular file owned by this
+// process's user is replaced, or a new one made in a folder of theirs (see
+// LinkWriteRefusal). Raises EFileError; the old file is then untouched.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::optional<unsigned> mode = std::nullopt);
+// Why WriteFileAtomically would refuse to write through the link at path
+// (it leads to another user's file or folder, or to something that is no
+// regular file); empty when path is no link or the write may go through.
+std::string LinkWriteRefusal(const std::string& path);
 
 // Removes the temporary files WriteFileAtomically leaves beside path when a
 // process dies in the middle of a save (".<name>.XXXXXX"): regular files of

@@ -261,9 +261,7 @@ void TMemIniFile::Clear() {
   sectionIndex_.clear();
 }
 
-void TMemIniFile::UpdateFile() const {
-  if (fileName_.empty()) throw EFileError("Cannot save settings: no file name");
-
+std::string TMemIniFile::FileBytes() const {
   std::string bytes;
   const std::string text = ToText();
   if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
@@ -273,6 +271,10 @@ void TMemIniFile::UpdateFile() const {
     if (encoding_ == TextEncoding::Utf8Bom) bytes = "\xEF\xBB\xBF";
     bytes += text;
   }
+  return bytes;
+}
 
-  WriteFileAtomically(fileName_, bytes);
+void TMemIniFile::UpdateFile() const {
+  if (fileName_.empty()) throw EFileError("Cannot save settings: no file name");
+  WriteFileAtomically(fileName_, FileBytes());
 }

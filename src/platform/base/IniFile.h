@@ -37,6 +37,8 @@ class TMemIniFile {
   void LoadFromBytes(std::string_view bytes);
   // The contents as UTF-8 INI text.
   std::string ToText() const;
+  // The contents as UpdateFile writes them, in the file's encoding.
+  std::string FileBytes() const;
 
   const std::string& FileName() const { return fileName_; }
   // The encoding the file was read in. UpdateFile writes UTF-16 files back as
@@ -71,8 +73,9 @@ class TMemIniFile {
 
   // Writes to a temporary file in the same folder, fsyncs it and renames it over
   // the file, so a crash leaves the old file or the new one. Raises EFileError
-  // on failure, leaving the old file as it was. A link is followed, the old
-  // file's permissions are kept, and a new file is readable by its owner only.
+  // on failure, leaving the old file as it was. A link is followed (to a file of
+  // the same user only: see WriteFileAtomically), the old file's permissions
+  // are kept, and a new file is readable by its owner only.
   void UpdateFile() const;
 
  private:

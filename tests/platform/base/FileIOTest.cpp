@@ -72,6 +72,55 @@ TEST_F(FileIOTest, AtomicWriteThroughALinkToNothingMakesItsTarget) {
   EXPECT_EQ(Read(dir_ / "real" / "settings.ini"), "first");
 }
 
+// A link planted where a file is saved must not lead the save into another
+// user's file or folder, nor onto something that is no file.
+TEST_F(FileIOTest, AtomicWriteThroughALinkReplacesOnlyTheUsersOwnFile) {
+  constexpr uid_t other = 65534;
+  const fs::path theirs = dir_ / "theirs.txt";
+  WriteFileAtomically(theirs, "theirs");
+  if (::chown(theirs.c_str(), other, other) != 0) GTEST_SKIP() << "cannot give a file to another user here";
+  fs::create_directories(dir_ / "their-folder");
+  ASSERT_EQ(::chown((dir_ / "their-folder").c_str(), other, other), 0);
+  fs::create_directories(dir_ / "a-folder");
+
+  const struct {
+    const char* link;
+    fs::path target;
+    const char* why;
+  } cases[] = {
+      {"to-their-file", theirs, "a file of another user"},
+      {"into-their-folder", dir_ / "their-folder" / "new.txt", "in a folder of another user"},
+      {"to-a-folder", dir_ / "a-folder", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const fs::path link = dir_ / c.link;
+    fs::create_symlink(c.target, link);
+    EXPECT_NE(LinkWriteRefusal(link).find(c.why), std::string::npos) << LinkWriteRefusal(link);
+    try {
+      WriteFileAtomically(link, "mine");
+      ADD_FAILURE() << "written";
+    } catch (const EFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, other);
+  EXPECT_EQ(Read(theirs), "theirs");
+  EXPECT_TRUE(fs::is_empty(dir_ / "their-folder"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "a-folder"));
+  // No temporary left: the three links, the file and the two folders.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 6);
+
+  // No link, or a link to the user's own file: nothing to refuse.
+  EXPECT_EQ(LinkWriteRefusal(theirs), "");
+  WriteFileAtomically(dir_ / "mine.txt", "old");
+  fs::create_symlink(dir_ / "mine.txt", dir_ / "to-mine");
+  EXPECT_EQ(LinkWriteRefusal(dir_ / "to-mine"), "");
+}
+
 // Only our own pattern, only old enough, only regular files.
 TEST_F(FileIOTest, StaleTemporariesOfAnInterruptedSaveAreRemoved) {
   const fs::path file = dir_ / "config.ini";
@@ -94,7 +143,8 @@ TEST_F(FileIOTest, StaleTemporariesOfAnInterruptedSaveAreRemoved) {
   EXPECT_EQ(RemoveStaleTemporaries(file.string()), 2);
   EXPECT_FALSE(fs::exists(dir_ / ".config.ini.Ab12Cd"));
   EXPECT_FALSE(fs::exists(dir_ / ".config.ini.zzzzzz"));
-  for (const char* name : {".config.ini.Xy98Zw", ".config.ini.short", ".other.ini.Ab12Cd", ".config.ini.Dir123"})
+  for (const char* name :
+       {".config.ini.Xy98Zw", ".config.ini.short", ".other.ini.Ab12Cd", ".config.ini.Dir123"})
     EXPECT_TRUE(fs::exists(dir_ / name)) << name;
   EXPECT_EQ(Read(file), "kept");
   EXPECT_EQ(RemoveStaleTemporaries((dir_ / "missing" / "config.ini").string()), 0);
@@ -123,9 +173,11 @@ TEST_F(FileIOTest, ReadRefusesWhatIsNotAWholeRegularFile) {
 
   // The checked read tells missing from unreadable, and says why.
   std::string error;
-  EXPECT_EQ(ReadWholeFileChecked((dir_ / "missing").string(), out, SIZE_MAX, &error), ReadFileResult::Missing);
+  EXPECT_EQ(ReadWholeFileChecked((dir_ / "missing").string(), out, SIZE_MAX, &error),
+            ReadFileResult::Missing);
   fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
-  EXPECT_EQ(ReadWholeFileChecked((dir_ / "dangling").string(), out, SIZE_MAX, &error), ReadFileResult::Missing);
+  EXPECT_EQ(ReadWholeFileChecked((dir_ / "dangling").string(), out, SIZE_MAX, &error),
+            ReadFileResult::Missing);
   EXPECT_EQ(ReadWholeFileChecked(file.string(), out, 9, &error), ReadFileResult::Failed);
   EXPECT_NE(error.find("larger than 9 bytes"), std::string::npos) << error;
   EXPECT_EQ(ReadWholeFileChecked((dir_ / "fifo").string(), out, SIZE_MAX, &error), ReadFileResult::Failed);
