@@ -11,6 +11,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/window/choice/WindowSystemChoice.h"
 #include "public/VersionInfo.h"
 
 namespace {
@@ -81,6 +82,7 @@ std::optional<int> TSlumbraProgram::Start() {
   ports.Lang = langs_;
   ports.Log = env_.Log;
   scheduler_ = std::make_unique<TSlumbraScheduler>(config_, ports);
+  OpenDisplay();
 
   if (std::optional<int> code = LoadSettings()) return code;
   RestoreTask();
@@ -93,6 +95,26 @@ std::optional<int> TSlumbraProgram::Start() {
 
   RearmSavedTask();
   return std::nullopt;
+}
+
+// The program lives on the user's display: when it goes away (the session
+// ended, or its server died) the program ends too, armed task or not. Nobody
+// could see or cancel the task any more, the warning before its action could
+// not be shown, and the single-instance lock would turn the user's next start
+// away to an instance without a window. The settings are saved as at any end,
+// so a recurring task saved running is armed again by the next logon start.
+void TSlumbraProgram::OpenDisplay() {
+  try {
+    display_ = env_.OpenDisplay ? env_.OpenDisplay() : OpenWindowSystem();
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + ": running without a display");
+    return;
+  }
+  if (!display_) return;
+  display_->SetDisplayLostListener([this](const std::string& reason) {
+    Log("ending: " + reason);
+    EventLoop::Main().Quit(DisplayLostExitCode);
+  });
 }
 
 std::optional<int> TSlumbraProgram::ClaimSingleInstance() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/system/instance/WindowClassChannel.h"
 #include "platform/system/power/PowerBackend.h"
 #include "platform/ui/SystemMessages.h"
+#include "platform/window/WindowSystem.h"
 
 // What the program is started with; tests fill in their own.
 struct TProgramEnvironment {
@@ -33,7 +35,14 @@ struct TProgramEnvironment {
   std::string AutostartFolder;  // empty: $XDG_CONFIG_HOME/autostart
   TLangFiles* Langs = nullptr;  // none: the program's one set (AppLangFiles)
   TLogLine Log = StderrLog();
+  // Opens the display the program lives on; none: the one $DISPLAY names
+  // (OpenWindowSystem). May give nullptr: the program then runs without one.
+  std::function<std::unique_ptr<WindowSystem>()> OpenDisplay;
 };
+
+// The exit code when the display went away under the program (it saved its
+// settings and ended in order).
+constexpr int DisplayLostExitCode = 3;
 
 // The program without its windows: the start-up of the main window (single
 // instance, data folder, language, settings, the saved task at a start with
@@ -46,7 +55,8 @@ class TSlumbraProgram final : public MessageTarget {
 
   // Runs the start-up steps. Nothing: the program runs (the caller runs the
   // main loop); a number: the program ends at once with that exit code (a
-  // second start, no language file, a bad power backend).
+  // second start, no language file, a bad power backend). When the display
+  // goes away later, the loop ends with DisplayLostExitCode.
   std::optional<int> Start();
 
   // The normal end (the main window's destruction): saves the settings,
@@ -76,6 +86,7 @@ class TSlumbraProgram final : public MessageTarget {
   std::optional<int> LoadSettings();
   void RestoreTask();
   void RearmSavedTask();
+  void OpenDisplay();
   void Log(const std::string& Line);
 
   TProgramEnvironment env_;
@@ -94,6 +105,7 @@ class TSlumbraProgram final : public MessageTarget {
   std::unique_ptr<TLogonStart> logonStart_;
   std::unique_ptr<TSlumbraScheduler> scheduler_;
   std::unique_ptr<SystemMessages> schedulerMessages_;
+  std::unique_ptr<WindowSystem> display_;
   InstanceLock instanceLock_{InstanceMutexName};
   WindowClassListener listener_;
   bool endedAtOnce_ = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/PowerFakes.h"
 #include "app/SlumbraProgram.h"
@@ -17,6 +18,7 @@
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/ui/Messages.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +49,8 @@ class StartupTest : public ::testing::Test {
 
   // Makes the program, on a recording power backend unless given another;
   // Start is left to the test.
-  TSlumbraProgram& Make(std::vector<std::string> args, std::unique_ptr<PowerBackend> other = nullptr) {
+  TSlumbraProgram& Make(std::vector<std::string> args, std::unique_ptr<PowerBackend> other = nullptr,
+                        std::function<std::unique_ptr<WindowSystem>()> openDisplay = nullptr) {
     program_.reset();
     langs_ = std::make_unique<TLangFiles>();
     auto power = std::make_unique<FakePowerBackend>();
@@ -60,6 +63,8 @@ class StartupTest : public ::testing::Test {
     env.AutostartFolder = (root_ / "autostart").string();
     env.Langs = langs_.get();
     env.Log = [this](const std::string& line) { log_.push_back(line); };
+    // Never the session's own display.
+    env.OpenDisplay = openDisplay ? std::move(openDisplay) : [] { return std::unique_ptr<WindowSystem>(); };
     program_ = std::make_unique<TSlumbraProgram>(std::move(env));
     return *program_;
   }
@@ -377,6 +382,31 @@ TEST_F(StartupTest, ResumeAndUnlockFromLogindReachTheArmedTask) {
   fake.EmitPrepareForSleep(false);
   EXPECT_TRUE(pumpUntil([&] { return idle.Scheduler().IdleAnchorTick() == GetTickCount64(); }));
   EXPECT_EQ(idle.Scheduler().State(), TSchedulerState::Armed);
+}
+
+TEST_F(StartupTest, LosingTheDisplayEndsTheLoopSoTheProgramSavesAndReleases) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\n");
+  HeadlessWindowSystem* display = nullptr;
+  TSlumbraProgram& program = Make({"-a"}, nullptr, [&] {
+    auto opened = std::make_unique<HeadlessWindowSystem>();
+    display = opened.get();
+    return opened;
+  });
+  ASSERT_EQ(program.Start(), std::nullopt);
+  ASSERT_NE(display, nullptr);
+  ASSERT_EQ(program.Scheduler().State(), TSchedulerState::Armed);
+  power_->keepAwake = true;
+
+  EXPECT_FALSE(EventLoop::Main().QuitRequested());
+  display->LoseDisplay("the X server ended");
+  EXPECT_TRUE(Logged("ending: the X server ended"));
+  EXPECT_EQ(EventLoop::Main().Run(), DisplayLostExitCode);
+  program.Finish();
+  // The armed task is saved running, for the next logon start; nothing acted.
+  const std::string config = TempFolder::Read(ConfigFile());
+  EXPECT_NE(config.find("started=1"), std::string::npos) << config;
+  EXPECT_EQ(power_->calls, std::vector<std::string>{"keep-awake off"});
 }
 
 TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) {

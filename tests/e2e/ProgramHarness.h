@@ -80,7 +80,7 @@ class ProgramTest : public ::testing::Test {
 
   // Starts the program (or a copy of it) with its stderr in the named file.
   pid_t Start(const std::vector<std::string>& args, const std::string& stderrName,
-              const std::string& program = kProgram) {
+              const std::string& program = kProgram, const std::string& display = {}) {
     std::vector<std::string> env = {
         "HOME=" + home_.string(),
         "XDG_CONFIG_HOME=" + (home_ / "config").string(),
@@ -89,6 +89,7 @@ class ProgramTest : public ::testing::Test {
         "PATH=/usr/bin:/bin",
     };
     if (const char* tz = getenv("TZ")) env.push_back(std::string("TZ=") + tz);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string errPath = (home_ / stderrName).string();

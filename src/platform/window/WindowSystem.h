@@ -80,6 +80,13 @@ class WindowSystem {
     dpiListener_ = std::move(listener);
   }
 
+  // The display went away (its server ended). Every later call answers empty
+  // and windows show nothing; the program should end. Told once, from the loop.
+  virtual bool DisplayLost() const { return false; }
+  void SetDisplayLostListener(std::function<void(const std::string& reason)> listener) {
+    displayLostListener_ = std::move(listener);
+  }
+
   // Whether one of the program's windows is the active window.
   virtual bool AppActive() const = 0;
 
@@ -105,10 +112,14 @@ class WindowSystem {
   void NotifyDpi(int dpi) {
     if (dpiListener_) dpiListener_(DpiChangeEvent{dpi});
   }
+  void NotifyDisplayLost(const std::string& reason) {
+    if (displayLostListener_) displayLostListener_(reason);
+  }
 
  private:
   std::function<void(bool)> compositorListener_;
   std::function<void(const DpiChangeEvent&)> dpiListener_;
+  std::function<void(const std::string&)> displayLostListener_;
 };
 
 // Repeat settings to the system's units (see KeyboardDelay and KeyboardSpeed).

@@ -39,6 +39,13 @@ class HeadlessWindowSystem : public WindowSystem {
   void SetMonitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
   // Before anything reads it: no one is told.
   void SetDpi(int dpi) { dpi_ = dpi; }
+  // The display goes away under the program (its server ended).
+  void LoseDisplay(const std::string& reason) {
+    if (lost_) return;
+    lost_ = true;
+    NotifyDisplayLost(reason);
+  }
+  bool DisplayLost() const override { return lost_; }
   // The desktop's scale changes while the program runs.
   void ChangeDpi(int dpi) {
     if (dpi == dpi_) return;
@@ -114,6 +121,7 @@ class HeadlessWindowSystem : public WindowSystem {
   bool alphaVisual_ = true;
   bool compositor_ = true;
   bool clipboardFailing_ = false;
+  bool lost_ = false;
   std::string clipboard_;
   bool clipboardSet_ = false;
   TColor32 background_ = 0xFF204060;

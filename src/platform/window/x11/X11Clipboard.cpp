@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 
 #include "platform/base/Utf.h"
 #include "platform/runtime/EventLoop.h"
@@ -27,11 +26,13 @@ struct SelectionPiece {
   ~SelectionPiece() {
     if (data) XFree(data);
   }
-  bool Take(Display* d, XWindowId window, Atom property) {
-    unsigned long after;
-    return XGetWindowProperty(d, window, property, 0, LONG_MAX / 4, XTrue, AnyPropertyType, &type, &format,
-                              &count, &after, &data) == Success;
+  // Reads at most maxBytes (and one 32-bit unit more, to see whether there
+  // is more); the server deletes the property only when all of it was read.
+  bool Take(Display* d, XWindowId window, Atom property, size_t maxBytes) {
+    return XGetWindowProperty(d, window, property, 0, long(maxBytes / 4 + 1), XTrue, AnyPropertyType, &type,
+                              &format, &count, &after, &data) == Success;
   }
+  unsigned long after = 0;  // bytes left unread
 };
 
 }  // namespace
@@ -67,6 +68,7 @@ bool X11Clipboard::HasText() {
 std::string X11Clipboard::Text(int timeoutMs) {
   Display* d = display_.display();
   const X11Atoms& a = display_.atoms();
+  if (display_.DisplayLost()) throw EClipboardError("The display was lost");
   // Another program may have taken the clipboard before its notice reached us.
   if (owned_ && XGetSelectionOwner(d, a.CLIPBOARD) != window_) {
     owned_ = false;
@@ -78,17 +80,52 @@ std::string X11Clipboard::Text(int timeoutMs) {
   XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.UserTime());
   read_ = Read::Waiting;
   received_.clear();
+  receivedBytes_ = 0;
   display_.Flush();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The pieces are taken against the deadline too: an owner that never ends
+  // its transfer keeps our queue busy, and the loop's own check waits for a quiet moment.
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   bool finished = EventLoop::Main().RunModal([&] {
-    return read_ == Read::Done || read_ == Read::Failed || std::chrono::steady_clock::now() >= deadline;
+    return (read_ != Read::Waiting && read_ != Read::Incremental) || display_.DisplayLost() ||
+           std::chrono::steady_clock::now() >= deadline_;
   });
   Read outcome = read_;
   read_ = Read::Idle;  // a late answer is dropped
   if (outcome == Read::Done) return std::move(received_);
+  std::string().swap(received_);  // a part is not the clipboard's text
   if (outcome == Read::Failed) throw EClipboardError("The clipboard holds no text");
+  if (outcome == Read::TooLarge) throw EClipboardError("The clipboard's text is too large");
+  if (display_.DisplayLost()) throw EClipboardError("The display was lost");
   if (!finished) throw EClipboardError("The program is closing");
   throw EClipboardError("The clipboard's owner did not answer in time");
+}
+
+void X11Clipboard::TakePiece(bool first) {
+  Display* d = display_.display();
+  const X11Atoms& a = display_.atoms();
+  if (std::chrono::steady_clock::now() >= deadline_) {
+    read_ = Read::TimedOut;  // the piece stays: its owner waits for the deletion in vain
+    return;
+  }
+  SelectionPiece piece;
+  if (!piece.Take(d, window_, a.SELECTION_DATA, MaxTextBytes - receivedBytes_)) {
+    read_ = Read::Failed;
+  } else if (first && piece.type == a.INCR) {
+    read_ = Read::Incremental;  // deleting the property asked for the first piece
+  } else if (!first && piece.type == XNone) {
+    // A late notice of a piece that an earlier read took along: not the end.
+  } else if (piece.format != 8) {
+    read_ = Read::Failed;
+  } else if (piece.after > 0 || piece.count > MaxTextBytes - receivedBytes_) {
+    read_ = Read::TooLarge;
+  } else if (!first && piece.count == 0) {
+    read_ = Read::Done;  // an empty piece ends the transfer
+  } else {
+    receivedBytes_ += piece.count;
+    Received(piece.type, piece.data, piece.count);
+    if (first && read_ == Read::Waiting) read_ = Read::Done;
+  }
+  display_.Flush();
 }
 
 void X11Clipboard::Received(Atom type, const unsigned char* data, unsigned long count) {
@@ -104,7 +141,6 @@ void X11Clipboard::Received(Atom type, const unsigned char* data, unsigned long 
 }
 
 bool X11Clipboard::Handle(XEvent& e) {
-  Display* d = display_.display();
   const X11Atoms& a = display_.atoms();
   if (e.xany.window != window_) return false;
   switch (e.type) {
@@ -117,46 +153,18 @@ bool X11Clipboard::Handle(XEvent& e) {
         text_.clear();
       }
       break;
-    case SelectionNotify: {
+    case SelectionNotify:
       if (read_ != Read::Waiting) break;
-      if (e.xselection.property == XNone) {
+      if (e.xselection.property == XNone)
         read_ = Read::Failed;
-        break;
-      }
-      SelectionPiece piece;
-      if (!piece.Take(d, window_, a.SELECTION_DATA)) {
-        read_ = Read::Failed;
-        break;
-      }
-      if (piece.type == a.INCR) {
-        read_ = Read::Incremental;  // deleting the property asked for the first piece
-      } else if (piece.format == 8) {
-        Received(piece.type, piece.data, piece.count);
-        if (read_ == Read::Waiting) read_ = Read::Done;
-      } else {
-        read_ = Read::Failed;
-      }
-      display_.Flush();
-      break;
-    }
-    case PropertyNotify: {
-      if (read_ != Read::Incremental || e.xproperty.atom != a.SELECTION_DATA ||
-          e.xproperty.state != PropertyNewValue)
-        break;
-      SelectionPiece piece;
-      if (!piece.Take(d, window_, a.SELECTION_DATA)) {
-        read_ = Read::Failed;
-        break;
-      }
-      if (piece.count == 0)
-        read_ = Read::Done;  // an empty piece ends the transfer
-      else if (piece.format == 8)
-        Received(piece.type, piece.data, piece.count);
       else
-        read_ = Read::Failed;
-      display_.Flush();
+        TakePiece(true);
       break;
-    }
+    case PropertyNotify:
+      if (read_ == Read::Incremental && e.xproperty.atom == a.SELECTION_DATA &&
+          e.xproperty.state == PropertyNewValue)
+        TakePiece(false);
+      break;
   }
   return true;
 }

@@ -12,9 +12,13 @@ namespace {
 
 class X11DesktopSession final : public DesktopSession {
  public:
-  explicit X11DesktopSession(std::string name) : name_(std::move(name)) {}
+  // Opened at once: a server that went away while a connection is being
+  // opened ends the process inside Xlib, so that moment is kept to the start.
+  explicit X11DesktopSession(std::string name) : name_(std::move(name)) { Open(); }
   ~X11DesktopSession() override {
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    XCloseDisplay(display_);  // may find the server gone, too
+    ForgetX11Connection(display_);
   }
 
   bool IdleMilliseconds(uint64_t& ms) override;
@@ -30,14 +34,16 @@ class X11DesktopSession final : public DesktopSession {
   bool tried_ = false;
 };
 
-// Opened once, on first use; a display that cannot be reached is not tried again.
+// Opened once; a display that cannot be reached is not tried again, and one
+// whose server went away answers nothing more.
 Display* X11DesktopSession::Open() {
   if (!tried_) {
     tried_ = true;
     const char* name = name_.empty() ? getenv("DISPLAY") : name_.c_str();
     if (name != nullptr && *name != '\0') display_ = XOpenDisplay(name);
+    if (display_ != nullptr) KeepX11ConnectionOnLoss(display_);
   }
-  return display_;
+  return display_ != nullptr && !X11ConnectionLost(display_) ? display_ : nullptr;
 }
 
 bool X11DesktopSession::IdleMilliseconds(uint64_t& ms) {

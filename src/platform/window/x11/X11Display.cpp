@@ -103,6 +103,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
     const char* name = options.display ? options.display : std::getenv("DISPLAY");
     throw Exception(std::string("Cannot open the X display \"") + (name ? name : "") + "\"");
   }
+  KeepX11ConnectionOnLoss(display_);
   screen_ = DefaultScreen(display_);
   root_ = RootWindow(display_, screen_);
   atoms_.Load(display_, screen_);
@@ -157,13 +158,14 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
 }
 
 X11Display::~X11Display() {
-  EventLoop::Main().RemoveFd(loopSource_);
+  if (loopSource_ >= 0) EventLoop::Main().RemoveFd(loopSource_);
   clipboard_.reset();
   if (timeWindow_) XDestroyWindow(display_, timeWindow_);
   for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
   if (im_) XCloseIM(im_);
   XFreeColormap(display_, colormap_);
-  XCloseDisplay(display_);
+  XCloseDisplay(display_);  // may find the server gone, too
+  ForgetX11Connection(display_);
 }
 
 std::unique_ptr<::Window> X11Display::CreateWindow(const WindowParams& params) {
@@ -184,12 +186,13 @@ Time X11Display::ServerTime() {
   // Appending nothing to a property still makes the server report the time.
   SetCardinalProperty(display_, timeWindow_, atoms_.TIMESTAMP, XA_CARDINAL, {}, PropertyWrite::Append);
   XEvent e;
-  XIfEvent(
-      display_, &e,
-      [](Display*, XEvent* ev, XPointer arg) -> XBool {
-        return ev->type == PropertyNotify && ev->xproperty.window == *reinterpret_cast<XWindowId*>(arg);
-      },
-      reinterpret_cast<XPointer>(&timeWindow_));
+  if (!X11WaitForEvent(
+          display_, &e,
+          [](Display*, XEvent* ev, XPointer arg) -> XBool {
+            return ev->type == PropertyNotify && ev->xproperty.window == *reinterpret_cast<XWindowId*>(arg);
+          },
+          reinterpret_cast<XPointer>(&timeWindow_)))
+    return lastTime_;  // the display is gone
   lastTime_ = e.xproperty.time;
   Flush();
   return lastTime_;
@@ -234,13 +237,27 @@ void X11Display::Flush() const {
 
 void X11Display::Pump() {
   drainPosted_ = false;
-  while (XPending(display_)) {
+  if (lost_) return;
+  // A batch at a time: a client flooding us with events must not hold the
+  // loop (a paste waiting in it checks its deadline between batches).
+  int batch = 256;
+  while (batch-- > 0 && XPending(display_)) {
     XEvent e;
     XNextEvent(display_, &e);
     Dispatch(e);
   }
-  if (focusCheckDue_) CheckFocus();
-  XFlush(display_);
+  if (X11ConnectionLost(display_)) return Lose();
+  if (focusCheckDue_ && XQLength(display_) == 0) CheckFocus();
+  Flush();  // the rest of a batch comes from the loop
+}
+
+void X11Display::Lose() {
+  if (lost_) return;
+  lost_ = true;
+  EventLoop::Main().RemoveFd(loopSource_);
+  loopSource_ = -1;
+  NotifyDisplayLost(std::string("the connection to the X display \"") + DisplayString(display_) +
+                    "\" was lost (its server ended)");
 }
 
 void X11Display::Dispatch(XEvent& e) {

@@ -38,6 +38,7 @@ class X11Display : public WindowSystem {
   bool HasAlphaVisual() const override { return argb_; }
   bool CompositorActive() const override { return compositor_; }
   bool AppActive() const override { return active_ != nullptr; }
+  bool DisplayLost() const override { return lost_; }
   Modifiers ModifierState() const override;
   TPoint CursorPos() const override;
   void SetClipboardText(const std::string& utf8) override;
@@ -78,7 +79,8 @@ class X11Display : public WindowSystem {
   // Sends what is buffered and makes sure queued events get handled soon
   // (a round trip may have read them into Xlib's queue, leaving the fd quiet).
   void Flush() const;
-  // Handles every event that is waiting.
+  // Handles the events that are waiting, a batch at a time (the loop brings
+  // the rest); notices a lost connection.
   void Pump();
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
   // Reads a property of 32-bit items (as longs, the way Xlib hands them over).
@@ -99,6 +101,8 @@ class X11Display : public WindowSystem {
   // Follows the settings manager's window (the owner of _XSETTINGS_Sn) for changes.
   void WatchXSettings();
   void DpiMaybeChanged();
+  // Stops reading the broken connection and tells the listener, once.
+  void Lose();
 
   Display* display_ = nullptr;
   int screen_ = 0;
@@ -121,6 +125,7 @@ class X11Display : public WindowSystem {
   int loopSource_ = -1;
   mutable bool drainPosted_ = false;
   bool focusCheckDue_ = false;
+  bool lost_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::map<XWindowId, X11Window*> windows_;
   std::map<CursorShape, ::Cursor> cursors_;

@@ -22,3 +22,17 @@ class X11ErrorTrap {
 
 // Logs X errors outside a trap instead of exiting, as Xlib's own handler would.
 void InstallX11ErrorHandler();
+
+// A connection of ours outlives its X server: when the server goes away Xlib
+// marks the connection lost and returns to the caller, instead of ending the
+// process. Every later request on it fails or answers empty; its owner checks
+// X11ConnectionLost and stops using it. Call right after XOpenDisplay, and
+// Forget right after XCloseDisplay (which may meet the loss too).
+void KeepX11ConnectionOnLoss(Display* display);
+void ForgetX11Connection(Display* display);
+bool X11ConnectionLost(Display* display);
+
+// Waits for the first event that accepts takes, as XIfEvent does; false when
+// the connection is lost first (XIfEvent would spin for ever then).
+bool X11WaitForEvent(Display* display, XEvent* event, XBool (*accepts)(Display*, XEvent*, XPointer),
+                     XPointer arg);

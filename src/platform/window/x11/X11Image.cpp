@@ -80,7 +80,8 @@ void X11Image::WaitForServer() {
     Drawable drawable;
   } wanted{completionEvent_, pendingOn_};
   XEvent ev;
-  XIfEvent(
+  // On a lost display nothing comes, and nothing reads the pixels any more either.
+  X11WaitForEvent(
       display_, &ev,
       [](Display*, XEvent* e, XPointer arg) -> XBool {
         auto* w = reinterpret_cast<Wanted*>(arg);

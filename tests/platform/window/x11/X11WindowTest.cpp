@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <X11/keysym.h>
@@ -12,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/window/XSettingsBlock.h"
+#include "platform/window/x11/X11DesktopSession.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 namespace {
@@ -314,49 +317,73 @@ TEST_F(X11Bare, ClipboardRoundTripBetweenTwoConnections) {
   server->Sync();
 }
 
-// Another program that hands the clipboard over in pieces (the INCR protocol),
-// on its own connection and thread, since the reader waits in its loop meanwhile.
+// Another program that owns the clipboard and hands it over in pieces (the
+// INCR protocol): its own connection, used from a thread of its own, since the
+// reader waits in its loop meanwhile.
+struct IncrOwner {
+  Display* d;
+  Atom clipboard, incr, utf8;
+  XWindowId w;
+  XWindowId requestor = 0;  // the reader's window and property, once it asked
+  Atom property = XNone;
+
+  explicit IncrOwner(const std::string& name) : d(XOpenDisplay(name.c_str())) {
+    clipboard = XInternAtom(d, "CLIPBOARD", XFalse);
+    incr = XInternAtom(d, "INCR", XFalse);
+    utf8 = XInternAtom(d, "UTF8_STRING", XFalse);
+    w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, clipboard, w, XCurrentTime);
+    XSync(d, XFalse);
+  }
+  ~IncrOwner() {
+    XDestroyWindow(d, w);
+    XSync(d, XFalse);
+    XCloseDisplay(d);
+  }
+  // Answers the reader's request with the announcement of size bytes.
+  void Announce(const XSelectionRequestEvent& r, long size) {
+    requestor = r.requestor;
+    property = r.property;
+    XSelectInput(d, requestor, PropertyChangeMask);
+    XChangeProperty(d, requestor, property, incr, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&size), 1);
+    XEvent reply{};
+    reply.xselection = {SelectionNotify, 0, XTrue, d, requestor, clipboard, utf8, property, XCurrentTime};
+    XSendEvent(d, requestor, XFalse, 0, &reply);
+  }
+  // The reader deleted the property: it took the last piece (or the announcement).
+  bool Taken(const XEvent& e) const {
+    return e.type == PropertyNotify && requestor && e.xproperty.window == requestor &&
+           e.xproperty.atom == property && e.xproperty.state == PropertyDelete;
+  }
+  void Send(const char* data, size_t n, int mode = PropModeReplace) {
+    XChangeProperty(d, requestor, property, utf8, 8, mode, reinterpret_cast<const unsigned char*>(data),
+                    int(n));
+  }
+};
+
 TEST_F(X11Bare, ClipboardTextArrivesInPieces) {
   const std::string text(300000, 'x');
   std::atomic<bool> owning{false};
   std::thread owner([&] {
-    Display* d = XOpenDisplay(server->Name().c_str());
-    Atom clipboard = XInternAtom(d, "CLIPBOARD", XFalse), incr = XInternAtom(d, "INCR", XFalse);
-    Atom utf8 = XInternAtom(d, "UTF8_STRING", XFalse);
-    XWindowId w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(d, clipboard, w, XCurrentTime);
-    XSync(d, XFalse);
+    IncrOwner o(server->Name());
     owning = true;
-    XWindowId requestor = 0;
-    Atom property = XNone;
     size_t sent = 0;
     bool done = false;
     while (!done) {
       XEvent e;
-      XNextEvent(d, &e);
+      XNextEvent(o.d, &e);
       if (e.type == SelectionRequest) {
-        requestor = e.xselectionrequest.requestor;
-        property = e.xselectionrequest.property;
-        XSelectInput(d, requestor, PropertyChangeMask);
-        long size = long(text.size());
-        XChangeProperty(d, requestor, property, incr, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&size), 1);
-        XEvent reply{};
-        reply.xselection = {SelectionNotify, 0, XTrue, d, requestor, clipboard, utf8, property, XCurrentTime};
-        XSendEvent(d, requestor, XFalse, 0, &reply);
-      } else if (e.type == PropertyNotify && e.xproperty.window == requestor &&
-                 e.xproperty.atom == property && e.xproperty.state == PropertyDelete) {
-        // The reader took the last piece: the next one, or an empty one at the end.
+        o.Announce(e.xselectionrequest, long(text.size()));
+      } else if (o.Taken(e)) {
+        // The next piece, or an empty one at the end.
         size_t n = std::min<size_t>(100000, text.size() - sent);
-        XChangeProperty(d, requestor, property, utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.data() + sent), int(n));
+        o.Send(text.data() + sent, n);
         sent += n;
         done = n == 0;
       }
-      XFlush(d);
+      XFlush(o.d);
     }
-    XSync(d, XFalse);
-    XCloseDisplay(d);
   });
   while (!owning) usleep(1000);
   auto sys = Open();
@@ -365,6 +392,138 @@ TEST_F(X11Bare, ClipboardTextArrivesInPieces) {
   owner.join();
   EXPECT_EQ(got.size(), text.size());
   EXPECT_EQ(got, text);
+}
+
+// An owner that never ends its transfer: it sends a piece each time the
+// reader took the last (answering), or one after another without waiting
+// (flooding). It stops when told, and by itself after 25 s or 64 MiB.
+class EndlessOwner {
+ public:
+  enum Mode { Answering, Flooding };
+  EndlessOwner(const std::string& display, Mode mode, size_t pieceBytes)
+      : thread_([this, display, mode, pieceBytes] { Run(display, mode, pieceBytes); }) {
+    while (!owning_) usleep(1000);
+  }
+  ~EndlessOwner() {
+    stop_ = true;
+    thread_.join();
+  }
+  // Bytes of the pieces the reader took so far.
+  size_t Taken() const { return taken_; }
+
+ private:
+  void Run(const std::string& name, Mode mode, size_t pieceBytes) {
+    IncrOwner o(name);
+    owning_ = true;
+    const std::string piece(pieceBytes, 'z');
+    size_t sent = 0, pieces = 0;
+    bool flooding = false;  // once the reader took the announcement
+    auto send = [&] {
+      o.Send(piece.data(), piece.size(), mode == Flooding ? PropModeAppend : PropModeReplace);
+      sent += piece.size();
+      ++pieces;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+    while (!stop_ && std::chrono::steady_clock::now() < end && sent < (size_t(64) << 20)) {
+      while (XPending(o.d)) {
+        XEvent e;
+        XNextEvent(o.d, &e);
+        if (e.type == SelectionRequest && !o.requestor) {
+          o.Announce(e.xselectionrequest, long(64) << 20);
+        } else if (o.Taken(e)) {
+          flooding = mode == Flooding;
+          if (mode == Flooding) continue;
+          if (pieces > 0) taken_ += piece.size();  // the first deletion took the announcement
+          send();
+        }
+      }
+      if (flooding) send();
+      XFlush(o.d);
+      if (mode == Answering) {
+        pollfd fd{ConnectionNumber(o.d), POLLIN, 0};
+        poll(&fd, 1, 20);
+      }
+    }
+  }
+
+  std::atomic<bool> owning_{false}, stop_{false};
+  std::atomic<size_t> taken_{0};
+  std::thread thread_;
+};
+
+// An owner that never ends its transfer neither holds the paste past its
+// deadline nor makes the reader keep more than the cap; the read fails.
+TEST_F(X11Bare, AnEndlessClipboardTransferFailsInTimeAndWithinTheCap) {
+  struct Case {
+    const char* name;
+    EndlessOwner::Mode mode;
+    size_t pieceBytes;
+  };
+  const Case cases[] = {
+      {"large pieces, each after the last was taken", EndlessOwner::Answering, 256 << 10},
+      {"one-byte pieces flooding without waiting", EndlessOwner::Flooding, 1},
+  };
+  auto sys = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndlessOwner owner(server->Name(), c.mode, c.pieceBytes);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(sys->ClipboardText(1000), EClipboardError);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Generous for a loaded machine; an owner that held the read would hold it 25 s.
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LE(owner.Taken(), (size_t(4) << 20) + c.pieceBytes);
+  }
+  // A well-behaved owner is read again afterwards.
+  auto other = Open();
+  other->SetClipboardText("after");
+  EXPECT_EQ(sys->ClipboardText(10000), "after");  // behind what the flood left in the queue
+}
+
+// The X server going away under the program: the window system says so once,
+// from the loop, and what is asked of it afterwards answers at once, neither
+// hanging in a wait for the server nor ending the process.
+TEST(X11Lost, TheServerGoingAwayIsToldOnceAndLaterCallsAnswerEmpty) {
+  XServer server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  const std::string name = server.Name();
+  auto sys = OpenX11WindowSystem({name.c_str()});
+  std::vector<std::string> told;
+  sys->SetDisplayLostListener([&](const std::string& reason) { told.push_back(reason); });
+  auto w = MakeWindow(*sys, {10, 10, 74, 58});
+  w->Present(Gradient(64, 48), {10, 10}, nullptr, 255);
+  w->Show(false);
+  sys->SetClipboardText("mine");
+  EXPECT_FALSE(sys->DisplayLost());
+  // The desktop's own connection (idle time, monitor) goes with it.
+  auto desktop = CreateX11DesktopSession(name);
+  uint64_t idle = 0;
+  EXPECT_TRUE(desktop->IdleMilliseconds(idle));
+
+  server.Kill();
+  EXPECT_FALSE(desktop->IdleMilliseconds(idle));
+  std::string error;
+  EXPECT_FALSE(desktop->MonitorOff(error));
+  EXPECT_EQ(desktop->AskWindowsToClose({getpid()}), 0);
+  desktop.reset();
+  ASSERT_TRUE(WaitUntil([&] { return !told.empty(); }));
+  EXPECT_TRUE(sys->DisplayLost());
+  EXPECT_NE(told[0].find("\"" + name + "\""), std::string::npos) << told[0];
+
+  w->Present(Gradient(64, 48), {10, 10}, nullptr, 255);  // waits for the last present to be taken
+  w->Present(Gradient(64, 48), {10, 10}, nullptr, 255);
+  EXPECT_THROW(sys->ClipboardText(300), EClipboardError);
+  EXPECT_THROW(sys->SetClipboardText("gone"), EClipboardError);  // asks the server's time
+  EXPECT_FALSE(sys->HasClipboardText());
+  EXPECT_TRUE(sys->TopLevelWindows().empty());
+  EXPECT_FALSE(sys->Monitors().empty());
+  auto late = MakeWindow(*sys, {0, 0, 20, 20});
+  late->Show(true);
+  WaitUntil([] { return false; }, 300);
+  late.reset();
+  w.reset();
+  sys.reset();
+  EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(X11Bare, DisplayFacts) {

@@ -105,6 +105,13 @@ XServer::~XServer() {
   Stop(xvfb_);
 }
 
+void XServer::Kill() {
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  if (xvfb_ > 0) kill(xvfb_, SIGKILL);
+  Stop(xvfb_);
+}
+
 bool XServer::WaitForSelection(const char* name, bool owned, int ms) {
   Atom a = XInternAtom(display_, name, XFalse);
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -30,6 +30,9 @@ class XServer {
   // machine may keep it from its events for a while.
   void FreezeWindowManager(bool frozen);
   void StopCompositor();
+  // Ends the server at once, as a crash would, under every client still on it
+  // (this one's own connection is closed first).
+  void Kill();
 
   // XTest input at screen coordinates.
   void MoveTo(int x, int y);
