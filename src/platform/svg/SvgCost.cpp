@@ -158,9 +158,9 @@ class Entities {
     const bool ok = ExpandedSize(value, size, error, depth + 1);
     open_.erase(name);
     if (!ok) return false;
-    if (size > kMaxSvgBytes)
+    if (size > kMaxSvgEntityBytes)
       return Fail(error, "the entity &" + name + "; expands beyond the limit of " +
-                             std::to_string(kMaxSvgBytes) + " bytes");
+                             std::to_string(kMaxSvgEntityBytes) + " bytes");
     sizes_.emplace(name, size);
     return true;
   }
@@ -402,9 +402,9 @@ bool SvgCost::Measure(std::string_view text, SvgCost& cost, std::string* error) 
   if (!entities.Empty()) {
     size_t size = 0;
     if (!entities.ExpandedSize(body, size, error)) return false;
-    if (AddCapped(size, bodyStart) > kMaxSvgBytes)
-      return Fail(error,
-                  "entities expand the text beyond the limit of " + std::to_string(kMaxSvgBytes) + " bytes");
+    if (size > body.size() && size - body.size() > kMaxSvgEntityBytes)
+      return Fail(error, "entities add more to the text than the limit of " +
+                             std::to_string(kMaxSvgEntityBytes) + " bytes");
     expanded.reserve(size);
     entities.Expand(body, expanded);
     body = expanded;

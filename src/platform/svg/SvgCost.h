@@ -10,8 +10,10 @@
 // layout or filter work, so a few hundred hostile bytes could take gigabytes
 // or minutes; documents past these limits are refused instead.
 
-// The text as given, and again with every entity replaced.
+// The text as given, and what its entities may add to it once replaced
+// (drawing programs declare a few short names; a skin needs no more).
 inline constexpr size_t kMaxSvgBytes = size_t(4) << 20;
+inline constexpr size_t kMaxSvgEntityBytes = size_t(256) << 10;
 // Characters inside text elements (laying out text costs about a millisecond a character).
 inline constexpr size_t kMaxSvgTextChars = 2048;
 // Filter primitives in the document (each may hold a picture-sized surface).

@@ -129,8 +129,8 @@ TEST(SvgDocument, CostlyTextsAreRefusedBeforeParsing) {
     const char* file;
     const char* reason;
   } cases[] = {
-      {"entity_many_uses.svg", "entities expand the text beyond the limit of 4194304 bytes"},
-      {"entity_nested.svg", "expands beyond the limit of 4194304 bytes"},
+      {"entity_many_uses.svg", "entities add more to the text than the limit of 262144 bytes"},
+      {"entity_nested.svg", "expands beyond the limit of 262144 bytes"},
       {"entity_parameter.svg", "parameter entities are not read"},
       {"entity_self.svg", "refers to itself"},
       {"text_long.svg", "characters of text are above the limit of 2048"},
@@ -201,7 +201,8 @@ struct RenderTimeLimit {
 // no picture at once, the document draws nothing from then on (its late
 // render may still be using it), and other documents still draw.
 TEST(SvgDocument, RenderPastTheTimeLimitIsGivenUp) {
-  auto slow = SvgDocument::Parse(Fixture("nested_groups.svg"));
+  // Within every limit but slow to draw (a folder of its own keeps it out of the fuzz seeds).
+  auto slow = SvgDocument::Parse(Fixture("slow/nested_groups.svg"));
   ASSERT_NE(slow, nullptr);
   TBitmap32 bmp;
   {

@@ -63,8 +63,8 @@ TEST(QuorSVG, CostlyDocumentsAreRefusedAndDrawNothing) {
     int size;  // of the picture drawn after the load
     const char* reason;
   } cases[] = {
-      {"svg/entity_many_uses.svg", 64, "beyond the limit of 4194304 bytes"},
-      {"svg/entity_nested.svg", 64, "beyond the limit of 4194304 bytes"},
+      {"svg/entity_many_uses.svg", 64, "than the limit of 262144 bytes"},
+      {"svg/entity_nested.svg", 64, "beyond the limit of 262144 bytes"},
       {"svg/text_long.svg", 64, "above the limit of 2048"},
       {"svg/turbulence_octaves.svg", 64, "above the limit of 10"},
       // Loaded at its own size of 8192 x 8192; drawn small it would be fine.
