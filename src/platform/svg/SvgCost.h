@@ -14,8 +14,9 @@
 // (drawing programs declare a few short names; a skin needs no more).
 inline constexpr size_t kMaxSvgBytes = size_t(4) << 20;
 inline constexpr size_t kMaxSvgEntityBytes = size_t(256) << 10;
-// Characters inside text elements (laying out text costs about a millisecond a character).
-inline constexpr size_t kMaxSvgTextChars = 2048;
+// Characters inside text elements (laying text out costs librsvg about half a
+// millisecond a character; a skin's labels need far fewer).
+inline constexpr size_t kMaxSvgTextChars = 512;
 // Filter primitives in the document (each may hold a picture-sized surface).
 inline constexpr int kMaxSvgFilterPrimitives = 32;
 // numOctaves of one feTurbulence; octaves past ten change no 8-bit pixel.

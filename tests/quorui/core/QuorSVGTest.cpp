@@ -65,7 +65,7 @@ TEST(QuorSVG, CostlyDocumentsAreRefusedAndDrawNothing) {
   } cases[] = {
       {"svg/entity_many_uses.svg", 64, "than the limit of 262144 bytes"},
       {"svg/entity_nested.svg", 64, "beyond the limit of 262144 bytes"},
-      {"svg/text_long.svg", 64, "above the limit of 2048"},
+      {"svg/text_long.svg", 64, "above the limit of 512"},
       {"svg/turbulence_octaves.svg", 64, "above the limit of 10"},
       // Loaded at its own size of 8192 x 8192; drawn small it would be fine.
       {"svg/blur_canvas.svg", 8192, "8192 x 8192 is above the limit of 16777216 pixels"},
