@@ -4,9 +4,12 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <vector>
+
+#include "platform/svg/SvgRenderThread.h"
 
 struct SvgDocument::Handle {
   RsvgHandle* rsvg = nullptr;
@@ -16,6 +19,8 @@ struct SvgDocument::Handle {
 };
 
 namespace {
+
+std::atomic<int> renderTimeLimitMs{3000};
 
 SvgSize SizeOf(RsvgHandle* h) {
   gdouble w = 0, hgt = 0;
@@ -72,12 +77,14 @@ void Unpremultiply(TBitmap32& bmp) {
 
 }  // namespace
 
-SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, SvgSize size)
-    : handle_(std::move(handle)), size_(size) {}
+SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, SvgSize size, const SvgCost& cost)
+    : handle_(std::move(handle)), size_(size), cost_(cost) {}
 
 SvgDocument::~SvgDocument() = default;
 
 std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::string* error) {
+  SvgCost cost;
+  if (!SvgCost::Measure(text, cost, error)) return nullptr;
   GError* err = nullptr;
   auto handle = std::make_unique<Handle>();
   // Data without a base file: librsvg then refuses every external reference.
@@ -88,51 +95,87 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::stri
     return nullptr;
   }
   const SvgSize size = SizeOf(handle->rsvg);
-  return std::unique_ptr<SvgDocument>(new SvgDocument(std::move(handle), size));
+  return std::unique_ptr<SvgDocument>(new SvgDocument(std::move(handle), size, cost));
 }
 
 bool SvgDocument::HasElement(std::string_view id) const {
+  // A given-up render may still use the handle on its worker.
+  if (late_ || id.empty()) return false;
   const std::string ref = "#" + std::string(id);
-  return !id.empty() && rsvg_handle_has_sub(handle_->rsvg, ref.c_str());
+  return rsvg_handle_has_sub(handle_->rsvg, ref.c_str());
+}
+
+void SvgDocument::SetRenderTimeLimit(std::chrono::milliseconds limit) {
+  renderTimeLimitMs = int(limit.count());
+}
+
+std::chrono::milliseconds SvgDocument::RenderTimeLimit() {
+  return std::chrono::milliseconds(renderTimeLimitMs.load());
 }
 
 bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment align, bool autoViewBox,
                          std::string_view elementId) const {
   bmp.Delete();
-  if (width < 1 || height < 1) return false;
-  if (!elementId.empty() && !HasElement(elementId)) return false;
-  if (!bmp.SetSize(width, height)) return false;
-  const std::string ref = elementId.empty() ? std::string() : "#" + std::string(elementId);
-  // SetSize cleared the pixels, as cairo expects of a new surface.
-  static_assert(sizeof(TColor32) == 4);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(bmp.Bits()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-  cairo_t* cr = cairo_create(surface);
-  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  if (ok) {
-    // A document without any size fills the picture; otherwise it keeps its own
-    // box, which is then placed into the picture.
-    SvgSize box = size_;
-    if (box.Width <= 0 || box.Height <= 0) box = {double(width), double(height)};
-    if (autoViewBox) {
-      const Placement p = Place(box, width, height, align);
-      cairo_translate(cr, p.tx, p.ty);
-      cairo_scale(cr, p.sx, p.sy);
-    }
-    const RsvgRectangle viewport{0, 0, box.Width, box.Height};
-    GError* err = nullptr;
-    ok = ref.empty() ? rsvg_handle_render_document(handle_->rsvg, cr, &viewport, &err)
-                     : rsvg_handle_render_layer(handle_->rsvg, cr, ref.c_str(), &viewport, &err);
-    if (err) g_error_free(err);
+  lastError_.clear();
+  if (late_) {
+    lastError_ = "SVG: an earlier render of this document ran past the limit of " +
+                 std::to_string(RenderTimeLimit().count()) + " ms";
+    return false;
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
-  if (ok)
+  if (width < 1 || height < 1) return false;
+  if (!cost_.AllowsPicture(width, height, &lastError_)) return false;
+  if (!elementId.empty() && !HasElement(elementId)) return false;
+  if (width > TBitmap32::kMaxDimension || height > TBitmap32::kMaxDimension) return false;
+  // The worker draws into pixels of its own (a render given up on may still
+  // write them after this call returned); they are copied out when it ends in time.
+  auto pixels = std::make_shared<std::vector<uint32_t>>(size_t(width) * size_t(height), 0u);
+  // A document without any size fills the picture; otherwise it keeps its own
+  // box, which is then placed into the picture.
+  SvgSize box = size_;
+  if (box.Width <= 0 || box.Height <= 0) box = {double(width), double(height)};
+  Placement place;
+  if (autoViewBox) place = Place(box, width, height, align);
+  // The job's own reference: the document may be gone before a late render ends.
+  const std::shared_ptr<RsvgHandle> rsvg(RSVG_HANDLE(g_object_ref(handle_->rsvg)), g_object_unref);
+  const std::string ref = elementId.empty() ? std::string() : "#" + std::string(elementId);
+  auto job = [rsvg, pixels, width, height, box, place, ref] {
+    static_assert(sizeof(TColor32) == 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(surface);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+      cairo_translate(cr, place.tx, place.ty);
+      cairo_scale(cr, place.sx, place.sy);
+      const RsvgRectangle viewport{0, 0, box.Width, box.Height};
+      GError* err = nullptr;
+      ok = ref.empty() ? rsvg_handle_render_document(rsvg.get(), cr, &viewport, &err)
+                       : rsvg_handle_render_layer(rsvg.get(), cr, ref.c_str(), &viewport, &err);
+      if (err) g_error_free(err);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return ok;
+  };
+  const SvgRenderThread::Result result = SvgRenderThread::Run(std::move(job), RenderTimeLimit());
+  if (result == SvgRenderThread::Result::Done && bmp.SetSize(width, height)) {
+    std::memcpy(bmp.Bits(), pixels->data(), pixels->size() * sizeof(uint32_t));
     Unpremultiply(bmp);
-  else
-    bmp.Delete();
-  return ok;
+    return true;
+  }
+  if (result == SvgRenderThread::Result::TimedOut) {
+    late_ = true;
+    lastError_ = "SVG: the render ran past the limit of " + std::to_string(RenderTimeLimit().count()) +
+                 " ms and was given up";
+  } else if (result == SvgRenderThread::Result::TooManyLate) {
+    lastError_ = "SVG: " + std::to_string(SvgRenderThread::Late()) +
+                 " renders that ran past their time limit are still running; no new one starts";
+  } else {
+    lastError_ = "SVG: the document could not be drawn";
+  }
+  bmp.Delete();
+  return false;
 }
 
 std::string Md5HexUpper(std::string_view bytes) {

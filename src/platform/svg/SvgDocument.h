@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/svg/SvgCost.h"
 
 // How a document's box is placed into a picture of another shape: None
 // stretches it to fill; the others keep its proportions ("meet") and align it.
@@ -32,13 +34,19 @@ struct SvgSize {
 //
 // Documents never reach outside themselves: nothing is loaded from files or
 // the network. Animations (SMIL, CSS) are not played; the still document is drawn.
+//
+// Documents are outside input (skins, image files), so their cost is bounded:
+// Parse refuses a text past the limits of SvgCost.h, Render refuses a picture
+// past its pixel limits, and a render runs on a worker thread and is given up
+// when it runs past RenderTimeLimit (the document then draws nothing again).
 class SvgDocument {
  public:
   ~SvgDocument();
   SvgDocument(const SvgDocument&) = delete;
   SvgDocument& operator=(const SvgDocument&) = delete;
 
-  // nullptr when the text is not a well-formed SVG document; the reason goes to *error.
+  // nullptr when the text is not a well-formed SVG document or is past a cost
+  // limit; the reason goes to *error.
   static std::unique_ptr<SvgDocument> Parse(std::string_view text, std::string* error = nullptr);
 
   // The document's own size in pixels: its width and height, else its view
@@ -50,16 +58,25 @@ class SvgDocument {
   // scales the document's box to the picture by `align`; without it the
   // document is drawn at its own size from the top-left corner. A non-empty
   // elementId draws only that element, where it lies in the document.
-  // Returns false (bmp left empty) for a size below 1, a size the bitmap
-  // refuses, an unknown element or a render error.
+  // Returns false (bmp left empty) for a size below 1, a size the bitmap or
+  // the pixel limits refuse, an unknown element, a render error or a render
+  // given up on; LastError then names the limit where one was passed.
   bool Render(TBitmap32& bmp, int width, int height, SvgAlignment align = SvgAlignment::XMidYMid,
               bool autoViewBox = true, std::string_view elementId = {}) const;
+  const std::string& LastError() const { return lastError_; }
+
+  // How long a render may keep its caller waiting (process-wide, 3 s at start).
+  static void SetRenderTimeLimit(std::chrono::milliseconds limit);
+  static std::chrono::milliseconds RenderTimeLimit();
 
  private:
   struct Handle;
-  explicit SvgDocument(std::unique_ptr<Handle> handle, SvgSize size);
+  explicit SvgDocument(std::unique_ptr<Handle> handle, SvgSize size, const SvgCost& cost);
   std::unique_ptr<Handle> handle_;
   SvgSize size_;
+  SvgCost cost_;
+  mutable bool late_ = false;  // a render was given up on and may still use the handle
+  mutable std::string lastError_;
 };
 
 // Upper-case hexadecimal MD5 of the bytes (GLib's checksum).

@@ -82,13 +82,17 @@ bool TQuorSVG::Parse(const std::string& Text) {
   // setting tries it again.
   FDoc.reset();
   FSourceXml = Text;
-  FDoc = SvgDocument::Parse(Text);
+  FLastError.clear();
+  FDoc = SvgDocument::Parse(Text, &FLastError);
   return FDoc != nullptr;
 }
 
 bool TQuorSVG::RenderInto(TBitmap32& Bmp, int Width, int Height) {
   ++FRenderCount;
-  return FDoc->Render(Bmp, Width, Height, static_cast<SvgAlignment>(FAspectRatio), FAutoViewBox, FGroupID);
+  const bool ok =
+      FDoc->Render(Bmp, Width, Height, static_cast<SvgAlignment>(FAspectRatio), FAutoViewBox, FGroupID);
+  FLastError = FDoc->LastError();
+  return ok;
 }
 
 void TQuorSVG::SelectAndRender() {
@@ -125,7 +129,11 @@ void TQuorSVG::LoadFromXml(const std::string& AXml, bool Parse) {
 
 void TQuorSVG::LoadFromFile(const std::string& AFileName) {
   std::string text;
-  if (!ReadWholeFile(AFileName, text, kMaxSkinSvgBytes)) return;
+  if (!ReadWholeFile(AFileName, text, kMaxSvgBytes)) {
+    FLastError = "SVG: " + AFileName + " is missing, unreadable or above the limit of " +
+                 std::to_string(kMaxSvgBytes) + " bytes";
+    return;
+  }
   LoadFromXml(text, true);
 }
 
@@ -157,7 +165,9 @@ void TQuorSVG::LoadFromSkinItem(const TQuorSkinItem& SkinItem) {
       FSrcHeight = FDoc->IntrinsicSize().Height;
       if (!RenderInto(picture, width, height)) return;
     } else {
-      if (part < 1 || !picture.SetSize(width, height)) return;
+      // The strip's size comes from the skin: checked before it is made.
+      if (part < 1 || !SvgCost().AllowsPicture(width, height, &FLastError) || !picture.SetSize(width, height))
+        return;
       picture.Clear(0);
       TBitmap32 one;
       for (int i = 0; i < n; ++i) {

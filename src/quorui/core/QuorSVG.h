@@ -42,8 +42,10 @@ class TQuorSvgSkinSet {
 
 // Renders an SVG document (literal text, a file or a skin item) into its own
 // bitmap at a requested size. Parse and render errors never reach the caller:
-// the picture is then what the failed step left, and IsValid tells whether
-// there is one.
+// the picture is then what the failed step left, IsValid tells whether there
+// is one and LastError why the last load or render failed. Documents past the
+// SVG layer's cost limits (size, entities, text, filters, pixels, render
+// time) are refused that way: they draw nothing.
 //
 // Animations: the renderer draws the still document and plays no SMIL or CSS
 // animation, so HasAnimations is false, no sampling timer is made and
@@ -108,6 +110,9 @@ class TQuorSVG : public TQuorNonVisComponent {
   int FPS() const { return 0; }
   const std::string& ID() const { return FID; }
   bool HasDocument() const { return FDoc != nullptr; }
+  // Why the last parse or render failed (naming the limit a refused document
+  // passed); empty after a success.
+  const std::string& LastError() const { return FLastError; }
 
   TQuorSkinManager* GetSkinManager() const override;
   double GetDFactor() const override;
@@ -160,4 +165,5 @@ class TQuorSVG : public TQuorNonVisComponent {
   std::unique_ptr<SvgDocument> FDoc;
   double FDFactor = 1.0;
   int FRenderCount = 0;
+  std::string FLastError;
 };

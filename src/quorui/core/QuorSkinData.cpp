@@ -59,7 +59,16 @@ void LoadStringsZip(const uint8_t* Source, size_t Size, TStringLines& List) {
     return;
   }
   const std::vector<uint8_t> raw = ZDecompress(Source, Size, kMaxSkinSvgBytes);
-  List = SplitLines(DecodeText(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size())));
+  const std::string text =
+      DecodeText(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+  // Counted before any line is made: every break starts a line (CR LF is one).
+  size_t lines = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  if (lines > kMaxSkinSvgLines)
+    throw EGraphicError("skin SVG text: " + std::to_string(lines) + " lines are above the limit of " +
+                        std::to_string(kMaxSkinSvgLines));
+  List = SplitLines(text);
 }
 
 std::vector<std::string> SplitSvgDocuments(std::string_view Text) {
@@ -119,6 +128,13 @@ std::vector<uint8_t> TSkinSvgData::SaveContent() const {
 void TSkinSvgData::LoadContent(const uint8_t* Data, size_t Size) {
   TStringLines lines;
   LoadStringsZip(Data, Size, lines);
+  size_t documents = 0;
+  for (const std::string& line : lines)
+    for (size_t at = line.find("</svg>"); at != std::string::npos; at = line.find("</svg>", at + 6))
+      ++documents;
+  if (documents > kMaxSkinSvgDocuments)
+    throw EGraphicError("skin SVG text: " + std::to_string(documents) + " documents are above the limit of " +
+                        std::to_string(kMaxSkinSvgDocuments));
   SetSvg(lines);
 }
 

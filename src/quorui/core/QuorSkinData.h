@@ -16,8 +16,12 @@
 
 // The largest BMP file a stored skin bitmap may expand to (a 4096 x 4096 strip).
 inline constexpr uint32_t kMaxSkinBmpBytes = 256 + 4u * 4096u * 4096u;
-// The largest SVG text a stored skin may expand to.
+// The largest SVG text a stored skin may expand to, the most lines it may
+// hold (a line costs more to keep than its bytes: a text of empty lines
+// would otherwise take thirty times its size) and the most documents.
 inline constexpr size_t kMaxSkinSvgBytes = 16u << 20;
+inline constexpr size_t kMaxSkinSvgLines = size_t(1) << 18;
+inline constexpr size_t kMaxSkinSvgDocuments = 1024;
 
 // Replaces the bytes by their length (uint32) + their zlib stream.
 void CompressMemStream(std::vector<uint8_t>& Stream, int Level = -1);
@@ -41,7 +45,7 @@ std::vector<uint8_t> SaveStringsZip(const TStringLines& List);
 // Inflates and decodes the text (a UTF-8 or UTF-16 byte-order mark is
 // honoured; without one, bytes outside well-formed UTF-8 are read as
 // Windows-1252) into lines. Throws EGraphicError on a corrupt stream or a text
-// above kMaxSkinSvgBytes; List is then unchanged.
+// above kMaxSkinSvgBytes or kMaxSkinSvgLines; List is then unchanged.
 void LoadStringsZip(const uint8_t* Source, size_t Size, TStringLines& List);
 
 // The SVG documents of a stored text: each runs up to and including the next
@@ -82,7 +86,8 @@ class TSkinSvgData {
   // The stored form (`SvgContent`): a zlib stream of the text, or nothing.
   std::vector<uint8_t> SaveContent() const;
   // Reads a stored text; the id is computed again from what was read.
-  // Throws EGraphicError on corrupt data (nothing changes then).
+  // Throws EGraphicError on corrupt data or a text past the limits above
+  // (nothing changes then).
   void LoadContent(const uint8_t* Data, size_t Size);
 
   // Changes with every change of the text (a cheap "is this still the same source").

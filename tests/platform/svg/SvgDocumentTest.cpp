@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(SLUMBRA_FIXTURES) + "/svg/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string Doc(const std::string& size, const std::string& body) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + body + "</svg>";
@@ -113,6 +120,104 @@ TEST(SvgDocument, ExternalReferencesAreNotFollowed) {
   doc->Render(bmp, 4, 4);
   for (int y = 0; y < bmp.Height(); ++y)
     for (int x = 0; x < bmp.Width(); ++x) EXPECT_EQ(bmp.Pixel(x, y), 0u);
+}
+
+// Each of these takes librsvg gigabytes or minutes; they are refused from
+// their text, before librsvg parses them, with the limit named.
+TEST(SvgDocument, CostlyTextsAreRefusedBeforeParsing) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"entity_many_uses.svg", "entities add more to the text than the limit of 262144 bytes"},
+      {"entity_nested.svg", "expands beyond the limit of 262144 bytes"},
+      {"entity_parameter.svg", "parameter entities are not read"},
+      {"entity_self.svg", "refers to itself"},
+      {"text_long.svg", "characters of text are above the limit of 512"},
+      {"text_in_entity.svg", "2560 characters of text are above the limit of 512"},
+      {"turbulence_octaves.svg", "feTurbulence with 1000000 octaves is above the limit of 10"},
+      {"filter_chain.svg", "33 filter primitives are above the limit of 32"},
+      {"encoding_utf7.svg", "the encoding \"utf-7\" is not read"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Fixture(c.file);
+    ASSERT_FALSE(text.empty()) << c.file;
+    std::string error;
+    EXPECT_EQ(SvgDocument::Parse(text, &error), nullptr) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+  }
+  std::string error;
+  EXPECT_EQ(SvgDocument::Parse(std::string(kMaxSvgBytes + 1, ' '), &error), nullptr);
+  EXPECT_NE(error.find("above the limit of 4194304"), std::string::npos) << error;
+}
+
+// Entities as drawing programs write them still work, replaced where used.
+TEST(SvgDocument, SmallEntitiesAreReplaced) {
+  auto doc = SvgDocument::Parse(Fixture("entity_names.svg"));
+  ASSERT_NE(doc, nullptr);
+  TBitmap32 bmp;
+  ASSERT_TRUE(doc->Render(bmp, 8, 8));
+  EXPECT_EQ(bmp.Pixel(4, 4), 0xFFFF0000u);
+}
+
+TEST(SvgDocument, PicturesPastThePixelLimitsAreRefused) {
+  struct Case {
+    const char* file;
+    int width, height;
+    const char* reason;  // nullptr: drawn
+  } cases[] = {
+      {"circle.svg", 4097, 4096, "a picture of 4097 x 4096 is above the limit of 16777216 pixels"},
+      {"blur_canvas.svg", 8192, 8192, "a picture of 8192 x 8192 is above the limit of 16777216 pixels"},
+      {"blur_canvas.svg", 2048, 1025, "with filters is above the limit of 2097152 pixels"},
+      {"blur_canvas.svg", 64, 64, nullptr},
+      {"turbulence.svg", 1024, 1024, "with 8 turbulence octaves is above the limit of 4194304 pixel octaves"},
+      {"turbulence.svg", 64, 64, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto doc = SvgDocument::Parse(Fixture(c.file));
+    ASSERT_NE(doc, nullptr) << c.file;
+    TBitmap32 bmp(2, 2);
+    const bool drawn = doc->Render(bmp, c.width, c.height);
+    EXPECT_EQ(drawn, c.reason == nullptr) << c.file << " " << c.width;
+    if (c.reason) {
+      EXPECT_TRUE(bmp.Empty()) << c.file;
+      EXPECT_NE(doc->LastError().find(c.reason), std::string::npos) << c.file << ": " << doc->LastError();
+    } else {
+      EXPECT_EQ(bmp.Width(), c.width) << c.file;
+      EXPECT_TRUE(doc->LastError().empty()) << doc->LastError();
+    }
+  }
+}
+
+struct RenderTimeLimit {
+  explicit RenderTimeLimit(std::chrono::milliseconds limit) : old(SvgDocument::RenderTimeLimit()) {
+    SvgDocument::SetRenderTimeLimit(limit);
+  }
+  ~RenderTimeLimit() { SvgDocument::SetRenderTimeLimit(old); }
+  std::chrono::milliseconds old;
+};
+
+// A render that keeps its caller past the limit is given up: the caller gets
+// no picture at once, the document draws nothing from then on (its late
+// render may still be using it), and other documents still draw.
+TEST(SvgDocument, RenderPastTheTimeLimitIsGivenUp) {
+  // Within every limit but slow to draw (a folder of its own keeps it out of the fuzz seeds).
+  auto slow = SvgDocument::Parse(Fixture("slow/nested_groups.svg"));
+  ASSERT_NE(slow, nullptr);
+  TBitmap32 bmp;
+  {
+    // No render takes no time: this one is given up for sure.
+    RenderTimeLimit none(std::chrono::milliseconds(0));
+    EXPECT_FALSE(slow->Render(bmp, 64, 64));
+    EXPECT_TRUE(bmp.Empty());
+    EXPECT_NE(slow->LastError().find("ran past the limit of 0 ms"), std::string::npos) << slow->LastError();
+  }
+  EXPECT_FALSE(slow->Render(bmp, 64, 64));
+  EXPECT_NE(slow->LastError().find("an earlier render of this document ran past"), std::string::npos)
+      << slow->LastError();
+  auto other = SvgDocument::Parse(Fixture("circle.svg"));
+  ASSERT_TRUE(other->Render(bmp, 10, 10));
+  EXPECT_EQ(AlphaComponent(bmp.Pixel(5, 5)), 128);
 }
 
 TEST(SvgDocument, Md5OfTextIsUpperHex) {

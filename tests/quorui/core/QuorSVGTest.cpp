@@ -54,6 +54,55 @@ TEST(QuorSVG, BadTextRaisesNothingAndKeepsThePicture) {
   EXPECT_TRUE(svg.IsValid());
 }
 
+// Documents that take librsvg gigabytes or minutes, through the loading path
+// skins and image files take: each is refused with the limit named and draws
+// nothing into the picture it is drawn on.
+TEST(QuorSVG, CostlyDocumentsAreRefusedAndDrawNothing) {
+  struct Case {
+    const char* file;
+    int size;  // of the picture drawn after the load
+    const char* reason;
+  } cases[] = {
+      {"svg/entity_many_uses.svg", 64, "than the limit of 262144 bytes"},
+      {"svg/entity_nested.svg", 64, "beyond the limit of 262144 bytes"},
+      {"svg/text_long.svg", 64, "above the limit of 512"},
+      {"svg/turbulence_octaves.svg", 64, "above the limit of 10"},
+      // Loaded at its own size of 8192 x 8192; drawn small it would be fine.
+      {"svg/blur_canvas.svg", 8192, "8192 x 8192 is above the limit of 16777216 pixels"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = ReadSkinFixture(c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    TQuorSVG svg;
+    svg.LoadFromXml(std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(svg.IsValid()) << c.file;
+    EXPECT_NE(svg.LastError().find(c.reason), std::string::npos) << c.file << ": " << svg.LastError();
+    TBitmap32 target(64, 64);
+    target.Clear(0xFF102030);
+    svg.DrawTo(target, 0, 0, c.size, c.size);
+    EXPECT_EQ(target.Pixel(32, 32), 0xFF102030u) << c.file;
+  }
+  TQuorSVG svg;
+  svg.LoadFromXml(kTwoRects);
+  EXPECT_TRUE(svg.IsValid());
+  EXPECT_EQ(svg.LastError(), "");
+}
+
+// A skin item whose sizes make a strip past the pixel limit is refused
+// before the strip is made.
+TEST(QuorSVG, SkinItemStripPastThePixelLimitIsNotMade) {
+  TQuorSkinItem item;
+  item.SvgData.AddSvg(SvgDoc(4, 4, ""));
+  item.SvgData.AddSvg(SvgDoc(4, 4, ""));
+  item.DefWidth = 4000;  // a 4000 x 8000 strip: within the bitmap's limit, past the SVG one
+  item.DefHeight = 8000;
+  TQuorSVG svg;
+  svg.LoadFromSkinItem(item);
+  EXPECT_FALSE(svg.IsValid());
+  EXPECT_EQ(svg.RenderCount(), 0);
+  EXPECT_NE(svg.LastError().find("above the limit of 16777216 pixels"), std::string::npos) << svg.LastError();
+}
+
 TEST(QuorSVG, SettersReloadAndReportChanges) {
   TQuorSVG svg;
   int changes = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SkinTestUtil.h"
+#include "platform/gfx/Zlib.h"
 #include "quorui/core/QuorSkinItem.h"
 
 namespace {
@@ -105,6 +106,41 @@ TEST(SkinSvgData, ReadsByteOrderMarksAndRefusesCorruptData) {
   const uint8_t junk[] = {0x78, 0x9C, 1, 2, 3, 4, 5};
   EXPECT_THROW(data.LoadContent(junk, sizeof junk), EGraphicError);
   EXPECT_EQ(data.SvgCount(), 1);  // unchanged
+}
+
+// A few hundred stored bytes that expand to a great many lines or documents
+// are refused before the lines are made (each line costs far more to keep
+// than the one or two bytes it took in the text).
+TEST(SkinSvgData, TextsPastTheLineOrDocumentLimitAreRefused) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"skins/svg_empty_lines.svgcontent", "262145 lines are above the limit of 262144"},
+      {"skins/svg_many_documents.svgcontent", "1025 documents are above the limit of 1024"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> stored = ReadSkinFixture(c.file);
+    ASSERT_FALSE(stored.empty()) << c.file;
+    TSkinSvgData data;
+    data.AddSvg(SvgDoc(1, 1, ""));
+    try {
+      data.LoadContent(stored.data(), stored.size());
+      ADD_FAILURE() << c.file << " was read";
+    } catch (const EGraphicError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.file << ": " << e.what();
+    }
+    EXPECT_EQ(data.SvgCount(), 1) << c.file;  // unchanged
+  }
+  const std::vector<uint8_t> stored = ReadSkinFixture("skins/svg_empty_lines.svgcontent");
+  TStringLines lines{"kept"};
+  EXPECT_THROW(LoadStringsZip(stored.data(), stored.size(), lines), EGraphicError);
+  EXPECT_EQ(lines, TStringLines{"kept"});
+  // Right at the limit, CR LF ending each line once, the text is read.
+  const std::string text = JoinLines(TStringLines(kMaxSkinSvgLines, ""));
+  const std::vector<uint8_t> atLimit = ZCompress(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  LoadStringsZip(atLimit.data(), atLimit.size(), lines);
+  EXPECT_EQ(lines.size(), kMaxSkinSvgLines);
 }
 
 TEST(SkinSvgData, LinesSplitAtEveryLineEnd) {
