@@ -174,7 +174,9 @@ void X11Window::SetBounds(const TRect& b) {
   bounds_ = b;
   // The program may give the window a size the user may not (a show animation,
   // a maximise): the window manager must not hold it to the limits meanwhile.
-  if (HasSizeLimits() && (old.Width() != b.Width() || old.Height() != b.Height())) WriteSizeHints();
+  // Compared with what the hints say, not with the last size: a notice of an
+  // earlier size may have come in since the hints were written.
+  if (HasSizeLimits() && KeepsToLimits({b.Width(), b.Height()}) != limitsInHints_) WriteSizeHints();
   XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
                     unsigned(std::max(1, b.Height())));
   display_.Flush();
@@ -652,9 +654,8 @@ void X11Window::WriteSizeHints() {
   size->y = bounds_.Top;
   const TSize min = MinSize(), max = MaxSize();
   // Limits the window's own size breaks are left out until it keeps to them again.
-  const int w = bounds_.Width(), h = bounds_.Height();
-  const bool within = (min.cx <= 0 || w >= min.cx) && (min.cy <= 0 || h >= min.cy) &&
-                      (max.cx <= 0 || w <= max.cx) && (max.cy <= 0 || h <= max.cy);
+  const bool within = KeepsToLimits({bounds_.Width(), bounds_.Height()});
+  limitsInHints_ = within && HasSizeLimits();
   if (within && (min.cx > 0 || min.cy > 0)) {
     size->flags |= PMinSize;
     size->min_width = std::max(1, int(min.cx));
@@ -668,6 +669,12 @@ void X11Window::WriteSizeHints() {
   }
   XSetWMNormalHints(display_.display(), xid_, size);
   XFree(size);
+}
+
+bool X11Window::KeepsToLimits(TSize size) const {
+  const TSize min = MinSize(), max = MaxSize();
+  return (min.cx <= 0 || size.cx >= min.cx) && (min.cy <= 0 || size.cy >= min.cy) &&
+         (max.cx <= 0 || size.cx <= max.cx) && (max.cy <= 0 || size.cy <= max.cy);
 }
 
 bool X11Window::HasSizeLimits() const {

@@ -56,6 +56,7 @@ class X11Window : public ::Window {
  private:
   void WriteSizeHints();
   bool HasSizeLimits() const;
+  bool KeepsToLimits(TSize size) const;
   void SetNetState(Atom state, bool on);
   void Configured(TRect bounds);
   // Where the server has the window's top-left on the screen now (a round trip).
@@ -79,7 +80,8 @@ class X11Window : public ::Window {
   bool icSpot_ = false;
   X11Image image_;
   TRect bounds_;
-  XWindowId parent_ = 0;  // the root until a window manager reparents it
+  XWindowId parent_ = 0;        // the root until a window manager reparents it
+  bool limitsInHints_ = false;  // the size hints carry the limits
   bool visible_ = false;
   bool iconic_ = false;
   bool activateOnMap_ = false;
