@@ -1,6 +1,7 @@
 #include "platform/window/x11/X11DesktopSession.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 
@@ -91,9 +92,11 @@ int X11DesktopSession::AskWindowsToClose(const std::vector<pid_t>& pids) {
   Atom wmPid = XInternAtom(display, "_NET_WM_PID", XFalse);
   Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", XFalse);
   int asked = 0;
-  for (long window : CardinalProperty(display, root, clientList, XA_WINDOW)) {
-    std::vector<long> owner = CardinalProperty(display, XWindowId(window), wmPid, XA_CARDINAL);
-    if (owner.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(owner[0])) == pids.end())
+  for (uint32_t window : CardinalProperty(display, root, clientList, XA_WINDOW)) {
+    // Any client can claim any number: only a process id that can be one is compared.
+    std::vector<uint32_t> owner = CardinalProperty(display, XWindowId(window), wmPid, XA_CARDINAL);
+    if (owner.empty() || owner[0] == 0 || owner[0] > uint32_t(INT_MAX) ||
+        std::find(pids.begin(), pids.end(), pid_t(owner[0])) == pids.end())
       continue;
     // Source 2: a pager or tool acting for the user.
     SendToRoot(display, XWindowId(window), closeWindow, {long(XCurrentTime), 2, 0, 0, 0});

@@ -3,10 +3,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/window/XSettings.h"
@@ -16,6 +18,30 @@
 #include "platform/window/x11/X11Window.h"
 
 #include <X11/keysym.h>
+
+namespace {
+
+// The current desktop's work area from _NET_WORKAREA (x, y, width and height
+// for each desktop in turn) and _NET_CURRENT_DESKTOP. Any client can write
+// them: nothing when they name no desktop of the list or a rectangle outside
+// the X coordinate space.
+std::optional<TRect> CurrentWorkArea(const std::vector<uint32_t>& areas,
+                                     const std::vector<uint32_t>& current) {
+  const size_t desktop = current.empty() ? 0 : current[0];
+  if (desktop >= areas.size() / 4) return std::nullopt;
+  const uint32_t x = areas[desktop * 4], y = areas[desktop * 4 + 1], w = areas[desktop * 4 + 2],
+                 h = areas[desktop * 4 + 3];
+  constexpr uint32_t kMost = SHRT_MAX;  // coordinates and sizes on the wire are 16-bit
+  if (x > kMost || y > kMost || w == 0 || h == 0 || w > kMost || h > kMost) return std::nullopt;
+  return TRect{int(x), int(y), int(x + w), int(y + h)};
+}
+
+// A process id as a window states it in _NET_WM_PID; 0 for none or one no process can have.
+int ProcessIdOf(const std::vector<uint32_t>& items) {
+  return !items.empty() && items[0] > 0 && items[0] <= uint32_t(INT_MAX) ? int(items[0]) : 0;
+}
+
+}  // namespace
 
 void X11Atoms::Load(Display* d, int screen) {
   char cm[32], xsettings[32];
@@ -203,6 +229,7 @@ void X11Display::Register(X11Window* w) {
 }
 
 void X11Display::Unregister(X11Window* w) {
+  WatchFrames(*w, {});
   windows_.erase(w->xid());
   if (active_ != w) return;
   active_ = nullptr;
@@ -210,6 +237,30 @@ void X11Display::Unregister(X11Window* w) {
   for (auto& [xid, other] : windows_) ids.push_back(other->Id());
   for (uint32_t id : ids)
     if (X11Window* other = FindId(id)) other->EmitEvent(AppActivateEvent{false});
+}
+
+void X11Display::WatchFrames(const X11Window& w, const std::vector<XWindowId>& frames) {
+  const auto watching = [&](const auto& frame) {
+    return std::find(frame.second.begin(), frame.second.end(), w.Id()) != frame.second.end();
+  };
+  if (frames.empty() && std::none_of(frames_.begin(), frames_.end(), watching)) return;
+  X11ErrorTrap trap(display_);  // frames go when their window manager wants
+  for (auto it = frames_.begin(); it != frames_.end();) {
+    auto& ids = it->second;
+    if (std::find(frames.begin(), frames.end(), it->first) == frames.end())
+      ids.erase(std::remove(ids.begin(), ids.end(), w.Id()), ids.end());
+    if (!ids.empty()) {
+      ++it;
+      continue;
+    }
+    XSelectInput(display_, it->first, NoEventMask);
+    it = frames_.erase(it);
+  }
+  for (XWindowId frame : frames) {
+    auto& ids = frames_[frame];
+    if (ids.empty()) XSelectInput(display_, frame, StructureNotifyMask);
+    if (!watching(*frames_.find(frame))) ids.push_back(w.Id());
+  }
 }
 
 X11Window* X11Display::Find(XWindowId w) const {
@@ -296,6 +347,13 @@ void X11Display::Dispatch(XEvent& e) {
     if (e.type == PropertyNotify && e.xproperty.atom == atoms_.XSETTINGS_SETTINGS) DpiMaybeChanged();
     return;
   }
+  if (auto frame = frames_.find(e.xany.window); frame != frames_.end()) {
+    // Handlers may watch other frames or destroy windows: the ids are copied and looked up.
+    const std::vector<uint32_t> ids = frame->second;
+    for (uint32_t id : ids)
+      if (X11Window* inside = FindId(id)) inside->FrameChanged(e);
+    return;
+  }
   if (clipboard_->Handle(e)) return;
   X11Window* w = Find(e.xany.window);
   if (!w) return;
@@ -327,6 +385,7 @@ bool X11Display::ButtonsHeld() const {
   int rx, ry, wx, wy;
   unsigned mask = 0;
   XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  Flush();  // the round trip may have read events into Xlib's queue
   return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
@@ -368,7 +427,7 @@ void X11Display::UpdateWmSupport() {
   auto self = CardinalProperty(XWindowId(check[0]), atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
   if (trap.Failed() || self.empty() || self[0] != check[0]) return;
   wmCheck_ = XWindowId(check[0]);
-  for (long a : CardinalProperty(root_, atoms_.NET_SUPPORTED, XA_ATOM)) wmSupported_.push_back(Atom(a));
+  for (uint32_t a : CardinalProperty(root_, atoms_.NET_SUPPORTED, XA_ATOM)) wmSupported_.push_back(Atom(a));
 }
 
 bool X11Display::WmSupports(Atom a) const {
@@ -384,23 +443,13 @@ void X11Display::SendToRoot(XWindowId about, Atom type, long d0, long d1, long d
   Flush();
 }
 
-std::vector<long> X11Display::CardinalProperty(XWindowId w, Atom property, Atom type) const {
+std::vector<uint32_t> X11Display::CardinalProperty(XWindowId w, Atom property, Atom type) const {
   return ::CardinalProperty(display_, w, property, type);
 }
 
 std::string X11Display::TextProperty(XWindowId w) const {
-  Atom actual;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::string out;
-  if (XGetWindowProperty(display_, w, atoms_.NET_WM_NAME, 0, 1 << 14, XFalse, atoms_.UTF8_STRING, &actual,
-                         &format, &count, &after, &data) == Success &&
-      data) {
-    if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-    if (!out.empty()) return out;
-  }
+  std::string out = ByteProperty(display_, w, atoms_.NET_WM_NAME, atoms_.UTF8_STRING);
+  if (!out.empty()) return out;
   char* name = nullptr;
   if (XFetchName(display_, w, &name) && name) {
     out = name;
@@ -430,14 +479,10 @@ std::vector<MonitorInfo> X11Display::Monitors() const {
   std::stable_partition(out.begin(), out.end(), [](auto& m) { return m.primary; });
   // The window manager's work area (panels left out), cut to each monitor.
   if (wmCheck_) {
-    auto area = CardinalProperty(root_, atoms_.NET_WORKAREA, XA_CARDINAL);
-    auto desk = CardinalProperty(root_, atoms_.NET_CURRENT_DESKTOP, XA_CARDINAL);
-    size_t i = desk.empty() ? 0 : size_t(desk[0]) * 4;
-    if (area.size() >= i + 4) {
-      TRect work{int(area[i]), int(area[i + 1]), int(area[i] + area[i + 2]), int(area[i + 1] + area[i + 3])};
+    if (auto work = CurrentWorkArea(CardinalProperty(root_, atoms_.NET_WORKAREA, XA_CARDINAL),
+                                    CardinalProperty(root_, atoms_.NET_CURRENT_DESKTOP, XA_CARDINAL)))
       for (auto& m : out)
-        if (!IntersectRect(m.workArea, m.bounds, work)) m.workArea = m.bounds;
-    }
+        if (!IntersectRect(m.workArea, m.bounds, *work)) m.workArea = m.bounds;
   }
   Flush();
   return out;
@@ -614,7 +659,7 @@ TBitmap32 X11Display::CaptureScreen() {
 
 std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   std::vector<XWindowId> list;
-  for (long w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW))
+  for (uint32_t w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW))
     list.push_back(XWindowId(w));
   if (list.empty()) {
     XWindowId rootReturn, parent, *children = nullptr;
@@ -633,9 +678,10 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
     int x = 0, y = 0;
     XWindowId child;
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
-    auto pid = CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL);
-    out.push_back(
-        {uint64_t(w), {x, y, x + a.width, y + a.height}, pid.empty() ? 0 : int(pid[0]), TextProperty(w)});
+    out.push_back({uint64_t(w),
+                   {x, y, x + a.width, y + a.height},
+                   ProcessIdOf(CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL)),
+                   TextProperty(w)});
   }
   Flush();
   return out;

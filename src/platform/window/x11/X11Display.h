@@ -76,6 +76,9 @@ class X11Display : public WindowSystem {
   X11Window* ActiveWindow() const { return active_; }
   void Register(X11Window* w);
   void Unregister(X11Window* w);
+  // Routes the structure events of the windows around w (a window manager's
+  // frames, which belong to another client) to w; an empty list stops that.
+  void WatchFrames(const X11Window& w, const std::vector<XWindowId>& frames);
   // Sends what is buffered and makes sure queued events get handled soon
   // (a round trip may have read them into Xlib's queue, leaving the fd quiet).
   void Flush() const;
@@ -83,8 +86,8 @@ class X11Display : public WindowSystem {
   // the rest); notices a lost connection.
   void Pump();
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
-  // Reads a property of 32-bit items (as longs, the way Xlib hands them over).
-  std::vector<long> CardinalProperty(XWindowId w, Atom property, Atom type) const;
+  // Reads a property of 32-bit items of exactly this type (untrusted numbers).
+  std::vector<uint32_t> CardinalProperty(XWindowId w, Atom property, Atom type) const;
   std::string TextProperty(XWindowId w) const;
 
  private:
@@ -128,6 +131,7 @@ class X11Display : public WindowSystem {
   bool lost_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::map<XWindowId, X11Window*> windows_;
+  std::map<XWindowId, std::vector<uint32_t>> frames_;  // a watched frame: the ids of our windows inside
   std::map<CursorShape, ::Cursor> cursors_;
   X11Window* active_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;

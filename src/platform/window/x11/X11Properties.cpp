@@ -1,17 +1,38 @@
 #include "platform/window/x11/X11Properties.h"
 
-std::vector<long> CardinalProperty(Display* display, XWindowId window, Atom property, Atom type) {
-  Atom actual;
-  int format;
-  unsigned long count, after;
+namespace {
+
+// The raw items of a property of exactly this type and format, released with XFree.
+struct RawProperty {
   unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, XFalse, type, &actual, &format, &count,
-                         &after, &data) == Success &&
-      data) {
-    if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    XFree(data);
+  unsigned long count = 0;
+  RawProperty(Display* display, XWindowId window, Atom property, Atom type, int format) {
+    Atom actualType = XNone;
+    int actualFormat = 0;
+    unsigned long after = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, XFalse, type, &actualType, &actualFormat,
+                           &count, &after, &data) != Success) {
+      data = nullptr;
+      count = 0;
+    }
+    if (actualType != type || actualFormat != format) count = 0;
   }
+  ~RawProperty() {
+    if (data) XFree(data);
+  }
+  RawProperty(const RawProperty&) = delete;
+  RawProperty& operator=(const RawProperty&) = delete;
+};
+
+}  // namespace
+
+std::vector<uint32_t> CardinalProperty(Display* display, XWindowId window, Atom property, Atom type) {
+  RawProperty raw(display, window, property, type, 32);
+  std::vector<uint32_t> out;
+  if (!raw.data) return out;
+  const long* items = reinterpret_cast<const long*>(raw.data);
+  out.reserve(raw.count);
+  for (unsigned long i = 0; i < raw.count; ++i) out.push_back(uint32_t(items[i]));
   return out;
 }
 
@@ -29,18 +50,8 @@ void SetByteProperty(Display* display, XWindowId window, Atom property, Atom typ
 }
 
 std::string ByteProperty(Display* display, XWindowId window, Atom property, Atom type) {
-  Atom actual;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::string out;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, XFalse, type, &actual, &format, &count,
-                         &after, &data) == Success &&
-      data) {
-    if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return out;
+  RawProperty raw(display, window, property, type, 8);
+  return raw.data ? std::string(reinterpret_cast<const char*>(raw.data), raw.count) : std::string();
 }
 
 void SendToRoot(Display* display, XWindowId about, Atom type, const long (&data)[5]) {

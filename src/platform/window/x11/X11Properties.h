@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/window/x11/X11Headers.h"
 
-// The 32-bit items of a window property of the given type (AnyPropertyType
-// for any); empty when the property is missing or of another format. Xlib
-// hands the items over as longs.
-std::vector<long> CardinalProperty(Display* display, XWindowId window, Atom property, Atom type);
+// The 32-bit items of a window property of exactly the given type, as the
+// unsigned numbers the server holds (Xlib hands them over as sign-extended
+// longs); empty when the property is missing or of another type or format.
+// Any client may have written it: callers check the count and range of what
+// they use.
+std::vector<uint32_t> CardinalProperty(Display* display, XWindowId window, Atom property, Atom type);
 
 enum class PropertyWrite { Replace, Append };
 // Writes 32-bit items (atoms, windows, cardinals) of the given type into a
@@ -20,8 +23,8 @@ void SetCardinalProperty(Display* display, XWindowId window, Atom property, Atom
 // Replaces a window property with 8-bit data (text in the type's encoding).
 void SetByteProperty(Display* display, XWindowId window, Atom property, Atom type, std::string_view bytes);
 
-// The bytes of an 8-bit window property of the given type; empty when it is
-// missing or of another format.
+// The bytes of an 8-bit window property of exactly the given type; empty when
+// it is missing or of another type or format.
 std::string ByteProperty(Display* display, XWindowId window, Atom property, Atom type);
 
 // A client message about `about` sent to the root window, as window managers

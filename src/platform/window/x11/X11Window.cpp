@@ -9,6 +9,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
+#include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Properties.h"
 
 #include <X11/keysym.h>
@@ -70,7 +71,8 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
       display_(display),
       params_(params),
       image_(display.display(), display.visual(), display.depth(), display.useShm()),
-      bounds_(params.bounds) {
+      bounds_(params.bounds),
+      parent_(display.root()) {
   Display* d = display.display();
   const X11Atoms& a = display.atoms();
   XSetWindowAttributes attrs{};
@@ -146,6 +148,9 @@ X11Window::~X11Window() {
   if (ic_) XDestroyIC(ic_);
   XFreeGC(d, gc_);
   XDestroyWindow(d, xid_);
+  // Freeing the image waits on the server, which may read other windows'
+  // events into Xlib's queue: the flush below sees that they get handled.
+  image_.Resize(0, 0);
   display_.Flush();
 }
 
@@ -169,7 +174,9 @@ void X11Window::SetBounds(const TRect& b) {
   bounds_ = b;
   // The program may give the window a size the user may not (a show animation,
   // a maximise): the window manager must not hold it to the limits meanwhile.
-  if (HasSizeLimits() && (old.Width() != b.Width() || old.Height() != b.Height())) WriteSizeHints();
+  // Compared with what the hints say, not with the last size: a notice of an
+  // earlier size may have come in since the hints were written.
+  if (HasSizeLimits() && KeepsToLimits({b.Width(), b.Height()}) != limitsInHints_) WriteSizeHints();
   XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
                     unsigned(std::max(1, b.Height())));
   display_.Flush();
@@ -184,6 +191,37 @@ void X11Window::Configured(TRect b) {
   if (old.Left != b.Left || old.Top != b.Top) Emit(MoveEvent{{b.Left, b.Top}});
   if (old.Width() != b.Width() || old.Height() != b.Height())
     Emit(SizeEvent{{b.Width(), b.Height()}, iconic_ ? SizeState::Iconified : SizeState::Restored});
+}
+
+bool X11Window::RootPosition(TPoint& at) const {
+  XWindowId child;
+  return XTranslateCoordinates(display_.display(), xid_, display_.root(), 0, 0, &at.X, &at.Y, &child);
+}
+
+void X11Window::FollowPosition() {
+  TPoint at;
+  if (RootPosition(at)) Configured({at.X, at.Y, at.X + bounds_.Width(), at.Y + bounds_.Height()});
+}
+
+void X11Window::WatchFrames() {
+  std::vector<XWindowId> frames;
+  Display* d = display_.display();
+  X11ErrorTrap trap(d);  // the window manager may drop a frame meanwhile
+  for (XWindowId w = parent_; w != display_.root() && w != XNone && frames.size() < 16;) {
+    frames.push_back(w);
+    XWindowId root = XNone, parent = XNone, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    w = parent;
+  }
+  display_.WatchFrames(*this, frames);
+}
+
+void X11Window::FrameChanged(const XEvent& e) {
+  // A frame that went elsewhere or away changes the windows to watch.
+  if (e.type == ReparentNotify || e.type == DestroyNotify) WatchFrames();
+  if (e.type == ConfigureNotify || e.type == ReparentNotify) FollowPosition();
 }
 
 void X11Window::Show(bool activate) {
@@ -457,15 +495,25 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
     case ConfigureNotify: {
-      int x = e.xconfigure.x, y = e.xconfigure.y;
-      if (!e.xconfigure.send_event) {
-        // A real event's position is relative to the window manager's frame.
-        XWindowId child;
-        XTranslateCoordinates(d, xid_, display_.root(), 0, 0, &x, &y, &child);
+      if (e.xconfigure.send_event) {
+        // Sent by a client: the window manager's notice that it moved the
+        // frame (its size says nothing), or anyone's. The server says where.
+        FollowPosition();
+        break;
       }
-      Configured({x, y, x + e.xconfigure.width, y + e.xconfigure.height});
+      // The server's own: the size, and the place in the parent, which is
+      // the window manager's frame once it has taken the window.
+      TPoint at{e.xconfigure.x, e.xconfigure.y};
+      if (parent_ != display_.root() && !RootPosition(at)) at = {bounds_.Left, bounds_.Top};
+      Configured({at.X, at.Y, at.X + e.xconfigure.width, at.Y + e.xconfigure.height});
       break;
     }
+    case ReparentNotify:
+      if (e.xreparent.window != xid_) break;
+      parent_ = e.xreparent.parent;
+      WatchFrames();
+      FollowPosition();
+      break;
     case MapNotify:
       TakePopupGrab();  // not viewable until now
       if (activateOnMap_) {
@@ -480,8 +528,8 @@ void X11Window::Handle(XEvent& e) {
       } else if (e.xproperty.atom == display_.atoms().NET_WM_STATE && display_.HasWindowManager()) {
         // Window managers that keep iconified windows mapped say so here only.
         auto states = display_.CardinalProperty(xid_, display_.atoms().NET_WM_STATE, XA_ATOM);
-        bool hidden = std::find(states.begin(), states.end(), long(display_.atoms().NET_WM_STATE_HIDDEN)) !=
-                      states.end();
+        bool hidden = std::find(states.begin(), states.end(),
+                                uint32_t(display_.atoms().NET_WM_STATE_HIDDEN)) != states.end();
         if (hidden) SetIconic(true);
       }
       break;
@@ -606,9 +654,8 @@ void X11Window::WriteSizeHints() {
   size->y = bounds_.Top;
   const TSize min = MinSize(), max = MaxSize();
   // Limits the window's own size breaks are left out until it keeps to them again.
-  const int w = bounds_.Width(), h = bounds_.Height();
-  const bool within = (min.cx <= 0 || w >= min.cx) && (min.cy <= 0 || h >= min.cy) &&
-                      (max.cx <= 0 || w <= max.cx) && (max.cy <= 0 || h <= max.cy);
+  const bool within = KeepsToLimits({bounds_.Width(), bounds_.Height()});
+  limitsInHints_ = within && HasSizeLimits();
   if (within && (min.cx > 0 || min.cy > 0)) {
     size->flags |= PMinSize;
     size->min_width = std::max(1, int(min.cx));
@@ -622,6 +669,12 @@ void X11Window::WriteSizeHints() {
   }
   XSetWMNormalHints(display_.display(), xid_, size);
   XFree(size);
+}
+
+bool X11Window::KeepsToLimits(TSize size) const {
+  const TSize min = MinSize(), max = MaxSize();
+  return (min.cx <= 0 || size.cx >= min.cx) && (min.cy <= 0 || size.cy >= min.cy) &&
+         (max.cx <= 0 || size.cx <= max.cx) && (max.cy <= 0 || size.cy <= max.cy);
 }
 
 bool X11Window::HasSizeLimits() const {

@@ -50,12 +50,22 @@ class X11Window : public ::Window {
   void ShmCompleted() { image_.Completed(); }
   // Takes the pop-up grab when it is wanted, not held, and can be had.
   void TakePopupGrab();
+  // A window manager's window around this one moved, was reparented or went.
+  void FrameChanged(const XEvent& e);
 
  private:
   void WriteSizeHints();
   bool HasSizeLimits() const;
+  bool KeepsToLimits(TSize size) const;
   void SetNetState(Atom state, bool on);
   void Configured(TRect bounds);
+  // Where the server has the window's top-left on the screen now (a round trip).
+  bool RootPosition(TPoint& at) const;
+  // Takes that place, with the size as last configured.
+  void FollowPosition();
+  // Watches the windows between this one and the root (a window manager's
+  // frames): they move it without telling it otherwise.
+  void WatchFrames();
   void SetIconic(bool iconic);
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
@@ -70,6 +80,8 @@ class X11Window : public ::Window {
   bool icSpot_ = false;
   X11Image image_;
   TRect bounds_;
+  XWindowId parent_ = 0;        // the root until a window manager reparents it
+  bool limitsInHints_ = false;  // the size hints carry the limits
   bool visible_ = false;
   bool iconic_ = false;
   bool activateOnMap_ = false;

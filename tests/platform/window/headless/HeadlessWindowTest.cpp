@@ -327,6 +327,17 @@ TEST(WindowSystemTest, XSettingsIntegers) {
       EXPECT_EQ(XSettingsInt(block.substr(0, n), "Net/DoubleClickTime"), std::nullopt);
   }
   EXPECT_EQ(XSettingsInt("\x05", "Net/DoubleClickTime"), std::nullopt);  // an unknown byte order
+  // Any client can publish a block: lengths and counts that claim more than it
+  // holds end the reading, whatever follows.
+  std::string block = SettingsBlock(false);
+  std::string longString = block, manySettings = block;
+  // The theme name's length: after the header (12), the type and name length (4),
+  // "Net/ThemeName" padded (16) and its serial (4).
+  longString.replace(36, 4, std::string("\xF0\xFF\xFF\xFF", 4));
+  manySettings.replace(8, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+  EXPECT_EQ(XSettingsInt(longString, "Net/DoubleClickTime"), std::nullopt);
+  EXPECT_EQ(XSettingsInt(manySettings, "Net/DoubleClickTime"), 400);  // found before the end
+  EXPECT_EQ(XSettingsInt(manySettings, "Xft/DPI"), std::nullopt);
 }
 
 // The window_input fuzz target's seeds hold what a desktop publishes.

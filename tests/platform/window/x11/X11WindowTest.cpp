@@ -833,6 +833,103 @@ TEST_F(X11Managed, AReleaseBeforeTheWindowManagerTakesOverCallsTheDragOff) {
   server->Sync();
 }
 
+std::string Text(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+         std::to_string(r.Height());
+}
+
+// Asks the window to close, as the window manager's close button does.
+void SendClose(XServer& server, XWindowId w) {
+  Display* d = server.display();
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = w;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", XFalse);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", XFalse));
+  XSendEvent(d, w, XFalse, 0, &close);
+  server.Sync();
+}
+
+// Where the server has a window: its top-left on the screen and its size.
+TRect ServerBounds(Display* d, XWindowId w) {
+  XWindowId root, child;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border, depth;
+  XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
+  XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child);
+  return {x, y, x + int(width), y + int(height)};
+}
+
+// Any client can send a window a ConfigureNotify of its own making. The
+// window manager's says where it moved the frame to, never a size; the
+// window takes neither from it, the server says where it is.
+void ForeignConfigureNoticesChangeNothing(XServer& server, std::unique_ptr<WindowSystem> system) {
+  Scene scene;
+  ASSERT_TRUE(scene.ShowActive(std::move(system), {100, 100, 500, 400}, server));
+  auto& w = scene.w;
+  auto& log = scene.log;
+  Display* d = server.display();
+  const XWindowId xid = XWindowId(X11WindowHandle(*w));
+  ASSERT_TRUE(WaitUntil([&] { return w->Bounds() == ServerBounds(d, xid); }))
+      << Text(w->Bounds()) << " against the server's " << Text(ServerBounds(d, xid));
+  const int moves = log.Count(WM_MOVE), sizes = log.Count(WM_SIZE);
+  struct Notice {
+    int x, y, width, height;
+  } notices[] = {{-32768, -32768, 65535, 65535}, {0, 0, 1, 1}, {100, 100, 401, 300}};
+  for (const Notice& n : notices) {
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = e.xconfigure.window = xid;
+    e.xconfigure.x = n.x;
+    e.xconfigure.y = n.y;
+    e.xconfigure.width = n.width;
+    e.xconfigure.height = n.height;
+    XSendEvent(d, xid, XFalse, StructureNotifyMask, &e);
+  }
+  SendClose(server, xid);  // once it is in, so are they
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CLOSE) == 1; }));
+  EXPECT_EQ(w->Bounds(), Rect(100, 100, 500, 400));
+  EXPECT_EQ(w->Bounds(), ServerBounds(d, xid));
+  EXPECT_EQ(log.Count(WM_SIZE), sizes);
+  EXPECT_EQ(log.Count(WM_MOVE), moves);
+}
+
+TEST_F(X11Bare, ForeignConfigureNoticesChangeNothing) {
+  ForeignConfigureNoticesChangeNothing(*server, Open());
+}
+
+TEST_F(X11Managed, ForeignConfigureNoticesChangeNothing) {
+  ForeignConfigureNoticesChangeNothing(*server, Open());
+}
+
+// The window manager puts the window in a frame of its own, which it places
+// before or after it puts the window in (as it gets to it): the window's
+// place on the screen follows the frame. A fresh window each time, as the
+// order differs from run to run.
+TEST_F(X11Managed, TheWindowsPlaceFollowsTheWindowManagersFrame) {
+  auto sys = Open();
+  Display* d = server->display();
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    const TRect asked = Rect(60 + run, 40, 460 + run, 340);
+    auto w = MakeWindow(*sys, asked);
+    w->Present(Gradient(400, 300), {asked.Left, asked.Top}, nullptr, 255);
+    w->Show(run % 2 == 0);
+    const XWindowId xid = XWindowId(X11WindowHandle(*w));
+    // Framed: the window's parent is no longer the root.
+    auto framed = [&] {
+      XWindowId root, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (XQueryTree(d, xid, &root, &parent, &children, &n) && children) XFree(children);
+      return parent != 0 && parent != root;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return framed() && ServerBounds(d, xid) == asked; }))
+        << Text(ServerBounds(d, xid));
+    EXPECT_TRUE(WaitUntil([&] { return w->Bounds() == asked; })) << Text(w->Bounds());
+  }
+}
+
 TEST_F(X11Managed, StatesThroughTheWindowManager) {
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}, *server));
@@ -870,14 +967,7 @@ TEST_F(X11Managed, StatesThroughTheWindowManager) {
   ASSERT_TRUE(WaitUntil(above));
   w->SetStayOnTop(false);
   ASSERT_TRUE(WaitUntil([&] { return !above(); }));
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = xid;
-  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", XFalse);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", XFalse));
-  XSendEvent(d, xid, XFalse, 0, &close);
-  server->Sync();
+  SendClose(*server, xid);
   ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CLOSE) == 1; }));
 
   auto monitors = sys->Monitors();

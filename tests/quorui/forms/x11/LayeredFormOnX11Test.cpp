@@ -66,6 +66,9 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
       settled = now == at ? settled + 1 : 0;
       at = now;
     }
+    // The form knows where it is: pop-ups and the menu are placed from it.
+    EXPECT_TRUE(LoopUntil([&] { return form->Left() == at.X && form->Top() == at.Y; }))
+        << "window at " << at.X << "," << at.Y << ", the form says " << form->Left() << "," << form->Top();
     TBitmap32 shot;
     ASSERT_TRUE(LoopUntil([&] {
       shot = x.ReadWindow(xid, 400, 300);
