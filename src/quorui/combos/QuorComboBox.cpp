@@ -143,15 +143,12 @@ TQuorCboxItem* TQuorComboBox::FindItemContaining(const std::string& Text) const 
 std::string TQuorComboBox::CompletionTail(const std::string& Text) const {
   if (Text.empty()) return {};
   const std::string want = UpperCase(Text);
-  // The first item that continues the text; one that only contains it
-  // somewhere else proposes nothing (its rest would not follow what was typed).
+  // Only a caption that begins with the text continues it; one that holds it
+  // further in would propose letters that do not follow what was typed.
   for (int i = 0; i < FItems->Count(); ++i) {
     TQuorCboxItem* item = FItems->Items(i);
-    if (!item->Visible) continue;
-    const std::string cap = UpperCase(item->Caption());
-    if (cap.find(want) == std::string::npos) continue;
-    if (cap.compare(0, want.size(), want) != 0) return {};
-    return item->Caption().substr(Text.size());
+    if (item->Visible && UpperCase(item->Caption()).compare(0, want.size(), want) == 0)
+      return item->Caption().substr(Text.size());
   }
   return {};
 }

@@ -150,8 +150,8 @@ class TQuorComboBox : public TQuorUIParentControl {
   void ScrollToItem(TQuorCboxItem* Item);
   // The first visible item whose caption contains Text, ignoring case.
   TQuorCboxItem* FindItemContaining(const std::string& Text) const;
-  // What auto-complete proposes after Text: the rest of the first matching
-  // caption when it begins with Text, else nothing.
+  // What auto-complete proposes after Text: the rest of the first visible
+  // caption that begins with Text (ignoring case), else nothing.
   std::string CompletionTail(const std::string& Text) const;
 
   // --- Called by the items and the list window -----------------------------
