@@ -17,6 +17,7 @@
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/draw/QuorUIText.h"
+#include "quorui/motion/QuorAnimate.h"
 #include "quorui/scroll/QuorScrollBar.h"
 
 TQuorComboBox::TQuorComboBox(TComponent* AOwner)
@@ -29,6 +30,7 @@ TQuorComboBox::TQuorComboBox(TComponent* AOwner)
 
 TQuorComboBox::~TQuorComboBox() {
   FDestroying = true;
+  if (FSlide) FSlide->Stop(false);
   // The items go first, while the events that tell about their data still work.
   FItems->Clear();
   if (FListForm) {
@@ -52,6 +54,7 @@ int TQuorComboBox::ItemIndex() const {
 
 void TQuorComboBox::SetText(const std::string& Value) {
   if (Value == Caption()) return;
+  FTail.clear();
   SetCaption(Value);
   if (OnChange) OnChange(this);
   UpdateControlCanvas();
@@ -151,6 +154,29 @@ std::string TQuorComboBox::CompletionTail(const std::string& Text) const {
       return item->Caption().substr(Text.size());
   }
   return {};
+}
+
+void TQuorComboBox::AfterTyping() {
+  if (!HaveLoaded() || Count() == 0) return;
+  const std::string text = Text();
+  TQuorCboxItem* found = FindItemContaining(text);
+  if (AutoDropDown) {
+    if (!FormShowing()) DropDown();
+    const bool changed = found != FSelItem;
+    FSelItem = found;
+    if (FormShowing()) {
+      ScrollToItem(found);
+      if (changed) RefreshListForm();
+    }
+  }
+  if (!AutoComplete) return;
+  FTail = CompletionTail(text);
+  UpdateControlCanvas();
+  if (FormShowing() && !AutoDropDown && found && found != FSelItem) {
+    FSelItem = found;
+    ScrollToItem(found);
+    RefreshListForm();
+  }
 }
 
 // --- Box settings -------------------------------------------------------------------

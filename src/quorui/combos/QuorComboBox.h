@@ -14,6 +14,7 @@
 #include "quorui/draw/QuorUITypes.h"
 
 class TQuorComboListForm;
+class TQuorUIIntegerAnimation;
 class TQuorScrollBar;
 class TQuorSkinItem;
 
@@ -129,6 +130,11 @@ class TQuorComboBox : public TQuorUIParentControl {
   bool FormShowing() const;
   // Paints the list and pushes the picture to its window.
   void RefreshListForm();
+  // Gives the list window its picture as it stands (while the list slides
+  // open, the part that has come in so far).
+  void PresentList();
+  // The list slides open (DropAnimate), 0..the list's height.
+  bool Sliding() const;
   TQuorComboListForm* ListForm() const { return FListForm; }
   TQuorScrollBar* ListScroll() const { return FVerDirectScroll; }
   TBitmap32& ListBuffer() { return FListBuffer; }
@@ -148,6 +154,12 @@ class TQuorComboBox : public TQuorUIParentControl {
   int FirstRow() const;
   // Scrolls the list so that Item is in view (the last row when it was below).
   void ScrollToItem(TQuorCboxItem* Item);
+  // After typing changed the text: with AutoDropDown the list opens and the
+  // first item holding the text becomes the selected row; with AutoComplete
+  // the rest of a caption that begins with the text is proposed after it.
+  void AfterTyping();
+  // The proposed rest of the text (drawn after it, accepted by no key).
+  const std::string& Tail() const { return FTail; }
   // The first visible item whose caption contains Text, ignoring case.
   TQuorCboxItem* FindItemContaining(const std::string& Text) const;
   // What auto-complete proposes after Text: the rest of the first visible
@@ -279,4 +291,6 @@ class TQuorComboBox : public TQuorUIParentControl {
   TQuorCboxItem* FMouseCheckItemOver = nullptr;
   TQuorCboxItem* FMouseCheckItemDown = nullptr;
   bool FDestroying = false;
+  std::string FTail;
+  std::unique_ptr<TQuorUIIntegerAnimation> FSlide;
 };

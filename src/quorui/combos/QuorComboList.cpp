@@ -21,6 +21,7 @@
 #include "quorui/draw/QuorUIBlitPixels.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/draw/QuorUIText.h"
+#include "quorui/motion/QuorAnimate.h"
 #include "quorui/scroll/QuorScrollBar.h"
 
 // --- The list window ----------------------------------------------------------------
@@ -75,7 +76,7 @@ void TQuorComboListForm::WndProc(TMessage& m) {
     case WM_PAINT:
       // The combo paints the list; the window shows its picture.
       TakeDirtyRect();
-      if (FCombo) Present(FCombo->ListBuffer());
+      if (FCombo) FCombo->PresentList();
       return;
     case WM_MOUSEWHEEL:
       if (FCombo && FCombo->ListWheel(GetWheelDelta(m.WParam))) m.Result = 1;
@@ -300,6 +301,19 @@ void TQuorComboBox::OpenList() {
   else if (OnPopupShow)
     OnPopupShow(this, FListForm->Handle());
   if (!FListForm) return;
+  if (FSetting.DropAnimate) {
+    // Slides in over 100 ms: downward below the box, upward above it.
+    if (!FSlide) {
+      FSlide = std::make_unique<TQuorUIIntegerAnimation>();
+      FSlide->SetDuration(0.1f);
+      FSlide->OnTick = [this](TQuorUIAnimation*) { PresentList(); };
+      FSlide->OnEnd = [this](TQuorUIAnimation*) { PresentList(); };
+    }
+    FSlide->Stop(false);
+    FSlide->SetStartValue(0);
+    FSlide->SetStopValue(size.cy);
+    FSlide->Start();
+  }
   FListForm->ShowNoActivate();
   UpdateControlCanvas();
 }
@@ -321,6 +335,7 @@ bool TQuorComboBox::FormShowing() const {
 
 void TQuorComboBox::ListClosed() {
   HideItemHint();
+  if (FSlide) FSlide->Stop(false);
   FMouseItemOver = FMouseItemDown = FMouseCheckItemOver = FMouseCheckItemDown = nullptr;
   if (DDForm()) DDForm()->MenuClose(FListForm->Handle());
   PostMessage(Handle(), WM_COMBO_LIST_CLOSED, 0, 0);
@@ -336,7 +351,30 @@ void TQuorComboBox::RefreshListForm() {
   if (!FListForm || FDestroying) return;
   PaintList();
   if (FVerDirectScroll && FVerDirectScroll->Visible()) FVerDirectScroll->DirectDrawCanvas(FListBuffer);
-  FListForm->Present(FListBuffer);
+  PresentList();
+}
+
+bool TQuorComboBox::Sliding() const {
+  return FSlide && FSlide->Running();
+}
+
+void TQuorComboBox::PresentList() {
+  if (!FListForm || FListBuffer.Empty()) return;
+  if (!Sliding()) {
+    FListForm->Present(FListBuffer);
+    return;
+  }
+  // The part of the list that has come in: its bottom at the window's top
+  // below the box, its top at the window's bottom above it.
+  const int w = FListBuffer.Width(), h = FListBuffer.Height();
+  const int shown = std::clamp(FSlide->Value(), 0, h);
+  TBitmap32 frame(w, h);
+  frame.Clear(0);
+  if (FAbove)
+    CopyClipped(frame, 0, h - shown, FListBuffer, {0, 0, w, shown});
+  else
+    CopyClipped(frame, 0, 0, FListBuffer, {0, h - shown, w, h});
+  FListForm->Present(frame);
 }
 
 void TQuorComboBox::PaintListBack(const TRect& S, int& Inset, TRect& Content) {

@@ -203,3 +203,102 @@ TEST_F(ComboTest, ItemDataIsReportedOnceWhenTheLastItemHoldingItGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboTest, TypingOpensTheListOnTheFirstMatchAndProposesTheRest) {
+  for (const char* c : {"Notepad", "Paint", "Pastel", "Player"}) combo->Items().Add(c);
+  combo->SetStyle(CbsDropDown);
+  ShowForm();
+  struct Case {
+    bool dropDown, complete;
+    const char* text;
+    const char* selected;  // "" for none
+    const char* tail;
+  } cases[] = {
+      {true, false, "pa", "Notepad", ""},  // the first item holding the text anywhere
+      {true, false, "ai", "Paint", ""},     {true, false, "xyz", "", ""},  // none: no selection
+      {false, true, "pas", "", "tel"},                                     // completion without the list
+      {false, true, "ad", "", ""},                                         // "Notepad" only holds it: no tail
+      {true, true, "pl", "Player", "ayer"},                                // both
+  };
+  for (const Case& c : cases) {
+    combo->CloseUp();
+    Pump();
+    combo->AutoDropDown = c.dropDown;
+    combo->AutoComplete = c.complete;
+    combo->SetText(c.text);
+    combo->AfterTyping();
+    EXPECT_EQ(combo->FormShowing(), c.dropDown) << c.text;
+    EXPECT_EQ(combo->SelItem() ? combo->SelItem()->Caption() : "", c.selected) << c.text;
+    EXPECT_EQ(combo->Tail(), c.tail) << c.text;
+  }
+  // A new text from outside drops the proposal.
+  combo->SetText("P");
+  EXPECT_EQ(combo->Tail(), "");
+}
+
+TEST_F(ComboTest, AUserButtonsHintShowsOnlyWhileHovered) {
+  AddItems(2);
+  TBitmap32 strip(2 * 2 * 12, 12);  // two buttons of two states
+  strip.Clear(0xFF808080);
+  combo->OnInitUserBtn = [&](TObject*, int& count, TBitmap32*& bmp, int& states) {
+    count = 2;
+    bmp = &strip;
+    states = 2;
+  };
+  combo->OnUserBtnHint = [](TObject*, int i, std::string& hint) { hint = "Button " + std::to_string(i); };
+  std::vector<int> clicks;
+  combo->OnUserBtnClick = [&](TObject*, int i) { clicks.push_back(i); };
+  combo->SetHint("Days");
+  combo->SetShowHint(false);
+  ShowForm();
+  ASSERT_EQ(combo->UserBtnCount(), 2);
+  const TRect b0 = combo->UserBtnRects()[0], b1 = combo->UserBtnRects()[1];
+  EXPECT_LT(b1.Right, b0.Left);  // right to left, the first one nearest the drop button
+  EXPECT_LT(b0.Right, combo->BtnRect().Left);
+  auto centre = [&](const TRect& r) { return OnCombo((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+  ws.MoveMouse(centre(b0));
+  Pump();
+  EXPECT_EQ(combo->Hint(), "Button 0");
+  EXPECT_TRUE(combo->ShowHint());
+  ws.MoveMouse(centre(b1));  // straight onto the other one
+  Pump();
+  EXPECT_EQ(combo->Hint(), "Button 1");
+  Click(centre(b1));
+  EXPECT_EQ(clicks, std::vector<int>{1});
+  EXPECT_FALSE(combo->FormShowing());  // a user button does not open the list
+  ws.MoveMouse(OnCombo(10, 12));
+  Pump();
+  EXPECT_EQ(combo->Hint(), "Days");
+  EXPECT_FALSE(combo->ShowHint());
+  ws.MoveMouse(centre(b0));
+  Pump();
+  ws.MoveMouse({5, 5});  // off the combo and the form
+  Pump();
+  EXPECT_EQ(combo->Hint(), "Days");
+}
+
+TEST_F(ComboTest, TheBoxsOwnCheckBoxTogglesOnAReleaseOverIt) {
+  AddItems(2);
+  combo->SetShowCheckBox(true);
+  int changes = 0;
+  combo->OnCheckChange = [&](TObject*) { ++changes; };
+  ShowForm();
+  const TRect c = combo->CheckRect();
+  const TPoint on = OnCombo((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
+  Click(on);
+  EXPECT_TRUE(combo->Checked());
+  EXPECT_FALSE(combo->FormShowing());
+  // Pressed on it, released elsewhere: nothing.
+  ws.MoveMouse(on);
+  ws.PressButton(MouseButton::Left);
+  ws.MoveMouse(OnCombo(100, 12));
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_TRUE(combo->Checked());
+  EXPECT_EQ(changes, 1);
+  EXPECT_GT(combo->EditLeft(), c.Right);  // the text starts after the box
+}
+
+}  // namespace

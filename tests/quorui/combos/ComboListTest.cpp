@@ -246,3 +246,36 @@ TEST_F(ComboTest, ACutCaptionIsDrawnWithAnEllipsisAndKeptAsTheHint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboTest, DropAnimateSlidesTheListInFromTheBox) {
+  AddItems(3);
+  combo->Setting().DropAnimate = true;
+  ShowForm();
+  Click(OnCombo(40, 12));
+  ASSERT_TRUE(combo->FormShowing());
+  auto* w = static_cast<HeadlessWindow*>(combo->ListForm()->PlatformWindow());
+  const TBitmap32& full = combo->ListBuffer();
+  const int h = full.Height(), x = full.Width() / 2;
+  EXPECT_TRUE(combo->Sliding());
+  EXPECT_EQ(AlphaComponent(w->Pixels().Pixel(x, h / 2)), 0);  // nothing has come in yet
+  clock.Advance(50);
+  // Half way: the list's lower part has come in at the window's top, the rest is empty.
+  ASSERT_TRUE(combo->Sliding());
+  EXPECT_GT(AlphaComponent(w->Pixels().Pixel(x, 8)), 0);
+  EXPECT_EQ(AlphaComponent(w->Pixels().Pixel(x, h - 2)), 0);
+  clock.Advance(200);
+  EXPECT_FALSE(combo->Sliding());
+  EXPECT_EQ(w->Pixels().Pixel(x, h / 2), full.Pixel(x, h / 2));
+  EXPECT_EQ(w->Pixels().Pixel(x, h - 10), full.Pixel(x, h - 10));
+  // Closed while sliding: the slide stops with the list.
+  Click(OnCombo(40, 12));
+  Click(OnCombo(40, 12));
+  EXPECT_TRUE(combo->Sliding());
+  Click(OnCombo(40, 12));
+  EXPECT_FALSE(combo->FormShowing());
+  EXPECT_FALSE(combo->Sliding());
+}
+
+}  // namespace
