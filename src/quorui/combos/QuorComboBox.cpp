@@ -34,6 +34,8 @@ TQuorComboBox::~TQuorComboBox() {
   // The items go first, while the events that tell about their data still work.
   FItems->Clear();
   if (FListForm) {
+    // The window must not keep posting the pop-up protocol to a list that goes.
+    if (DDForm() && FListForm->HandleAllocated()) DDForm()->MenuClose(FListForm->Handle());
     FListForm->Detach();
     if (FVerDirectScroll) FVerDirectScroll->OnScroll = nullptr, FVerDirectScroll->OnNeedPaint = nullptr;
     if (FListForm->PlatformWindow()) FListForm->PlatformWindow()->Hide();

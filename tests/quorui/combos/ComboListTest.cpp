@@ -279,3 +279,23 @@ TEST_F(ComboTest, DropAnimateSlidesTheListInFromTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboTest, AComboFreedWithItsListOpenLeavesNothingRegistered) {
+  AddItems(3);
+  ShowForm();
+  Click(OnCombo(40, 12));
+  ASSERT_TRUE(combo->FormShowing());
+  ASSERT_NE(window->PopupHandle(), 0u);
+  HeadlessWindow* list = static_cast<HeadlessWindow*>(combo->ListForm()->PlatformWindow());
+  EXPECT_TRUE(list->IsVisible());
+  delete combo;
+  combo = nullptr;
+  EXPECT_EQ(window->PopupHandle(), 0u);
+  Pump();
+  // A press where the list was reaches the form's desktop, not a freed list.
+  Click({150, 160});
+}
+
+}  // namespace
