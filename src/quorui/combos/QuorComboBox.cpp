@@ -21,7 +21,7 @@
 #include "quorui/scroll/QuorScrollBar.h"
 
 TQuorComboBox::TQuorComboBox(TComponent* AOwner)
-    : TQuorUIParentControl(AOwner), FItems(std::make_unique<TQuorComboBoxItems>(this)) {
+    : TQuorCustomEdit(AOwner), FItems(std::make_unique<TQuorComboBoxItems>(this)) {
   SetBounds(Left(), Top(), 150, 25);
   SetColor(clWhite);
   SetTabStop(true);
@@ -55,10 +55,9 @@ int TQuorComboBox::ItemIndex() const {
 }
 
 void TQuorComboBox::SetText(const std::string& Value) {
-  if (Value == Caption()) return;
-  FTail.clear();
-  SetCaption(Value);
-  if (OnChange) OnChange(this);
+  if (Value == Text()) return;
+  SetFitContent("");
+  TControl::SetText(Value);  // the edit's model and OnChange follow
   UpdateControlCanvas();
 }
 
@@ -84,8 +83,9 @@ void TQuorComboBox::SetItemIndex(int Value) {
   }
 }
 
-void TQuorComboBox::Clear() {
+void TQuorComboBox::ClearItems() {
   SetText("");
+  TQuorCustomEdit::Clear();
   FSelItem = nullptr;
   FItems->Clear();
   if (FVerDirectScroll) FVerDirectScroll->SetPosition(0);
@@ -172,8 +172,7 @@ void TQuorComboBox::AfterTyping() {
     }
   }
   if (!AutoComplete) return;
-  FTail = CompletionTail(text);
-  UpdateControlCanvas();
+  SetFitContent(CompletionTail(text));
   if (FormShowing() && !AutoDropDown && found && found != FSelItem) {
     FSelItem = found;
     ScrollToItem(found);
@@ -187,6 +186,8 @@ void TQuorComboBox::SetStyle(TQuorCbStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
   SetCursor(Value == CbsDropDownList ? crDefault : crIBeam);
+  SetOnlyRead(Value == CbsDropDownList);
+  SetShowInput(Value != CbsDropDownList);
   UpdateControlCanvas();
 }
 
@@ -229,6 +230,7 @@ void TQuorComboBox::StepSelection(int Delta) {
   next = std::min(next, int(choosable.size()) - 1);
   if (next < 0) return;
   SetItemIndex(choosable[size_t(next)]);
+  if (FStyle != CbsDropDownList) SelectAll();
 }
 
 bool TQuorComboBox::ListStyleKey(uint16_t Key, TShiftState Shift) {
@@ -279,26 +281,29 @@ void TQuorComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  TQuorUIParentControl::KeyDown(Key, Shift);
+  TQuorCustomEdit::KeyDown(Key, Shift);
 }
 
 // --- Messages -----------------------------------------------------------------------
 
 void TQuorComboBox::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case WM_GETDLGCODE:
-      m.Result = DLGC_WANTARROWS;
-      return;
     case WM_CHAR:
       // The list style takes its text from the list only: typing does nothing.
       if (FStyle == CbsDropDownList) return;
-      break;
+      {
+        // Only a character that changed the text (not Escape, say) completes or drops down.
+        const std::string before = Text();
+        TQuorCustomEdit::WndProc(m);
+        if (Text() != before) AfterTyping();
+      }
+      return;
     case WM_COMBO_LIST_CLOSED:
       if (OnDropFormClose) OnDropFormClose(this);
       if (Visible()) UpdateControlCanvas();
       return;
     case WM_KILLFOCUS:
-      TQuorUIParentControl::WndProc(m);
+      TQuorCustomEdit::WndProc(m);
       // Losing the focus closes the list (or the edit menu).
       if (FormShowing() || GetPopupMenuShowing()) {
         if (DDForm())
@@ -320,7 +325,7 @@ void TQuorComboBox::WndProc(TMessage& m) {
       break;
     }
   }
-  TQuorUIParentControl::WndProc(m);
+  TQuorCustomEdit::WndProc(m);
 }
 
 // --- Mouse on the box ----------------------------------------------------------------
@@ -374,7 +379,11 @@ void TQuorComboBox::MouseMove(TShiftState Shift, int X, int Y) {
     SetCursor(user >= 0 || FStyle == CbsDropDownList || FBtnOver ? crDefault : crIBeam);
   }
   if (changed) UpdateControlCanvas();
-  TQuorUIParentControl::MouseMove(Shift, X, Y);
+  // The text takes the mouse only where no part of the box is.
+  if (ShowInput() && !FCheckOver && !FBtnOver && FUserBtnOverIndex < 0)
+    TQuorCustomEdit::MouseMove(Shift, X, Y);
+  else
+    TQuorUIParentControl::MouseMove(Shift, X, Y);
 }
 
 void TQuorComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -397,7 +406,7 @@ void TQuorComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   }
   FPressedOnBox = Button == mbLeft;
   if (!FormShowing() && !part) {
-    TQuorUIParentControl::MouseDown(Button, Shift, X, Y);
+    TQuorCustomEdit::MouseDown(Button, Shift, X, Y);
     return;
   }
   // The list stays open: this press toggles it on release, and the window's
@@ -443,7 +452,11 @@ void TQuorComboBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     repaint = true;
   }
   if (repaint) UpdateControlCanvas();
-  TQuorUIParentControl::MouseUp(Button, Shift, X, Y);
+  // The list style's text is no edit: its right button opens no edit menu.
+  if (Button == mbRight && FStyle == CbsDropDownList && ShowEditMenu)
+    TQuorUIParentControl::MouseUp(Button, Shift, X, Y);
+  else
+    TQuorCustomEdit::MouseUp(Button, Shift, X, Y);
 }
 
 // --- Box geometry and drawing --------------------------------------------------------
@@ -536,6 +549,20 @@ void TQuorComboBox::LayoutBox(const TRect& R) {
   FEditRight = R.Left + W - leftmost + FMarginSet.Space();
 }
 
+TColor TQuorComboBox::GetTxtHintColor() {
+  TColor c = clGrayText;
+  if (OnTxtHintColorSelect) {
+    OnTxtHintColorSelect(this, c);
+  } else if (TQuorColorManager* cm = GetColorManager()) {
+    c = cm->Font()->Edit()->GetDisable();
+  }
+  return c;
+}
+
+void TQuorComboBox::DblClickSelect(int X, int Y) {
+  if (FStyle != CbsDropDownList) TQuorCustomEdit::DblClickSelect(X, Y);
+}
+
 TColor TQuorComboBox::GetBorderColor() {
   TQuorColorManager* cm = GetColorManager();
   if (!cm) return Focused() || FormShowing() ? TColor(0xD77800) : TColor(0x7A7A7A);
@@ -583,7 +610,7 @@ void TQuorComboBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     FImageList->SetAlpha(A);
     FImageList->DrawTo(Dst, FImgRect.Left, FImgRect.Top, FImgIndex, Enabled());
   }
-  DrawBoxText(Dst, A);
+  DrawContent(Dst, R, A);
 }
 
 void TQuorComboBox::DrawDropButton(TBitmap32& Dst, uint8_t A) {
@@ -669,19 +696,4 @@ void TQuorComboBox::DrawBoxCheck(TBitmap32& Dst, uint8_t A) {
   if (c == clNone) return;
   DrawRect32(Dst, FCheckRect, c, false, A, 1);
   if (FChecked) DrawCheckMark32(Dst, FCheckRect, c, GetDfactor(), A);
-}
-
-void TQuorComboBox::DrawBoxText(TBitmap32& Dst, uint8_t A) {
-  (void)A;
-  if (Text().empty()) return;
-  TFont f = Font();
-  if (!Enabled()) {
-    f.Color = clGrayText;
-  } else if (TQuorColorManager* cm = GetColorManager()) {
-    f.Color = cm->Font()->Common()->GetNormal();
-  }
-  if (OnFontSelect) OnFontSelect(this, f);
-  TRect r{FBoxOrigin.X + FEditLeft, FBoxOrigin.Y, FBoxOrigin.X + Width() - FEditRight,
-          FBoxOrigin.Y + Height()};
-  DrawText32(Dst, &f, r, Text(), DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 }

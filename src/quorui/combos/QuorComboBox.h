@@ -12,6 +12,7 @@
 #include "quorui/core/QuorUIImgList.h"
 #include "quorui/core/QuorUIParentControl.h"
 #include "quorui/draw/QuorUITypes.h"
+#include "quorui/edits/QuorCustomEdit.h"
 
 class TQuorComboListForm;
 class TQuorUIIntegerAnimation;
@@ -64,9 +65,10 @@ ComboListPlace PlaceComboList(const TRect& Box, TSize List, const TRect& Shadow,
 // focus: opened below or above the box on the box's monitor, painted with a
 // soft shadow, rows with check or radio marks, icons and hints, scrolled by
 // its own scroll bar and the wheel, closed by a click elsewhere, Escape or a
-// choice. The drop-down-list style (the text only from the list) answers
-// Up/Down, Home/End, Page Up/Down, Alt+Down or F4, Return and Escape.
-class TQuorComboBox : public TQuorUIParentControl {
+// choice. The text is the custom edit's: free in the simple and drop-down
+// styles, read-only in the drop-down-list style, which answers Up/Down,
+// Home/End, Page Up/Down, Alt+Down or F4, Return and Escape.
+class TQuorComboBox : public TQuorCustomEdit {
  public:
   explicit TQuorComboBox(TComponent* AOwner);
   ~TQuorComboBox() override;
@@ -82,10 +84,9 @@ class TQuorComboBox : public TQuorUIParentControl {
   void SetItemIndex(int Value);
   TQuorCboxItem* SelItem() const { return FSelItem; }
   // Empties the text, the selection and the items, and scrolls the list back to its top.
-  void Clear();
-  void Restore() override { Clear(); }
-  // The text the box shows.
-  const std::string& Text() const { return Caption(); }
+  void ClearItems();
+  void Restore() override { ClearItems(); }
+  // Sets the text (the proposed rest goes with the old one).
   void SetText(const std::string& Value);
 
   // --- Box ---------------------------------------------------------------------
@@ -158,8 +159,6 @@ class TQuorComboBox : public TQuorUIParentControl {
   // first item holding the text becomes the selected row; with AutoComplete
   // the rest of a caption that begins with the text is proposed after it.
   void AfterTyping();
-  // The proposed rest of the text (drawn after it, accepted by no key).
-  const std::string& Tail() const { return FTail; }
   // The first visible item whose caption contains Text, ignoring case.
   TQuorCboxItem* FindItemContaining(const std::string& Text) const;
   // What auto-complete proposes after Text: the rest of the first visible
@@ -195,17 +194,23 @@ class TQuorComboBox : public TQuorUIParentControl {
   TQuorComboListFormSizeEvent OnGetDropFormWidth;
   TQuorDropFormColorEvent OnDropFormColorSelect;
   TNotifyEvent OnDropFormClose;
-  TNotifyEvent OnBtnClick, OnChange, OnCheckChange, OnImgListClick;
+  TNotifyEvent OnBtnClick, OnCheckChange, OnImgListClick;
   TQuorCBoxBtnMeasureEvent OnBtnGetSize;
   TQuorColorEvent OnBtnColorSelect, OnTxtHintColorSelect;
   TQuorComboBoxUserBtnClickEvent OnUserBtnClick;
   TQuorComboBoxUserBtnEvent OnInitUserBtn;
   TQuorComboBoxUserSkinBtnEvent OnInitUserSkinBtn;
   TQuorComboBoxUserBtnHintEvent OnUserBtnHint;
-  TQuorFontEvent OnFontSelect;
 
   // --- Control -----------------------------------------------------------------
   bool GetNoActiveDropFormShowing() override { return FormShowing(); }
+  // The custom edit's slots: the text between the box's parts.
+  int GetLeftInset() override { return FEditLeft; }
+  int GetRightInset() override { return FEditRight; }
+  TQuorMenuSkinSet* GetMenuSkinSet() override { return &FSkinSet.Popup(); }
+  TColor GetTxtHintColor() override;
+  void DblClickSelect(int X, int Y) override;
+  void Clear() override { ClearItems(); }
   bool DoWithMouseWhell(TMessage& msg) override;
   // The frame: active while focused or while the list shows.
   TColor GetBorderColor() override;
@@ -246,7 +251,6 @@ class TQuorComboBox : public TQuorUIParentControl {
   void DrawDropButton(TBitmap32& Dst, uint8_t A);
   void DrawUserButtons(TBitmap32& Dst, uint8_t A);
   void DrawBoxCheck(TBitmap32& Dst, uint8_t A);
-  void DrawBoxText(TBitmap32& Dst, uint8_t A);
   void UpdateUserButtons();
   void RemoveUserBtnHint();
   TFont ItemFont(TQuorCboxItem* Item);
@@ -291,6 +295,5 @@ class TQuorComboBox : public TQuorUIParentControl {
   TQuorCboxItem* FMouseCheckItemOver = nullptr;
   TQuorCboxItem* FMouseCheckItemDown = nullptr;
   bool FDestroying = false;
-  std::string FTail;
   std::unique_ptr<TQuorUIIntegerAnimation> FSlide;
 };

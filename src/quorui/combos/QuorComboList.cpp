@@ -657,6 +657,7 @@ void TQuorComboBox::ChooseItem(TQuorCboxItem* Item) {
   FSelItem = Item;
   SetText(Item->Caption());
   if (OnItemClick) OnItemClick(this, Item);
+  if (FStyle != CbsDropDownList) SelectAll();
   UpdateControlCanvas();
   FMouseItemDown = nullptr;
   if (AutoCloseUp && FListForm) {

@@ -231,11 +231,11 @@ TEST_F(ComboTest, TypingOpensTheListOnTheFirstMatchAndProposesTheRest) {
     combo->AfterTyping();
     EXPECT_EQ(combo->FormShowing(), c.dropDown) << c.text;
     EXPECT_EQ(combo->SelItem() ? combo->SelItem()->Caption() : "", c.selected) << c.text;
-    EXPECT_EQ(combo->Tail(), c.tail) << c.text;
+    EXPECT_EQ(combo->FitContent(), c.tail) << c.text;
   }
   // A new text from outside drops the proposal.
   combo->SetText("P");
-  EXPECT_EQ(combo->Tail(), "");
+  EXPECT_EQ(combo->FitContent(), "");
 }
 
 TEST_F(ComboTest, AUserButtonsHintShowsOnlyWhileHovered) {
@@ -299,6 +299,78 @@ TEST_F(ComboTest, TheBoxsOwnCheckBoxTogglesOnAReleaseOverIt) {
   EXPECT_TRUE(combo->Checked());
   EXPECT_EQ(changes, 1);
   EXPECT_GT(combo->EditLeft(), c.Right);  // the text starts after the box
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboTest, TypingInTheEditableStyleCompletesAndDropsDown) {
+  for (const char* c : {"Paint", "Notepad"}) combo->Items().Add(c);
+  combo->SetStyle(CbsDropDown);
+  combo->AutoComplete = true;
+  std::vector<std::string> changes;
+  combo->OnChange = [&](TObject*) { changes.push_back(combo->Text()); };
+  ShowForm();
+  combo->SetFocus();
+  struct Case {
+    std::u32string typed;
+    const char* text;
+    const char* tail;
+  } cases[] = {{U"p", "p", "aint"}, {U"No", "No", "tepad"}, {U"xyz", "xyz", ""}};
+  for (const Case& c : cases) {
+    combo->SetText("");
+    combo->SelectAll();
+    ws.Type(c.typed);
+    Pump();
+    EXPECT_EQ(combo->Text(), c.text);
+    EXPECT_EQ(combo->FitContent(), c.tail) << c.text;
+  }
+  // No key takes the proposal.
+  combo->SetText("");
+  ws.Type(U"p");
+  Pump();
+  ASSERT_EQ(combo->FitContent(), "aint");
+  Key(keysym::Return);
+  EXPECT_EQ(combo->Text(), "p");
+  EXPECT_FALSE(changes.empty());
+
+  // With AutoDropDown the list opens on the first item holding the text.
+  combo->AutoDropDown = true;
+  combo->SetText("");
+  ws.Type(U"tep");
+  Pump();
+  EXPECT_TRUE(combo->FormShowing());
+  EXPECT_EQ(combo->SelItem(), combo->Items().GetItem(1));
+  EXPECT_EQ(combo->Text(), "tep");
+  // The keys still edit while the list shows; Escape closes it and keeps the text.
+  Key(keysym::Escape);
+  EXPECT_FALSE(combo->FormShowing());
+  EXPECT_EQ(combo->Text(), "tep");
+}
+
+TEST_F(ComboTest, AChoiceInTheEditableStyleSelectsTheWholeText) {
+  AddItems(3);
+  combo->SetStyle(CbsDropDown);
+  ShowForm();
+  combo->SetFocus();
+  Key(keysym::Down);
+  EXPECT_EQ(combo->Text(), "Item 0");
+  EXPECT_EQ(combo->SelLength(), 6);
+  const TRect b = combo->BtnRect();
+  const TPoint btn = OnCombo((b.Left + b.Right) / 2, 12);
+  ws.MoveMouse(btn);
+  Pump();
+  Click(btn);
+  ASSERT_TRUE(combo->FormShowing());
+  Click(OnRow(combo->Items().GetItem(2)));
+  EXPECT_EQ(combo->Text(), "Item 2");
+  EXPECT_EQ(combo->SelLength(), 6);
+  EXPECT_FALSE(combo->FormShowing());
+  // A click on the text places the caret and opens nothing.
+  Click(OnCombo(combo->EditLeft() + 2, 12));
+  EXPECT_FALSE(combo->FormShowing());
+  EXPECT_EQ(combo->SelLength(), 0);
 }
 
 }  // namespace

@@ -99,6 +99,21 @@ TEST_P(ComboShots, ClosedOpenCheckListAndScrollBars) {
   combo->CloseUp();
   Pump();
 
+  // The editable style: typed text, the proposed rest of "Notepad", the caret.
+  combo->Setting().SetShowCheckBox(false);
+  combo->Items().Clear();
+  for (const char* a : {"Notepad", "Paint"}) combo->Items().Add(a);
+  combo->SetStyle(CbsDropDown);
+  combo->AutoComplete = true;
+  combo->SetFocus();
+  ws.Type(U"Note");
+  Pump();
+  EXPECT_EQ(combo->FitContent(), "pad");
+  TBitmap32 editable(bw + S(20), bh + S(20));
+  editable.Clear(0xFFFFFFFF);
+  combo->DrawDirectControl(editable, at, at);
+  Save(editable, "combo-editable-" + pct);
+
   // Stand-alone scroll bars: vertical with arrows and grip, horizontal, and a skinless rounded slider.
   TBitmap32 bars(S(200), S(220));
   bars.Clear(0xFFFFFFFF);
