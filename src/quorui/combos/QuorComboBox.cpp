@@ -564,10 +564,10 @@ void TQuorComboBox::DblClickSelect(int X, int Y) {
 }
 
 TColor TQuorComboBox::GetBorderColor() {
+  // An open list counts as focus: the box stays active while the user is in its list.
   TQuorColorManager* cm = GetColorManager();
-  if (!cm) return Focused() || FormShowing() ? TColor(0xD77800) : TColor(0x7A7A7A);
-  if (!Enabled()) return cm->Border()->GetDisable();
-  return Focused() || FormShowing() ? cm->Border()->GetActive() : cm->Border()->GetNormal();
+  if (cm && Enabled() && FormShowing()) return cm->Border()->GetActive();
+  return TQuorCustomEdit::GetBorderColor();
 }
 
 bool TQuorComboBox::DrawSkin(TBitmap32& Bmp, const TRect& R, uint8_t A) {

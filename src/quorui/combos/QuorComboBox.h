@@ -212,7 +212,7 @@ class TQuorComboBox : public TQuorCustomEdit {
   void DblClickSelect(int X, int Y) override;
   void Clear() override { ClearItems(); }
   bool DoWithMouseWhell(TMessage& msg) override;
-  // The frame: active while focused or while the list shows.
+  // The edit's frame, active also while the list shows.
   TColor GetBorderColor() override;
   bool DrawSkin(TBitmap32& Bmp, const TRect& R, uint8_t AAlpha) override;
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
