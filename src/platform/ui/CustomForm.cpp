@@ -11,8 +11,7 @@
 namespace {
 
 bool IsButtonDown(uint32_t msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
-         msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+  return IsButtonPressMessage(msg);
 }
 bool IsButtonUp(uint32_t msg) {
   return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;

@@ -203,6 +203,7 @@ constexpr WPARAM VK_SUBTRACT = 0x6D;
 constexpr WPARAM VK_DECIMAL = 0x6E;
 constexpr WPARAM VK_DIVIDE = 0x6F;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_F12 = 0x7B;
 constexpr WPARAM VK_LSHIFT = 0xA0;
 constexpr WPARAM VK_RSHIFT = 0xA1;
@@ -234,6 +235,11 @@ constexpr int GetXLParam(LPARAM l) {
 }
 constexpr int GetYLParam(LPARAM l) {
   return int(int16_t((l >> 16) & 0xffff));
+}
+// A press of any mouse button, double clicks included.
+constexpr bool IsButtonPressMessage(uint32_t msg) {
+  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+         msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
 }
 // The signed wheel delta of a WM_MOUSEWHEEL WParam.
 constexpr int GetWheelDelta(WPARAM w) {

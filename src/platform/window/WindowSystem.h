@@ -99,6 +99,10 @@ class WindowSystem {
   // waiting for the owner. Throws EClipboardError on a failure or timeout.
   virtual std::string ClipboardText(int timeoutMs = 1000) = 0;
   virtual bool HasClipboardText() = 0;
+  // The PRIMARY selection: the text last selected in any program, pasted with
+  // the middle button. Same rules as the clipboard.
+  virtual void SetPrimaryText(const std::string& utf8) = 0;
+  virtual std::string PrimaryText(int timeoutMs = 1000) = 0;
 
   // The whole screen as straight ARGB, opaque.
   virtual TBitmap32 CaptureScreen() = 0;

@@ -192,15 +192,8 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   } else if (UseSvgRes) {
     TQuorSvgResManager& cache = SvgResManager();
     cache.SetDfactor(GetDfactor());
-    const TBitmap32& strip = FRadioItem ? cache.RadioBox() : cache.CheckBox();
     const int cell = (!enabled ? 6 : pressed ? 4 : hovered ? 2 : 0) + (FChecked ? 1 : 0);
-    if (!strip.Empty()) {
-      TBitmap32 s(strip);
-      s.DrawMode = dmBlend;
-      s.CombineMode = cmMerge;
-      s.MasterAlpha = A;
-      DrawStateFrame32(Dst, s, std::max(1, strip.Height()), mr, cell);
-    }
+    DrawGlyphStripCell(Dst, FRadioItem ? cache.RadioBox() : cache.CheckBox(), mr, cell, A);
   } else {
     TColor c = clBlack;
     if (TQuorColorManager* cm = GetColorManager()) c = StateColor(*cm->Check(), !enabled, pressed, hovered);

@@ -1,7 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/base/Geometry.h"
+
+class TBitmap32;
 class TQuorSkinManager;
 class TQuorSkinItem;
+
+// Cell Cell of a square glyph strip (the glyph cache's check box, radio box
+// and arrows) blended onto R of Dst at opacity Alpha; an empty strip draws nothing.
+void DrawGlyphStripCell(TBitmap32& Dst, const TBitmap32& Strip, const TRect& R, int Cell,
+                        uint8_t Alpha = 255);
 
 // Skin item Index of Manager when it has a picture to draw, else nullptr.
 TQuorSkinItem* UsableSkinItemOf(TQuorSkinManager* Manager, int Index);

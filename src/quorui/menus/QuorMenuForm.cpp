@@ -54,27 +54,11 @@ void TQuorMenuForm::HideLevel() {
   if (PlatformWindow()) PlatformWindow()->Hide();
 }
 
-namespace {
-
-bool IsButtonPress(uint32_t msg) {
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void TQuorMenuForm::WndProc(TMessage& m) {
   // With the pointer grabbed for the menu, a press anywhere off the program's
   // windows comes here, from outside the window.
-  if (FMenu && IsButtonPress(m.Msg) && !ClientRect().Contains({GetXLParam(m.LParam), GetYLParam(m.LParam)})) {
+  if (FMenu && IsButtonPressMessage(m.Msg) &&
+      !ClientRect().Contains({GetXLParam(m.LParam), GetYLParam(m.LParam)})) {
     FMenu->FormOutsidePress(FLevel);
     return;
   }

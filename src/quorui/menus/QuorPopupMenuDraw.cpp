@@ -6,6 +6,7 @@
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorUIImgList.h"
 #include "quorui/core/QuorUISvgRes.h"
+#include "quorui/draw/QuorDropWindow.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIBlitPixels.h"
 #include "quorui/draw/QuorUIShapes.h"
@@ -198,17 +199,7 @@ void TQuorPopupMenu::BuildShadow() {
   if (key == FShadowKey && !FShadowBmp.Empty()) return;
   FShadowKey = key;
   ++FShadowBuilds;
-  FShadowBmp.SetSize(300, 300);
-  FShadowBmp.Clear(0);
-  int w = key.width;
-  FShadowBmp.FillRect(w, w, 300 - w, 300 - w, Color32(key.color) | 0xFF000000);
-  if (key.round <= 0) {
-    FastBlur(FShadowBmp, w);
-  } else {
-    TArrayOfFloatPoint poly;
-    BuildRoundRectPoly(FloatRect(FShadowBmp.BoundsRect()), ccAll, poly, key.round);
-    FastBlur(FShadowBmp, w, poly);
-  }
+  BuildDropShadow(FShadowBmp, key.width, key.color, key.round);
 }
 
 void TQuorPopupMenu::DrawFormBack(int /*Level*/, TBitmap32& Bmp) {
@@ -217,42 +208,16 @@ void TQuorPopupMenu::DrawFormBack(int /*Level*/, TBitmap32& Bmp) {
   TRect box = OutAlphaBox();
   int p = 0;
   if (auto item = SkinItemOf(this, FSkinSet->Form)) {
-    TBitmap32* pic = item->bmp;
-    if (pic && !pic->Empty()) {
-      TBitmap32 src = *pic;
-      src.DrawMode = dmBlend;
-      TRect srcRect = item->dpiRect;
-      TQuorUIRect split = item->split;
-      TQuorUIRect shadow = item->shadow;
-      if (split.Left >= split.Right || split.Top >= split.Bottom) {
-        Bmp.Draw(Bmp.BoundsRect(), srcRect, src);
-      } else if (f <= 1) {
-        DrawNineSplit32(Bmp, src, split, Bmp.BoundsRect(), srcRect);
-      } else {
-        if (shadow.Left > 0 || shadow.Top > 0 || shadow.Right > 0 || shadow.Bottom > 0)
-          DrawNineSplitScaledSrc32(Bmp, src, shadow, srcRect, f);
-        DrawNineSplitScaledEx32(Bmp, src, split, shadow, srcRect, f);
-      }
-    }
+    if (item->bmp) DrawDropSkin(Bmp, *item->bmp, item->dpiRect, item->split, item->shadow, f);
   } else {
     TRect inner{box.Left, box.Top, Bmp.Width() - box.Right, Bmp.Height() - box.Bottom};
     int sw = FMenuSetting->ShadowWidth();
-    if (sw > 0) {
-      p = int(Trunc(FMenuSetting->FormRound() / 2));
-      int m = sw + p;
-      DrawNineSplitScaled32(Bmp, FShadowBmp, TQuorUIRect(m, m, m, m), 1.0);
-    }
+    p = DropBoxInset(sw, FMenuSetting->FormRound());
     TQuorColorManager* cm = ColorManager();
     TColor fill = cm ? cm->Form()->GetMenu() : clWhite;
     TColor border = cm ? cm->Border()->GetNormal() : clNone;
     if (OnBorderSelect) OnBorderSelect(this, fill);
-    double r = FMenuSetting->FormRound();
-    if (r != 0) {
-      DrawRoundRect32(Bmp, inner, border, r, fill, 255, 1);
-    } else {
-      if (fill != clNone) Bmp.FillRectS(inner, Color32(fill) | 0xFF000000);
-      if (border != clNone) Bmp.FrameRectS(inner, Color32(border) | 0xFF000000);
-    }
+    DrawDropBox(Bmp, inner, FShadowBmp, sw, FMenuSetting->FormRound(), fill, border);
   }
   if (OnMenuFormAfterDraw) OnMenuFormAfterDraw(this, Bmp);
   PremultiplyBitmap32(Bmp);

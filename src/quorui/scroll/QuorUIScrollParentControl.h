@@ -8,7 +8,6 @@
 
 enum TQuorScrollBars { FSsNone, FSsBoth, FSsVert, FSsHorz };
 
-using TQuorScrollEvent = std::function<void(TObject* Sender, int& ScrollPos)>;
 using TQuorIntEvent = std::function<void(TObject* Sender, int& iValue)>;
 
 // A windowed control with a self-drawn bar along its right edge and one along

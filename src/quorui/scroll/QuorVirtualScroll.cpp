@@ -12,6 +12,7 @@
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/motion/QuorAutoRepeat.h"
+#include "quorui/scroll/QuorScrollGeometry.h"
 
 // --- Skin set and setting ---------------------------------------------------------
 
@@ -50,8 +51,7 @@ TQuorVirtualScroll::TQuorVirtualScroll(ScrollBarHost* AOwner)
 TQuorVirtualScroll::~TQuorVirtualScroll() = default;
 
 int TQuorVirtualScroll::MaxPos() const {
-  // With no page the last position is Max itself, not one beyond it.
-  return std::max(FMin, FMax - std::max(FPageSize, 1) + 1);
+  return ScrollMaxPos(FMin, FMax, FPageSize);
 }
 
 void TQuorVirtualScroll::Clamp(int& v) const {
@@ -238,21 +238,8 @@ void TQuorVirtualScroll::Layout() {
   }
 
   // The thumb.
-  const int trackLen = std::max(0, t1 - t0);
-  int len;
-  if (FPageSize > 0)
-    len = std::max(int(Round(double(trackLen) * FPageSize / (FMax - FMin + 1))), (3 * SystemThumbHeight) / 2);
-  else
-    len = SystemThumbHeight;
-  if (len >= trackLen) len = 0;
-  const int r = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
-  int start;
-  if (r < 1 || FMax - FMin - FPageSize < 0)
-    start = t0;
-  else if (FPosition > MaxPos())
-    start = t1 - len;
-  else
-    start = t0 + int(Round(double(trackLen - len) * (FPosition - FMin) / r));
+  const int len = ScrollThumbLength(std::max(0, t1 - t0), FMin, FMax, FPageSize, SystemThumbHeight);
+  const int start = ScrollThumbStart(t0, t1, len, FMin, FMax, FPageSize, FPosition);
   int s0 = c0, s1 = c1;
   const int skinAcross = ver ? FSliderSize.cx : FSliderSize.cy;
   if (skinAcross > 0) {
@@ -319,12 +306,9 @@ bool TQuorVirtualScroll::MouseMove(bool leftDown, int x, int y) {
     const bool ver = FKind == skVer;
     const int t0 = ver ? FBackRect.Top : FBackRect.Left, t1 = ver ? FBackRect.Bottom : FBackRect.Right;
     const int len = ver ? FSliderRect.Height() : FSliderRect.Width();
-    const int room = t1 - t0 - len;
     // The thumb follows the pointer, held where it was grabbed.
     const int start = std::clamp((ver ? y : x) - FSliderCatchCoord, t0, std::max(t0, t1 - len));
-    const double t = room > 0 ? std::clamp(double(start - t0) / room, 0.0, 1.0) : 0.0;
-    const int r = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
-    MoveTo(FMin + int(Round(t * std::max(r, 0))));
+    MoveTo(ScrollPosAt(start, t0, t1, len, FMin, FMax, FPageSize));
     Repaint();
   }
   return held || BoundRect().Contains({x, y});
@@ -389,31 +373,7 @@ void TQuorVirtualScroll::Wheel(int delta) {
 
 void TQuorVirtualScroll::DoKey(WPARAM key) {
   int v;
-  switch (key) {
-    case VK_PRIOR:
-      v = FPosition - (FPageSize <= 0 ? FLargeChange : FPageSize);
-      break;
-    case VK_NEXT:
-      v = FPosition + (FPageSize <= 0 ? FLargeChange : FPageSize);
-      break;
-    case VK_END:
-      v = FMax;
-      break;
-    case VK_HOME:
-      v = FMin;
-      break;
-    case VK_LEFT:
-    case VK_UP:
-      v = FPosition - FLargeChange;
-      break;
-    case VK_RIGHT:
-    case VK_DOWN:
-      v = FPosition + FLargeChange;
-      break;
-    default:
-      return;
-  }
-  MoveTo(v);
+  if (ScrollKeyStep(key, FPosition, FMin, FMax, FPageSize, FLargeChange, v)) MoveTo(v);
 }
 
 // --- Auto-repeat ------------------------------------------------------------------

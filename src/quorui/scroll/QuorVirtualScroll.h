@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/base/Color.h"
@@ -117,6 +118,10 @@ class TQuorScrollSetting : public TPersistent {
 };
 
 enum TQuorUIScrollkind { skHor, skVer };
+
+// Scrolling reported by either bar (Sender: the bar, or the control owning it);
+// ScrollPos is the new position, which some callers let the handler change.
+using TQuorScrollEvent = std::function<void(TObject* Sender, int& ScrollPos)>;
 
 // One scroll bar drawn by its owner: arrows, first/last buttons, a track and
 // a thumb, laid out in the owner's coordinates. Main thread only.

@@ -266,6 +266,11 @@ std::string HeadlessWindowSystem::ClipboardText(int) {
   return clipboard_;
 }
 
+std::string HeadlessWindowSystem::PrimaryText(int) {
+  if (clipboardFailing_) throw EClipboardError("The selection's owner did not answer");
+  return primary_;
+}
+
 bool HeadlessWindowSystem::HasClipboardText() {
   return clipboardSet_ && !clipboardFailing_;
 }

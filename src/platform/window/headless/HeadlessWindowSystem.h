@@ -32,6 +32,8 @@ class HeadlessWindowSystem : public WindowSystem {
   void SetClipboardText(const std::string& utf8) override;
   std::string ClipboardText(int timeoutMs = 1000) override;
   bool HasClipboardText() override;
+  void SetPrimaryText(const std::string& utf8) override { primary_ = utf8; }
+  std::string PrimaryText(int timeoutMs = 1000) override;
   TBitmap32 CaptureScreen() override { return Compose(); }
   std::vector<TopLevelInfo> TopLevelWindows() override;
 
@@ -124,6 +126,7 @@ class HeadlessWindowSystem : public WindowSystem {
   bool lost_ = false;
   std::string clipboard_;
   bool clipboardSet_ = false;
+  std::string primary_;
   TColor32 background_ = 0xFF204060;
   uint32_t time_ = 1000;
 

@@ -37,7 +37,8 @@ struct SelectionPiece {
 
 }  // namespace
 
-X11Clipboard::X11Clipboard(X11Display& display) : display_(display) {
+X11Clipboard::X11Clipboard(X11Display& display, Atom selection)
+    : display_(display), selection_(selection != XNone ? selection : display.atoms().CLIPBOARD) {
   XSetWindowAttributes attrs{};
   attrs.event_mask = PropertyChangeMask;
   window_ = XCreateWindow(display.display(), display.root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
@@ -53,14 +54,14 @@ void X11Clipboard::SetText(const std::string& utf8) {
   text_ = utf8;
   // The last input's time may be older than another program's claim, which
   // the server would then ignore; the time now always wins.
-  XSetSelectionOwner(d, display_.atoms().CLIPBOARD, window_, display_.ServerTime());
-  owned_ = XGetSelectionOwner(d, display_.atoms().CLIPBOARD) == window_;
+  XSetSelectionOwner(d, selection_, window_, display_.ServerTime());
+  owned_ = XGetSelectionOwner(d, selection_) == window_;
   display_.Flush();
   if (!owned_) throw EClipboardError("Could not take the clipboard");
 }
 
 bool X11Clipboard::HasText() {
-  XWindowId owner = XGetSelectionOwner(display_.display(), display_.atoms().CLIPBOARD);
+  XWindowId owner = XGetSelectionOwner(display_.display(), selection_);
   if (owner == window_) return !text_.empty();
   return owner != XNone;
 }
@@ -70,14 +71,14 @@ std::string X11Clipboard::Text(int timeoutMs) {
   const X11Atoms& a = display_.atoms();
   if (display_.DisplayLost()) throw EClipboardError("The display was lost");
   // Another program may have taken the clipboard before its notice reached us.
-  if (owned_ && XGetSelectionOwner(d, a.CLIPBOARD) != window_) {
+  if (owned_ && XGetSelectionOwner(d, selection_) != window_) {
     owned_ = false;
     text_.clear();
   }
   if (owned_) return text_;
-  if (XGetSelectionOwner(d, a.CLIPBOARD) == XNone) return {};
+  if (XGetSelectionOwner(d, selection_) == XNone) return {};
   XDeleteProperty(d, window_, a.SELECTION_DATA);
-  XConvertSelection(d, a.CLIPBOARD, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.UserTime());
+  XConvertSelection(d, selection_, a.UTF8_STRING, a.SELECTION_DATA, window_, display_.UserTime());
   read_ = Read::Waiting;
   received_.clear();
   receivedBytes_ = 0;
@@ -148,7 +149,7 @@ bool X11Clipboard::Handle(XEvent& e) {
       Serve(e.xselectionrequest);
       break;
     case SelectionClear:
-      if (e.xselectionclear.selection == a.CLIPBOARD) {
+      if (e.xselectionclear.selection == selection_) {
         owned_ = false;
         text_.clear();
       }
@@ -183,7 +184,7 @@ void X11Clipboard::Serve(const XSelectionRequestEvent& r) {
   // Text past one request (16 MiB with big requests) would need the incremental protocol; it is refused.
   size_t units = size_t(std::max(XExtendedMaxRequestSize(d), XMaxRequestSize(d)));
   size_t limit = units * 4 - 256;
-  if (!owned_ || r.selection != a.CLIPBOARD) {
+  if (!owned_ || r.selection != selection_) {
     property = XNone;
   } else if (r.target == a.TARGETS) {
     SetCardinalProperty(d, r.requestor, property, XA_ATOM,

@@ -8,11 +8,13 @@
 
 class X11Display;
 
-// The CLIPBOARD selection as UTF-8 text: owned and served through a hidden
-// window, and read by asking the owner while the event loop keeps running.
+// One selection (CLIPBOARD, or PRIMARY) as UTF-8 text: owned and served
+// through a hidden window, and read by asking the owner while the event loop
+// keeps running.
 class X11Clipboard {
  public:
-  explicit X11Clipboard(X11Display& display);
+  // selection: XNone for CLIPBOARD.
+  explicit X11Clipboard(X11Display& display, Atom selection = XNone);
   ~X11Clipboard();
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
@@ -37,6 +39,7 @@ class X11Clipboard {
   void TakePiece(bool first);
 
   X11Display& display_;
+  Atom selection_;
   XWindowId window_ = 0;
   std::string text_;
   bool owned_ = false;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/window/XSettings.h"
@@ -122,6 +124,17 @@ void X11Atoms::Load(Display* d, int screen) {
   for (int i = 0; i < n; ++i) *slots[i] = atoms[i];
 }
 
+// Input methods (XMODIFIERS) and compose tables follow the character set of
+// the locale; a program left in the C locale gets neither for most
+// languages. Only the character type is taken from the environment, and only
+// when Xlib supports it.
+static void UseDesktopCharacterSet() {
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  if (now && std::strcmp(now, "C") != 0 && std::strcmp(now, "POSIX") != 0) return;
+  const std::string saved = now ? now : "C";
+  if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale()) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
 X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
   InstallX11ErrorHandler();
   display_ = XOpenDisplay(options.display);
@@ -155,6 +168,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
   int supported = 0;
   XkbSetDetectableAutoRepeat(display_, XTrue, &supported);
 
+  UseDesktopCharacterSet();
   XSetLocaleModifiers("");
   im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
   if (!im_) {
@@ -179,6 +193,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
   WatchXSettings();
   dpi_ = ReadDpi();
   clipboard_ = std::make_unique<X11Clipboard>(*this);
+  primary_ = std::make_unique<X11Clipboard>(*this, XA_PRIMARY);
   loopSource_ = EventLoop::Main().AddFd(ConnectionNumber(display_), POLLIN, [this](short) { Pump(); });
   Flush();
 }
@@ -186,6 +201,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
 X11Display::~X11Display() {
   if (loopSource_ >= 0) EventLoop::Main().RemoveFd(loopSource_);
   clipboard_.reset();
+  primary_.reset();
   if (timeWindow_) XDestroyWindow(display_, timeWindow_);
   for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
   if (im_) XCloseIM(im_);
@@ -354,7 +370,7 @@ void X11Display::Dispatch(XEvent& e) {
       if (X11Window* inside = FindId(id)) inside->FrameChanged(e);
     return;
   }
-  if (clipboard_->Handle(e)) return;
+  if (clipboard_->Handle(e) || primary_->Handle(e)) return;
   X11Window* w = Find(e.xany.window);
   if (!w) return;
   switch (e.type) {
@@ -618,6 +634,12 @@ void X11Display::SetClipboardText(const std::string& utf8) {
 }
 std::string X11Display::ClipboardText(int timeoutMs) {
   return clipboard_->Text(timeoutMs);
+}
+void X11Display::SetPrimaryText(const std::string& utf8) {
+  primary_->SetText(utf8);
+}
+std::string X11Display::PrimaryText(int timeoutMs) {
+  return primary_->Text(timeoutMs);
 }
 bool X11Display::HasClipboardText() {
   bool has = clipboard_->HasText();

@@ -44,6 +44,8 @@ class X11Display : public WindowSystem {
   void SetClipboardText(const std::string& utf8) override;
   std::string ClipboardText(int timeoutMs = 1000) override;
   bool HasClipboardText() override;
+  void SetPrimaryText(const std::string& utf8) override;
+  std::string PrimaryText(int timeoutMs = 1000) override;
   TBitmap32 CaptureScreen() override;
   std::vector<TopLevelInfo> TopLevelWindows() override;
 
@@ -135,4 +137,5 @@ class X11Display : public WindowSystem {
   std::map<CursorShape, ::Cursor> cursors_;
   X11Window* active_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
+  std::unique_ptr<X11Clipboard> primary_;
 };

@@ -53,6 +53,20 @@ uint32_t XDriver::PixelOf(uint64_t window, int x, int y) {
 TBitmap32 XDriver::ReadWindow(uint64_t window, int width, int height) {
   return server_->ReadWindow(XWindowId(window), width, height);
 }
+uint64_t XDriver::ActiveWindow() {
+  Display* d = server_->display();
+  Atom type = XNone;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  uint64_t active = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", XFalse), 0, 1, XFalse,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32)
+    active = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return active;
+}
 void XDriver::RootPosition(uint64_t window, int& x, int& y) {
   XWindowId child;
   XTranslateCoordinates(server_->display(), XWindowId(window), DefaultRootWindow(server_->display()), 0, 0,

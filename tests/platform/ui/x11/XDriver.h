@@ -37,6 +37,8 @@ class XDriver {
   void Sync();
   uint32_t PixelOf(uint64_t window, int x, int y);
   TBitmap32 ReadWindow(uint64_t window, int width, int height);
+  // The window the window manager calls active (_NET_ACTIVE_WINDOW of the root), 0 when none.
+  uint64_t ActiveWindow();
   // Where the server has the window's top-left on the screen.
   void RootPosition(uint64_t window, int& x, int& y);
   // The window's WM_NORMAL_HINTS size limits; a limit the hints leave out reads (0, 0).

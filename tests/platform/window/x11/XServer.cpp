@@ -178,7 +178,24 @@ void XServer::Button(int button, bool down) {
 }
 
 void XServer::Key(unsigned long keysym, bool down) {
-  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down, 0);
+  KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (!code) {
+    // A keysym the layout lacks (a dead key, say) goes on a spare key code.
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(display_, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display_, KeyCode(low), high - low + 1, &per);
+    for (int k = high; k >= low && !code; --k) {
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && map[(k - low) * per + i] == NoSymbol;
+      if (!empty) continue;
+      KeySym sym = keysym;
+      XChangeKeyboardMapping(display_, k, 1, &sym, 1);
+      code = KeyCode(k);
+    }
+    XFree(map);
+    XSync(display_, XFalse);
+  }
+  XTestFakeKeyEvent(display_, code, down, 0);
   XSync(display_, XFalse);
 }
 

@@ -1,0 +1,240 @@
+// The custom edit on a headless desktop: keys and characters through the
+// window layer, the clipboard, the edit menu, the mask and the caret.
+#include <gtest/gtest.h>
+
+#include "EditFixture.h"
+#include "quorui/draw/QuorUIText.h"
+
+using namespace keysym;
+
+namespace {
+
+// An edit whose mask character measures 7 x 15, whatever the font.
+class SevenPixelMask : public TQuorEdit {
+ public:
+  using TQuorEdit::TQuorEdit;
+  void MeasurePassChar(TSize& Size) override { Size = {7, 15}; }
+};
+
+}  // namespace
+
+TEST_F(EditTest, ClipboardKeysActOnlyWithExactlyCtrl) {
+  struct Case {
+    const char* name;
+    std::initializer_list<uint32_t> mods;
+    uint32_t key;
+    std::string wantClipboard;
+    std::string wantText;
+  };
+  const Case cases[] = {
+      {"Ctrl+C copies", {ControlL}, 'c', "llo", "hello"},
+      {"Ctrl+Shift+C does not copy", {ControlL, ShiftL}, 'c', "old", "hello"},
+      {"Ctrl+X cuts", {ControlL}, 'x', "llo", "he"},
+      {"Ctrl+V pastes over the selection", {ControlL}, 'v', "old", "heold"},
+  };
+  for (const Case& c : cases) {
+    auto* e = Add<TQuorEdit>(10, 10);
+    e->SetText("hello");
+    e->SetFocus();
+    e->SetSelStart(2);
+    e->SetSelEnd(5);
+    ws.SetClipboardText("old");
+    Chord(c.mods, c.key);
+    EXPECT_EQ(ws.ClipboardText(), c.wantClipboard) << c.name;
+    EXPECT_EQ(e->Text(), c.wantText) << c.name;
+    delete e;
+  }
+}
+
+TEST_F(EditTest, TypedTextBackspaceAndCtrlZ) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  int changes = 0;
+  e->OnChange = [&](TObject*) { ++changes; };
+  e->SetFocus();
+  Type(U"hello");
+  EXPECT_EQ(e->Text(), "hello");
+  EXPECT_EQ(changes, 5);
+  for (int i = 0; i < 3; ++i) Chord({}, BackSpace);
+  EXPECT_EQ(e->Text(), "he");
+  Chord({ControlL}, 'z');
+  EXPECT_EQ(e->Text(), "hello");
+  EXPECT_EQ(e->SelText(), "llo");
+  Chord({ControlL}, 'z');
+  EXPECT_EQ(e->Text(), "he");
+  // Ctrl held types nothing else.
+  Chord({ControlL}, 'q');
+  EXPECT_EQ(e->Text(), "he");
+}
+
+TEST_F(EditTest, KeysMoveOverPairsAndCtrlShiftLeftDoesNotSelect) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetFocus();
+  Type(U"ab\U0001F600");
+  EXPECT_EQ(e->SelStart(), 4);
+  Chord({}, Left);
+  EXPECT_EQ(e->SelStart(), 2);  // over the pair in one step
+  Chord({ControlL, ShiftL}, Left);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelEnd(), -1);
+  Chord({ShiftL}, End);
+  EXPECT_EQ(e->SelText(), "ab\U0001F600");
+  Chord({}, Delete);
+  EXPECT_EQ(e->Text(), "");
+}
+
+TEST_F(EditTest, EnteringSelectsAllAndLeavingDropsTheCaret) {
+  auto* a = Add<TQuorEdit>(10, 10);
+  auto* b = Add<TQuorEdit>(10, 50);
+  a->SetText("first");
+  b->SetText("second");
+  a->SetFocus();
+  EXPECT_EQ(a->SelText(), "first");
+  EXPECT_TRUE(a->Blinking());
+  b->SetFocus();
+  EXPECT_EQ(a->SelStart(), -1);
+  EXPECT_FALSE(a->Blinking());
+  EXPECT_EQ(b->SelText(), "second");
+  a->SetFocus();
+  EXPECT_EQ(a->SelText(), "first");
+}
+
+TEST_F(EditTest, MaskedSelectionCopiesNothingReadable) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetPasswordChar(u'*');
+  e->SetText("pas");
+  e->SetFocus();  // selects all
+  Chord({ControlL}, 'c');
+  EXPECT_EQ(ws.ClipboardText(), "***");
+  e->SetSelStart(0);
+  e->SetSelEnd(3);
+  e->SelectAll();
+  EXPECT_EQ(ws.PrimaryText(), "");  // nor the middle-click selection
+}
+
+TEST_F(EditTest, MaskDotsSitAtTheCellPitch) {
+  auto* e = Add<SevenPixelMask>(10, 10, 200, 25);
+  e->SetPasswordChar(u'*');
+  e->SetText("abcd");
+  TBitmap32 b(200, 25);
+  b.Clear(0xFFFFFFFF);
+  e->DrawContent(b, {0, 0, 200, 25}, 255);
+  // Each dot is a 7-pixel circle; the dots start 9 pixels apart.
+  std::vector<int> starts;
+  int widest = 0, run = 0;
+  const int y = 12;
+  for (int x = 0; x < 200; ++x) {
+    const bool ink = b.Pixel(x, y) != 0xFFFFFFFFu;
+    if (ink && run == 0) starts.push_back(x);
+    run = ink ? run + 1 : 0;
+    widest = std::max(widest, run);
+  }
+  ASSERT_EQ(starts.size(), 4u);
+  for (size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 9);
+  EXPECT_LE(widest, 7);
+  EXPECT_GE(widest, 5);
+}
+
+TEST_F(EditTest, EditMenuOfAnEmptyEdit) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetFocus();
+  for (bool clip : {false, true}) {
+    if (clip) ws.SetClipboardText("x");
+    e->PrepareEditMenu();
+    auto on = [&](const char* n) { return e->EditMenu()->MenuItems()->GetItemByName(n)->Enabled; };
+    EXPECT_FALSE(on("MCancel"));
+    EXPECT_FALSE(on("MCut"));
+    EXPECT_FALSE(on("MCopy"));
+    EXPECT_EQ(on("MPaste"), clip);
+    EXPECT_FALSE(on("MDel"));
+    EXPECT_FALSE(on("MSelAll"));
+  }
+  EXPECT_EQ(e->EditMenu()->MenuItems()->GetItemByName("MSelAll")->Caption(), "Select All");
+}
+
+TEST_F(EditTest, RightClickOpensTheMenuAndItsPasteWorks) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetFocus();
+  ws.SetClipboardText("pasted");
+  ClickOn(e, 20, 12, MouseButton::Right);
+  ASSERT_TRUE(e->IsMenuShow());
+  TQuorMenuForm* level = e->EditMenu()->LevelForm(0);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->Visible());
+  TQuorMenuItem* paste = e->EditMenu()->MenuItems()->GetItemByName("MPaste");
+  ASSERT_TRUE(paste->Enabled);
+  ws.ClickAt({level->Left() + (paste->ItemRect.Left + paste->ItemRect.Right) / 2,
+              level->Top() + (paste->ItemRect.Top + paste->ItemRect.Bottom) / 2});
+  Pump();
+  EXPECT_EQ(e->Text(), "pasted");
+  EXPECT_FALSE(e->IsMenuShow());
+}
+
+TEST_F(EditTest, FailingClipboardChangesNothing) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetText("keep");
+  e->SetFocus();
+  ws.SetClipboardFailing(true);
+  Chord({ControlL}, 'v');
+  EXPECT_EQ(e->Text(), "keep");
+  e->PrepareEditMenu();
+  EXPECT_FALSE(e->EditMenu()->MenuItems()->GetItemByName("MPaste")->Enabled);
+}
+
+TEST_F(EditTest, ClickPlacesTheCaretWhereTheTextIsDrawn) {
+  auto* e = Add<TQuorEdit>(10, 10, 200, 25);
+  e->SetText("mmmm iiii");
+  e->SetFocus();
+  const std::vector<int> ext = TextUnitExtents(e->Font(), u"mmmm iiii");
+  for (int p : {0, 2, 4, 7, 9}) {
+    const int x = e->Model().PositionX(p);
+    EXPECT_EQ(x, e->GetLeftInset() + (p ? ext[p - 1] : 0));
+    ClickOn(e, x, 12);
+    EXPECT_EQ(e->SelStart(), p);
+    EXPECT_EQ(e->Caret().X, x);
+  }
+}
+
+TEST_F(EditTest, DoubleClickSelectsTheWord) {
+  auto* e = Add<TQuorEdit>(10, 10, 200, 25);
+  e->SetText("hello world");
+  e->SetFocus();
+  const int x = e->Model().PositionX(8) + 1;
+  ClickOn(e, x, 12);
+  ClickOn(e, x, 12);
+  EXPECT_EQ(e->SelStart(), 5);
+  EXPECT_EQ(e->SelEnd(), 11);
+  EXPECT_EQ(ws.PrimaryText(), " world");
+}
+
+TEST_F(EditTest, MiddleClickPastesTheDesktopSelection) {
+  auto* e = Add<TQuorEdit>(10, 10, 200, 25);
+  e->SetText("ab");
+  e->SetFocus();
+  ws.SetPrimaryText("XY");
+  ClickOn(e, e->Model().PositionX(1), 12, MouseButton::Middle);
+  EXPECT_EQ(e->Text(), "aXYb");
+}
+
+TEST_F(EditTest, CaretBlinksOnTheLoopTimer) {
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetFocus();
+  EXPECT_EQ(e->BlinkState(), -1);
+  clock.Advance(450);
+  EXPECT_EQ(e->BlinkState(), 1);
+  clock.Advance(450);
+  EXPECT_EQ(e->BlinkState(), 0);
+  Type(U"x");  // typing shows the caret at once
+  EXPECT_EQ(e->BlinkState(), -1);
+}
+
+TEST_F(EditTest, IBeamOverTheTextAndTheImeSpotFollowsTheCaret) {
+  auto* e = Add<TQuorEdit>(10, 10, 200, 25);
+  e->SetFocus();
+  Type(U"abc");
+  const TPoint inText = e->ClientToScreen({50, 12});
+  ws.MoveMouse(inText);
+  Pump();
+  EXPECT_EQ(Win(form)->Cursor(), CursorShape::IBeam);
+  const TRect spot = Win(form)->ImeSpot();
+  EXPECT_EQ(spot.Left, 10 + e->Caret().X);
+}
