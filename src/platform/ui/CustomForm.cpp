@@ -126,6 +126,24 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 }
 
 void TCustomForm::HandleWindowEvent(const WindowEvent& event) {
+  // A key's messages, and those of the characters it types right after it,
+  // see the modifiers held when the key went down.
+  static Modifiers keyMods;
+  static bool afterKeyDown = false;
+  const Modifiers* mods = nullptr;
+  if (const auto* k = std::get_if<KeyEvent>(&event)) {
+    keyMods = k->mods;
+    afterKeyDown = k->down;
+    mods = &keyMods;
+  } else if (std::holds_alternative<CharEvent>(event)) {
+    if (afterKeyDown) mods = &keyMods;
+  } else {
+    afterKeyDown = false;
+  }
+  struct Restore {
+    ~Restore() { SetEventModifiers(nullptr); }
+  } restore;
+  SetEventModifiers(mods);
   // The form may be freed by a handler of an earlier message of the same event.
   HWND self = Handle();
   for (TMessage m : translator_.Translate(event)) {
