@@ -26,9 +26,17 @@ TShiftState KeysToShiftState(WPARAM keys) {
   return s;
 }
 
+namespace {
+const Modifiers* g_eventModifiers = nullptr;
+}  // namespace
+
+void SetEventModifiers(const Modifiers* Mods) {
+  g_eventModifiers = Mods;
+}
+
 TShiftState KeyboardShiftState() {
-  if (!Application) return 0;
-  Modifiers m = Application->Windows().ModifierState();
+  if (!Application && !g_eventModifiers) return 0;
+  Modifiers m = g_eventModifiers ? *g_eventModifiers : Application->Windows().ModifierState();
   TShiftState s = 0;
   if (m.Shift()) s |= ssShift;
   if (m.Ctrl()) s |= ssCtrl;

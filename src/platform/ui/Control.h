@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 
 class TWinControl;
+struct Modifiers;
 class TCustomForm;
 
 // A control: a rectangle in its parent with the look and the mouse input the
@@ -186,7 +187,12 @@ class TControl : public TComponent {
 
 // The form the control sits on (the topmost parent when it is a form), or nullptr.
 TCustomForm* GetParentForm(const TControl* control);
-// The key and button state now, as a shift state.
+// The key and button state now, as a shift state. While the messages of a key
+// event (and of the characters it typed) run, the modifiers that event
+// carried: the keys may have been released since, and a shortcut is what was
+// held when it was pressed.
 TShiftState KeyboardShiftState();
+// Set by the form around the messages of one window event; nullptr: none.
+void SetEventModifiers(const Modifiers* Mods);
 // The shift state of a mouse message's key flags (Alt from the keyboard, which they lack).
 TShiftState KeysToShiftState(WPARAM keys);

@@ -50,6 +50,11 @@ TQuorCustomEdit::TQuorCustomEdit(TComponent* AOwner) : TQuorUIParentControl(AOwn
 
 TQuorCustomEdit::~TQuorCustomEdit() {
   FDrawTimer.OnTimer = nullptr;
+  // The menu goes with the edit; its closing must not call back into a half-destroyed edit.
+  if (FEditMenu) {
+    FEditMenu->OnMenuClose = nullptr;
+    FEditMenu->CloseMenu(false);
+  }
 }
 
 // --- Properties -------------------------------------------------------------------

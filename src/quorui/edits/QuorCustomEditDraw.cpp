@@ -234,7 +234,6 @@ void TQuorCustomEdit::PrepareEditMenu() {
       FIsMenuShow = false;
       UpdateControlCanvas();
     };
-    FEditMenu->SetDDForm(DDForm());
     FEditMenu->OnPopupShow = OnPopupShow;
     FEditMenu->OnPopupHide = OnPopupHide;
     FEditMenu->MenuSetting()->SetMenuMinWidth(160);
@@ -242,6 +241,7 @@ void TQuorCustomEdit::PrepareEditMenu() {
     FEditMenu->OnMenuItemFontSelect = OnOwnerMenuItemFontSelect;
     if (TQuorMenuSkinSet* skins = GetMenuSkinSet()) FEditMenu->SkinSet()->Assign(skins);
   }
+  FEditMenu->SetDDForm(DDForm());  // the window the edit is on now
   struct Entry {
     const char* Name;
     void (TQuorCustomEdit::*Action)();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
+#include "quorui/FakeFormComponent.h"
+#include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/draw/QuorUIText.h"
 
 using namespace keysym;
@@ -237,4 +239,24 @@ TEST_F(EditTest, IBeamOverTheTextAndTheImeSpotFollowsTheCaret) {
   EXPECT_EQ(Win(form)->Cursor(), CursorShape::IBeam);
   const TRect spot = Win(form)->ImeSpot();
   EXPECT_EQ(spot.Left, 10 + e->Caret().X);
+}
+
+TEST_F(EditTest, EditMenuCaptionsFollowTheLanguage) {
+  TQuorCaptionHintManager captions;
+  FakeFormComponent host(nullptr);
+  host.SetCaptionHintManager(&captions);
+  auto* e = Add<TQuorEdit>(10, 10);
+  e->SetDDForm(&host);
+  e->PrepareEditMenu();
+  TQuorMenuItem* undo = e->EditMenu()->MenuItems()->GetItemByName("MCancel");
+  EXPECT_EQ(undo->Caption(), "Undo");
+  captions.EditCaptionSet()->Undo =
+      "R\xC3\xBC"
+      "ckg\xC3\xA4ngig";  // another language loaded
+  e->PrepareEditMenu();
+  EXPECT_EQ(undo->Caption(),
+            "R\xC3\xBC"
+            "ckg\xC3\xA4ngig");
+  EXPECT_EQ(e->EditMenu()->Count(), 8);  // the items were not added again
+  e->SetDDForm(nullptr);
 }
