@@ -326,6 +326,9 @@ bool X11Window::IsActive() const {
 }
 
 void X11Window::BeginDrag(DragEdge edge) {
+  // Asked already: every move until the window manager takes the pointer
+  // would ask again, and a second request can restart or end its drag.
+  if (wmDragPending_) return;
   Display* d = display_.display();
   XWindowId rootReturn, child;
   int rx, ry, wx, wy;

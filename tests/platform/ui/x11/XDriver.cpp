@@ -67,6 +67,19 @@ uint64_t XDriver::ActiveWindow() {
   if (data) XFree(data);
   return active;
 }
+void XDriver::WatchGrabs(uint64_t window) {
+  XSelectInput(server_->display(), XWindowId(window), LeaveWindowMask);
+  XSync(server_->display(), XFalse);
+}
+bool XDriver::GrabbedAway(uint64_t window) {
+  Display* d = server_->display();
+  XSync(d, XFalse);
+  bool grabbed = false;
+  XEvent e;
+  while (XCheckTypedWindowEvent(d, XWindowId(window), LeaveNotify, &e))
+    grabbed |= e.xcrossing.mode == NotifyGrab;
+  return grabbed;
+}
 void XDriver::RootPosition(uint64_t window, int& x, int& y) {
   XWindowId child;
   XTranslateCoordinates(server_->display(), XWindowId(window), DefaultRootWindow(server_->display()), 0, 0,

@@ -46,6 +46,12 @@ class XDriver {
   // Replaces the root window's resources (RESOURCE_MANAGER), as a desktop
   // does when the user changes its scale.
   void SetRootResources(const std::string& text);
+  // Starts listening for the window losing the pointer to another client's
+  // grab (the window manager taking over a drag).
+  void WatchGrabs(uint64_t window);
+  // Whether another client grabbed the pointer away from the window since the
+  // last call (WatchGrabs first).
+  bool GrabbedAway(uint64_t window);
 
  private:
   std::unique_ptr<XServer> server_;

@@ -93,11 +93,19 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
         << form->PlatformWindow()->Bounds().Left << "," << form->PlatformWindow()->Bounds().Top;
     SaveShot(x.ReadWindow(xid, 400, 300), "form-x11-close-hover");
 
-    // Dragging the caption moves the window under openbox.
+    // Dragging the caption moves the window under openbox. The first move
+    // with the button held asks the window manager for the drag; the rest
+    // go to it once it holds the pointer (a release before that calls the
+    // drag off).
+    x.WatchGrabs(xid);
     x.MoveTo(at.X + 150, at.Y + 20);
     x.Sync();
     x.Button(1, true);
     x.Sync();
+    Pump(40);
+    x.MoveTo(at.X + 152, at.Y + 21);
+    x.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return x.GrabbedAway(xid); })) << "the window manager never took the pointer";
     for (int step = 1; step <= 5; ++step) {
       x.MoveTo(at.X + 150 + step * 10, at.Y + 20 + step * 6);
       x.Sync();
