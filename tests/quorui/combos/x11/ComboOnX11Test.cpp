@@ -82,11 +82,7 @@ TEST(ComboOnX11, RealClicksAndKeysOpenChooseAndCloseWhileTheWindowKeepsTheFocus)
       settled = now == at ? settled + 1 : 0;
       at = now;
     }
-    // The list opens from where the program thinks its window is. Under
-    // openbox the window layer may not have learnt the window manager's
-    // placement yet (its own tests cover that): the form is told where the
-    // server has it, so these clicks and the list meet.
-    if (w.form->Left() != at.X || w.form->Top() != at.Y) w.form->SetBounds(at.X, at.Y, 420, 320);
+    // The list opens from where the program knows its window is.
     ASSERT_TRUE(LoopUntil([&] {
       x.RootPosition(xid, at.X, at.Y);
       return w.form->Left() == at.X && w.form->Top() == at.Y;
