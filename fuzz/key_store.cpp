@@ -1,58 +1,24 @@
 // The key store file lives in the user's folder and may be edited by hand:
 // any bytes must open, list and read through the registry reader without a
 // crash, and a value that reads must keep its type and bytes when read as text.
-#include <unistd.h>
-
+// The bytes are handed over in memory: writing and reading a file for every
+// input took most of each run, and the file reading itself is covered elsewhere.
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/IniFile.h"
 #include "platform/system/keystore/KeyStore.h"
 #include "public/BrennRegistry.h"
 
-namespace {
-
-// One private file in $TMPDIR per run, removed when the run ends.
-std::string& StoreName() {
-  static std::string name;
-  return name;
-}
-
-void RemoveStoreFile() {
-  if (!StoreName().empty()) unlink(StoreName().c_str());
-}
-
-const std::string& StoreFile() {
-  if (StoreName().empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/slumbra-fuzz-keystore-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    StoreName() = pattern;
-    std::atexit(RemoveStoreFile);
-  }
-  return StoreName();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& file = StoreFile();
-  if (FILE* f = std::fopen(file.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
-
-  TMemIniFile ini(file);
-  const KeyStore store(file);
-  TBrennRegistry reg(file);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string file = "keystore.ini";
+  const TMemIniFile ini(file, bytes);
+  const KeyStore store(file, bytes);
+  TBrennRegistry reg{KeyStore(file, bytes)};
   const std::string root = "HKEY_CURRENT_USER\\";
   for (const std::string& section : ini.ReadSections()) {
     for (const std::string& name : store.ValueNames(section)) {

@@ -12,6 +12,8 @@ std::string RootKeyNameOf(HKEY key) {
 
 TBrennRegistry::TBrennRegistry(std::string storeFile) : store_(std::move(storeFile)) {}
 
+TBrennRegistry::TBrennRegistry(KeyStore store) : store_(std::move(store)) {}
+
 TBrennRegistry::~TBrennRegistry() {
   CloseKey();
 }

@@ -37,6 +37,8 @@ class TBrennRegistry {
  public:
   // Reads the key store at storeFile (the user's own by default).
   explicit TBrennRegistry(std::string storeFile = KeyStore::DefaultFileName());
+  // Reads a key store already loaded.
+  explicit TBrennRegistry(KeyStore store);
   ~TBrennRegistry();
 
   void CloseKey();

@@ -161,3 +161,12 @@ TEST(RegistryNames, RootKeysAndAccess) {
       EXPECT_EQ(GetRegAccessForPath(path, false, view), KEY_ALL_ACCESS) << path;
     }
 }
+
+TEST(BrennRegistryOverAStore, ReadsTheStoreItIsGiven) {
+  TBrennRegistry reg(KeyStore("never-read.ini", "[HKEY_CURRENT_USER\\SOFTWARE\\V]\nn=dword:00000005\n"));
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\V"));
+  int32_t n = 0;
+  EXPECT_TRUE(reg.ReadInteger("n", n));
+  EXPECT_EQ(n, 5);
+  EXPECT_FALSE(reg.OpenKeyReadOnly("\\SOFTWARE\\W"));
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "platform/gfx/BlendLine.h"
 #include "platform/text/TextShaper.h"
@@ -56,7 +57,7 @@ struct LayoutLine {
   MarkedText Text;
   int Width = 0;
   bool EndsText = false;  // holds the end of the whole text
-  ShapedLine Shaped;     // kept from measuring when it can be drawn as is
+  ShapedLine Shaped;      // kept from measuring when it can be drawn as is
   bool HasShape = false;
 };
 
@@ -241,7 +242,7 @@ std::vector<MarkedText> SplitParagraphs(const MarkedText& marked, unsigned flags
 // Every paragraph as one line, or wrapped at width with DT_WORDBREAK; the
 // last line holds the end of the text.
 std::vector<LayoutLine> BreakLines(FontFace& face, const std::vector<MarkedText>& paragraphs, int width,
-                              unsigned flags, bool rtl) {
+                                   unsigned flags, bool rtl) {
   std::vector<LayoutLine> lines;
   const bool wrap = (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE);
   for (const MarkedText& para : paragraphs) {
@@ -260,8 +261,8 @@ std::vector<LayoutLine> BreakLines(FontFace& face, const std::vector<MarkedText>
 // An edit control shows whole lines only (the last one shown ends in the
 // ellipsis when text remains); with DT_END_ELLIPSIS a last line too wide for
 // width ends in one.
-void FitLines(FontFace& face, std::vector<LayoutLine>& lines, const TRect& rect, int lineHeight, unsigned flags,
-              bool rtl) {
+void FitLines(FontFace& face, std::vector<LayoutLine>& lines, const TRect& rect, int lineHeight,
+              unsigned flags, bool rtl) {
   const int width = rect.Width();
   if ((flags & DT_EDITCONTROL) && lines.size() > 1 && lineHeight > 0) {
     const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::max(0, rect.Height()) / lineHeight));
@@ -425,5 +426,5 @@ TArrayOfArrayOfFloatPoint TextOutline(const TFont& font, std::string_view text, 
     FT_Outline_Decompose(&slot->outline, &funcs, &sink);
   }
   std::erase_if(sink.Contours, [](const TArrayOfFloatPoint& c) { return c.size() < 3; });
-  return sink.Contours;
+  return std::move(sink.Contours);  // a member is copied unless moved out
 }

@@ -76,6 +76,7 @@ KeyValue KeyValue::String(std::string_view utf8, uint32_t type) {
   KeyValue v;
   v.type = type;
   const std::u16string units = Utf8ToUtf16(utf8);
+  v.data.reserve(units.size() * 2 + 2);
   for (char16_t u : units) {
     v.data.push_back(static_cast<uint8_t>(u & 0xFF));
     v.data.push_back(static_cast<uint8_t>(u >> 8));
@@ -148,6 +149,8 @@ std::string KeyStore::DefaultFileName() {
 }
 
 KeyStore::KeyStore(std::string fileName) : ini_(std::move(fileName)) {}
+
+KeyStore::KeyStore(std::string fileName, std::string_view bytes) : ini_(std::move(fileName), bytes) {}
 
 std::string KeyStore::NormalizeKeyPath(std::string_view path) {
   std::string out;

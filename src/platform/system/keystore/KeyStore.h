@@ -56,6 +56,8 @@ class KeyStore {
   static std::string DefaultFileName();
 
   explicit KeyStore(std::string fileName = DefaultFileName());
+  // Bound to fileName, holding bytes read as that file's contents.
+  KeyStore(std::string fileName, std::string_view bytes);
 
   const std::string& FileName() const { return ini_.FileName(); }
 

@@ -89,6 +89,19 @@ TEST_F(KeyStoreTest, MalformedStoredValuesReadAsMissing) {
     EXPECT_FALSE(store.ReadValue("HKEY_CURRENT_USER\\A", name)) << name;
 }
 
+TEST_F(KeyStoreTest, StoreFromBytesReadsThemAndSavesToItsFile) {
+  const std::string file = dir_ + "k.ini";  // never read: the bytes stand for it
+  KeyStore store(file, "[HKEY_CURRENT_USER\\A]\nkept=dword:0000002A\n");
+  EXPECT_EQ(store.FileName(), file);
+  ASSERT_TRUE(store.ReadValue("HKEY_CURRENT_USER\\A", "kept"));
+  EXPECT_EQ(store.ReadValue("HKEY_CURRENT_USER\\A", "kept")->data, KeyValue::Dword(42).data);
+  store.WriteValue("HKEY_CURRENT_USER\\A", "added", KeyValue::Dword(7));
+  std::string error;
+  ASSERT_TRUE(store.Save(&error)) << error;
+  const KeyStore reloaded(file);
+  EXPECT_EQ(reloaded.ValueNames("HKEY_CURRENT_USER\\A"), (std::vector<std::string>{"kept", "added"}));
+}
+
 TEST_F(KeyStoreTest, FailedSaveReportsAndKeepsOldFile) {
   // A regular file where the store's folder should be: no one, not even root, can create it.
   const std::string blocker = dir_ + "blocker";
