@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,11 @@ SvgSize SizeOf(RsvgHandle* h) {
   rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
   if (hasViewBox && vb.width > 0 && vb.height > 0) return {vb.width, vb.height};
   return {};
+}
+
+// Whole pixels covering a length of the document, held to what an int takes.
+int PixelsCovering(double length) {
+  return int(std::min(std::ceil(length), 1e9));
 }
 
 // The placement of a box of size `from` into `to` (scale and offset per axis).
@@ -133,6 +139,15 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   // box, which is then placed into the picture.
   SvgSize box = size_;
   if (box.Width <= 0 || box.Height <= 0) box = {double(width), double(height)};
+  // Filters work on surfaces of the document's own size, however small the
+  // picture: a document with filters must be small at both.
+  if (cost_.HasFilters &&
+      int64_t(PixelsCovering(box.Width)) * PixelsCovering(box.Height) > kMaxSvgFilteredPixels) {
+    lastError_ = "SVG: a document of " + std::to_string(PixelsCovering(box.Width)) + " x " +
+                 std::to_string(PixelsCovering(box.Height)) + " with filters is above the limit of " +
+                 std::to_string(kMaxSvgFilteredPixels) + " pixels";
+    return false;
+  }
   Placement place;
   if (autoViewBox) place = Place(box, width, height, align);
   // The job's own reference: the document may be gone before a late render ends.

@@ -169,7 +169,9 @@ TEST(SvgDocument, PicturesPastThePixelLimitsAreRefused) {
       {"circle.svg", 4097, 4096, "a picture of 4097 x 4096 is above the limit of 16777216 pixels"},
       {"blur_canvas.svg", 8192, 8192, "a picture of 8192 x 8192 is above the limit of 16777216 pixels"},
       {"blur_canvas.svg", 2048, 1025, "with filters is above the limit of 2097152 pixels"},
-      {"blur_canvas.svg", 64, 64, nullptr},
+      // Its filter works at the document's 8192 x 8192 whatever the picture's size.
+      {"blur_canvas.svg", 64, 64,
+       "a document of 8192 x 8192 with filters is above the limit of 2097152 pixels"},
       {"turbulence.svg", 1024, 1024, "with 8 turbulence octaves is above the limit of 4194304 pixel octaves"},
       {"turbulence.svg", 64, 64, nullptr},
   };
