@@ -50,6 +50,15 @@ TQuorBtnCaptionSet* TQuorMsgBox::GetBtnCaptionSet() const {
   return BtnCaptionSet;
 }
 
+void TQuorMsgBox::DoDPIChange(double olddpi, double newdpi) {
+  if (olddpi <= 0) return;
+  TFont font = FSetting.Font(), caption = FSetting.CaptionFont();
+  font.SetSize(int(Round(font.Size() * newdpi / olddpi)));
+  caption.SetSize(int(Round(caption.Size() * newdpi / olddpi)));
+  FSetting.SetFont(font);
+  FSetting.SetCaptionFont(caption);
+}
+
 int TQuorMsgBox::Scaled(int v) const {
   const double f = GetDFactor();
   return f > 1 ? RoundF(f, v) : v;
@@ -157,6 +166,7 @@ void TQuorMsgBox::PaintBackground() {
   const TMsgLayout& L = FLayout;
   const TRect& S = L.Shadow;
   B.Clear(0);
+  if (OnInitMsgForm) OnInitMsgForm(this);
   const int sw = FSetting.ShadowWidth();
   const double round = FSetting.FormRound();
   int inset = 0;
@@ -178,14 +188,18 @@ void TQuorMsgBox::PaintBackground() {
     else
       DrawRect32(B, r, c, true);
   };
-  fill(bodyRect, body, ccBottom);
-  fill(L.CaptionRect, caption, ccTop);
   const TRect boardRect{S.Left, L.Height - S.Bottom - FSetting.BtnBoardHeight(), L.Width - S.Right,
                         L.Height - S.Bottom};
-  if (OnBtnBoardDraw)
-    OnBtnBoardDraw(this, B, boardRect);
-  else
-    fill(boardRect, kBoardColor, ccBottom);
+  if (OnDrawBack) {
+    OnDrawBack(this, B, {S.Left, S.Top, L.Width - S.Right, L.Height - S.Bottom});
+  } else {
+    fill(bodyRect, body, ccBottom);
+    fill(L.CaptionRect, caption, ccTop);
+    if (OnBtnBoardDraw)
+      OnBtnBoardDraw(this, B, boardRect);
+    else
+      fill(boardRect, kBoardColor, ccBottom);
+  }
   PremultiplyBitmap32(B);
   if (Alpha != 255) {
     const TRect faded{S.Left + inset, S.Top + inset, L.Width - S.Right - inset, L.Height - S.Bottom - inset};
@@ -223,12 +237,22 @@ void TQuorMsgBox::PaintIconAndText() {
   TFont font = FSetting.Font();
   if (OnFontSelect) OnFontSelect(font);
   TRect r = L.TextRect;
-  DrawText32(FFormBmp, &font, r, FMsg, kWrap | DT_END_ELLIPSIS);
+  bool defaultDraw = true;
+  if (OnMsgInfoOwnerDraw) {
+    const TFont kept = font;
+    OnMsgInfoOwnerDraw(this, FFormBmp, FMsg, r, defaultDraw);
+    font = kept;
+  }
+  if (defaultDraw) DrawText32(FFormBmp, &font, r, FMsg, kWrap | DT_END_ELLIPSIS);
 }
 
 void TQuorMsgBox::PaintButtons() {
   TQuorColorManager* cm = ColorManager();
   for (const TBtnInfo& b : FButtons) {
+    if (OnBtnOwnerDraw) {
+      OnBtnOwnerDraw(this, FFormBmp, FFormBmp.BoundsRect(), b);
+      continue;
+    }
     TColor fill = clBtnFace, border = clNone;
     if (cm) {
       const TQuorBtnColor& c = *cm->Btn();

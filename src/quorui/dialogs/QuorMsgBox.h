@@ -40,6 +40,10 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   using TBtnFontEvent = std::function<void(TObject*, const TBtnInfo&, TFont&)>;
   using TBoardEvent = std::function<void(TObject*, TBitmap32&, const TRect&)>;
   using TCheckEvent = std::function<void(TObject*, bool&)>;
+  using TNotifyEvent = std::function<void(TObject*)>;
+  using TDrawBackEvent = std::function<void(TObject*, TBitmap32&, const TRect&)>;
+  using TInfoDrawEvent = std::function<void(TObject*, TBitmap32&, const std::string&, const TRect&, bool&)>;
+  using TBtnDrawEvent = std::function<void(TObject*, TBitmap32&, const TRect&, const TBtnInfo&)>;
 
   explicit TQuorMsgBox(TComponent* AOwner);
   ~TQuorMsgBox() override;
@@ -73,9 +77,15 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   void SetDfactor(double Value) { FDfactor = Value; }
   double GetDFactor() const override;
   TQuorColorManager* ColorManager() const;
+  // Both fonts follow a move to a monitor of another DPI.
+  void DoDPIChange(double olddpi, double newdpi) override;
   TQuorBtnCaptionSet* GetBtnCaptionSet() const;
 
   TCheckEvent OnInitCheckInfo;
+  TNotifyEvent OnInitMsgForm;
+  TDrawBackEvent OnDrawBack;
+  TInfoDrawEvent OnMsgInfoOwnerDraw;
+  TBtnDrawEvent OnBtnOwnerDraw;
   TColorEvent OnFormColorSelect, OnCaptionColorSelect;
   TBoardEvent OnBtnBoardDraw;
   TFontEvent OnFontSelect;

@@ -108,3 +108,42 @@ TEST_P(MsgBoxShots, Gallery) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, MsgBoxShots, ::testing::Values(1.0, 1.5));
+
+// The drawing hooks: each is called as often as there is something to draw,
+// and what it replaces is not drawn by the box.
+TEST(MsgBoxPaint, HooksReplaceDefaultDrawing) {
+  auto box = SchedulerBox();
+  std::vector<std::string> calls;
+  box->OnInitMsgForm = [&](TObject*) { calls.push_back("init"); };
+  box->OnDrawBack = [&](TObject*, TBitmap32& b, const TRect& r) {
+    calls.push_back("back");
+    b.FillRect(r.Left, r.Top, r.Right, r.Bottom, 0xFF102030);
+  };
+  box->OnMsgInfoOwnerDraw = [&](TObject*, TBitmap32&, const std::string& m, const TRect&, bool& def) {
+    calls.push_back("info " + m);
+    def = false;
+  };
+  box->OnBtnOwnerDraw = [&](TObject*, TBitmap32&, const TRect& all, const TBtnInfo& b) {
+    calls.push_back("btn " + b.BtnCaption);
+    EXPECT_EQ(all, box->FormBmp().BoundsRect());
+  };
+  box->Prepare("", "m", mtCustom, {mbYes, mbNo}, 0, "");
+  EXPECT_EQ(calls, (std::vector<std::string>{"init", "back", "info m", "btn No", "btn Yes"}));
+  const TBitmap32& b = box->FormBmp();
+  const TRect btn = box->Buttons()[0].BtnRect;
+  const TRect text = box->Layout().TextRect;
+  // The back hook's colour shows in the strip, under the buttons and where the text would be.
+  EXPECT_EQ(b.Pixel(20, 192), 0xFF102030u);
+  for (int x = btn.Left; x < btn.Right; ++x) EXPECT_EQ(b.Pixel(x, (btn.Top + btn.Bottom) / 2), 0xFF102030u);
+  for (int x = text.Left; x < text.Right; ++x)
+    EXPECT_EQ(b.Pixel(x, (text.Top + text.Bottom) / 2), 0xFF102030u);
+}
+
+// A move to a monitor of twice the DPI doubles both fonts.
+TEST(MsgBoxPaint, DpiChangeScalesFonts) {
+  auto box = SchedulerBox();
+  const int size = box->MsgSetting().Font().Size(), caption = box->MsgSetting().CaptionFont().Size();
+  box->DoDPIChange(96, 192);
+  EXPECT_EQ(box->MsgSetting().Font().Size(), size * 2);
+  EXPECT_EQ(box->MsgSetting().CaptionFont().Size(), caption * 2);
+}
