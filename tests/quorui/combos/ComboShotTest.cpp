@@ -4,35 +4,13 @@
 
 #include "ComboFixture.h"
 #include "platform/gfx/ImageFiles.h"
+#include "quorui/ShotUtil.h"
 #include "quorui/core/QuorColorManager.h"
 
 // The combo box closed, open with its scroll bar, as a check list, and the
 // stand-alone scroll bars, at 100, 150 and 200 %, as a person would see them
 // over a white window. The pictures go to build/screenshots/.
 namespace {
-
-void Save(const TBitmap32& b, const std::string& name) {
-  const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
-  mkdir(dir.c_str(), 0755);
-  SavePngToFile(b, dir + "/" + name + ".png");
-}
-
-// A premultiplied picture laid over Dst at (x, y).
-void Over(TBitmap32& Dst, const TBitmap32& Src, int x, int y) {
-  for (int sy = 0; sy < Src.Height(); ++sy)
-    for (int sx = 0; sx < Src.Width(); ++sx) {
-      const int dx = x + sx, dy = y + sy;
-      if (dx < 0 || dy < 0 || dx >= Dst.Width() || dy >= Dst.Height()) continue;
-      const uint32_t s = Src.Pixel(sx, sy), d = Dst.Pixel(dx, dy);
-      const uint32_t a = s >> 24;
-      uint32_t out = 0xFF000000;
-      for (int shift : {0, 8, 16}) {
-        const uint32_t c = ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF) * (255 - a) / 255;
-        out |= std::min(c, 255u) << shift;
-      }
-      Dst.SetPixel(dx, dy, out);
-    }
-}
 
 class ComboShots : public ComboTest, public ::testing::WithParamInterface<double> {};
 
@@ -60,7 +38,7 @@ TEST_P(ComboShots, ClosedOpenCheckListAndScrollBars) {
   closed.Clear(0xFFFFFFFF);
   const TRect at{S(10), S(10), S(10) + bw, S(10) + bh};
   combo->DrawDirectControl(closed, at, at);
-  Save(closed, "combo-closed-" + pct);
+  SaveShot(closed, "combo-closed-" + pct);
   // The text and the drop button are drawn inside the box.
   EXPECT_TRUE(combo->BtnRect().Right <= at.Right && combo->BtnRect().Left > at.Left + S(100));
 
@@ -70,8 +48,8 @@ TEST_P(ComboShots, ClosedOpenCheckListAndScrollBars) {
   TBitmap32 open(std::max(bw, list.Width()) + S(20), bh + list.Height() + S(20));
   open.Clear(0xFFFFFFFF);
   combo->DrawDirectControl(open, at, at);
-  Over(open, list, S(10) - combo->ListShadow().Left, S(10) + bh);
-  Save(open, "combo-open-" + pct);
+  OverOpaque(open, list, S(10) - combo->ListShadow().Left, S(10) + bh);
+  SaveShot(open, "combo-open-" + pct);
   ASSERT_TRUE(combo->ListScroll() && combo->ListScroll()->Visible());
   EXPECT_EQ(combo->ListScroll()->Width(), S(6));
   combo->CloseUp();
@@ -87,8 +65,8 @@ TEST_P(ComboShots, ClosedOpenCheckListAndScrollBars) {
   ASSERT_TRUE(combo->FormShowing());
   TBitmap32 checks(list.Width() + S(20), list.Height() + S(20));
   checks.Clear(0xFFFFFFFF);
-  Over(checks, combo->ListBuffer(), S(10), S(10));
-  Save(checks, "combo-checklist-" + pct);
+  OverOpaque(checks, combo->ListBuffer(), S(10), S(10));
+  SaveShot(checks, "combo-checklist-" + pct);
   // Each check box lies inside its row.
   for (int i = 0; i < combo->Count(); ++i) {
     const TQuorCboxItem* it = combo->Items().GetItem(i);
@@ -112,7 +90,7 @@ TEST_P(ComboShots, ClosedOpenCheckListAndScrollBars) {
   TBitmap32 editable(bw + S(20), bh + S(20));
   editable.Clear(0xFFFFFFFF);
   combo->DrawDirectControl(editable, at, at);
-  Save(editable, "combo-editable-" + pct);
+  SaveShot(editable, "combo-editable-" + pct);
 
   // Stand-alone scroll bars: vertical with arrows and grip, horizontal, and a skinless rounded slider.
   TBitmap32 bars(S(200), S(220));
@@ -137,7 +115,7 @@ TEST_P(ComboShots, ClosedOpenCheckListAndScrollBars) {
   bar(skVer, {S(40), S(10), S(40) + S(8), S(210)}, false, 4);
   TQuorScrollBar* h = bar(skHor, {S(60), S(10), S(190), S(10) + S(15)}, true, 0);
   EXPECT_EQ(h->BtnRBRect().Right, S(190));
-  Save(bars, "combo-scrollbars-" + pct);
+  SaveShot(bars, "combo-scrollbars-" + pct);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ComboShots, ::testing::Values(1.0, 1.5, 2.0));
