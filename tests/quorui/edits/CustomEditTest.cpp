@@ -260,3 +260,83 @@ TEST_F(EditTest, EditMenuCaptionsFollowTheLanguage) {
   EXPECT_EQ(e->EditMenu()->Count(), 8);  // the items were not added again
   e->SetDDForm(nullptr);
 }
+
+// Pressed inside and held still beside the edit, the view scrolls and the
+// selection grows one step per repeat, each step to the end of what showed
+// before it; release, a lost capture and the pointer coming back stop it.
+TEST_F(EditTest, HeldBesideTheEditTheDragKeepsScrollingUntilReleased) {
+  auto* e = Add<TQuorEdit>(10, 10, 100, 25);
+  std::string digits;
+  for (int i = 0; i < 30; ++i) digits += "0123456789";
+  e->SetText(digits);
+  e->SetFocus();
+  Chord({}, Home);
+  ASSERT_EQ(e->LeftOffset(), 0);
+  const auto press = [&](int x) {
+    ws.MoveMouse(e->ClientToScreen({x, 12}));
+    ws.PressButton(MouseButton::Left);
+    Pump();
+  };
+  const auto moveTo = [&](int x) {
+    ws.MoveMouse(e->ClientToScreen({x, 12}));
+    Pump();
+  };
+  const auto release = [&] {
+    ws.ReleaseButton(MouseButton::Left);
+    Pump();
+  };
+  const auto still = [&](const char* why) {
+    const int offset = e->LeftOffset(), end = e->SelEnd();
+    clock.Advance(5000);
+    EXPECT_EQ(e->LeftOffset(), offset) << why;
+    EXPECT_EQ(e->SelEnd(), end) << why;
+    EXPECT_FALSE(e->DragRepeat().Running()) << why;
+  };
+
+  press(5);
+  const int start = e->SelStart();
+  moveTo(130);  // the move itself is one step
+  EXPECT_EQ(e->LeftOffset(), 5);
+  clock.Advance(399);
+  EXPECT_EQ(e->LeftOffset(), 5);  // the first repeat waits the keyboard delay
+  for (int tick = 0; tick < 6; ++tick) {
+    const int offset = e->LeftOffset(), shownEnd = e->MaxLen();
+    clock.Advance(tick == 0 ? 1 : 435);
+    EXPECT_EQ(e->LeftOffset(), offset + 5) << tick;
+    EXPECT_EQ(e->SelEnd(), shownEnd) << tick;
+    EXPECT_EQ(e->SelStart(), start) << tick;
+  }
+  EXPECT_EQ(e->LeftOffset(), 35);
+  release();
+  still("released");
+
+  // Held to the end: it stops by itself with everything after the press selected.
+  press(50);
+  const int from = e->SelStart();
+  moveTo(130);
+  clock.Advance(400 + 435 * 80);
+  EXPECT_FALSE(e->DragRepeat().Running());
+  EXPECT_EQ(e->LeftOffset(), e->MaxOffSet());
+  EXPECT_EQ(e->SelStart(), from);
+  EXPECT_EQ(e->SelEnd(), e->Model().Length());
+  release();
+
+  // Beside the left edge it scrolls back until the capture goes.
+  press(50);
+  moveTo(-30);
+  const int left = e->LeftOffset();
+  clock.Advance(400);
+  EXPECT_EQ(e->LeftOffset(), left - 5);
+  form->Perform(WM_CAPTURECHANGED, 0, 0);
+  clock.Advance(435);
+  still("capture lost");
+  release();
+
+  // Back inside, the view stays where the pointer left it.
+  press(50);
+  moveTo(-30);
+  clock.Advance(400);
+  moveTo(50);
+  still("pointer back inside");
+  release();
+}
