@@ -2,7 +2,10 @@
 // window layer, the clipboard, the edit menu, the mask and the caret.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "EditFixture.h"
+#include "platform/base/Utf.h"
 #include "quorui/FakeFormComponent.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/draw/QuorUIText.h"
@@ -339,4 +342,63 @@ TEST_F(EditTest, HeldBesideTheEditTheDragKeepsScrollingUntilReleased) {
   moveTo(50);
   still("pointer back inside");
   release();
+}
+
+// At each scale, for every boundary of a text with a wide, a narrow and a
+// two-unit character: the caret is drawn where a click lands back on that
+// boundary, and a selection's drawn edges are the carets of its ends.
+TEST_F(EditTest, CaretSelectionAndClicksAgreeAtEveryScale) {
+  const std::u16string text = u"Wi\U0001D400iW";
+  const int bounds[] = {0, 1, 2, 4, 5};
+  for (double f : {1.0, 1.5, 2.0}) {
+    const auto S = [f](int v) { return int(v * f + 0.5); };
+    auto* e = Add<TQuorEdit>(10, 10, S(200), S(26));
+    e->SetDfactor(f);
+    TFont font = e->Font();
+    font.Height = -S(12);
+    font.Color = clBlue;  // the caret is black: ink of its own
+    e->SetFont(font);
+    e->SetText(Utf16ToUtf8(text));
+    e->SetFocus();
+    const int W = e->Width(), H = e->Height();
+    const auto draw = [&] {
+      TBitmap32 b(W, H);
+      b.Clear(0xFFFFFFFF);
+      e->DrawControlRect(b, {0, 0, W, H}, 255);  // as painting does, parts placed first
+      return b;
+    };
+    std::map<int, int> caretX;
+    for (int p : bounds) {
+      e->SetSelStart(p);
+      e->SetSelEnd(-1);
+      const TBitmap32 b = draw();
+      std::vector<int> cols;
+      for (int x = 0; x < W; ++x)
+        if (b.Pixel(x, H / 2) == 0xFF000000u) cols.push_back(x);
+      ASSERT_EQ(cols.size(), 1u) << f << " at " << p;
+      caretX[p] = cols[0];
+      ws.AdvanceTime(5000);  // no double click
+      ClickOn(e, cols[0], H / 2);
+      EXPECT_EQ(e->SelStart(), p) << f << " clicked at the caret drawn for " << p;
+    }
+    const int top = e->GetTopInset() + e->Margin();
+    ASSERT_LT(top, e->Caret().Y) << f;  // the row above the caret shows the selection alone
+    for (int a : bounds)
+      for (int z : bounds) {
+        if (z <= a) continue;
+        e->SetSelStart(a);
+        e->SetSelEnd(z);
+        const TBitmap32 b = draw();
+        int first = -1, last = -1;
+        for (int x = 0; x < W; ++x)
+          if (b.Pixel(x, top) != 0xFFFFFFFFu) {
+            if (first < 0) first = x;
+            last = x;
+          }
+        EXPECT_EQ(first, caretX[a]) << f << " selection " << a << ".." << z;
+        EXPECT_EQ(last + 1, caretX[z]) << f << " selection " << a << ".." << z;
+      }
+    Save(draw(), "edit-selection-" + std::to_string(S(100)));
+    delete e;
+  }
 }
