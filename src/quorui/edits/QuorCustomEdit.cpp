@@ -248,6 +248,7 @@ void TQuorCustomEdit::WndProc(TMessage& Message) {
     case CM_EXIT:
       TQuorUIParentControl::WndProc(Message);
       FDrawTimer.SetEnabled(false);
+      FDragRepeat.Stop();
       FModel.SetSelStart(-1);
       FModel.SetSelEnd(-1);
       UpdateControlCanvas();
@@ -372,24 +373,48 @@ void TQuorCustomEdit::MouseMove(TShiftState Shift, int X, int Y) {
   if (cancel) return;
   if (FShowInput) {
     if ((Shift & ssLeft) && FModel.SelStart() != -1) {
-      PrepareModel();
-      const int idx = FModel.DragIndexAt(X);
-      if (idx == FModel.SelStart()) {
-        SetSelEnd(-1);
-        FEndX = 0;
+      DragTo(X);
+      // Held still beside the text the view keeps scrolling on its own; moves
+      // outside keep the repeat's pace, each step going to the latest X.
+      FDragX = X;
+      if (X < FModel.AreaLeft() || X >= FModel.AreaRight()) {
+        if (!FDragRepeat.Running()) FDragRepeat.Start();
       } else {
-        SetSelEnd(idx);
+        FDragRepeat.Stop();
       }
-      UpdateCaretPos();
-      UpdateControlCanvas();
-      OwnPrimary();
+    } else {
+      FDragRepeat.Stop();
     }
     SetCursor(X > GetLeftInset() && X < Width() - GetRightInset() ? crIBeam : crDefault);
   }
   TQuorUIParentControl::MouseMove(Shift, X, Y);
 }
 
+bool TQuorCustomEdit::DragTo(int X) {
+  PrepareModel();
+  const int offset = FModel.LeftOffset(), end = FModel.SelEnd();
+  const int idx = FModel.DragIndexAt(X);
+  if (idx == FModel.SelStart()) {
+    SetSelEnd(-1);
+    FEndX = 0;
+  } else {
+    SetSelEnd(idx);
+  }
+  UpdateCaretPos();
+  UpdateControlCanvas();
+  OwnPrimary();
+  return FModel.LeftOffset() != offset || FModel.SelEnd() != end;
+}
+
+// A lost capture (another window grabbed the pointer, the form hid) or a
+// lost caret ends the repeat, as does a step that moves nothing any more.
+bool TQuorCustomEdit::DragTick() {
+  if (!MouseCapture() || !FShowInput || FModel.SelStart() == -1) return false;
+  return DragTo(FDragX);
+}
+
 void TQuorCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) FDragRepeat.Stop();
   bool cancel = false;
   if (OnEditMouseUp) OnEditMouseUp(this, Button, Shift, X, Y, cancel);
   if (cancel) return;

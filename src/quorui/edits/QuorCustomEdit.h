@@ -9,6 +9,7 @@
 #include "quorui/core/QuorUIParentControl.h"
 #include "quorui/edits/QuorEditText.h"
 #include "quorui/menus/QuorPopupMenu.h"
+#include "quorui/motion/QuorAutoRepeat.h"
 
 class TQuorSkinItem;
 
@@ -82,6 +83,8 @@ class TQuorCustomEdit : public TQuorUIParentControl {
   bool Blinking() const { return FDrawTimer.Enabled(); }
   TTimer& DrawTimer() { return FDrawTimer; }
   TQuorPopupMenu* EditMenu() const { return FEditMenu; }
+  // Repeats the drag step while the held pointer stays beside the text area.
+  QuorAutoRepeat& DragRepeat() { return FDragRepeat; }
 
   // --- Editing operations (the edit menu calls the first six) -----------------------
   void Copy();
@@ -156,6 +159,9 @@ class TQuorCustomEdit : public TQuorUIParentControl {
   void Blink();
   void OwnPrimary();
   void PastePrimary(int X);
+  // Extends the selection to X as a drag does (scrolling at the edges); answers whether anything moved.
+  bool DragTo(int X);
+  bool DragTick();
   void DrawPlain(TBitmap32& Bmp, const TRect& R, TRect& TextRect, uint8_t Alpha);
   void DrawHint(TBitmap32& Bmp, const TRect& R);
   void DrawCaret(TBitmap32& Bmp, const TRect& R, uint8_t Alpha);
@@ -180,6 +186,8 @@ class TQuorCustomEdit : public TQuorUIParentControl {
   int FStartX = 0, FEndX = 0;
   TSize FTxtTs{0, 0};
   int FDownX = -1;
+  int FDragX = 0;
+  QuorAutoRepeat FDragRepeat{[this] { return DragTick(); }};
   bool FCommitting = false;
   bool FNoTabHandle = false;
 };

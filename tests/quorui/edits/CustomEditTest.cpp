@@ -2,7 +2,10 @@
 // window layer, the clipboard, the edit menu, the mask and the caret.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "EditFixture.h"
+#include "platform/base/Utf.h"
 #include "quorui/FakeFormComponent.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/draw/QuorUIText.h"
@@ -259,4 +262,143 @@ TEST_F(EditTest, EditMenuCaptionsFollowTheLanguage) {
             "ckg\xC3\xA4ngig");
   EXPECT_EQ(e->EditMenu()->Count(), 8);  // the items were not added again
   e->SetDDForm(nullptr);
+}
+
+// Pressed inside and held still beside the edit, the view scrolls and the
+// selection grows one step per repeat, each step to the end of what showed
+// before it; release, a lost capture and the pointer coming back stop it.
+TEST_F(EditTest, HeldBesideTheEditTheDragKeepsScrollingUntilReleased) {
+  auto* e = Add<TQuorEdit>(10, 10, 100, 25);
+  std::string digits;
+  for (int i = 0; i < 30; ++i) digits += "0123456789";
+  e->SetText(digits);
+  e->SetFocus();
+  Chord({}, Home);
+  ASSERT_EQ(e->LeftOffset(), 0);
+  const auto press = [&](int x) {
+    ws.MoveMouse(e->ClientToScreen({x, 12}));
+    ws.PressButton(MouseButton::Left);
+    Pump();
+  };
+  const auto moveTo = [&](int x) {
+    ws.MoveMouse(e->ClientToScreen({x, 12}));
+    Pump();
+  };
+  const auto release = [&] {
+    ws.ReleaseButton(MouseButton::Left);
+    Pump();
+  };
+  const auto still = [&](const char* why) {
+    const int offset = e->LeftOffset(), end = e->SelEnd();
+    clock.Advance(5000);
+    EXPECT_EQ(e->LeftOffset(), offset) << why;
+    EXPECT_EQ(e->SelEnd(), end) << why;
+    EXPECT_FALSE(e->DragRepeat().Running()) << why;
+  };
+
+  press(5);
+  const int start = e->SelStart();
+  moveTo(130);  // the move itself is one step
+  EXPECT_EQ(e->LeftOffset(), 5);
+  clock.Advance(399);
+  EXPECT_EQ(e->LeftOffset(), 5);  // the first repeat waits the keyboard delay
+  for (int tick = 0; tick < 6; ++tick) {
+    const int offset = e->LeftOffset(), shownEnd = e->MaxLen();
+    clock.Advance(tick == 0 ? 1 : 435);
+    EXPECT_EQ(e->LeftOffset(), offset + 5) << tick;
+    EXPECT_EQ(e->SelEnd(), shownEnd) << tick;
+    EXPECT_EQ(e->SelStart(), start) << tick;
+  }
+  EXPECT_EQ(e->LeftOffset(), 35);
+  release();
+  still("released");
+
+  // Held to the end: it stops by itself with everything after the press selected.
+  press(50);
+  const int from = e->SelStart();
+  moveTo(130);
+  clock.Advance(400 + 435 * 80);
+  EXPECT_FALSE(e->DragRepeat().Running());
+  EXPECT_EQ(e->LeftOffset(), e->MaxOffSet());
+  EXPECT_EQ(e->SelStart(), from);
+  EXPECT_EQ(e->SelEnd(), e->Model().Length());
+  release();
+
+  // Beside the left edge it scrolls back until the capture goes.
+  press(50);
+  moveTo(-30);
+  const int left = e->LeftOffset();
+  clock.Advance(400);
+  EXPECT_EQ(e->LeftOffset(), left - 5);
+  form->Perform(WM_CAPTURECHANGED, 0, 0);
+  clock.Advance(435);
+  still("capture lost");
+  release();
+
+  // Back inside, the view stays where the pointer left it.
+  press(50);
+  moveTo(-30);
+  clock.Advance(400);
+  moveTo(50);
+  still("pointer back inside");
+  release();
+}
+
+// At each scale, for every boundary of a text with a wide, a narrow and a
+// two-unit character: the caret is drawn where a click lands back on that
+// boundary, and a selection's drawn edges are the carets of its ends.
+TEST_F(EditTest, CaretSelectionAndClicksAgreeAtEveryScale) {
+  const std::u16string text = u"Wi\U0001D400iW";
+  const int bounds[] = {0, 1, 2, 4, 5};
+  for (double f : {1.0, 1.5, 2.0}) {
+    const auto S = [f](int v) { return int(v * f + 0.5); };
+    auto* e = Add<TQuorEdit>(10, 10, S(200), S(26));
+    e->SetDfactor(f);
+    TFont font = e->Font();
+    font.Height = -S(12);
+    font.Color = clBlue;  // the caret is black: ink of its own
+    e->SetFont(font);
+    e->SetText(Utf16ToUtf8(text));
+    e->SetFocus();
+    const int W = e->Width(), H = e->Height();
+    const auto draw = [&] {
+      TBitmap32 b(W, H);
+      b.Clear(0xFFFFFFFF);
+      e->DrawControlRect(b, {0, 0, W, H}, 255);  // as painting does, parts placed first
+      return b;
+    };
+    std::map<int, int> caretX;
+    for (int p : bounds) {
+      e->SetSelStart(p);
+      e->SetSelEnd(-1);
+      const TBitmap32 b = draw();
+      std::vector<int> cols;
+      for (int x = 0; x < W; ++x)
+        if (b.Pixel(x, H / 2) == 0xFF000000u) cols.push_back(x);
+      ASSERT_EQ(cols.size(), 1u) << f << " at " << p;
+      caretX[p] = cols[0];
+      ws.AdvanceTime(5000);  // no double click
+      ClickOn(e, cols[0], H / 2);
+      EXPECT_EQ(e->SelStart(), p) << f << " clicked at the caret drawn for " << p;
+    }
+    const int top = e->GetTopInset() + e->Margin();
+    ASSERT_LT(top, e->Caret().Y) << f;  // the row above the caret shows the selection alone
+    for (int a : bounds)
+      for (int z : bounds) {
+        if (z <= a) continue;
+        e->SetSelStart(a);
+        e->SetSelEnd(z);
+        const TBitmap32 b = draw();
+        int first = -1, last = -1;
+        for (int x = 0; x < W; ++x)
+          if (b.Pixel(x, top) != 0xFFFFFFFFu) {
+            if (first < 0) first = x;
+            last = x;
+          }
+        EXPECT_EQ(first, caretX[a]) << f << " selection " << a << ".." << z;
+        EXPECT_EQ(last + 1, caretX[z]) << f << " selection " << a << ".." << z;
+      }
+    Save(draw(), "edit-selection-" + std::to_string(S(100)));
+    delete e;
+  }
 }
