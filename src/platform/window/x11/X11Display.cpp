@@ -477,8 +477,10 @@ std::string X11Display::TextProperty(XWindowId w) const {
 std::vector<MonitorInfo> X11Display::Monitors() const {
   std::vector<MonitorInfo> out;
   int eventBase, errorBase, major = 0, minor = 0;
-  if (XRRQueryExtension(display_, &eventBase, &errorBase) && XRRQueryVersion(display_, &major, &minor) &&
-      (major > 1 || (major == 1 && minor >= 5))) {
+  // A lost connection is not asked: the extension's records set up on it
+  // would never be freed. The screen's own size still answers.
+  if (!DisplayLost() && XRRQueryExtension(display_, &eventBase, &errorBase) &&
+      XRRQueryVersion(display_, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
     int n = 0;
     XRRMonitorInfo* list = XRRGetMonitors(display_, root_, XTrue, &n);
     for (int i = 0; i < n; ++i) {
