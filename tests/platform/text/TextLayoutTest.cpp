@@ -105,8 +105,10 @@ TEST(TextLayoutTest, WordBreaksTable) {
       {"aaa\nbbb ccc", 60, DT_WORDBREAK, {"aaa", "bbb ccc"}},
       {"abcdefgh xy", 35, DT_WORDBREAK, {"abcdefgh", "xy"}},
       {"abcdefgh xy", 35, DT_WORDBREAK | DT_EDITCONTROL, {"abcde", "fgh", "xy"}},
+      // Ideographs break between any two: a row two and a half wide holds two
+      // (however wide the installed font that draws them makes them).
       {"\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B",
-       20,
+       TextExtent(MonoFont(), "\xE4\xB8\x80").cx * 5 / 2,
        DT_WORDBREAK,
        {"\xE4\xB8\x80\xE4\xBA\x8C", "\xE4\xB8\x89\xE5\x9B\x9B"}},
   };
