@@ -364,3 +364,142 @@ TEST_F(AdvLabelTest, SingleTextAndClear) {
   EXPECT_EQ(label.SingleTxt(), "");
   EXPECT_EQ(label.Text(), "");
 }
+
+// Setters that change the look ask for one repaint each; adding runs asks
+// for none, and Clear for one however many runs it frees.
+TEST_F(AdvLabelTest, RepaintRequests) {
+  TestParent p;
+  label.SetParent(&p.parent);
+  int asked = 0;
+  label.OnNeedPaint = [&](TObject*) { ++asked; };
+  auto count = [&](const std::function<void()>& step) {
+    asked = 0;
+    step();
+    return asked;
+  };
+  EXPECT_EQ(count([&] {
+              for (int i = 0; i < 3; ++i) label.AddText("run", "", -1, -1, false, false);
+            }),
+            0);
+  EXPECT_EQ(count([&] { label.Clear(); }), 1);
+  EXPECT_EQ(count([&] { label.SetSingleTxt("x"); }), 1);
+  EXPECT_EQ(count([&] { label.SetSingleTxt("x"); }), 0);
+  EXPECT_EQ(count([&] { label.MarginSet()->SetRow(4); }), 1);
+  EXPECT_EQ(count([&] { label.SkinSet()->SetImg(0); }), 1);
+  EXPECT_EQ(count([&] { label.Styles()->SetActive(false); }), 1);
+  EXPECT_EQ(count([&] { label.SetRowHeight(20); }), 1);
+  EXPECT_EQ(label.Styles()->Owner(), &label);
+  label.SetParent(nullptr);
+}
+
+// A fixed row height: cells as high as the row, images centred in it, and
+// the next row that much lower.
+TEST_F(AdvLabelTest, FixedRowHeight) {
+  const int strip = skins.AddStrip(16, 16, 1, 1);
+  label.SkinSet()->SetImg(strip);
+  label.SetBounds(0, 0, 200, 60);
+  label.SetRowHeight(24);
+  label.AddText("ab", "", -1, 0, false, false);
+  label.AddText("cd", "", -1, -1, true, false);
+  const TBitmap32 b = Paint();
+  // The image at 2..18, 4..20; the text after it.
+  EXPECT_EQ(CellAt(b, 2, 4), 0);
+  EXPECT_EQ(CellAt(b, 2, 3), -1);
+  EXPECT_EQ(RectsOf(0), (std::vector<TRect>{{20, 0, 34, 24}}));
+  EXPECT_EQ(RectsOf(1), (std::vector<TRect>{{2, 26, 16, 50}}));
+  // Centred in the row: no ink in its top rows.
+  EXPECT_FALSE(AnyInk(b, {20, 0, 34, 4}, kBg));
+  EXPECT_TRUE(AnyInk(b, {20, 4, 34, 20}, kBg));
+}
+
+// At 150 %: margins, row height and spacing grow with the factor, rounded
+// (halves to even).
+TEST_F(AdvLabelTest, ScaledMarginsAndSpacing) {
+  TestWindow big(skins.Manager(), nullptr, 1.5);
+  label.SetDDForm(&big.form);
+  label.SetDfactor(1.5);
+  label.SetRowHeight(10);
+  EXPECT_EQ(label.RowHeight(), 15);
+  label.SetRowHeight(0);
+  EXPECT_EQ(label.MarginSet()->Txt(), 3);
+  AddStyle(clBlack, clNone, 3);  // 4.5 -> 4
+  label.AddText("ab", "", 0, -1, false, false);
+  label.AddText("cd", "", -1, -1, false, false);
+  Paint();
+  EXPECT_EQ(RectsOf(0), (std::vector<TRect>{{3, 0, 21, 14}}));
+  EXPECT_EQ(RectsOf(1), (std::vector<TRect>{{28, 0, 42, 14}}));
+  label.SetDDForm(&win.form);
+}
+
+// OnDrawOffSet moves the pen for the run and what follows; OnGetReadHabit
+// turns a run right to left, so a leading mark lands at its right end.
+TEST_F(AdvLabelTest, OffsetAndReadingHooks) {
+  label.SetBounds(0, 0, 200, 40);
+  label.AddText("!ab", "", -1, -1, false, false);
+  label.AddText("cd", "", -1, -1, false, false);
+  std::vector<int> asked;
+  label.OnDrawOffSet = [&](TObject*, TQuorLblItem* item, int& x, int& y) {
+    asked.push_back(item->Index);
+    if (item->Index == 0) x = 5, y = 3;
+  };
+  label.OnGetReadHabit = [&](TObject*, TQuorLblItem* item, bool& rtl) { rtl = item->Index == 0; };
+  const TBitmap32 b = Paint();
+  EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+  EXPECT_EQ(RectsOf(0), (std::vector<TRect>{{7, 3, 28, 17}}));
+  EXPECT_EQ(RectsOf(1), (std::vector<TRect>{{30, 3, 44, 17}}));
+  TBitmap32 one = Canvas(200, 40);
+  TRect r{21, 3, 28, 17};
+  const TFont f = Mono();
+  DrawText32(one, &f, r, "!", DT_NOPREFIX | DT_SINGLELINE);
+  EXPECT_TRUE(SameArea(b, one, {21, 3, 28, 17}));
+}
+
+// Loading at a higher DPI scales the style fonts by the label font's
+// pixels per inch, only when the control's factor is above 1 too.
+TEST_F(AdvLabelTest, LoadedScalesStyleFonts) {
+  struct Case {
+    int ppi;
+    double factor;
+    int size;  // the style font's points after loading (9 before)
+  } cases[] = {{144, 1.5, 14}, {96, 1.5, 9}, {144, 1.0, 9}, {192, 2.0, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ppi);
+    TestWindow w(nullptr, nullptr, c.factor);
+    TQuorAdvLabel l(nullptr);
+    l.SetDDForm(&w.form);
+    TFont f = Mono();
+    f.PixelsPerInch = c.ppi;
+    l.SetFont(f);
+    TQuorTxtStyle* s = l.Styles()->Add();
+    s->SetFont(Mono());
+    ASSERT_EQ(s->Font().Size(), 9);
+    l.Loaded();
+    EXPECT_EQ(s->Font().Size(), c.size);
+  }
+}
+
+// A Back skin item is the label's background.
+TEST_F(AdvLabelTest, BackSkin) {
+  const int back = skins.AddStrip(20, 20, 1, 1);
+  label.SkinSet()->SetBack(back);
+  label.AddText("ab", "", -1, -1, false, false);
+  const TBitmap32 b = Paint();
+  EXPECT_EQ(CellAt(b, 150, 25), 0);
+}
+
+// A row is as high as its tallest run, not its last one: a small run after a
+// large one does not pull the next row up into the large run's cells.
+TEST_F(AdvLabelTest, RowAsHighAsItsTallestRun) {
+  TQuorTxtStyle* big = AddStyle(clBlack);
+  TFont f = Mono();
+  f.Height = -24;
+  big->SetFont(f);
+  const int bigLine = FontMetrics(f).Height;
+  ASSERT_GT(bigLine, 14);
+  label.SetBounds(0, 0, 200, 80);
+  label.AddText("A", "", 0, -1, false, false);
+  label.AddText("b", "", -1, -1, false, false);
+  label.AddText("c", "", -1, -1, true, false);
+  Paint();
+  EXPECT_EQ(RectsOf(2)[0].Top, bigLine + 2);
+}
