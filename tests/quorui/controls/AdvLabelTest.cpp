@@ -218,17 +218,20 @@ TEST_F(AdvLabelTest, RightToLeftRunInALeftToRightLabel) {
   label.AddText(shin + lamed + vav + mem, "", -1, -1, false, true);
   label.AddText("cd", "", -1, -1, false, false);
   const TBitmap32 b = Paint();
-  EXPECT_EQ(RectsOf(1), (std::vector<TRect>{{18, 0, 46, 14}}));
-  EXPECT_EQ(RectsOf(2), (std::vector<TRect>{{48, 0, 62, 14}}));
+  // The mono font has no Hebrew: the letters come from another font, as wide as it makes them.
+  const TFont f = Mono();
+  const auto width = [&](const std::string& text) { return TextExtent(f, text).cx; };
+  const int w = width(shin + lamed + vav + mem);
+  EXPECT_EQ(RectsOf(1), (std::vector<TRect>{{18, 0, 18 + w, 14}}));
+  EXPECT_EQ(RectsOf(2), (std::vector<TRect>{{20 + w, 0, 34 + w, 14}}));
   // The first letter, drawn alone, is what the rightmost cell shows; the last is at the left.
   auto alone = [&](const std::string& letter, int at) {
     TBitmap32 one = Canvas(label.Width(), label.Height());
-    TRect r{at, 0, at + 7, 14};
-    const TFont f = Mono();
+    TRect r{at, 0, at + width(letter), 14};
     DrawText32(one, &f, r, letter, DT_NOPREFIX | DT_SINGLELINE);
     return SameArea(b, one, r);
   };
-  EXPECT_TRUE(alone(shin, 39));
+  EXPECT_TRUE(alone(shin, 18 + w - width(shin)));
   EXPECT_TRUE(alone(mem, 18));
 }
 
@@ -240,7 +243,9 @@ TEST_F(AdvLabelTest, RightToLeftRunWrapsAtSpaces) {
   label.SetWordWrap(true);
   label.AddText(word + " " + word + " " + word, "", -1, -1, false, true);
   Paint();
-  EXPECT_EQ(RectsOf(0), (std::vector<TRect>{{2, 0, 30, 14}, {2, 16, 30, 30}, {2, 32, 30, 46}}));
+  const int w = TextExtent(Mono(), word).cx;
+  ASSERT_GT(w + TextExtent(Mono(), " ").cx + w, 48);  // two words never share a row
+  EXPECT_EQ(RectsOf(0), (std::vector<TRect>{{2, 0, 2 + w, 14}, {2, 16, 2 + w, 30}, {2, 32, 2 + w, 46}}));
 }
 
 // Only a release on the run that was pressed, whose style can be clicked, reports.
