@@ -230,3 +230,87 @@ TEST_F(PagesTest, TheActiveTabJoinsItsPageWhoseOutlineOpensUnderIt) {
 }
 
 }  // namespace
+
+#include "quorui/controls/TestSkins.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
+
+namespace {
+
+// The statuses OnTabColorSelect hears for the three tabs, drawn once.
+std::vector<int> Statuses(TQuorPageControl* pc) {
+  std::vector<int> out(size_t(pc->PageCount()), -1);
+  pc->OnTabColorSelect = [&](TObject*, int i, int status, TColor&) { out[size_t(i)] = status; };
+  TBitmap32 b(300, 30);
+  pc->TabControl()->DrawDirectControl(b, b.BoundsRect(), b.BoundsRect());
+  pc->OnTabColorSelect = nullptr;
+  return out;
+}
+
+TEST_F(PagesTest, PlainTabsReportActiveHoveredPressedAndDisabled) {
+  pc->SetBounds(0, 0, 400, 200);
+  AddPages(3);
+  ShowForm();
+  EXPECT_EQ(Statuses(pc), (std::vector<int>{4, 0, 0}));
+  ws.MoveMouse(OnStrip(130, 20));
+  Pump();
+  EXPECT_EQ(Statuses(pc), (std::vector<int>{4, 1, 0}));
+  ws.MoveMouse(OnStrip(210, 20));
+  Pump();
+  ws.PressButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(Statuses(pc), (std::vector<int>{4, 0, 2}));
+  ws.MoveMouse(OnStrip(250, 2));
+  Pump();
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(pc->ActivePage(), pc->Pages(0));
+  pc->SetEnabled(false);
+  EXPECT_EQ(Statuses(pc), (std::vector<int>{4, 3, 3}));
+}
+
+// Skin strips whose cells each have a colour of their own: the colour in the
+// middle of a part tells the frame drawn there.
+TEST_F(PagesTest, SkinnedTabsButtonsAndArrowsShowTheFrameOfTheirState) {
+  struct Case {
+    int tabStates;
+    bool enabled;
+    int active, hovered, plain;
+  };
+  for (const Case& c : {Case{5, true, 4, 1, 0}, Case{3, true, 2, 1, 0}, Case{4, false, 3, 3, 3},
+                        Case{2, true, 0, 1, 0}, Case{2, false, 0, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.tabStates) + (c.enabled ? " enabled" : " disabled"));
+    TestSkins skins;
+    window->SetSkinManager(skins.Manager());
+    pc->SkinSet().SetTab(skins.AddStrip(8, 8, c.tabStates, 1));
+    pc->SkinSet().SetClose(skins.AddStrip(10, 10, 4, 1));
+    pc->SkinSet().SetBtn(skins.AddStrip(12, 12, 4, 2));
+    while (pc->PageCount() > 0) delete pc->Pages(0);
+    AddPages(4);
+    pc->Pages(1)->SetShowCloseBtn(true);
+    ShowForm();
+    ws.MoveMouse(OnStrip(100, 20));
+    Pump();
+    ws.MoveMouse(OnStrip(120, 20));
+    Pump();
+    ASSERT_EQ(Strip()->BtnOver(), 1);
+    // A disabled control loses its hover.
+    pc->SetEnabled(c.enabled);
+    TBitmap32 b(300, 30);
+    Strip()->DrawDirectControl(b, b.BoundsRect(), b.BoundsRect());
+    auto at = [&](const TRect& r) { return b.Pixel(Centre(r).X, Centre(r).Y); };
+    EXPECT_EQ(at({10, 5, 30, 30}), CellColor(c.active));
+    EXPECT_EQ(at({100, 5, 120, 30}), CellColor(c.hovered));
+    // The close button keeps its skin's size, 2 pixels in from the tab's right edge.
+    EXPECT_EQ(Strip()->CloseRect(1), (TRect{162, 13, 172, 23}));
+    EXPECT_EQ(at(Strip()->CloseRect(1)), CellColor(c.enabled ? 0 : 3));
+    // Backward arrow: image 0; forward: image 1, whose cells follow image 0's four.
+    EXPECT_EQ(Strip()->ForwardRect(), (TRect{284, 14, 296, 26}));
+    EXPECT_EQ(at(Strip()->BackwardRect()), CellColor(0));
+    EXPECT_EQ(at(Strip()->ForwardRect()), CellColor(4));
+    pc->SetEnabled(true);
+    window->SetSkinManager(nullptr);
+  }
+}
+
+}  // namespace
