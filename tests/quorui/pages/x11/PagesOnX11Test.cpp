@@ -104,6 +104,21 @@ TEST(PagesOnX11, ARealClickOnATabChangesThePage) {
     // The active tab takes its page's colour.
     const TPoint inTab = w.pc->TabControl()->ClientToScreen({tab.Left + 4, tab.Bottom - 3});
     EXPECT_EQ(shot.Pixel(inTab.X - w.form->Left(), inTab.Y - w.form->Top()) & 0xFFFFFF, 0xE0E0F8u);
+
+    // With a fade the change ends on the window too: the first page's colour
+    // fills the page once the animation is over.
+    w.pc->SetPageChangeEffect(PeFade);
+    const TRect first = w.pc->TabControl()->TabRect(0);
+    const TPoint q =
+        w.pc->TabControl()->ClientToScreen({(first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2});
+    x.Click(q.X, q.Y);
+    ASSERT_TRUE(LoopUntil([&] { return w.pc->ActivePage() == w.pc->Pages(0) && !w.pc->Switching(); }));
+    EXPECT_EQ(changed, (std::vector<std::string>{"Log", "Idle"}));
+    ASSERT_TRUE(LoopUntil([&] {
+      shot = x.ReadWindow(xid, w.form->Width(), w.form->Height());
+      return shot.Width() == w.form->Width() && (shot.Pixel(rel.X, rel.Y) & 0xFFFFFF) == 0xE0F0E0;
+    })) << std::hex
+        << (shot.Empty() ? 0u : shot.Pixel(rel.X, rel.Y));
     w.pc->OnPageChanged = nullptr;
   }
   ws.reset();
