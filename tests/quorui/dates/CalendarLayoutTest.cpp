@@ -162,3 +162,34 @@ TEST_F(CalendarTest, WithoutTheHeaderTheGridStartsAtTheTopAndNoButtonShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, TinyAndOddSizesPaintAndHitTestWithoutACellOutside) {
+  const TSize sizes[] = {{1, 1}, {6, 40}, {40, 6}, {30, 30}, {600, 90}, {90, 600}};
+  SetDate(2024, 5, 15);
+  cal->SetWeekNumbers(true);
+  cal->SetShowToday(true);
+  cal->SetShowLunar(true);
+  for (const TSize& s : sizes) {
+    for (TQuorCalendarMode mode :
+         {TQuorCalendarMode::FcmDate, TQuorCalendarMode::FcmMonth, TQuorCalendarMode::FcmYear}) {
+      SCOPED_TRACE(std::to_string(s.cx) + " x " + std::to_string(s.cy) + " view " +
+                   std::to_string(int(mode)));
+      cal->SetMode(mode);
+      cal->SetBounds(10, 10, s.cx, s.cy);
+      TBitmap32 bmp(s.cx, s.cy);
+      cal->DrawDirectControl(bmp, cal->ClientRect(), cal->ClientRect());
+      const CalendarLayout L = cal->Layout();
+      for (int y = -2; y < s.cy + 2; y += 3)
+        for (int x = -2; x < s.cx + 2; x += 3) {
+          const int cell = L.CellAt(x, y);
+          if (cell >= 0) ASSERT_TRUE(L.Cell(cell).Contains({x, y}));
+          const int d = cal->DayAtPos(x, y);
+          ASSERT_TRUE(d >= 0 && d <= 31);
+        }
+    }
+  }
+}
+
+}  // namespace
