@@ -8,6 +8,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
+#include "quorui/dates/QuorCalendar.h"
 #include "quorui/dates/QuorDateRange.h"
 #include "quorui/dates/QuorPickerDropForm.h"
 #include "quorui/motion/QuorAutoRepeat.h"
@@ -48,6 +49,7 @@ TQuorDateTimePicker::~TQuorDateTimePicker() {
     // The window must not keep posting the pop-up protocol to a picker that goes.
     if (DDForm() && FDropForm->HandleAllocated()) DDForm()->MenuClose(FDropForm->Handle());
     FDropForm->Detach();
+    if (FCalendar) FCalendar->OnDateChange = FCalendar->OnDayClick = nullptr;
     if (FDropForm->PlatformWindow()) FDropForm->PlatformWindow()->Hide();
   }
 }
@@ -64,25 +66,26 @@ void TQuorDateTimePicker::BuildText() {
   TControl::SetText(FShown.Text);
 }
 
-void TQuorDateTimePicker::ValueShown() {
+void TQuorDateTimePicker::ValueShown(bool ValueChanged, bool Report) {
   const std::string before = Text();
   BuildText();
   LayoutParts();
   if (FSelected >= 0 && FFieldRect[size_t(FSelected)].Left < 0) FSelected = -1;
   UpdateControlCanvas();
   // Raised here, where the value changes, not when it is next painted: a
-  // hidden picker reports as well.
-  if (Text() == before) return;
+  // hidden picker reports as well, and so does a change the text does not
+  // show (the half of the day on the 12-hour clock).
+  if (!Report || (!ValueChanged && Text() == before)) return;
   NotifyChanged(*this);
   if (OnChange) OnChange(this);
   if (HaveLoaded()) DoHasChanged();
 }
 
-bool TQuorDateTimePicker::SetValue(TDateTime Value) {
+bool TQuorDateTimePicker::SetValue(TDateTime Value, bool Report) {
   Value = QuorClampDateTime(Value);
   if (Value == FDateTime) return false;
   FDateTime = Value;
-  ValueShown();
+  ValueShown(true, Report);
   return true;
 }
 
@@ -95,7 +98,8 @@ void TQuorDateTimePicker::ChangeAM() {
   // The other half of the same day, whatever the sign of the stored number.
   int y, mo, d, h, mi, s, ms;
   DecodeDateTime(FDateTime, y, mo, d, h, mi, s, ms);
-  SetValue(EncodeDateTime(y, mo, d, (h + 12) % 24, mi, s, ms));
+  // The owner moves the half itself (from its own AM/PM choice): no event goes back to it.
+  SetValue(EncodeDateTime(y, mo, d, (h + 12) % 24, mi, s, ms), false);
 }
 
 void TQuorDateTimePicker::SetKind(TQuorDateTimeKind Value) {
@@ -326,7 +330,6 @@ void TQuorDateTimePicker::WndProc(TMessage& m) {
       if (CanEdit && m.WParam >= '0' && m.WParam <= '9') TypeDigit(char(m.WParam));
       return;
     case WM_KILLFOCUS:
-      FEditing = false;
       CommitEdit();
       FSelected = -1;
       UpdateControlCanvas();
@@ -351,6 +354,11 @@ void TQuorDateTimePicker::WndProc(TMessage& m) {
 // --- Mouse -----------------------------------------------------------------------------
 
 void TQuorDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
+  UpdateHover(X, Y);
+  TQuorUIParentControl::MouseMove(Shift, X, Y);
+}
+
+void TQuorDateTimePicker::UpdateHover(int X, int Y) {
   LayoutParts();
   const bool btn = FKind == FtkDate && FBtnRect.Left >= 0 && X >= FBtnRect.Left && X < FBtnRect.Right;
   const bool up =
@@ -362,12 +370,11 @@ void TQuorDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
     FBtnOver = btn, FUpOver = up, FDownOver = down, FCheckOver = check;
     UpdateControlCanvas();
   }
-  TQuorUIParentControl::MouseMove(Shift, X, Y);
 }
 
 void TQuorDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // The press finds its part itself: it may come without a move first.
-  MouseMove(Shift, X, Y);
+  UpdateHover(X, Y);
   if (Button == mbLeft) {
     if (FCheckOver) {
       FCheckDown = true;
@@ -400,7 +407,6 @@ void TQuorDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int 
         if (!FBtnOver) CloseDropDown();
       }
     }
-    FEditing = true;
     UpdateControlCanvas();
   }
   if (!FormShowing())
@@ -467,6 +473,25 @@ void TQuorDateTimePicker::OpenDropDown() {
   const PickerDropPlace place = PlacePickerDropDown(box, {w, h}, work);
   FAbove = place.Above;
   FDropForm->SetBounds(place.TopLeft.X, place.TopLeft.Y, w, h);
+  if (!FCalendar) {
+    FCalendar = new TQuorCalendar(FDropForm);
+    FCalendar->SetParent(FDropForm);
+    FCalendar->SetAlign(alClient);
+    FCalendar->SetDDForm(DDForm());
+    // The calendar paints into its own buffer, which its window shows; the
+    // picker's window bitmap is not where it lies.
+    FCalendar->OnGetDrawMode = [](TObject*, bool& Direct) { Direct = false; };
+    FCalendar->OnDateChange = [this](TObject*) {
+      if (FKind == FtkDate) SetValue(DateOf(FCalendar->Date()));
+    };
+    FCalendar->OnDayClick = [this](TObject*) {
+      if (AutoClose) CloseDropDown();
+    };
+  }
+  FCalendar->SetDate(DateOf(FDateTime));
+  FCalendar->SetFont(Font());
+  TQuorCalendar* given = FCalendar;
+  if (OnInitCalndar) OnInitCalndar(this, given);
   if (DDForm())
     DDForm()->MenuShow(FDropForm->Handle());
   else if (OnPopupShow)

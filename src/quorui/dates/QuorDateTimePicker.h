@@ -166,10 +166,12 @@ class TQuorDateTimePicker : public TQuorUIParentControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  // The value as shown changed (or may have): text and fields anew, OnChange when the text differs.
-  void ValueShown();
+  // The value or how it is shown changed: text and fields anew, OnChange when
+  // the value or the text differs (unless Report is off).
+  void ValueShown(bool ValueChanged = false, bool Report = true);
   void BuildText();
-  bool SetValue(TDateTime Value);
+  bool SetValue(TDateTime Value, bool Report = true);
+  void UpdateHover(int X, int Y);
   bool DateStep(int Delta);
   bool TimeStep(int Delta);
   void EnsureSelection();
@@ -206,7 +208,6 @@ class TQuorDateTimePicker : public TQuorUIParentControl {
   std::array<std::string, 3> FBuffer;
   // A year typed below the range: shown in its field until committed.
   int FPendingYear = -1;
-  bool FEditing = false;
   TRect FBtnRect{-1, -1, -1, -1}, FUpRect{-1, -1, -1, -1}, FDownRect{-1, -1, -1, -1},
       FCheckRect{-1, -1, -1, -1};
   int FEditLeft = 2, FEditRight = 2;

@@ -3,35 +3,42 @@
 #include "PickerFixture.h"
 #include "quorui/ShotUtil.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/dates/QuorCalendar.h"
 
 // A date picker and a time picker on the 12-hour clock with a selected field,
 // at 100, 150 and 200 %, as a person would see them over a white window. The
 // pictures go to build/screenshots/.
 namespace {
 
-class PickerShots : public PickerTest, public ::testing::WithParamInterface<double> {};
-
-TEST_P(PickerShots, DateAndTwelveHourTime) {
+// The window at the test's scale with the colour manager's colours.
+class PickerShots : public PickerTest, public ::testing::WithParamInterface<double> {
+ protected:
+  PickerShots() {
+    window->SetColorManaer(&colours);
+    window->Dfactor = f;
+  }
+  int S(int v) const { return int(v * f + 0.5); }
+  // A picker at the scale, Width wide at 100 %, in a 12-pixel font.
+  void Place(TQuorDateTimePicker* p, int Width) {
+    p->SetDfactor(f);
+    TFont font = p->Font();
+    font.Height = -S(12);
+    p->SetFont(font);
+    p->SetBounds(S(10), S(10), S(Width), S(25));
+  }
   const double f = GetParam();
   const std::string pct = std::to_string(int(f * 100));
-  auto S = [f](int v) { return int(v * f + 0.5); };
-  TQuorColorManager colours(nullptr);
-  window->SetColorManaer(&colours);
-  window->Dfactor = f;
-  TFont font = picker->Font();
-  font.Height = -S(12);
-  auto place = [&](TQuorDateTimePicker* p) {
-    p->SetDfactor(f);
-    p->SetFont(font);
-    p->SetBounds(S(10), S(10), S(150), S(25));
-  };
-  place(picker);
+  TQuorColorManager colours{nullptr};
+};
+
+TEST_P(PickerShots, DateAndTwelveHourTime) {
+  Place(picker, 150);
   picker->SetDateTime(EncodeDate(2024, 2, 29));
   picker->SetShowCheckBox(true);
   picker->SetChecked(true);
   picker->SelectField(1);
   auto* time = Add(0, 0);
-  place(time);
+  Place(time, 150);
   time->SetKind(FtkTime);
   time->SetTimeFmt12(true);
   time->SetDateTime(EncodeDateTime(2024, 2, 29, 23, 45, 30, 0));
@@ -61,6 +68,29 @@ TEST_P(PickerShots, DateAndTwelveHourTime) {
   for (int x = at1.Left + month.Left; x < at1.Left + month.Right && !filled; ++x)
     filled = shot.Pixel(x, at1.Top + h / 2 - S(4)) == sel || shot.Pixel(x, at1.Top + h / 2 + S(4)) == sel;
   EXPECT_TRUE(filled);
+}
+
+TEST_P(PickerShots, OpenDropDown) {
+  form->SetBounds(100, 100, S(400), S(300));
+  Place(picker, 200);
+  picker->SetDateTime(EncodeDate(2024, 2, 29));
+  picker->DropDown();
+  Pump();
+  ASSERT_TRUE(picker->FormShowing());
+  TQuorCalendar* cal = picker->Calendar();
+  EXPECT_EQ(picker->DropForm()->Width(), S(200));
+  EXPECT_EQ(picker->DropForm()->Height(), S(150));
+  const int w = picker->Width(), h = picker->Height();
+  TBitmap32 shot(w + S(20), h + cal->Height() + S(20));
+  shot.Clear(0xFFFFFFFF);
+  const TRect at{S(10), S(10), S(10) + w, S(10) + h};
+  picker->DrawDirectControl(shot, at, at);
+  const TRect calAt{S(10), at.Bottom, S(10) + cal->Width(), at.Bottom + cal->Height()};
+  cal->DrawDirectControl(shot, calAt, calAt);
+  SaveShot(shot, "calendar-picker-open-" + pct);
+  // The calendar shows the picker's day selected under the picker.
+  EXPECT_EQ(cal->Date(), EncodeDate(2024, 2, 29));
+  picker->CloseDropDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PickerShots, ::testing::Values(1.0, 1.5, 2.0));

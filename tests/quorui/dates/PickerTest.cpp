@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PickerFixture.h"
+#include "quorui/dates/QuorCalendar.h"
 #include "quorui/dates/QuorDateRange.h"
 #include "quorui/motion/QuorAutoRepeat.h"
 
@@ -244,7 +245,11 @@ TEST_F(PickerTest, HoursTypedOnTheTwelveHourClockStayInTheHalfShown) {
   events.clear();
   picker->ChangeAM();
   EXPECT_EQ(Hms(picker->DateTime()), "21:15:00");
-  EXPECT_EQ(Count("ampm"), 0);
+  EXPECT_TRUE(events.empty());
+  // A change the 12-hour text does not show is still reported.
+  picker->SetDateTime(EncodeDateTime(2024, 5, 1, 9, 15, 0, 0));
+  EXPECT_EQ(picker->Text(), "09:15:00");
+  EXPECT_EQ(Count("change"), 1);
 }
 
 TEST_F(PickerTest, AnyTimeSeparatorIsTakenAsItStands) {
@@ -437,6 +442,58 @@ TEST_F(PickerTest, DropDownOpensAboveNearTheBottomOfTheWorkAreaAndTogglesOnTheBu
   // Losing the focus closes it.
   ws.FocusOtherProgram();
   Pump();
+  EXPECT_FALSE(picker->FormShowing());
+}
+
+TEST_F(PickerTest, ADayClickedInTheCalendarSetsThePickerAndClosesIt) {
+  picker->SetDateTime(EncodeDate(2024, 3, 15));
+  int inits = 0;
+  picker->OnInitCalndar = [&](TObject* sender, TQuorCalendar*& cal) {
+    EXPECT_EQ(sender, picker);
+    EXPECT_EQ(cal, picker->Calendar());
+    EXPECT_EQ(cal->Date(), picker->Date());  // set before the handler styles it
+    ++inits;
+  };
+  picker->SetFocus();
+  picker->DropDown();
+  Pump();
+  ASSERT_TRUE(picker->FormShowing());
+  EXPECT_EQ(inits, 1);
+  TQuorCalendar* cal = picker->Calendar();
+  ASSERT_NE(cal, nullptr);
+  EXPECT_EQ(cal->BoundsRect(), picker->DropForm()->ClientRect());
+  EXPECT_TRUE(window->IsMenuShow());
+  // Browsing to the next month moves the picker's date along.
+  events.clear();
+  cal->GoNext();
+  EXPECT_EQ(Ymd(picker->DateTime()), "2024-04-15");
+  EXPECT_EQ(Count("change"), 1);
+  EXPECT_TRUE(picker->FormShowing());
+  TPoint cell{-1, -1};
+  for (int y = 0; y < cal->Height() && cell.X < 0; ++y)
+    for (int x = 0; x < cal->Width() && cell.X < 0; ++x)
+      if (cal->DayAtPos(x, y) == 20) cell = {x + 3, y + 3};
+  ASSERT_EQ(cal->DayAtPos(cell.X, cell.Y), 20);
+  ClickOn(cal, cell.X, cell.Y);
+  EXPECT_FALSE(picker->FormShowing());
+  EXPECT_FALSE(window->IsMenuShow());
+  EXPECT_EQ(Ymd(picker->DateTime()), "2024-04-20");
+  EXPECT_EQ(Count("change"), 2);
+  // The picker's window kept the activation and the picker the focus.
+  EXPECT_EQ(ws.ActiveWindow(), Win(form));
+  EXPECT_TRUE(picker->Focused());
+  // Without AutoClose the calendar stays open; each opening starts at the picker's date.
+  picker->AutoClose = false;
+  picker->DropDown();
+  EXPECT_EQ(inits, 2);
+  EXPECT_EQ(cal->Date(), EncodeDate(2024, 4, 20));
+  ClickOn(cal, cell.X, cell.Y);
+  EXPECT_TRUE(picker->FormShowing());
+  picker->CloseDropDown();
+  EXPECT_FALSE(picker->FormShowing());
+  // A time picker has no calendar.
+  picker->SetKind(FtkTime);
+  picker->DropDown();
   EXPECT_FALSE(picker->FormShowing());
 }
 
