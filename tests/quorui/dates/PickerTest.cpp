@@ -339,6 +339,42 @@ TEST_F(PickerTest, AHiddenPickerReportsEveryChangeOnce) {
   EXPECT_EQ(Ymd(picker->DateTime()), "1700-01-01");
 }
 
+TEST_F(PickerTest, TheCheckBoxTogglesOnAReleaseOverIt) {
+  picker->SetShowCheckBox(true);
+  picker->LayoutParts();
+  const TRect c = picker->CheckRect();
+  ASSERT_GE(c.Left, 0);
+  EXPECT_GT(picker->EditLeft(), c.Right);
+  const TPoint mid{(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2};
+  ClickOn(picker, mid.X, mid.Y);
+  EXPECT_TRUE(picker->Checked());
+  EXPECT_EQ(Count("change"), 1);
+  // Pressed on the box, released away from it: nothing.
+  ws.MoveMouse(picker->ClientToScreen(mid));
+  ws.PressButton(MouseButton::Left);
+  Pump();
+  ws.MoveMouse(picker->ClientToScreen({picker->EditRight() - 2, 12}));
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_TRUE(picker->Checked());
+  EXPECT_EQ(Count("change"), 1);
+}
+
+TEST_F(PickerTest, WithoutCanEditDigitsAreIgnored) {
+  picker->SetDateTime(EncodeDate(2024, 3, 15));
+  picker->CanEdit = false;
+  picker->SetFocus();
+  picker->SelectField(0);
+  events.clear();
+  Type(U"1999");
+  EXPECT_EQ(Ymd(picker->DateTime()), "2024-03-15");
+  EXPECT_EQ(picker->TypedDigits(0), "");
+  EXPECT_TRUE(events.empty());
+  // The steps still work.
+  Key(keysym::Up);
+  EXPECT_EQ(Ymd(picker->DateTime()), "2025-03-15");
+}
+
 // --- Repeat ----------------------------------------------------------------------------
 
 TEST_F(PickerTest, TimeButtonsRepeatWhileHeldAndStopOnRelease) {
