@@ -481,6 +481,12 @@ void TQuorDateTimePicker::OpenDropDown() {
     // The calendar paints into its own buffer, which its window shows; the
     // picker's window bitmap is not where it lies.
     FCalendar->OnGetDrawMode = [](TObject*, bool& Direct) { Direct = false; };
+    // Its own window repaints it, with or without a form component on the
+    // picker, and whatever that component holds back.
+    FCalendar->OnNeedPaint = [this](TObject*) {
+      FCalendar->ForcePaint = true;
+      FCalendar->Invalidate();
+    };
     FCalendar->OnDateChange = [this](TObject*) {
       if (FKind == FtkDate) SetValue(DateOf(FCalendar->Date()));
     };

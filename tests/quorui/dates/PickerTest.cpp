@@ -533,4 +533,21 @@ TEST_F(PickerTest, ADayClickedInTheCalendarSetsThePickerAndClosesIt) {
   EXPECT_FALSE(picker->FormShowing());
 }
 
+TEST_F(PickerTest, TheCalendarRepaintsInItsWindowWithoutAFormComponent) {
+  auto* bare = Add(20, 60);
+  bare->SetDDForm(nullptr);
+  bare->SetDateTime(EncodeDate(2024, 3, 15));
+  bare->DropDown();
+  Pump();
+  ASSERT_TRUE(bare->FormShowing());
+  TQuorCalendar* cal = bare->Calendar();
+  const int before = cal->FullPaints();
+  EXPECT_GT(before, 0);
+  cal->GoNext();
+  Pump();
+  EXPECT_GT(cal->FullPaints(), before);
+  EXPECT_EQ(Ymd(bare->DateTime()), "2024-04-15");
+  bare->CloseDropDown();
+}
+
 }  // namespace
