@@ -72,6 +72,9 @@ void TQuorDateTimePicker::ValueShown(bool ValueChanged, bool Report) {
   LayoutParts();
   if (FSelected >= 0 && FFieldRect[size_t(FSelected)].Left < 0) FSelected = -1;
   UpdateControlCanvas();
+  // Keys and typing work while the calendar shows: it follows them.
+  if (FCalendar && FormShowing() && FKind == FtkDate && FCalendar->Date() != DateOf(FDateTime))
+    FCalendar->SetDate(DateOf(FDateTime));
   // Raised here, where the value changes, not when it is next painted: a
   // hidden picker reports as well, and so does a change the text does not
   // show (the half of the day on the 12-hour clock).

@@ -518,10 +518,19 @@ TEST_F(PickerTest, ADayClickedInTheCalendarSetsThePickerAndClosesIt) {
   // The picker's window kept the activation and the picker the focus.
   EXPECT_EQ(ws.ActiveWindow(), Win(form));
   EXPECT_TRUE(picker->Focused());
+  // Keys typed while it shows move it along.
+  picker->DropDown();
+  ASSERT_TRUE(picker->FormShowing());
+  picker->SelectField(1);
+  Key(keysym::Up);
+  EXPECT_EQ(cal->Date(), EncodeDate(2024, 5, 20));
+  EXPECT_TRUE(picker->FormShowing());
+  picker->CloseDropDown();
+  picker->SetDateTime(EncodeDate(2024, 4, 20));
   // Without AutoClose the calendar stays open; each opening starts at the picker's date.
   picker->AutoClose = false;
   picker->DropDown();
-  EXPECT_EQ(inits, 2);
+  EXPECT_EQ(inits, 3);
   EXPECT_EQ(cal->Date(), EncodeDate(2024, 4, 20));
   ClickOn(cal, cell.X, cell.Y);
   EXPECT_TRUE(picker->FormShowing());
