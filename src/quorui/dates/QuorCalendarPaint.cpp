@@ -21,6 +21,16 @@ void DrawTextIn(TBitmap32& Bmp, const TFont& Font, TRect R, const std::string& T
   DrawText32(Bmp, &Font, R, Text, Flags | DT_NOPREFIX);
 }
 
+// A frame Width pixels wide inside R, blended at Alpha.
+void DrawFrameBands(TBitmap32& Bmp, const TRect& R, TColor Color, uint8_t Alpha, int Width) {
+  const int w = std::min({Width, R.Width() / 2, R.Height() / 2});
+  if (w <= 0) return;
+  DrawRect32(Bmp, {R.Left, R.Top, R.Right, R.Top + w}, Color, true, Alpha);
+  DrawRect32(Bmp, {R.Left, R.Bottom - w, R.Right, R.Bottom}, Color, true, Alpha);
+  DrawRect32(Bmp, {R.Left, R.Top + w, R.Left + w, R.Bottom - w}, Color, true, Alpha);
+  DrawRect32(Bmp, {R.Right - w, R.Top + w, R.Right, R.Bottom - w}, Color, true, Alpha);
+}
+
 }  // namespace
 
 bool TQuorCalendar::DrawSkin(TBitmap32& Bmp, const TRect& R, uint8_t AAlpha) {
@@ -166,7 +176,7 @@ void TQuorCalendar::DrawGridView(TBitmap32& Bmp, const TPoint& At, const TRect& 
     }
     TColor hover = exists && value == over ? FColorSet.Over : clNone;
     if (colour) colour(this, value, hover);
-    if (hover != clNone) DrawRect32(Bmp, cell, hover, false, Alpha, 3);
+    if (hover != clNone) DrawFrameBands(Bmp, cell, hover, Alpha, 3);
     if (fontSelect) fontSelect(this, value, f);
     // Years beyond the range cannot be chosen, so they are not offered.
     if (exists) {

@@ -140,3 +140,25 @@ TEST_F(CalendarTest, ButtonsSitBesideOrRightOfTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, WithoutTheHeaderTheGridStartsAtTheTopAndNoButtonShows) {
+  SetDate(2024, 5, 15);
+  const int withHeader = cal->Layout().GridTop;
+  cal->SetShowYearMonth(false);
+  const CalendarLayout L = cal->Layout();
+  EXPECT_FALSE(L.HeaderShown);
+  EXPECT_LT(L.GridTop, withHeader);
+  EXPECT_EQ(L.WeekDayY, L.Work.Top + 10);
+  EXPECT_EQ(L.BtnLeft, (TRect{-1, -1, -1, -1}));
+  // Where the header was, a click changes nothing.
+  Click(cal->ClientToScreen({cal->Width() / 2, 6}));
+  EXPECT_EQ(cal->Mode(), TQuorCalendarMode::FcmDate);
+  EXPECT_TRUE(events.empty());
+  // The month and year views always show their header.
+  cal->SetMode(TQuorCalendarMode::FcmMonth);
+  EXPECT_TRUE(cal->Layout().HeaderShown);
+}
+
+}  // namespace

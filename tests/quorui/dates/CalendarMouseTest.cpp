@@ -132,3 +132,43 @@ TEST_F(CalendarTest, HoverFollowsTheMouseAndLeavingClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, EnteringAndLeavingStayTheCalendarsOwnBusiness) {
+  int entered = 0, left = 0;
+  cal->OnMouseEnter = [&](TObject*) { ++entered; };
+  cal->OnMouseLeave = [&](TObject*) { ++left; };
+  SetDate(2024, 5, 15);
+  // A press that leaves the calendar is dropped, so coming back and releasing does nothing.
+  Press(OnCell(CellOfDay(cal, 20)));
+  EXPECT_EQ(cal->DayDown(), 20);
+  ws.MoveMouse({5, 5});
+  Pump();
+  EXPECT_EQ(cal->DayDown(), TQuorCalendar::kNoDay);
+  EXPECT_EQ(cal->DayOver(), TQuorCalendar::kNoDay);
+  Release(OnCell(CellOfDay(cal, 20)));
+  EXPECT_EQ(DateText(), "2024-5-15");
+  EXPECT_EQ(entered, 0);
+  EXPECT_EQ(left, 0);
+  cal->OnMouseEnter = cal->OnMouseLeave = nullptr;
+}
+
+TEST_F(CalendarTest, TodayDefaultAndTheChangedMark) {
+  SetDate(2024, 5, 15);
+  cal->GetHasChanged();
+  cal->SetTodayDefault(true);
+  EXPECT_EQ(DateText(), "2026-1-5");
+  EXPECT_TRUE(cal->GetHasChanged());
+  // A calendar still being built marks nothing; once loaded TodayDefault gives today again.
+  auto* built = new TQuorCalendar(form);
+  built->BeginLoading();
+  built->SetTodayDefault(true);
+  built->SetDate(EncodeDate(2020, 1, 1));
+  EXPECT_FALSE(built->GetHasChanged());
+  built->Loaded();
+  EXPECT_EQ(DateOf(built->Date()), EncodeDate(2026, 1, 5));
+  EXPECT_TRUE(built->GetHasChanged());
+}
+
+}  // namespace

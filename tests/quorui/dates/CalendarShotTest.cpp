@@ -17,7 +17,7 @@ TEST_P(CalendarShots, DaysMonthsAndYears) {
   const std::string pct = std::to_string(int(f * 100));
   auto S = [f](int v) { return int(v * f + 0.5); };
   TQuorColorManager colours(nullptr);
-  FakeFormComponent window(form);
+  FakeFormComponent& window = *new FakeFormComponent(form);
   window.SetColorManaer(&colours);
   window.Dfactor = f;
   cal->SetDDForm(&window);
@@ -75,6 +75,7 @@ TEST_P(CalendarShots, DaysMonthsAndYears) {
   Pump();
   shot("years");
   cal->SetDDForm(nullptr);
+  window.SetColorManaer(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CalendarShots, ::testing::Values(1.0, 1.5, 2.0));
