@@ -133,6 +133,13 @@ bool HasHalfDayMark(const std::string& p, const DateTimeLocale& Locale) {
   return false;
 }
 
+// The next letter of the pattern from At on is an s: an m just before seconds means minutes.
+bool SecondsFollow(const std::string& p, size_t At) {
+  for (size_t k = At; k < p.size(); ++k)
+    if (std::isalpha(uint8_t(p[k]))) return std::tolower(uint8_t(p[k])) == 's';
+  return false;
+}
+
 }  // namespace
 
 bool LoadDateTimeLocale(const std::string& Name, DateTimeLocale& Out) {
@@ -254,7 +261,7 @@ FormattedDateTime FormatPickerDateTime(const std::string& Pattern, TDateTime Val
         afterHour = false;
         break;
       case 'm':
-        if (afterHour && run <= 2) {
+        if (run <= 2 && (afterHour || SecondsFollow(p, i + run))) {
           field(dfMinute, run == 1 ? std::to_string(mi) : TwoDigits(mi));
         } else if (run >= 3) {
           t += (run == 3 ? Locale.ShortMonthNames : Locale.LongMonthNames)[size_t(mo - 1)];

@@ -50,7 +50,8 @@ struct FormattedDateTime {
 };
 
 // Value written by Pattern: yy or yyyy (year), m, mm, mmm, mmmm (month; m or
-// mm right after an hour means minutes), d, dd, h, hh, n, nn, s, ss, am/pm,
+// mm right after an hour or just before seconds
+// means minutes), d, dd, h, hh, n, nn, s, ss, am/pm,
 // a/p, ampm (the locale's marks), "/" and ":" (the locale's separators),
 // quoted text as it stands, anything else as it stands. Hours run 1 to 12
 // when the pattern has a half-day mark or Hour12 is set.

@@ -307,6 +307,32 @@ TEST(PickerLocale, AmericanAndFrenchDatesAndClocks) {
   EXPECT_EQ(FormatPickerDateTime("dd mmmm yyyy", t, fr).Text, "15 mars 2024");
 }
 
+TEST(PickerFormat, PatternsAndTheirFields) {
+  DateTimeLocale l;
+  l.DateSeparator = "-";
+  l.TimeSeparator = ".";
+  const TDateTime t = EncodeDateTime(2024, 3, 5, 7, 8, 9, 0);
+  struct Case {
+    const char* pattern;
+    const char* text;
+    int minuteStart;  // -1: no minute field
+    int monthStart;
+  } cases[] = {
+      {"hh:mm:ss", "07.08.09", 3, -1},     {"mm:ss", "08.09", 0, -1},        {"h:m", "7.8", 2, -1},
+      {"yyyy/mm/dd", "2024-03-05", -1, 5}, {"d/m/yy", "5-3-24", -1, 2},      {"hh'h'nn", "07h08", 3, -1},
+      {"hh \"mm\" mm", "07 mm 08", 6, -1}, {"h:mm am/pm", "7.08 am", 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const FormattedDateTime f = FormatPickerDateTime(c.pattern, t, l);
+    EXPECT_EQ(f.Text, c.text);
+    EXPECT_EQ(f.Fields[dfMinute].Start, c.minuteStart);
+    EXPECT_EQ(f.Fields[dfMonth].Start, c.monthStart);
+  }
+  EXPECT_EQ(FormatPickerDateTime("h:mm a/p", EncodeDateTime(2024, 3, 5, 0, 5, 0, 0), l).Text, "12.05 a");
+  EXPECT_EQ(FormatPickerDateTime("hh:nn", EncodeDateTime(2024, 3, 5, 0, 5, 0, 0), l, true).Text, "12.05");
+}
+
 TEST(PickerLocale, GermanDateSeparator) {
   DateTimeLocale de;
   if (!LoadDateTimeLocale("de_DE.UTF-8", de)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
