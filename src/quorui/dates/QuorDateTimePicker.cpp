@@ -497,6 +497,8 @@ void TQuorDateTimePicker::OpenDropDown() {
       if (AutoClose) CloseDropDown();
     };
   }
+  // Its window is no part of the picker's form, whose scale reaches only its own controls.
+  FCalendar->SetDfactor(GetDfactor());
   FCalendar->SetDate(DateOf(FDateTime));
   FCalendar->SetFont(Font());
   TQuorCalendar* given = FCalendar;

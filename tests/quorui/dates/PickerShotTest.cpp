@@ -88,8 +88,10 @@ TEST_P(PickerShots, OpenDropDown) {
   const TRect calAt{S(10), at.Bottom, S(10) + cal->Width(), at.Bottom + cal->Height()};
   cal->DrawDirectControl(shot, calAt, calAt);
   SaveShot(shot, "calendar-picker-open-" + pct);
-  // The calendar shows the picker's day selected under the picker.
+  // The calendar shows the picker's day selected under the picker, at the picker's scale.
   EXPECT_EQ(cal->Date(), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(cal->OwnDfactor(), f);
+  EXPECT_EQ(cal->BtnLeft().Width(), S(14));
   picker->CloseDropDown();
 }
 
