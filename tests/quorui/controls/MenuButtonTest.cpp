@@ -312,3 +312,89 @@ TEST_F(MenuButtonMenu, AButtonGoneBeforeItsMenuLeavesNoHandlerBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole-button skin follows the control's state; the arrow skin, centred
+// in the right part, follows the right part's.
+TEST(MenuButtonDraw, WholeSkinAndArrowSkinFrames) {
+  TestSkins skins;
+  TestWindow w(skins.Manager());
+  TQuorMenuButton b(nullptr);
+  b.SetDDForm(&w.form);
+  b.SkinSet()->SetBtnWhole(skins.AddStrip(60, 25, 4, 1));
+  b.SetWholeBtnSplit(44);
+  const int arrow = skins.AddStrip(8, 6, 4, 1);
+  b.SkinSet()->SetArrow(arrow);
+  auto frames = [&] {
+    const TBitmap32 c = Drawn(b);
+    return std::vector<int>{CellAt(c, 30, 12), CellAt(c, 92, 12)};
+  };
+  EXPECT_EQ(frames(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(b.RightBtnRect(), (TRect{84, 0, 100, 25}));
+  Enter(b);
+  MoveTo(b, 92, 10);
+  EXPECT_EQ(frames(), (std::vector<int>{1, 1}));
+  Press(b, 92, 10);
+  EXPECT_EQ(frames(), (std::vector<int>{2, 2}));
+  Release(b, 92, 10);
+  // The left part hovered: the whole skin is hot, the arrow is not, and shows
+  // where it lies: its own 8 x 6 centred in the 16 x 25 right part.
+  MoveTo(b, 10, 10);
+  const TBitmap32 c = Drawn(b);
+  EXPECT_EQ(CellAt(c, 30, 12), 1);
+  EXPECT_EQ(CellAt(c, 88, 9), 0);
+  EXPECT_EQ(CellAt(c, 95, 14), 0);
+  EXPECT_EQ(CellAt(c, 87, 12), 1);
+  EXPECT_EQ(CellAt(c, 96, 12), 1);
+  EXPECT_EQ(CellAt(c, 92, 8), 1);
+  EXPECT_EQ(CellAt(c, 92, 15), 1);
+  b.SetEnabled(false);
+  EXPECT_EQ(frames(), (std::vector<int>{3, 3}));
+}
+
+// Where the picture goes for each alignment, with and without a caption; a
+// pressed left part moves it by one pixel.
+TEST(MenuButtonDraw, PicturePlacement) {
+  TestSkins skins;
+  TestWindow w(skins.Manager());
+  const int graph = skins.AddStrip(10, 10, 1, 1);
+  struct Case {
+    TAlignment align;
+    bool caption;
+    int left;  // of the picture, unpressed
+  } cases[] = {
+      {taLeftJustify, false, 2},
+      {taLeftJustify, true, 2},
+      {taRightJustify, false, 100 - 2 - 10 - 20},
+      {taCenter, false, (100 - 20 - 6 - 10) / 2},
+  };
+  for (const Case& c : cases) {
+    TQuorMenuButton b(nullptr);
+    b.SetDDForm(&w.form);
+    b.SkinSet()->SetGraph(graph);
+    b.SetAlignment(c.align);
+    if (c.caption) b.SetCaption("Go");
+    TBitmap32 d = Drawn(b);
+    EXPECT_EQ(CellAt(d, c.left, 8), 0) << c.align << " " << c.caption;
+    EXPECT_EQ(CellAt(d, c.left + 9, 16), 0);
+    EXPECT_NE(CellAt(d, c.left - 1, 12), 0);
+    EXPECT_NE(CellAt(d, c.left + 10, 12), 0);
+    Enter(b);
+    MoveTo(b, 5, 5);
+    Press(b, 5, 5);
+    d = Drawn(b);
+    EXPECT_EQ(CellAt(d, c.left + 5, 17), 0) << "pressed: one pixel down";
+    EXPECT_NE(CellAt(d, c.left + 5, 7), 0);
+    Release(b, 5, 5);
+  }
+  // Right-aligned with a caption: the caption's width and a margin further left, never past the margin.
+  TQuorMenuButton b(nullptr);
+  b.SetDDForm(&w.form);
+  b.SkinSet()->SetGraph(graph);
+  b.SetAlignment(taRightJustify);
+  b.SetCaption("A caption far too long");
+  EXPECT_EQ(CellAt(Drawn(b), 2, 12), 0);
+}
+
+}  // namespace
