@@ -241,7 +241,9 @@ class MenuButtonMenu : public UiTest {
     form->SetFocus();
     Pump();
   }
-  void TearDown() override { menu->CloseMenu(false); }
+  void TearDown() override {
+    if (menu) menu->CloseMenu(false);
+  }
   TPoint OnRight() { return button->ClientToScreen({90, 12}); }
   void Click(TPoint p) {
     ws.ClickAt(p);
@@ -300,6 +302,15 @@ TEST_F(MenuButtonMenu, AMenuClosedByThePressItselfIsNotOpenedAgainOnRelease) {
     EXPECT_EQ(popups, before) << notice;
     EXPECT_FALSE(button->RightBtnDown());
   }
+}
+
+TEST_F(MenuButtonMenu, AMenuGoneLeavesAPlainSplitButton) {
+  delete menu;
+  menu = nullptr;
+  EXPECT_EQ(button->BtnMenu(), nullptr);
+  Click(OnRight());
+  EXPECT_EQ(rightClicks, 1) << "the right part still clicks";
+  EXPECT_EQ(popups, 0);
 }
 
 TEST_F(MenuButtonMenu, AButtonGoneBeforeItsMenuLeavesNoHandlerBehind) {
