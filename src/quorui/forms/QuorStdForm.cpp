@@ -6,6 +6,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UiTypes.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorComponents.h"
@@ -131,9 +132,13 @@ void TQuorStdForm::Loaded() {
   FParentForm->SetFormStyle(FTopMost ? fsStayOnTop : fsNormal);
   if (FActive) {
     // The form was laid out for its client area: the caption comes on top of it.
+    // A form still to be scaled to the screen at its first show is in design units.
+    const bool designUnits = !FParentForm->Visible() && FParentForm->Scaled() && Screen &&
+                             Screen->PixelsPerInch() != FParentForm->PixelsPerInch();
     if (FCaptionSet.Visible())
-      FParentForm->SetBounds(FParentForm->Left(), FParentForm->Top(), FParentForm->Width(),
-                             FParentForm->Height() + FCaptionSet.Height());
+      FParentForm->SetBounds(
+          FParentForm->Left(), FParentForm->Top(), FParentForm->Width(),
+          FParentForm->Height() + (designUnits ? FCaptionSet.DefHeight() : FCaptionSet.Height()));
     ApplyClientArea();
   }
   ApplyLimits();
@@ -441,7 +446,7 @@ bool TQuorStdForm::NcMouse(TMessage& m) {
   if (frame && !FNcTracking && InRect(client, p)) {
     // Windows of their own sit over the band: a control under the point takes the mouse
     // unless it passes it through (HTTRANSPARENT) to the frame.
-    if (FParentForm->ControlAtPos(p, false, false)) frame = false;
+    if (FParentForm->ControlAtPos(p, false, true)) frame = false;
   }
   if (!frame) {
     if (FHoverCode != -1) NcLeave();

@@ -152,7 +152,13 @@ TEST_F(StdFormTest, ScaledAt144Dpi) {
   EXPECT_EQ(std->CaptionSet().Height(), 45);                         // Round(45)
   EXPECT_EQ(std->MinTrackSize().cx, 451);                            // Trunc(451.5)
   EXPECT_EQ(std->MaxTrackSize(), (TSize{1920, 1040}));               // the work area when unset
-  EXPECT_EQ(std->GetWorkRect(), (TRect{1, 46, 599, 414}));
+  // Shown, the form takes the screen's scale: the caption keeps its scaled height.
+  form->Show();
+  Pump();
+  EXPECT_EQ(form->Width(), 900);
+  EXPECT_EQ(form->Height(), 600);  // (370 + 30) x 1.5
+  EXPECT_EQ(std->GetWorkRect(), (TRect{1, 46, 899, 599}));
+  EXPECT_EQ(form->Padding().Top, 46);
 }
 
 TEST_F(StdFormTest, OnlyACloseButtonSitsAtTheRightEdge) {
