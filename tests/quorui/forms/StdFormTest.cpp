@@ -13,9 +13,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/ControlFixtures.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 #include "quorui/core/QuorComponents.h"
 #include "quorui/forms/QuorNcHintWnd.h"
+#include "quorui/forms/QuorStdCaptionBar.h"
 #include "quorui/forms/QuorStdForm.h"
 #include "quorui/motion/QuorShowHideStyles.h"
 
@@ -345,6 +347,148 @@ TEST_F(StdFormTest, EachStyleRunsAndLeavesTheWindowWhole) {
     Pump();
     EXPECT_EQ(Win()->Pixels().Pixel(300, 200), 0xFFFFFFFFu);
   }
+}
+
+// A control filling the client area leaves the 5-pixel band to the frame: a
+// press there resizes the window, one further in reaches the control; a form
+// that is not sizeable neither resizes nor moves from the band.
+TEST_F(StdFormTest, TheResizeBandOverAControlResizesTheWindow) {
+  Make();
+  auto* panel = new CountedParent(form);
+  panel->SetParent(form);
+  panel->SetAlign(alClient);
+  std->InitFrame(form);
+  int downs = 0;
+  panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  // In the band on the right edge, dragged 40 pixels right.
+  ws.MoveMouse({100 + 598, 100 + 200});
+  ws.PressButton(MouseButton::Left);
+  ws.MoveMouse({100 + 638, 100 + 200});
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(form->Width(), 640);
+  EXPECT_EQ(downs, 0);
+  EXPECT_EQ(panel->Width(), 640);
+  // Further in: the control's.
+  ws.ClickAt({100 + 300, 100 + 200});
+  Pump();
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(form->Width(), 640);
+  // Not sizeable: the band belongs to the control, and nothing resizes or moves.
+  std->SetSizeAble(false);
+  ws.MoveMouse({100 + 638, 100 + 200});
+  ws.PressButton(MouseButton::Left);
+  ws.MoveMouse({100 + 678, 100 + 240});
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 740, 500}));
+}
+
+TEST_F(StdFormTest, ACaptionDragMovesAndAFullScreenFormStays) {
+  Make();
+  ws.MoveMouse({100 + 300, 100 + 15});
+  ws.PressButton(MouseButton::Left);
+  ws.MoveMouse({100 + 350, 100 + 45});
+  ws.ReleaseButton(MouseButton::Left);
+  Pump();
+  EXPECT_EQ(form->BoundsRect(), (TRect{150, 130, 750, 530}));
+  // Full screen: the whole monitor; the caption no longer moves it and the
+  // close button closes at once even with a hide style.
+  std->SetFullScreen(true);
+  Pump();
+  EXPECT_EQ(form->BoundsRect(), (TRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(std->HitTest({300, 15}), HTNOWHERE);
+  int closes = 0;
+  form->OnClose = [&](TObject*, TCloseAction& a) {
+    ++closes;
+    a = caNone;
+  };
+  std->HideStyle = TQuorFormShowStyle::FfsFade;
+  const TRect close = std->CaptionButton(kStdCodeClose)->BtnRect;
+  Mouse(WM_LBUTTONDOWN, close.Left + 20, 20);
+  Mouse(WM_LBUTTONUP, close.Left + 20, 20);
+  Pump();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(std->Layered());
+  std->SetFullScreen(false);
+  Pump();
+  EXPECT_EQ(form->BoundsRect(), (TRect{150, 130, 750, 530}));
+}
+
+// Maximised: the restore record shows instead of the maximise one, no border
+// is painted and the restore button restores.
+TEST_F(StdFormTest, MaximisedTheRestoreButtonTakesTheMaximiseOnesPlace) {
+  Make(true, {B::BbiClose, B::BbiMaximize});
+  std->BorderSet().Border = {2, 2, 2, 2};
+  std->DoCaptionChange();
+  Pump();
+  EXPECT_TRUE(std->CaptionButton(kStdCodeMax)->Visible);
+  EXPECT_FALSE(std->CaptionButton(kStdCodeRestore)->Visible);
+  const TRect max = std->CaptionButton(kStdCodeMax)->BtnRect;
+  Mouse(WM_LBUTTONDOWN, max.Left + 10, max.Top + 10);
+  Mouse(WM_LBUTTONUP, max.Left + 10, max.Top + 10);
+  Pump();
+  ASSERT_TRUE(std->Maximised());
+  EXPECT_FALSE(std->CaptionButton(kStdCodeMax)->Visible);
+  EXPECT_TRUE(std->CaptionButton(kStdCodeRestore)->Visible);
+  EXPECT_EQ(std->GetWorkRect().Left, 0);         // no border while maximised
+  EXPECT_EQ(std->HitTest({2, 200}), HTNOWHERE);  // no resize band: the press is the client area's
+  const TRect restore = std->CaptionButton(kStdCodeRestore)->BtnRect;
+  Mouse(WM_LBUTTONDOWN, restore.Left + 10, restore.Top + 10);
+  Mouse(WM_LBUTTONUP, restore.Left + 10, restore.Top + 10);
+  Pump();
+  EXPECT_FALSE(std->Maximised());
+  EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 700, 500}));
+}
+
+TEST_F(StdFormTest, AShowStyleAnimatesTheFirstShowFromASnapshot) {
+  Make(false);
+  std->ShowStyle = TQuorFormShowStyle::FfsZoom;
+  form->Show();
+  Pump();
+  ASSERT_TRUE(std->ShowHideAnimation().Running());
+  EXPECT_TRUE(std->Layered());
+  EXPECT_EQ(std->SnapShot().Pixel(300, 200), 0xFFFFFFFFu);
+  const int ncPaints = std->NcPaints();
+  // A second request while it runs does nothing.
+  std->StartShowAnimation();
+  EXPECT_EQ(std->NcPaints(), ncPaints);
+  while (std->ShowHideAnimation().Running()) {
+    if (auto* a = std->ShowHideAlphaAnimation(); a && a->Running()) a->ProcessTick(0.01f);
+    std->ShowHideAnimation().ProcessTick(0.01f);
+  }
+  Pump();
+  EXPECT_FALSE(std->Layered());
+  EXPECT_EQ(Win()->Pixels().Pixel(300, 200), 0xFFFFFFFFu);
+  EXPECT_EQ(form->BoundsRect(), (TRect{100, 100, 700, 500}));
+}
+
+// The caption bar's children live in the caption: drawn there, hovered and
+// pressed through the bar.
+TEST_F(StdFormTest, TheCaptionBarRoutesTheMouseToItsChildren) {
+  Make(false);
+  auto* bar = new TQuorStdCaptionBar(form);
+  bar->SetParent(form);
+  auto* child = new CountedGraphic(form);
+  child->SetParent(bar);
+  child->SetBounds(150, 5, 40, 20);
+  child->SetColor(TColor(0x0000FF));
+  int downs = 0, ups = 0;
+  child->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  child->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+  std->SetCaptionBar(bar);
+  form->Show();
+  Pump();
+  EXPECT_FALSE(bar->Visible());
+  EXPECT_EQ(bar->BoundsRect(), (TRect{0, 0, 554, 30}));
+  EXPECT_EQ(Win()->Pixels().Pixel(170, 15), 0xFFFF0000u);  // drawn into the caption
+  Mouse(WM_MOUSEMOVE, 170, 15);
+  Mouse(WM_LBUTTONDOWN, 170, 15);
+  Mouse(WM_LBUTTONUP, 170, 15);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+  // Elsewhere on the caption the window moves as before.
+  EXPECT_EQ(std->HitTest({300, 15}), HTCAPTION);
 }
 
 }  // namespace
