@@ -491,4 +491,23 @@ TEST_F(StdFormTest, TheCaptionBarRoutesTheMouseToItsChildren) {
   EXPECT_EQ(std->HitTest({300, 15}), HTCAPTION);
 }
 
+// The desktop's scale changes while the form shows: the factor, the caption
+// and the client area follow once, and the handler hears of it once.
+TEST_F(StdFormTest, ADpiChangeRescalesTheFrame) {
+  Make();
+  int told = 0;
+  std->OnDpiChange = [&](TObject*) { ++told; };
+  ws.ChangeDpi(144);
+  Pump();
+  EXPECT_EQ(std->Dfactor, 1.5);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(std->CaptionSet().Height(), 45);
+  EXPECT_EQ(std->GetWorkRect().Top, 45);
+  EXPECT_EQ(form->Padding().Top, 45);
+  EXPECT_EQ(std->CaptionButton(kStdCodeClose)->BtnRect.Height(), 45);
+  ws.ChangeDpi(144);  // the same scale again: nothing
+  Pump();
+  EXPECT_EQ(told, 1);
+}
+
 }  // namespace
