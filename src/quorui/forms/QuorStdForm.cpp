@@ -639,8 +639,13 @@ void TQuorStdForm::BtnCloseClick() {
 
 void TQuorStdForm::ActiveCaptionHint(TPoint Pt, const std::string& Hinfo) {
   if (!Application || !FParentForm) return;
-  if (!FHintWnd) FHintWnd = std::make_unique<TQuorNcHintWnd>(Application->Windows());
+  if (!FHintWnd) {
+    FHintWnd = std::make_unique<TQuorNcHintWnd>(Application->Windows());
+    FHintFontSize = FHintWnd->Font.Size();
+  }
   FHintWnd->HideHint();
+  // The hint's text at the window's scale.
+  FHintWnd->Font.SetSize(RoundScaled(FHintFontSize, Dfactor));
   // Window coordinates to the screen.
   FHintWnd->ActivateHint_({FParentForm->Left() + Pt.X, FParentForm->Top() + Pt.Y}, Hinfo);
 }

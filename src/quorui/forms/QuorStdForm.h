@@ -263,6 +263,7 @@ class TQuorStdForm : public TQuorFormComponent {
   int FNcPaints = 0;
   int FClientPaints = 0;
   std::unique_ptr<TQuorNcHintWnd> FHintWnd;
+  int FHintFontSize = 0;  // the hint window's own, at 100 %
   // Show, hide and shake.
   std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha, FFlashAnimater;
   bool FLayered = false;

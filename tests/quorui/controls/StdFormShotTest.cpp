@@ -94,6 +94,8 @@ TEST_P(StdFormShot, FormWithLogoTitleClosePanelAndHint) {
     EXPECT_EQ(shot.Pixel((lr.Left + lr.Right) / 2, lr.Top + 3) & 0xFFFFFF, 0x2D7DD2u);
     EXPECT_NE(hovered.Pixel(c.X, c.Y + 4), shot.Pixel(c.X, c.Y + 4));
     EXPECT_EQ(hb.Top - form->Top(), close->BtnRect.Bottom);
+    // The hint's text grows with the scale as the caption's does.
+    EXPECT_GE(hb.Height(), 13 * percent / 100);
     delete form;
   }
   EventLoop::Main().ClearQuit();
