@@ -9,20 +9,6 @@
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 
-namespace {
-void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
-  a.SetStartValue(run.start.Resolve(w, h));
-  a.SetStopValue(run.stop.Resolve(w, h));
-  a.SetInterpolation(run.interpolation);
-  a.SetAnimationType(run.type);
-  a.SetDuration(float(std::max(0.0, seconds + run.durationDelta)));
-  a.SetRealTime(true);
-  a.SetLoop(false);
-  a.SetAutoReverse(false);
-  a.SetDelayTime(0);
-}
-}  // namespace
-
 void TQuorDDForm::StartShowAnimation() {
   if (!Ready() || Animating() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
   const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(ShowStyle)];
@@ -30,14 +16,8 @@ void TQuorDDForm::StartShowAnimation() {
   // The frames are cut from the finished picture, premultiplied as the window takes it.
   PreparePresent(FFormBmp.BoundsRect());
   const int W = FFormBmp.Width(), H = FFormBmp.Height();
-  Configure(*FAnimater, p.showMain, ShowTime / 1000.0, W, H);
-  FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
-  if (p.showAlpha.present) {
-    if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
-    Configure(*FAnimaterAlpha, p.showAlpha, ShowTime / 1000.0, W, H);
-  }
-  FAnimater->Start();
-  if (p.showAlpha.present) FAnimaterAlpha->Start();
+  StartShowHideRuns(*FAnimater, FAnimaterAlpha, p.showMain, p.showAlpha, ShowTime / 1000.0, W, H,
+                    [this] { ShowHideEnded(); });
 }
 
 void TQuorDDForm::StartHideAnimation() {
@@ -51,14 +31,8 @@ void TQuorDDForm::StartHideAnimation() {
   FAnimBounds = FParentForm->BoundsRect();
   PreparePresent(FFormBmp.BoundsRect());
   const int W = FFormBmp.Width(), H = FFormBmp.Height();
-  Configure(*FAnimater, p.hideMain, HideTime / 1000.0, W, H);
-  FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
-  if (p.hideAlpha.present) {
-    if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
-    Configure(*FAnimaterAlpha, p.hideAlpha, HideTime / 1000.0, W, H);
-  }
-  FAnimater->Start();
-  if (p.hideAlpha.present) FAnimaterAlpha->Start();
+  StartShowHideRuns(*FAnimater, FAnimaterAlpha, p.hideMain, p.hideAlpha, HideTime / 1000.0, W, H,
+                    [this] { ShowHideEnded(); });
 }
 
 void TQuorDDForm::ShowHideTick() {
@@ -145,13 +119,6 @@ void TQuorDDForm::Shake() {
   if (!FFlashAnimater || FFlashEnded) {
     FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();
     FFlashEnded = false;
-    FFlashAnimater->SetRealTime(false);
-    FFlashAnimater->SetDuration(0.05f);
-    FFlashAnimater->SetInterpolation(TQuorUIInterpolationType::FIntBack);
-    FFlashAnimater->SetAnimationType(TQuorUIAnimationType::FAniInOut);
-    FFlashAnimater->SetLoop(true);
-    FFlashAnimater->SetLoopTimes(1);
-    FFlashAnimater->SetAutoReverse(true);
     FFlashAnimater->OnTick = [this](TQuorUIAnimation* a) {
       Lock();
       FParentForm->SetLeft(static_cast<TQuorUIIntegerAnimation*>(a)->Value());
@@ -159,7 +126,6 @@ void TQuorDDForm::Shake() {
     };
     FFlashAnimater->OnEnd = [this](TQuorUIAnimation*) { FFlashEnded = true; };
   }
-  FFlashAnimater->SetStartValue(FParentForm->Left());
-  FFlashAnimater->SetStopValue(FParentForm->Left() - 2);
+  ConfigureShakeAnimation(*FFlashAnimater, FParentForm->Left());
   FFlashAnimater->Start();
 }
