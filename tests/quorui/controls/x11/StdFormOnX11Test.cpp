@@ -14,19 +14,6 @@
 
 namespace {
 
-// Where the server has the window, once the window manager stopped moving it.
-TPoint Settled(XDriver& x, uint64_t xid) {
-  TPoint at{-1, -1};
-  for (int settled = 0, rounds = 0; settled < 5 && rounds < 200; ++rounds) {
-    Pump(40);
-    TPoint now;
-    x.RootPosition(xid, now.X, now.Y);
-    settled = now == at ? settled + 1 : 0;
-    at = now;
-  }
-  return at;
-}
-
 // A press at from, moves to to in steps (the window manager takes over after the
 // first one), and the release.
 void Drag(XDriver& x, uint64_t xid, TPoint from, TPoint to) {
@@ -82,7 +69,7 @@ TEST(StdFormOnX11, FrameDragResizeCloseEmbedAndShake) {
     form->Show();
     const uint64_t xid = X11WindowHandle(*form->PlatformWindow());
     ASSERT_TRUE(LoopUntil([&] { return form->Active(); }));
-    TPoint at = Settled(x, xid);
+    TPoint at = x.SettledPosition(xid);
     ForeignChild other(x.Name());
     ASSERT_TRUE(other.Connected());
 
@@ -104,7 +91,7 @@ TEST(StdFormOnX11, FrameDragResizeCloseEmbedAndShake) {
     })) << "the caption drag did not move the window";
     EXPECT_GT(moved.X, at.X + 30);
     EXPECT_EQ(form->Width(), 400);
-    at = Settled(x, xid);
+    at = x.SettledPosition(xid);
 
     // A drag on the right edge band resizes, no further than the maximum width.
     Drag(x, xid, {at.X + 398, at.Y + 150}, {at.X + 398 + 300, at.Y + 150});
@@ -113,7 +100,7 @@ TEST(StdFormOnX11, FrameDragResizeCloseEmbedAndShake) {
     EXPECT_LE(form->Width(), 520);
     EXPECT_EQ(std->GetWorkRect().Right, form->Width());
     EXPECT_EQ(panel->Width(), form->Width());
-    at = Settled(x, xid);
+    at = x.SettledPosition(xid);
 
     // Another program's window taken into the client area shows there.
     const TRect inside{40, 70, 140, 130};

@@ -6,6 +6,7 @@
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/LayeredTestWindow.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/dates/QuorCalendar.h"
 #include "quorui/dates/QuorDateTimePicker.h"
@@ -16,24 +17,11 @@
 namespace {
 
 // A layered main window holding the "Special Time" pickers: a date and a time.
-struct PickerWindow {
-  TForm* form;
-  TQuorDDForm* dd;
-  TQuorColorManager colours{nullptr};
+struct PickerWindow : LayeredTestWindow {
   TQuorDateTimePicker* date;
   TQuorDateTimePicker* time;
 
-  explicit PickerWindow(TApplication& app) {
-    form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBounds(60, 40, 420, 320);
-    dd = new TQuorDDForm(form);
-    dd->SetColorManaer(&colours);
-    dd->SetCaption("Slumbra");
-    auto* frame = new TQuorDDClientFrame(form);
-    frame->SetParent(form);
-    frame->SetColor(TColor(0xFAF6F4));
-    dd->SetWorkFrame(frame);
+  explicit PickerWindow(TApplication& app) : LayeredTestWindow(app) {
     DateTimeLocale locale;
     locale.ShortDate = "%Y/%m/%d";
     date = Add(frame, 20, 30, locale);
@@ -75,14 +63,7 @@ TEST(PickerOnX11, RealClicksOpenTheCalendarAndChooseADayWhileTheWindowKeepsTheFo
     const uint64_t xid = X11WindowHandle(*w.form->PlatformWindow());
     ASSERT_TRUE(LoopUntil([&] { return w.form->Active() && x.ActiveWindow() == xid; }));
     // The window manager may still move the window: wait until the program knows where it stays.
-    TPoint at{-1, -1};
-    for (int settled = 0; settled < 5;) {
-      Pump(60);
-      TPoint now;
-      x.RootPosition(xid, now.X, now.Y);
-      settled = now == at ? settled + 1 : 0;
-      at = now;
-    }
+    TPoint at = x.SettledPosition(xid);
     ASSERT_TRUE(LoopUntil([&] {
       x.RootPosition(xid, at.X, at.Y);
       return w.form->Left() == at.X && w.form->Top() == at.Y;

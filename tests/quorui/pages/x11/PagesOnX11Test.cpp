@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/LayeredTestWindow.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/forms/QuorDDClientFrame.h"
 #include "quorui/forms/QuorDDForm.h"
@@ -16,23 +17,10 @@ namespace {
 
 // A layered main window holding a page control with three tabs on top, each
 // page in a colour of its own.
-struct PagesWindow {
-  TForm* form;
-  TQuorDDForm* dd;
-  TQuorColorManager colours{nullptr};
+struct PagesWindow : LayeredTestWindow {
   TQuorPageControl* pc;
 
-  explicit PagesWindow(TApplication& app) {
-    form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBounds(60, 40, 420, 320);
-    dd = new TQuorDDForm(form);
-    dd->SetColorManaer(&colours);
-    dd->SetCaption("Slumbra");
-    auto* frame = new TQuorDDClientFrame(form);
-    frame->SetParent(form);
-    frame->SetColor(TColor(0xFAF6F4));
-    dd->SetWorkFrame(frame);
+  explicit PagesWindow(TApplication& app) : LayeredTestWindow(app) {
     pc = new TQuorPageControl(form);
     pc->SetParent(frame);
     pc->SetDDForm(dd);
@@ -67,14 +55,7 @@ TEST(PagesOnX11, ARealClickOnATabChangesThePage) {
     const uint64_t xid = X11WindowHandle(*w.form->PlatformWindow());
     ASSERT_TRUE(LoopUntil([&] { return w.form->Active() && x.ActiveWindow() == xid; }));
     // The window manager may still move the window: wait until it stays put.
-    TPoint at{-1, -1};
-    for (int settled = 0; settled < 5;) {
-      Pump(60);
-      TPoint now;
-      x.RootPosition(xid, now.X, now.Y);
-      settled = now == at ? settled + 1 : 0;
-      at = now;
-    }
+    TPoint at = x.SettledPosition(xid);
     ASSERT_TRUE(LoopUntil([&] {
       x.RootPosition(xid, at.X, at.Y);
       return w.form->Left() == at.X && w.form->Top() == at.Y;
