@@ -40,7 +40,9 @@ TEST(TextToValueTest, HexadecimalWhereAllowed) {
   for (const auto& c : cases) {
     long long value = 7;
     EXPECT_EQ(TryStrToInt64(c.text, value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
     EXPECT_FALSE(TryStrToInt64(c.text, value, IntDigits::Decimal)) << c.text;
   }
   long long value = 0;

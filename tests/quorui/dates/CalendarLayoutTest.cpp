@@ -184,7 +184,9 @@ TEST_F(CalendarTest, TinyAndOddSizesPaintAndHitTestWithoutACellOutside) {
       for (int y = -2; y < s.cy + 2; y += 3)
         for (int x = -2; x < s.cx + 2; x += 3) {
           const int cell = L.CellAt(x, y);
-          if (cell >= 0) ASSERT_TRUE(L.Cell(cell).Contains({x, y}));
+          if (cell >= 0) {
+            ASSERT_TRUE(L.Cell(cell).Contains({x, y}));
+          }
           const int d = cal->DayAtPos(x, y);
           ASSERT_TRUE(d >= 0 && d <= 31);
         }

@@ -83,7 +83,9 @@ TEST_F(LayeredFormTest, ChildrenAreClippedAtTheScrollBarAndThePadding) {
     dd->Loaded();
     form->Show();
     Pump();
-    if (k.scroll) ASSERT_TRUE(static_cast<TQuorUIScrollParentControl*>(parent)->VertScrollBar().Visible());
+    if (k.scroll) {
+      ASSERT_TRUE(static_cast<TQuorUIScrollParentControl*>(parent)->VertScrollBar().Visible());
+    }
     TBitmap32& b = dd->FormBmp();
     auto at = [&](TPoint p) { return b.Pixel(40 + p.X, 60 + p.Y); };
     EXPECT_EQ(at(k.inside), Color32(clRed));

@@ -275,7 +275,9 @@ TEST(GifReaderTest, ClaimsBeyondTheDataAreRefusedBeforeTheRoomIsTaken) {
       EXPECT_EQ(e.Code(), gifSpecialMessage);
       EXPECT_EQ(e.Text(), c.text);
     }
-    if (c.composes) EXPECT_EQ(gif.LastErrorText(), c.text);  // the tail that ended the read
+    if (c.composes) {  // the tail that ended the read
+      EXPECT_EQ(gif.LastErrorText(), c.text);
+    }
     EXPECT_EQ(LoadGifDecoderFromMemory(c.data) == nullptr, !c.composes);
     EXPECT_LT(largest.Bytes(), kSmall);
   }
