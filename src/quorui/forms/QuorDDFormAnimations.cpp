@@ -9,20 +9,6 @@
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 
-namespace {
-void Configure(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
-  a.SetStartValue(run.start.Resolve(w, h));
-  a.SetStopValue(run.stop.Resolve(w, h));
-  a.SetInterpolation(run.interpolation);
-  a.SetAnimationType(run.type);
-  a.SetDuration(float(std::max(0.0, seconds + run.durationDelta)));
-  a.SetRealTime(true);
-  a.SetLoop(false);
-  a.SetAutoReverse(false);
-  a.SetDelayTime(0);
-}
-}  // namespace
-
 void TQuorDDForm::StartShowAnimation() {
   if (!Ready() || Animating() || ShowStyle == TQuorFormShowStyle::FfsNone) return;
   const ShowHideStyleParams& p = LayeredFormShowHideTable()[size_t(ShowStyle)];
@@ -30,11 +16,11 @@ void TQuorDDForm::StartShowAnimation() {
   // The frames are cut from the finished picture, premultiplied as the window takes it.
   PreparePresent(FFormBmp.BoundsRect());
   const int W = FFormBmp.Width(), H = FFormBmp.Height();
-  Configure(*FAnimater, p.showMain, ShowTime / 1000.0, W, H);
+  ConfigureShowHideRun(*FAnimater, p.showMain, ShowTime / 1000.0, W, H);
   FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
   if (p.showAlpha.present) {
     if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
-    Configure(*FAnimaterAlpha, p.showAlpha, ShowTime / 1000.0, W, H);
+    ConfigureShowHideRun(*FAnimaterAlpha, p.showAlpha, ShowTime / 1000.0, W, H);
   }
   FAnimater->Start();
   if (p.showAlpha.present) FAnimaterAlpha->Start();
@@ -51,11 +37,11 @@ void TQuorDDForm::StartHideAnimation() {
   FAnimBounds = FParentForm->BoundsRect();
   PreparePresent(FFormBmp.BoundsRect());
   const int W = FFormBmp.Width(), H = FFormBmp.Height();
-  Configure(*FAnimater, p.hideMain, HideTime / 1000.0, W, H);
+  ConfigureShowHideRun(*FAnimater, p.hideMain, HideTime / 1000.0, W, H);
   FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
   if (p.hideAlpha.present) {
     if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
-    Configure(*FAnimaterAlpha, p.hideAlpha, HideTime / 1000.0, W, H);
+    ConfigureShowHideRun(*FAnimaterAlpha, p.hideAlpha, HideTime / 1000.0, W, H);
   }
   FAnimater->Start();
   if (p.hideAlpha.present) FAnimaterAlpha->Start();

@@ -163,6 +163,18 @@ const ShowHideTable& LayeredFormShowHideTable() {
   return table;
 }
 
+void ConfigureShowHideRun(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
+  a.SetStartValue(run.start.Resolve(w, h));
+  a.SetStopValue(run.stop.Resolve(w, h));
+  a.SetInterpolation(run.interpolation);
+  a.SetAnimationType(run.type);
+  a.SetDuration(float(std::max(0.0, seconds + run.durationDelta)));
+  a.SetRealTime(true);
+  a.SetLoop(false);
+  a.SetAutoReverse(false);
+  a.SetDelayTime(0);
+}
+
 ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work,
                                   int v, int a, uint8_t alpha, int slideDistance) {
   ShowHideFrame f;
@@ -235,14 +247,15 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
     case ShowHideFrameKind::ColumnBlend: {
       work = src;
       bool rows = style.frame == ShowHideFrameKind::RowBlend;
+      const uint8_t front = style.blendFromOpaque ? 255 : alpha;
       for (int y = 0; y < H; ++y) {
         TColor32* row = work.ScanLine(y);
         if (rows) {
           if (y <= v) continue;
-          ScaleRow(row, W, y <= v + 100 ? BlendMultiplier(y - v, alpha) : 0);
+          ScaleRow(row, W, y <= v + 100 ? BlendMultiplier(y - v, front) : 0);
         } else {
           for (int x = std::max(0, v + 1); x < W; ++x)
-            ScaleRow(row + x, 1, x <= v + 100 ? BlendMultiplier(x - v, alpha) : 0);
+            ScaleRow(row + x, 1, x <= v + 100 ? BlendMultiplier(x - v, front) : 0);
         }
       }
       f.pixels = &work;

@@ -38,11 +38,18 @@ struct ShowHideStyleParams {
   bool constantAlpha = false;  // the zoom ignores the alpha animation
   ShowHideSide side = ShowHideSide::Left;
   bool needsWork = false;  // the style draws through the work bitmap
+  // The row and column blends fade from full opacity at the front, so the
+  // frame's own alpha applies once (else the band starts at alpha).
+  bool blendFromOpaque = false;
 };
 using ShowHideTable = std::array<ShowHideStyleParams, kQuorFormShowStyleCount>;
 
 // The layered form's table.
 const ShowHideTable& LayeredFormShowHideTable();
+
+// Sets a up for run from the owner's time (seconds), its end points measured
+// on a w x h window: real time, no loop, no reverse, no delay.
+void ConfigureShowHideRun(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h);
 
 // One frame to put on the screen: pixels (premultiplied) at the window's
 // position plus offset, scaled by alpha; a slide moves the window by
