@@ -14,6 +14,7 @@ bool InRect(const TRect& r, int x, int y) {
 }  // namespace
 
 void TQuorMsgBox::FormMouseMove(TMsgCall& C, int X, int Y, bool LeftDown) {
+  if (C.Answered) return;  // a hide style runs from where the window is
   bool changed = false;
   const bool overClose = InRect(C.Layout.CloseRect, X, Y);
   if (overClose != C.CloseOver) {

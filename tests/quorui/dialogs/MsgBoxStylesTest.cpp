@@ -159,3 +159,26 @@ TEST_F(MsgDlgTest, ShortZoomEndsOpaque) {
   });
   EXPECT_EQ(leftOpen, 0);
 }
+
+// Asked again while its show still runs (a timer's question), the box shows
+// the new question in a window of its own instead of answering 0 unseen.
+TEST_F(MsgDlgTest, AskedAgainWhileShowingIsShown) {
+  box->ShowStyle = TQuorFormShowStyle::FfsFade;
+  int inner = -1;
+  bool innerShown = false;
+  Ask({mbYes, mbNo}, [&] {
+    ASSERT_TRUE(box->StyleAnimation()->Running());
+    TQuorMsgForm* first = box->Host();
+    PostToMain([&] {
+      innerShown = box->Host() != first && box->Host()->Visible();
+      while (box->StyleAnimation()->Running()) box->StyleAnimation()->ProcessTick(0.01f);
+      ws.TapKey(keysym::Return);
+    });
+    inner = box->MsgDlg("Slumbra", "Please select a process.", mtWarning, {mbOK}, 0, "");
+    EXPECT_TRUE(first->Visible());
+    ws.TapKey(keysym::Return);
+  });
+  EXPECT_TRUE(innerShown);
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(leftOpen, 0);
+}
