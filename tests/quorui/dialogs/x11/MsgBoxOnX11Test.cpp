@@ -53,6 +53,8 @@ TEST(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
     };
     timer.SetEnabled(true);
 
+    bool shook = false, backWhere = false;
+    int lowest = INT32_MAX, placedLeft = 0;
     bool shown = false, shadowTranslucent = false, bodyOpaque = false, mainDisabled = false;
     PostToMain([&] {
       auto answered = [&] { return box->Host()->ModalResult() != mrNone; };
@@ -77,6 +79,21 @@ TEST(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
       bodyOpaque = A(shot.Pixel(20, 192)) == 255;
       // The owner's timer keeps firing behind the box.
       LoopUntil([&] { return ticksWhileOpen >= 3; });
+      // A real click on the main window behind shakes the box, which ends where it was.
+      const int left = placedLeft = box->Host()->Left();
+      x.Click(form->Left() + 20, form->Top() + form->Height() - 20);
+      shook = LoopUntil([&] { return box->ShakeAnimation() != nullptr; }, 3000);
+      LoopUntil([&] {
+        lowest = std::min(lowest, box->Host()->Left());
+        return !box->ShakeAnimation() || !box->ShakeAnimation()->Running();
+      });
+      TPoint root;
+      LoopUntil([&] {
+        x.RootPosition(xid, root.X, root.Y);
+        return root.X == left;
+      });
+      backWhere = box->Host()->Left() == left && root.X == left;
+      shown = shown && LoopUntil([&] { return x.ActiveWindow() == xid; });
       x.Key(keysym::Return, true);
       x.Key(keysym::Return, false);
       x.Sync();
@@ -87,6 +104,9 @@ TEST(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
     EXPECT_TRUE(mainDisabled);
     EXPECT_TRUE(shadowTranslucent);
     EXPECT_TRUE(bodyOpaque);
+    EXPECT_TRUE(shook);
+    EXPECT_TRUE(backWhere);
+    EXPECT_LT(lowest, placedLeft);  // it did move
     EXPECT_EQ(result, 7);
     EXPECT_GE(ticksWhileOpen, 3);
     EXPECT_TRUE(form->Enabled());
