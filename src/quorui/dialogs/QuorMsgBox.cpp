@@ -192,6 +192,8 @@ int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDl
   std::shared_ptr<bool> alive = FAlive;
   C.Host->ShowModal();
   if (!*alive) return C.Result;
+  // Ended some other way (hidden by other code, the program quitting): as by the close box.
+  if (!C.Answered) C.Result = kMsgCloseResult;
   FLastChecked = C.Checked;
   const int result = C.Result;
   pop.done = true;

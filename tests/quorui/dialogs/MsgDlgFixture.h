@@ -64,7 +64,8 @@ class MsgDlgTest : public ::testing::Test {
                        Check);
   }
   bool Open() const {
-    return box && box->Host() && box->Host()->Modal() && box->Host()->ModalResult() == mrNone;
+    return box && box->Host() && box->Host()->Visible() && box->Host()->Modal() &&
+           box->Host()->ModalResult() == mrNone;
   }
   HeadlessWindow* BoxWindow() const { return static_cast<HeadlessWindow*>(box->Host()->PlatformWindow()); }
   // A point of the box's bitmap on the screen.

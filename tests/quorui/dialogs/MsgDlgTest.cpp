@@ -105,6 +105,9 @@ TEST_F(MsgDlgTest, InputTable) {
 TEST_F(MsgDlgTest, ResultIsResetPerCall) {
   EXPECT_EQ(Ask({mbYes, mbNo}, [&] { ws.ClickAt(Centre(box->Buttons()[1].BtnRect)); }), 6);
   EXPECT_EQ(Ask({mbYes, mbNo}, [&] { box->Host()->HandleWindowEvent(CloseEvent{}); }), 8);
+  EXPECT_EQ(Ask({mbYes, mbNo}, [&] { ws.ClickAt(Centre(box->Buttons()[1].BtnRect)); }), 6);
+  // Hidden by other code, the window ends its loop: no answer was given.
+  EXPECT_EQ(Ask({mbYes, mbNo}, [&] { box->Host()->Hide(); }), 8);
   EXPECT_EQ(leftOpen, 0);
 }
 
