@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "platform/base/StringUtils.h"
+#include "platform/text/FontPattern.h"
 #include "platform/text/TextError.h"
 
 namespace {
@@ -81,12 +82,7 @@ FontMatch MatchFont(FontLibrary& lib, const std::string& name, bool bold, bool i
     for (const auto& family : it->second)
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   }
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FinishFontPattern(pattern, bold, italic);
   FcResult result = FcResultNoMatch;
   FcPattern* found = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
@@ -167,7 +163,11 @@ FontFile::~FontFile() {
 }
 
 FontFace::FontFace(std::shared_ptr<FontFile> file, int emPixels, bool synthBold, bool synthItalic)
-    : Lock(file->Lock), file_(std::move(file)), face_(file_->Face), synthBold_(synthBold), synthItalic_(synthItalic) {
+    : Lock(file->Lock),
+      file_(std::move(file)),
+      face_(file_->Face),
+      synthBold_(synthBold),
+      synthItalic_(synthItalic) {
   std::lock_guard<std::mutex> guard(Lock);
   if (FT_New_Size(face_, &size_) != 0) throw EFontError("cannot size the font face");
   FT_Activate_Size(size_);
@@ -192,6 +192,8 @@ FontFace::FontFace(std::shared_ptr<FontFile> file, int emPixels, bool synthBold,
   metrics_.StrikeOutOffset = ScaleUnits(soPos, emPixels, upem);
   metrics_.StrikeOutThickness = std::max(1, ScaleUnits(soSize, emPixels, upem));
 
+  bold_ = synthBold_ || (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  italic_ = synthItalic_ || (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   hbFont_ = hb_font_create(file_->ShapingFace);
   hb_font_set_scale(hbFont_, emPixels * 64, emPixels * 64);
 }
@@ -200,6 +202,11 @@ FontFace::~FontFace() {
   hb_font_destroy(hbFont_);
   std::lock_guard<std::mutex> guard(Lock);
   FT_Done_Size(size_);
+}
+
+bool FontFace::HasChar(char32_t c) const {
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(hbFont_, c, &glyph) && glyph != 0;
 }
 
 FT_FaceRec_* FontFace::Face() {

@@ -72,6 +72,11 @@ class FontFace {
   // How much synthetic bold widens every glyph, in pixels: one pixel at
   // normal sizes, growing with the size.
   int BoldExtra() const { return synthBold_ ? std::max(1, metrics_.EmPixels / 12) : 0; }
+  // The style the face shows, from its file or synthesised.
+  bool Bold() const { return bold_; }
+  bool Italic() const { return italic_; }
+  // Whether the font has a glyph of its own for c.
+  bool HasChar(char32_t c) const;
   // Slants or widens a glyph outline of this face where the font file has no
   // italic or bold of its own.
   void SynthesiseStyle(FT_Outline_* outline) const;
@@ -94,6 +99,8 @@ class FontFace {
   hb_font_t* hbFont_ = nullptr;
   bool synthBold_ = false;
   bool synthItalic_ = false;
+  bool bold_ = false;
+  bool italic_ = false;
   FaceMetrics metrics_;
   std::unordered_map<uint32_t, GlyphImage> glyphs_;
   std::unordered_map<std::u32string, ShapedLine> shaped_[2];  // left-to-right, right-to-left

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/gfx/BlendLine.h"
+#include "platform/text/FontFallback.h"
 #include "platform/text/TextShaper.h"
 
 namespace {
@@ -164,8 +165,16 @@ void DrawLine(TBitmap32& bmp, FontFace& face, const TFont& font, const LayoutLin
   ShapedLine own;
   const ShapedLine& shaped = line.HasShape ? line.Shaped : (own = ShapeLine(face, line.Text.Chars, rtl));
   for (const PlacedGlyph& g : shaped.Glyphs) {
-    const GlyphImage& img = face.Glyph(g.Glyph);
-    if (img.Width > 0) BlendGlyph(bmp, img, x + g.X + img.Left, baseline - g.Y - img.Top, color, clip);
+    const auto blend = [&](FontFace& from) {
+      const GlyphImage& img = from.Glyph(g.Glyph);
+      if (img.Width > 0) BlendGlyph(bmp, img, x + g.X + img.Left, baseline - g.Y - img.Top, color, clip);
+    };
+    if (!g.Face) {
+      blend(face);
+    } else {
+      std::lock_guard<std::mutex> guard(g.Face->Lock);
+      blend(*g.Face);
+    }
   }
   const FaceMetrics& m = face.Metrics();
   if (font.Underline())
@@ -413,17 +422,25 @@ TArrayOfArrayOfFloatPoint TextOutline(const TFont& font, std::string_view text, 
   }
   auto face = FontFaceFor(font, scale);
   std::lock_guard<std::mutex> guard(face->Lock);
-  FT_Face ft = face->Face();
   const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
   OutlineSink sink;
   for (const PlacedGlyph& g : line.Glyphs) {
-    if (FT_Load_Glyph(ft, g.Glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-    FT_GlyphSlot slot = ft->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
-    face->SynthesiseStyle(&slot->outline);
-    sink.OriginX = x + double(scale) * g.X;
-    sink.OriginY = baseline - double(scale) * g.Y;
-    FT_Outline_Decompose(&slot->outline, &funcs, &sink);
+    const auto outline = [&](FontFace& from) {
+      FT_Face ft = from.Face();
+      if (FT_Load_Glyph(ft, g.Glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return;
+      FT_GlyphSlot slot = ft->glyph;
+      if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+      from.SynthesiseStyle(&slot->outline);
+      sink.OriginX = x + double(scale) * g.X;
+      sink.OriginY = baseline - double(scale) * g.Y;
+      FT_Outline_Decompose(&slot->outline, &funcs, &sink);
+    };
+    if (!g.Face) {
+      outline(*face);
+    } else if (FontFace* sized = FallbackFaceSized(*g.Face, g.Face->Metrics().EmPixels * scale)) {
+      std::lock_guard<std::mutex> fallbackGuard(sized->Lock);
+      outline(*sized);
+    }
   }
   std::erase_if(sink.Contours, [](const TArrayOfFloatPoint& c) { return c.size() < 3; });
   return std::move(sink.Contours);  // a member is copied unless moved out

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/base/Utf.h"
+#include "platform/text/FontFallback.h"
 
 namespace {
 
@@ -103,38 +104,95 @@ std::u32string DecodeUtf8(std::string_view text) {
   return DecodeUtf16(Utf8ToUtf16(text));
 }
 
+namespace {
+
+// A stretch of one level run drawn from one face (null: the line's own).
+struct FacePiece {
+  size_t Start = 0;
+  size_t Length = 0;
+  FontFace* Face = nullptr;
+};
+
+// Characters that belong to the one before them: marks, joiners, variation
+// selectors and other format characters follow their base into its font.
+bool FollowsItsBase(char32_t c) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+    case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Splits a run where the face lacks characters another installed font has.
+std::vector<FacePiece> FacePieces(FontFace& face, std::u32string_view chars, const LevelRun& run) {
+  std::vector<FacePiece> pieces;
+  for (size_t i = run.Start; i < run.Start + run.Length; ++i) {
+    const char32_t c = chars[i];
+    FontFace* use = nullptr;
+    if (!pieces.empty() && FollowsItsBase(c))
+      use = pieces.back().Face;
+    else if (!face.HasChar(c) && !FollowsItsBase(c))
+      use = FallbackFace(face, c);
+    if (pieces.empty() || pieces.back().Face != use) pieces.push_back({i, 0, use});
+    ++pieces.back().Length;
+  }
+  return pieces;
+}
+
+void ShapePiece(hb_buffer_t* buffer, FontFace& face, std::u32string_view chars, const FacePiece& piece,
+                bool rtl, ShapedLine& line) {
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()), static_cast<int>(chars.size()),
+                      static_cast<unsigned>(piece.Start), static_cast<int>(piece.Length));
+  hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(face.ShapingFont(), buffer, nullptr, 0);
+  const int boldExtra = face.BoldExtra();
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    PlacedGlyph g;
+    g.Glyph = infos[i].codepoint;
+    g.Face = piece.Face;
+    g.Char = infos[i].cluster;
+    g.Advance = RoundPixels(positions[i].x_advance);
+    if (g.Advance > 0) g.Advance += boldExtra;
+    g.X = line.Width + RoundPixels(positions[i].x_offset);
+    g.Y = RoundPixels(positions[i].y_offset);
+    line.Width += g.Advance;
+    line.Glyphs.push_back(g);
+  }
+}
+
+}  // namespace
+
 ShapedLine ShapeLine(FontFace& face, std::u32string_view chars, bool rtl) {
   ShapedLine line;
   if (chars.empty()) return line;
   if (const ShapedLine* known = face.FindShaped(chars, rtl)) return *known;
-  const int boldExtra = face.BoldExtra();
   // One buffer per thread, reused: creating one per line costs more than shaping short text.
   thread_local struct BufferHolder {
     hb_buffer_t* Buffer = hb_buffer_create();
     ~BufferHolder() { hb_buffer_destroy(Buffer); }
   } holder;
-  hb_buffer_t* buffer = holder.Buffer;
   for (const LevelRun& run : VisualRuns(chars, rtl)) {
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()),
-                        static_cast<int>(chars.size()), static_cast<unsigned>(run.Start),
-                        static_cast<int>(run.Length));
-    hb_buffer_set_direction(buffer, run.Level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(face.ShapingFont(), buffer, nullptr, 0);
-    unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      PlacedGlyph g;
-      g.Glyph = infos[i].codepoint;
-      g.Char = infos[i].cluster;
-      g.Advance = RoundPixels(positions[i].x_advance);
-      if (g.Advance > 0) g.Advance += boldExtra;
-      g.X = line.Width + RoundPixels(positions[i].x_offset);
-      g.Y = RoundPixels(positions[i].y_offset);
-      line.Width += g.Advance;
-      line.Glyphs.push_back(g);
+    const bool rtlRun = run.Level % 2;
+    std::vector<FacePiece> pieces = FacePieces(face, chars, run);
+    // A right-to-left run's pieces go on the line last first.
+    if (rtlRun) std::reverse(pieces.begin(), pieces.end());
+    for (const FacePiece& piece : pieces) {
+      if (!piece.Face) {
+        ShapePiece(holder.Buffer, face, chars, piece, rtlRun, line);
+      } else {
+        std::lock_guard<std::mutex> guard(piece.Face->Lock);
+        ShapePiece(holder.Buffer, *piece.Face, chars, piece, rtlRun, line);
+      }
     }
   }
   face.KeepShaped(chars, rtl, line);

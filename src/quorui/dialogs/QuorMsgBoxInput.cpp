@@ -6,6 +6,7 @@
 #include "quorui/core/QuorFormComponent.h"
 #include "quorui/dialogs/QuorMsgBox.h"
 #include "quorui/dialogs/QuorMsgForm.h"
+#include "quorui/motion/QuorShowHideStyles.h"
 
 namespace {
 bool InRect(const TRect& r, int x, int y) {
@@ -178,20 +179,12 @@ void TQuorMsgBox::Shake(TMsgCall& C) {
   if (!C.Flash || C.FlashEnded) {
     C.Flash = std::make_unique<TQuorUIIntegerAnimation>();
     C.FlashEnded = false;
-    C.Flash->SetRealTime(false);
-    C.Flash->SetDuration(0.05f);
-    C.Flash->SetInterpolation(TQuorUIInterpolationType::FIntBack);
-    C.Flash->SetAnimationType(TQuorUIAnimationType::FAniInOut);
-    C.Flash->SetLoop(true);
-    C.Flash->SetLoopTimes(1);
-    C.Flash->SetAutoReverse(true);
     TMsgCall* call = &C;
     C.Flash->OnTick = [call](TQuorUIAnimation* a) {
       if (call->Host) call->Host->SetLeft(static_cast<TQuorUIIntegerAnimation*>(a)->Value());
     };
     C.Flash->OnEnd = [call](TQuorUIAnimation*) { call->FlashEnded = true; };
   }
-  C.Flash->SetStartValue(C.Host->Left());
-  C.Flash->SetStopValue(C.Host->Left() - 2);
+  ConfigureShakeAnimation(*C.Flash, C.Host->Left());
   C.Flash->Start();
 }

@@ -19,6 +19,7 @@
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/draw/QuorUIText.h"
+#include "quorui/forms/QuorFormLinks.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 #include "quorui/menus/QuorPopupMenu.h"
@@ -137,17 +138,7 @@ void TQuorDDForm::Loaded() {
 
 void TQuorDDForm::InitFrame(TComponent* AForm) {
   TQuorFormComponent::InitFrame(AForm);
-  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
-    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
-      TControl* c = parent->Controls(i);
-      if (auto* q = dynamic_cast<QuorUIControl*>(c)) {
-        q->SetDDForm(this);
-        q->SetDfactor(Dfactor);
-      }
-      if (auto* w = dynamic_cast<TWinControl*>(c)) walk(w);
-    }
-  };
-  if (auto* form = dynamic_cast<TWinControl*>(AForm)) walk(form);
+  LinkFormControls(this, dynamic_cast<TWinControl*>(AForm));
 }
 
 bool TQuorDDForm::AlphaShows() const {
@@ -155,10 +146,7 @@ bool TQuorDDForm::AlphaShows() const {
 }
 
 void TQuorDDForm::UpdateDpiFactor() {
-  double f = 1.0;
-  if (FParentForm && FParentForm->Scaled() && Application)
-    f = std::max(1.0, Application->Windows().Dpi() / 96.0);
-  TakeDfactor(f);
+  TakeDfactor(ScreenDpiFactor(FParentForm));
 }
 
 void TQuorDDForm::TakeDfactor(double f) {
@@ -169,12 +157,7 @@ void TQuorDDForm::TakeDfactor(double f) {
 }
 
 void TQuorDDForm::PropagateDpi(double oldFactor, double newFactor) {
-  SetSkinManagerDfactor(FSkinManager, newFactor);
-  if (!FParentForm) return;
-  for (int i = 0; i < FParentForm->ComponentCount(); ++i)
-    if (auto* n = dynamic_cast<TQuorNonVisComponent*>(FParentForm->Components(i)))
-      n->DoDPIChange(oldFactor, newFactor);
-  SetFrameControlDpi(FParentForm);
+  PushDpiToForm(this, FParentForm, oldFactor, newFactor);
 }
 
 void TQuorDDForm::ApplyConstraints() {

@@ -16,14 +16,8 @@ void TQuorDDForm::StartShowAnimation() {
   // The frames are cut from the finished picture, premultiplied as the window takes it.
   PreparePresent(FFormBmp.BoundsRect());
   const int W = FFormBmp.Width(), H = FFormBmp.Height();
-  ConfigureShowHideRun(*FAnimater, p.showMain, ShowTime / 1000.0, W, H);
-  FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
-  if (p.showAlpha.present) {
-    if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
-    ConfigureShowHideRun(*FAnimaterAlpha, p.showAlpha, ShowTime / 1000.0, W, H);
-  }
-  FAnimater->Start();
-  if (p.showAlpha.present) FAnimaterAlpha->Start();
+  StartShowHideRuns(*FAnimater, FAnimaterAlpha, p.showMain, p.showAlpha, ShowTime / 1000.0, W, H,
+                    [this] { ShowHideEnded(); });
 }
 
 void TQuorDDForm::StartHideAnimation() {
@@ -37,14 +31,8 @@ void TQuorDDForm::StartHideAnimation() {
   FAnimBounds = FParentForm->BoundsRect();
   PreparePresent(FFormBmp.BoundsRect());
   const int W = FFormBmp.Width(), H = FFormBmp.Height();
-  ConfigureShowHideRun(*FAnimater, p.hideMain, HideTime / 1000.0, W, H);
-  FAnimater->OnEnd = [this](TQuorUIAnimation*) { ShowHideEnded(); };
-  if (p.hideAlpha.present) {
-    if (!FAnimaterAlpha) FAnimaterAlpha = std::make_unique<TQuorUIIntegerAnimation>();
-    ConfigureShowHideRun(*FAnimaterAlpha, p.hideAlpha, HideTime / 1000.0, W, H);
-  }
-  FAnimater->Start();
-  if (p.hideAlpha.present) FAnimaterAlpha->Start();
+  StartShowHideRuns(*FAnimater, FAnimaterAlpha, p.hideMain, p.hideAlpha, HideTime / 1000.0, W, H,
+                    [this] { ShowHideEnded(); });
 }
 
 void TQuorDDForm::ShowHideTick() {
@@ -131,13 +119,6 @@ void TQuorDDForm::Shake() {
   if (!FFlashAnimater || FFlashEnded) {
     FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();
     FFlashEnded = false;
-    FFlashAnimater->SetRealTime(false);
-    FFlashAnimater->SetDuration(0.05f);
-    FFlashAnimater->SetInterpolation(TQuorUIInterpolationType::FIntBack);
-    FFlashAnimater->SetAnimationType(TQuorUIAnimationType::FAniInOut);
-    FFlashAnimater->SetLoop(true);
-    FFlashAnimater->SetLoopTimes(1);
-    FFlashAnimater->SetAutoReverse(true);
     FFlashAnimater->OnTick = [this](TQuorUIAnimation* a) {
       Lock();
       FParentForm->SetLeft(static_cast<TQuorUIIntegerAnimation*>(a)->Value());
@@ -145,7 +126,6 @@ void TQuorDDForm::Shake() {
     };
     FFlashAnimater->OnEnd = [this](TQuorUIAnimation*) { FFlashEnded = true; };
   }
-  FFlashAnimater->SetStartValue(FParentForm->Left());
-  FFlashAnimater->SetStopValue(FParentForm->Left() - 2);
+  ConfigureShakeAnimation(*FFlashAnimater, FParentForm->Left());
   FFlashAnimater->Start();
 }

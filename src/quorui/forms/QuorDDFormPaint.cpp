@@ -18,6 +18,7 @@
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/draw/QuorUIText.h"
+#include "quorui/forms/QuorCaptionGlyph.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 
@@ -242,17 +243,8 @@ void TQuorDDForm::PaintCaptionButton(TQuorCaptionBtn* btn) {
       DrawStateFrameRect32(FFormBmp, *item->GetBmp(), src.Width() / std::max(1, btn->BtnStateCount()), at,
                            src, btn->StateIndex());
     } else {
-      const TBitmap32& strip =
-          SvgResManager().Glyph(GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax));
-      TBitmap32& glyph = const_cast<TBitmap32&>(strip);
-      uint8_t was = glyph.MasterAlpha;
-      TDrawMode mode = glyph.DrawMode;
-      glyph.MasterAlpha = FAlpha;
-      glyph.DrawMode = dmBlend;
-      const TRect frame = GlyphFrameRect(glyph, btn->BtnStateCount(), btn->StateIndex());
-      DrawStateFrameRect32(FFormBmp, glyph, frame.Width(), at, frame, 0);
-      glyph.MasterAlpha = was;
-      glyph.DrawMode = mode;
+      DrawCaptionGlyph(FFormBmp, GlyphOf(btn->BtnType(), FFormState == TQuorUIFormState::BrsMax),
+                       btn->BtnStateCount(), btn->StateIndex(), at, FAlpha);
     }
   }
   if (btn->OnAfterDraw) btn->OnAfterDraw(btn, &FFormBmp, at);

@@ -19,6 +19,7 @@
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
 #include "quorui/draw/QuorUIText.h"
+#include "quorui/forms/QuorFormLinks.h"
 #include "quorui/forms/QuorFormSkinAccess.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 
@@ -74,9 +75,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       if (active != FIsActive) FIsActive = active;
       if (active && !firstShow) FirstShow();
       // A click on another window of this program while a modal one is up.
-      if (!active && DitherEffect && FParentForm->Modal() && FParentForm->Visible() &&
-          FParentForm->Enabled() && Application && Application->Windows().AppActive())
-        Shake();
+      if (!active && DeactivationShakes(this, FParentForm)) Shake();
       return;
     }
     case WM_SETFOCUS:
@@ -93,14 +92,8 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       return;
     case WM_NCACTIVATE:
-      if (DitherEffect && FParentForm->Modal()) {
-        if (m.WParam) {
-          if (FFlashAnimater) FFlashAnimater->Stop(true);
-        } else if (FParentForm->Enabled() && FParentForm->Visible() && Application &&
-                   Application->Windows().AppActive()) {
-          Shake();
-        }
-      }
+      if (m.WParam && DitherEffect && FFlashAnimater) FFlashAnimater->Stop(true);
+      if (!m.WParam && DeactivationShakes(this, FParentForm)) Shake();
       pass();
       return;
     case WM_GETMINMAXINFO:

@@ -163,18 +163,6 @@ const ShowHideTable& LayeredFormShowHideTable() {
   return table;
 }
 
-void ConfigureShowHideRun(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
-  a.SetStartValue(run.start.Resolve(w, h));
-  a.SetStopValue(run.stop.Resolve(w, h));
-  a.SetInterpolation(run.interpolation);
-  a.SetAnimationType(run.type);
-  a.SetDuration(float(std::max(0.0, seconds + run.durationDelta)));
-  a.SetRealTime(true);
-  a.SetLoop(false);
-  a.SetAutoReverse(false);
-  a.SetDelayTime(0);
-}
-
 ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work,
                                   int v, int a, uint8_t alpha, int slideDistance) {
   ShowHideFrame f;
@@ -309,4 +297,41 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
     }
   }
   return f;
+}
+
+void ConfigureShowHideRun(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h) {
+  a.SetStartValue(run.start.Resolve(w, h));
+  a.SetStopValue(run.stop.Resolve(w, h));
+  a.SetInterpolation(run.interpolation);
+  a.SetAnimationType(run.type);
+  a.SetDuration(float(std::max(0.0, seconds + run.durationDelta)));
+  a.SetRealTime(true);
+  a.SetLoop(false);
+  a.SetAutoReverse(false);
+  a.SetDelayTime(0);
+}
+
+void StartShowHideRuns(TQuorUIIntegerAnimation& main, std::unique_ptr<TQuorUIIntegerAnimation>& alpha,
+                       const ShowHideRun& mainRun, const ShowHideRun& alphaRun, double seconds, int w, int h,
+                       std::function<void()> onEnd) {
+  ConfigureShowHideRun(main, mainRun, seconds, w, h);
+  main.OnEnd = [onEnd = std::move(onEnd)](TQuorUIAnimation*) { onEnd(); };
+  if (alphaRun.present) {
+    if (!alpha) alpha = std::make_unique<TQuorUIIntegerAnimation>();
+    ConfigureShowHideRun(*alpha, alphaRun, seconds, w, h);
+  }
+  main.Start();
+  if (alphaRun.present) alpha->Start();
+}
+
+void ConfigureShakeAnimation(TQuorUIIntegerAnimation& a, int left) {
+  a.SetRealTime(false);
+  a.SetDuration(0.05f);
+  a.SetInterpolation(TQuorUIInterpolationType::FIntBack);
+  a.SetAnimationType(TQuorUIAnimationType::FAniInOut);
+  a.SetLoop(true);
+  a.SetLoopTimes(1);
+  a.SetAutoReverse(true);
+  a.SetStartValue(left);
+  a.SetStopValue(left - 2);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
@@ -47,10 +49,6 @@ using ShowHideTable = std::array<ShowHideStyleParams, kQuorFormShowStyleCount>;
 // The layered form's table.
 const ShowHideTable& LayeredFormShowHideTable();
 
-// Sets a up for run from the owner's time (seconds), its end points measured
-// on a w x h window: real time, no loop, no reverse, no delay.
-void ConfigureShowHideRun(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h);
-
 // One frame to put on the screen: pixels (premultiplied) at the window's
 // position plus offset, scaled by alpha; a slide moves the window by
 // windowShift instead and shows the window's own pixels there.
@@ -66,3 +64,14 @@ struct ShowHideFrame {
 // the window's own opacity; slideDistance the full slide at the window's DPI.
 ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitmap32& src, TBitmap32& work,
                                   int v, int a, uint8_t alpha, int slideDistance);
+
+// Sets a from run for a window of w x h, lasting seconds plus the run's delta.
+void ConfigureShowHideRun(TQuorUIIntegerAnimation& a, const ShowHideRun& run, double seconds, int w, int h);
+// Starts main from mainRun and, when alphaRun is present, alpha (made on first
+// use) from it, both for a window of w x h; onEnd follows the main one's end.
+void StartShowHideRuns(TQuorUIIntegerAnimation& main, std::unique_ptr<TQuorUIIntegerAnimation>& alpha,
+                       const ShowHideRun& mainRun, const ShowHideRun& alphaRun, double seconds, int w, int h,
+                       std::function<void()> onEnd);
+// Sets a as the shake of a window whose left edge is left: 2 pixels to the
+// left and back in 0.05 s, once.
+void ConfigureShakeAnimation(TQuorUIIntegerAnimation& a, int left);

@@ -57,8 +57,11 @@ TEST(TextLayoutTest, ExtentsAreExact) {
 
 TEST(TextLayoutTest, UnitExtentsCountUtf16Units) {
   EXPECT_EQ(TextUnitExtents(MonoFont(), u"abc"), (std::vector<int>{7, 14, 21}));
-  // U+1F600 is a surrogate pair: the high half adds nothing.
-  EXPECT_EQ(TextUnitExtents(MonoFont(), u"a\U0001F600b"), (std::vector<int>{7, 7, 14, 21}));
+  // U+1F600 is a surrogate pair: the high half adds nothing (its width is
+  // that of whichever installed font has it).
+  const int smiley = TextExtent(MonoFont(), "\U0001F600").cx;
+  ASSERT_GT(smiley, 0);
+  EXPECT_EQ(TextUnitExtents(MonoFont(), u"a\U0001F600b"), (std::vector<int>{7, 7, 7 + smiley, 14 + smiley}));
   // A lone surrogate counts as one character.
   const char16_t lone[] = {u'a', char16_t(0xD800), u'b', 0};
   EXPECT_EQ(TextUnitExtents(MonoFont(), lone).size(), 3u);
@@ -102,8 +105,10 @@ TEST(TextLayoutTest, WordBreaksTable) {
       {"aaa\nbbb ccc", 60, DT_WORDBREAK, {"aaa", "bbb ccc"}},
       {"abcdefgh xy", 35, DT_WORDBREAK, {"abcdefgh", "xy"}},
       {"abcdefgh xy", 35, DT_WORDBREAK | DT_EDITCONTROL, {"abcde", "fgh", "xy"}},
+      // Ideographs break between any two: a row two and a half wide holds two
+      // (however wide the installed font that draws them makes them).
       {"\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B",
-       20,
+       TextExtent(MonoFont(), "\xE4\xB8\x80").cx * 5 / 2,
        DT_WORDBREAK,
        {"\xE4\xB8\x80\xE4\xBA\x8C", "\xE4\xB8\x89\xE5\x9B\x9B"}},
   };
@@ -307,4 +312,42 @@ TEST(TextLayoutTest, OutlinesScaleWithTheFont) {
   EXPECT_NEAR(maskInk, drawnInk, drawnInk / 4);
   EXPECT_TRUE(TextOutline(MonoFont(), "", 0, 0).empty());
   EXPECT_TRUE(TextOutline(MonoFont(), " ", 0, 0).empty());
+}
+
+// A character the font lacks comes from another installed font that has it,
+// marks after it go with it, and one no font has keeps the font's own box.
+TEST(TextLayoutTest, CharactersTheFontLacksComeFromAnotherFont) {
+  auto face = FontFaceFor(MonoFont());
+  std::lock_guard<std::mutex> guard(face->Lock);
+  ASSERT_FALSE(face->HasChar(U'\U0001D400'));  // mathematical bold capital A
+  const ShapedLine line = ShapeLine(*face, U"a\U0001D400\u0301b", false);
+  ASSERT_EQ(line.Glyphs.size(), 4u);
+  EXPECT_EQ(line.Glyphs[0].Face, nullptr);
+  ASSERT_NE(line.Glyphs[1].Face, nullptr);
+  EXPECT_TRUE(line.Glyphs[1].Face->HasChar(U'\U0001D400'));
+  EXPECT_NE(line.Glyphs[1].Glyph, 0u);
+  EXPECT_EQ(line.Glyphs[2].Face, line.Glyphs[1].Face);  // the combining acute
+  EXPECT_EQ(line.Glyphs[3].Face, nullptr);
+  EXPECT_EQ(line.Glyphs[3].X, line.Width - 7);
+  // U+10348 is in no installed font: it stays on the line's face as its box.
+  const ShapedLine none = ShapeLine(*face, U"\U00010348", false);
+  ASSERT_EQ(none.Glyphs.size(), 1u);
+  EXPECT_EQ(none.Glyphs[0].Face, nullptr);
+  EXPECT_EQ(none.Glyphs[0].Glyph, 0u);
+}
+
+TEST(TextLayoutTest, FallbackGlyphsAreDrawnAndOutlined) {
+  const TRect rect{0, 0, 40, 14};
+  // The drawn letter is not the box drawn for a character no font has.
+  const TBitmap32 letter = Drawn(40, 14, rect, "\U0001D400", 0);
+  const TBitmap32 box = Drawn(40, 14, rect, "\U00010348", 0);
+  EXPECT_TRUE(AnyInk(letter, rect));
+  EXPECT_NE(FirstDifference(letter, box), "");
+  // Outlines of fallback glyphs scale like the font's own.
+  const auto one = TextOutline(MonoFont(), "\U0001D400", 0, 0, 1);
+  const auto two = TextOutline(MonoFont(), "\U0001D400", 0, 0, 2);
+  ASSERT_FALSE(one.empty());
+  ASSERT_EQ(one.size(), two.size());
+  EXPECT_NEAR(two[0][0].X, 2 * one[0][0].X, 1.0);
+  EXPECT_NEAR(two[0][0].Y, 2 * one[0][0].Y, 1.0);
 }

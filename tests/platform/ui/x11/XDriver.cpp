@@ -101,6 +101,18 @@ void XDriver::SetRootResources(const std::string& text) {
                   reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
   XSync(d, XFalse);
 }
+TPoint XDriver::SettledPosition(uint64_t window) {
+  TPoint at{-1, -1};
+  for (int settled = 0, rounds = 0; settled < 5 && rounds < 200; ++rounds) {
+    Pump(40);
+    TPoint now;
+    RootPosition(window, now.X, now.Y);
+    settled = now == at ? settled + 1 : 0;
+    at = now;
+  }
+  return at;
+}
+
 bool LoopUntil(const std::function<bool()>& cond, int ms) {
   return WaitUntil(cond, ms);
 }

@@ -41,6 +41,10 @@ class XDriver {
   uint64_t ActiveWindow();
   // Where the server has the window's top-left on the screen.
   void RootPosition(uint64_t window, int& x, int& y);
+  // Where the server has the window once the window manager stopped moving it
+  // (the same place five polls running, the main loop pumped between them;
+  // the last place seen after about eight seconds).
+  TPoint SettledPosition(uint64_t window);
   // The window's WM_NORMAL_HINTS size limits; a limit the hints leave out reads (0, 0).
   void SizeHints(uint64_t window, TSize& min, TSize& max);
   // Replaces the root window's resources (RESOURCE_MANAGER), as a desktop

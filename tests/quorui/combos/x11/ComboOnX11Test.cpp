@@ -6,6 +6,7 @@
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/LayeredTestWindow.h"
 #include "quorui/combos/QuorComboBox.h"
 #include "quorui/combos/QuorComboList.h"
 #include "quorui/core/QuorColorManager.h"
@@ -20,24 +21,11 @@ uint8_t A(uint32_t c) {
 }
 
 // A layered main window holding a week-day list and a check list of applications.
-struct ComboWindow {
-  TForm* form;
-  TQuorDDForm* dd;
-  TQuorColorManager colours{nullptr};
+struct ComboWindow : LayeredTestWindow {
   TQuorComboBox* days;
   TQuorComboBox* apps;
 
-  explicit ComboWindow(TApplication& app) {
-    form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBounds(60, 40, 420, 320);
-    dd = new TQuorDDForm(form);
-    dd->SetColorManaer(&colours);
-    dd->SetCaption("Slumbra");
-    auto* frame = new TQuorDDClientFrame(form);
-    frame->SetParent(form);
-    frame->SetColor(TColor(0xFAF6F4));
-    dd->SetWorkFrame(frame);
+  explicit ComboWindow(TApplication& app) : LayeredTestWindow(app) {
     days = Add(frame, 20, 30);
     for (const char* d : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday",
                           "Every day", "Weekdays", "Weekend"})
@@ -74,14 +62,7 @@ TEST(ComboOnX11, RealClicksAndKeysOpenChooseAndCloseWhileTheWindowKeepsTheFocus)
     const uint64_t xid = X11WindowHandle(*w.form->PlatformWindow());
     ASSERT_TRUE(LoopUntil([&] { return w.form->Active() && x.ActiveWindow() == xid; }));
     // The window manager may still move the window: wait until it stays put.
-    TPoint at{-1, -1};
-    for (int settled = 0; settled < 5;) {
-      Pump(60);
-      TPoint now;
-      x.RootPosition(xid, now.X, now.Y);
-      settled = now == at ? settled + 1 : 0;
-      at = now;
-    }
+    TPoint at = x.SettledPosition(xid);
     // The list opens from where the program knows its window is.
     ASSERT_TRUE(LoopUntil([&] {
       x.RootPosition(xid, at.X, at.Y);

@@ -127,7 +127,9 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
         EXPECT_TRUE(check->Checked());
         EXPECT_EQ(changes, 1);
         for (const auto& [name, count] : cf.paints) {
-          if (name != "check") EXPECT_EQ(count, before.at(name)) << name << " was repainted";
+          if (name != "check") {
+            EXPECT_EQ(count, before.at(name)) << name << " was repainted";
+          }
         }
         SaveShot(server.ReadWindow(xid, cf.form->Width(), cf.form->Height()), "controls-x11-clicked");
       }

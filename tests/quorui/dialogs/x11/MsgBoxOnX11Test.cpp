@@ -8,9 +8,8 @@
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/LayeredTestWindow.h"
 #include "quorui/dialogs/QuorMsgForm.h"
-#include "quorui/forms/QuorDDClientFrame.h"
-#include "quorui/forms/QuorDDForm.h"
 
 namespace {
 
@@ -30,18 +29,12 @@ TEST(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
   ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
   {
     TApplication app(*ws);
-    auto* form = app.CreateForm<TForm>();
-    form->SetPosition(poDesigned);
-    form->SetBounds(60, 40, 520, 400);
-    auto* dd = new TQuorDDForm(form);
-    dd->SetCaption("Slumbra");
-    auto* frame = new TQuorDDClientFrame(form);
-    frame->SetParent(form);
-    frame->SetColor(TColor(0xFAF6F4));
-    dd->SetWorkFrame(frame);
-    dd->Loaded();
+    LayeredTestWindow w(app);
+    TForm* form = w.form;
+    w.dd->Loaded();
     form->Show();
     ASSERT_TRUE(LoopUntil([&] { return form->Active(); }));
+    x.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
     std::unique_ptr<TQuorMsgBox> box = SchedulerBox(1.0, form);
 
     int ticks = 0, ticksWhileOpen = 0;

@@ -58,14 +58,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
     uint64_t xid = X11WindowHandle(*form->PlatformWindow());
     // The window manager places the window as it likes; the pointer follows it.
     ASSERT_TRUE(LoopUntil([&] { return form->Active(); }));
-    TPoint at{-1, -1};
-    for (int settled = 0; settled < 5;) {
-      Pump(60);
-      TPoint now;
-      x.RootPosition(xid, now.X, now.Y);
-      settled = now == at ? settled + 1 : 0;
-      at = now;
-    }
+    TPoint at = x.SettledPosition(xid);
     // The form knows where it is: pop-ups and the menu are placed from it.
     EXPECT_TRUE(LoopUntil([&] { return form->Left() == at.X && form->Top() == at.Y; }))
         << "window at " << at.X << "," << at.Y << ", the form says " << form->Left() << "," << form->Top();
