@@ -235,14 +235,15 @@ ShowHideFrame RenderShowHideFrame(const ShowHideStyleParams& style, const TBitma
     case ShowHideFrameKind::ColumnBlend: {
       work = src;
       bool rows = style.frame == ShowHideFrameKind::RowBlend;
+      const uint8_t front = style.blendFromOpaque ? 255 : alpha;
       for (int y = 0; y < H; ++y) {
         TColor32* row = work.ScanLine(y);
         if (rows) {
           if (y <= v) continue;
-          ScaleRow(row, W, y <= v + 100 ? BlendMultiplier(y - v, alpha) : 0);
+          ScaleRow(row, W, y <= v + 100 ? BlendMultiplier(y - v, front) : 0);
         } else {
           for (int x = std::max(0, v + 1); x < W; ++x)
-            ScaleRow(row + x, 1, x <= v + 100 ? BlendMultiplier(x - v, alpha) : 0);
+            ScaleRow(row + x, 1, x <= v + 100 ? BlendMultiplier(x - v, front) : 0);
         }
       }
       f.pixels = &work;

@@ -40,6 +40,9 @@ struct ShowHideStyleParams {
   bool constantAlpha = false;  // the zoom ignores the alpha animation
   ShowHideSide side = ShowHideSide::Left;
   bool needsWork = false;  // the style draws through the work bitmap
+  // The row and column blends fade from full opacity at the front, so the
+  // frame's own alpha applies once (else the band starts at alpha).
+  bool blendFromOpaque = false;
 };
 using ShowHideTable = std::array<ShowHideStyleParams, kQuorFormShowStyleCount>;
 

@@ -6,8 +6,8 @@
 
 // A message box set up as the scheduler sets its boxes up, with a font of
 // fixed advances so measured widths do not depend on the machine's fonts.
-inline std::unique_ptr<TQuorMsgBox> SchedulerBox(double factor = 1.0) {
-  auto box = std::make_unique<TQuorMsgBox>(nullptr);
+inline std::unique_ptr<TQuorMsgBox> SchedulerBox(double factor = 1.0, TComponent* owner = nullptr) {
+  auto box = std::make_unique<TQuorMsgBox>(owner);
   box->SetDfactor(factor);
   TQuorMsgSetting& s = box->MsgSetting();
   s.SetMargin(6);

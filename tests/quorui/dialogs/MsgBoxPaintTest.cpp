@@ -33,7 +33,7 @@ TEST(MsgBoxPaint, StripBodyAndShadow) {
 // Alpha 128 fades the body, while buttons and texts drawn later stay opaque.
 TEST(MsgBoxPaint, AlphaLeavesButtonsOpaque) {
   auto box = SchedulerBox();
-  box->Alpha = 128;
+  box->SetAlpha(128);
   box->Prepare("", "m", mtInformation, {mbOK}, 0, "");
   const TBitmap32& b = box->FormBmp();
   const TRect btn = box->Buttons()[0].BtnRect;
@@ -107,7 +107,7 @@ TEST_P(MsgBoxShots, Gallery) {
   SUCCEED();
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, MsgBoxShots, ::testing::Values(1.0, 1.5));
+INSTANTIATE_TEST_SUITE_P(Factors, MsgBoxShots, ::testing::Values(1.0, 1.5, 2.0));
 
 // The drawing hooks: each is called as often as there is something to draw,
 // and what it replaces is not drawn by the box.
