@@ -57,7 +57,7 @@ using TQuorUIDPIs = TQuorEnumSet<TQuorUIDPI>;
 double ScaleOfDPI(TQuorUIDPI dpi);
 
 // A star rating in half-star steps: n (1..10) lights n half stars; fsrEmpty shows no stars at all.
-enum TQuorStarRate {
+enum TQuorStarRate : int {
   fsrNone = 0,
   FsrHalf,
   FsrOne,
