@@ -3,6 +3,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/x11/ComposedDesktopTest.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
@@ -45,13 +46,9 @@ struct ComboWindow : LayeredTestWindow {
   }
 };
 
-TEST(ComboOnX11, RealClicksAndKeysOpenChooseAndCloseWhileTheWindowKeepsTheFocus) {
-  XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
-  ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
+using ComboOnX11 = ComposedDesktopTest;
+
+TEST_F(ComboOnX11, RealClicksAndKeysOpenChooseAndCloseWhileTheWindowKeepsTheFocus) {
   {
     TApplication app(*ws);
     ComboWindow w(app);

@@ -3,6 +3,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/x11/ComposedDesktopTest.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
@@ -47,13 +48,9 @@ void Tap(XDriver& x, unsigned long sym) {
   x.Sync();
 }
 
-TEST(PickerOnX11, RealClicksOpenTheCalendarAndChooseADayWhileTheWindowKeepsTheFocus) {
-  XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
-  ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
+using PickerOnX11 = ComposedDesktopTest;
+
+TEST_F(PickerOnX11, RealClicksOpenTheCalendarAndChooseADayWhileTheWindowKeepsTheFocus) {
   {
     TApplication app(*ws);
     PickerWindow w(app);

@@ -5,6 +5,7 @@
 #include "platform/runtime/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/x11/ComposedDesktopTest.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
@@ -20,13 +21,9 @@ uint8_t A(uint32_t c) {
 // The scheduler's question over its layered main window: shown modally in a
 // window of its own with a translucent shadow, answered by a real Return,
 // while the main window's once-a-second style timer keeps counting.
-TEST(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
-  XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
-  ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
+using MsgBoxOnX11 = ComposedDesktopTest;
+
+TEST_F(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
   {
     TApplication app(*ws);
     LayeredTestWindow w(app);

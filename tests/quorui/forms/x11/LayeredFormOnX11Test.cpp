@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/x11/ComposedDesktopTest.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/ControlFixtures.h"
@@ -18,13 +19,9 @@ uint8_t A(uint32_t c) {
   return uint8_t(c >> 24);
 }
 
-TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
-  XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
-  ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
+using LayeredFormOnX11 = ComposedDesktopTest;
+
+TEST_F(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
   {
     TApplication app(*ws);
     auto* form = app.CreateForm<TForm>();
@@ -131,7 +128,7 @@ TEST(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
 // The size limits reach the window manager in WM_NORMAL_HINTS, and a change of
 // the desktop's scale (Xft.dpi among the root window's resources) reaches the
 // form, which scales them.
-TEST(LayeredFormOnX11, SizeHintsCarryTheLimitsAndFollowAScaleChange) {
+TEST(LayeredFormOnBareX11, SizeHintsCarryTheLimitsAndFollowAScaleChange) {
   XDriver x;
   if (std::string missing = x.Start(XDriver::kServer); !missing.empty())
     GTEST_SKIP() << missing << " is not available";

@@ -3,6 +3,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/x11/ComposedDesktopTest.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/LayeredTestWindow.h"
@@ -38,13 +39,9 @@ struct PagesWindow : LayeredTestWindow {
   }
 };
 
-TEST(PagesOnX11, ARealClickOnATabChangesThePage) {
-  XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager | XDriver::kCompositor); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  EventLoop::Main().ClearQuit();
-  std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
-  ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
+using PagesOnX11 = ComposedDesktopTest;
+
+TEST_F(PagesOnX11, ARealClickOnATabChangesThePage) {
   {
     TApplication app(*ws);
     PagesWindow w(app);
