@@ -235,6 +235,24 @@ void TMainController::InitPickers() {
   Notify();
 }
 
+void TMainController::RestoreFromSettings() {
+  PasswordBoxChanged(config_.enabPsw);
+  view_.RemindMinutes = std::to_string(config_.RemberTime);
+  view_.RemindChecked = config_.FiveRember;
+  view_.SpecialDate = Now();
+  InitPickers();
+  RedoChanged(config_.bRedo);
+  const int action = config_.Aciton;
+  RbShutdownClick(action >= csReboot && action <= csKill ? static_cast<TShutAction>(action) : csShutdown);
+  const int trigger = config_.TimeCase;
+  ckspecialClick(trigger >= stFromnow && trigger <= stRepeat ? static_cast<TShutTime>(trigger) : stSpacial);
+  // The action came first, so its own rule on the triggers runs once more: a
+  // file that pairs closing applications with a weekly trigger would otherwise
+  // arm a task the window cannot show.
+  if (view_.Action == csKill) RbShutdownClick(csKill);
+  RefreshTaskSummary();
+}
+
 int TMainController::AmPmFor(TDateTime Time) const {
   if (view_.AmPmItems.empty()) return -1;
   return Frac(Time) < 0.5 ? 0 : 1;

@@ -44,6 +44,11 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   // 12-hour clock when it has one.
   void InitPickers();
   void RefreshTaskSummary() override;
+  // The controls from the settings just read, in the window's creation order:
+  // password and reminder boxes, pickers, "Repeat this task", the action item
+  // (Shut down for an unknown one), the trigger (Special Time for an unknown
+  // one) and the summary.
+  void RestoreFromSettings();
 
   // The user's changes.
   void SpecialDateChanged(TDateTime Date);

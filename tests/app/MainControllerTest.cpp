@@ -408,4 +408,38 @@ TEST(MainController, PasswordAndReminderControlsKeepTheSettings) {
   }
 }
 
+TEST(MainController, RestoringTheSettingsChoosesKnownActionsAndTriggersOnly) {
+  const struct {
+    int action, trigger;
+    TShutAction shownAction;
+    TShutTime shownTrigger;
+  } cases[] = {
+      {5, 3, csLock, stDaily},        {6, 2, csKill, stFromnow},  {7, 0, csShutdown, stSpacial},
+      {-1, 9, csShutdown, stSpacial}, {1, 7, csReboot, stRepeat}, {0, 1, csShutdown, stSpacial},
+      {6, 5, csKill, stSpacial},  // closing applications does not run weekly
+  };
+  for (const auto& c : cases) {
+    ControllerHarness h;
+    h.config.Aciton = c.action;
+    h.config.TimeCase = static_cast<TShutTime>(c.trigger);
+    h.config.enabPsw = true;
+    h.config.Psw = "pw";
+    h.config.FiveRember = false;
+    h.config.RemberTime = 7;
+    h.config.bRedo = true;
+    h.controller->RestoreFromSettings();
+    const TMainViewState& v = h.view_state();
+    EXPECT_EQ(v.Action, c.shownAction) << c.action;
+    EXPECT_EQ(h.controller->TaskInfo().Action, c.shownAction) << c.action;
+    EXPECT_EQ(v.Trigger, c.shownTrigger) << c.trigger;
+    EXPECT_EQ(h.controller->TaskInfo().IsAt, c.shownTrigger) << c.trigger;
+    EXPECT_FALSE(v.Summary.empty()) << c.action << "/" << c.trigger;
+    EXPECT_TRUE(v.PasswordEditVisible);
+    EXPECT_EQ(v.PasswordText, "pw");
+    EXPECT_FALSE(v.RemindChecked);
+    EXPECT_EQ(v.RemindMinutes, "7");
+    EXPECT_TRUE(v.RedoChecked);
+  }
+}
+
 }  // namespace
