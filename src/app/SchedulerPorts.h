@@ -136,4 +136,7 @@ struct TSchedulerPorts {
   ILangTexts* Lang = nullptr;
   // Where the scheduler says what it did on its own (a missed run); optional.
   std::function<void(const std::string& Line)> Log;
+  // Told after a task has ended (cancelled, run for the last time, or refused
+  // by a rebuild), so what Start took for it can be given back; optional.
+  std::function<void()> OnTaskEnded;
 };

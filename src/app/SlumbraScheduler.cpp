@@ -79,31 +79,35 @@ bool TSlumbraScheduler::BuildTask() {
   return built;
 }
 
-TStartCheck TSlumbraScheduler::CheckStart() {
-  if (!BuildTask()) return TStartCheck::BuildRefused;
-  ILangTexts& lang = *ports_.Lang;
-  if (config_.enabPsw && config_.Psw.empty()) {
-    FLastError = lang.ReadLangText("Slumbra", "PswNotSet",
-                                   "You have not set a password yet and cannot start the task");
+TStartCheck CheckBuiltTask(const TShutDownTask& Task, const TConfig& Config, ILangTexts& Lang,
+                           std::string& Error) {
+  if (Config.enabPsw && Config.Psw.empty()) {
+    Error = Lang.ReadLangText("Slumbra", "PswNotSet",
+                              "You have not set a password yet and cannot start the task");
     return TStartCheck::NoPassword;
   }
-  const TShutAction action = taskInfo_.Action;
+  const TShutAction action = Task.Action;
   const bool endsSession = action == csShutdown || action == csReboot || action == csLoginoff;
-  if (endsSession && taskInfo_.IntervalTime < 300 && RepeatsOften(taskInfo_, config_)) {
-    FLastError =
-        lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
+  // Five minutes itself is long enough: the user can only enter whole minutes.
+  if (endsSession && Task.IntervalTime < 300 && RepeatsOften(Task, Config)) {
+    Error =
+        Lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
     return TStartCheck::IntervalTooShort;
   }
-  if (action == csKill && (!taskInfo_.closeProcess || taskInfo_.closeProcess->empty())) {
-    FLastError = lang.ReadLangText("Slumbra", "SelectProcess", "Please select a process.");
+  if (action == csKill && (!Task.closeProcess || Task.closeProcess->empty())) {
+    Error = Lang.ReadLangText("Slumbra", "SelectProcess", "Please select a process.");
     return TStartCheck::NoApplications;
   }
-  if (action != csKill && taskInfo_.enableSkip &&
-      (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty())) {
-    FLastError = lang.ReadLangText("Slumbra", "noskipproc", "Please select the programs to skip");
+  if (action != csKill && Task.enableSkip && (!Task.skipProcess || Task.skipProcess->empty())) {
+    Error = Lang.ReadLangText("Slumbra", "noskipproc", "Please select the programs to skip");
     return TStartCheck::NoSkipPrograms;
   }
   return TStartCheck::Ok;
+}
+
+TStartCheck TSlumbraScheduler::CheckStart() {
+  if (!BuildTask()) return TStartCheck::BuildRefused;
+  return CheckBuiltTask(taskInfo_, config_, *ports_.Lang, FLastError);
 }
 
 bool TSlumbraScheduler::ArmTask() {
@@ -461,6 +465,7 @@ void TSlumbraScheduler::EndTask(bool All) {
     ports_.LogonStart->Unregister();
   RefreshSummary();
   ports_.Controls->SetPasswordBoxEnabled(true);
+  if (ports_.OnTaskEnded) ports_.OnTaskEnded();
 }
 
 void TSlumbraScheduler::WndProc(TMessage& Message) {

@@ -21,6 +21,11 @@ enum class TStartCheck {
   NoSkipPrograms,    // exclusion rules on without a program
 };
 
+// The checks Start makes on a task the builder has accepted, in their order:
+// Ok, or the refusal with its text (from Lang) in Error.
+TStartCheck CheckBuiltTask(const TShutDownTask& Task, const TConfig& Config, ILangTexts& Lang,
+                           std::string& Error);
+
 // A timed run found due later than this is not performed but skipped: the
 // computer was asleep, the program stopped or the clock was moved past it.
 constexpr int MissedRunMarginSeconds = 60;

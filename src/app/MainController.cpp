@@ -1,0 +1,436 @@
+#include "app/MainController.h"
+
+#include <stdexcept>
+
+#include "app/HeadlessPorts.h"
+#include "app/LangFiles.h"
+#include "platform/base/Rounding.h"
+#include "platform/base/TextToValue.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+// pnlDaily's layout: the daily picker at 13 (118 wide), the AM/PM list at 137
+// (79 wide); the day list keeps 6 pixels from whichever ends the row.
+constexpr int DayListAfterAmPm = 137 + 79 + 6;
+constexpr int DayListAfterPicker = 13 + 118 + 6;
+// ckPsw at 37, 139 wide; its edit keeps 2 pixels from it.
+constexpr int PasswordEditAfterBox = 37 + 139 + 2;
+
+constexpr int StartGlyph = 10;
+constexpr int CancelGlyph = 20;
+constexpr int PlainPasswordSkin = 22;
+constexpr int MaskedPasswordSkin = 23;
+
+// The action as the summary names it.
+struct TActionWord {
+  const char* Key;
+  const char* Default;
+};
+constexpr TActionWord ActionWords[] = {
+    {"shutdown", "shut down"},         {"reboot", "Restart"}, {"loginoff", "login off"},
+    {"hibernate", "hibernate"},        {"Sleep", "Sleep"},    {"LockScreen", "Screen Off"},
+    {"KillApp", "Close applications"},
+};
+
+bool Recurs(TShutTime Kind, bool Redo) {
+  return IsRecurringKind(Kind) || (Kind == stOnidle && Redo);
+}
+
+}  // namespace
+
+TMainController::TMainController(TConfig& Config, const TMainControllerPorts& Ports)
+    : config_(Config), ports_(Ports) {
+  if (!ports_.View || !ports_.MessageBox || !ports_.PasswordPrompt || !ports_.BackgroundNotice ||
+      !ports_.Tray || !ports_.Settings || !ports_.KeepAwake)
+    throw std::invalid_argument("TMainController: a port is missing");
+  TSchedulerPorts& scheduler = ports_.Scheduler;
+  if (!scheduler.Lang) scheduler.Lang = &AppLangFiles();
+  scheduler.Controls = this;
+  scheduler.Summary = this;
+  scheduler.OnTaskEnded = [this] { TaskEnded(); };
+  scheduler_ = std::make_unique<TSlumbraScheduler>(config_, scheduler);
+  scheduler_->DayList().OnChange = [this] {
+    SyncDayList();
+    PostRebuild();
+  };
+  view_.SleepAvailable = ports_.SleepAvailable;
+  view_.StartCaption = Lang("Translation", "FrmSlumbraMain.btnstart.caption", "Start Task");
+}
+
+TMainController::~TMainController() {
+  scheduler_.reset();  // its ports are this object's
+}
+
+std::string TMainController::Lang(const std::string& Section, const std::string& Key,
+                                  const std::string& Default) {
+  return ports_.Scheduler.Lang->ReadLangText(Section, Key, Default);
+}
+
+void TMainController::Notify() {
+  ports_.View->ViewChanged(view_);
+}
+
+void TMainController::PostRebuild() {
+  PostMessage(scheduler_->Handle(), WM_REBUILD_TASK, 0, 0);
+}
+
+void TMainController::btnstartClick() {
+  if (config_.started) {
+    CancelFromButton();
+    return;
+  }
+  const TStartCheck check = scheduler_->CheckStart();
+  if (check != TStartCheck::Ok) {
+    ShowRefusal(check);
+    return;
+  }
+  if (config_.ShowFuture) config_.ShowFuture = !ports_.BackgroundNotice->ShowModal();
+  if (!scheduler_->ArmTask()) {
+    ShowRefusal(TStartCheck::BuildRefused);
+    return;
+  }
+  if (Recurs(TaskInfo().IsAt, config_.bRedo)) ports_.Scheduler.LogonStart->Register();
+  SetTaskControlsEnabled(false);
+  ports_.Tray->HideToTray();
+  // Held until the task ends (TaskEnded), so an armed task is not put to sleep
+  // by the system's own idle timer.
+  ports_.KeepAwake->SetKeepAwake(true);
+  ports_.Settings->SaveSettings();
+  Notify();
+}
+
+void TMainController::ShowRefusal(TStartCheck Check) {
+  const bool info = Check == TStartCheck::NoPassword;
+  const std::string title =
+      info ? Lang("Translation", "Information", "Information") : Lang("Translation", "Error", "Error");
+  ports_.MessageBox->MsgDlg(title, scheduler_->LastError(),
+                            info ? TMsgDlgType::Information : TMsgDlgType::Error, TMsgDlgButtons::Ok);
+}
+
+void TMainController::CancelFromButton() {
+  bool cancel;
+  if (config_.enabPsw && !config_.Psw.empty()) {
+    cancel = ports_.PasswordPrompt->ShowModal(
+        Lang("Translation", "frmInputPsw.lblhint.Caption",
+             "You task is password protected and requires a passowrd to cancel."));
+  } else {
+    cancel = ports_.MessageBox->MsgDlg(Lang("Translation", "Confirm", "Confirm"),
+                                       Lang("Slumbra", "CancelTask", "Are your Sure Cancel Current Task?"),
+                                       TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) == mrYes;
+  }
+  // The box is modal and the task keeps running meanwhile: it may have ended.
+  if (cancel && config_.started) scheduler_->CancelTask(true);
+}
+
+void TMainController::TaskEnded() {
+  if (ports_.KeepAwake->KeepAwake()) ports_.KeepAwake->SetKeepAwake(false);
+}
+
+void TMainController::ckspecialClick(TShutTime Sender) {
+  TShutDownTask& task = TaskInfo();
+  if (Sender != stNone) task.IsAt = Sender;
+  const TShutTime kind = task.IsAt;
+  view_.Trigger = kind;
+  view_.SpecialPanelEnabled = kind == stSpacial;
+  view_.FromNowPanelEnabled = kind == stFromnow || kind == stRepeat;
+  view_.IdlePanelEnabled = kind == stOnidle;
+  view_.DailyPanelEnabled = kind == stDaily || kind == stWeekly || kind == stMonthly;
+  view_.DayListVisible = kind == stWeekly || kind == stMonthly;
+  if (view_.DayListVisible) {
+    TDayPickList& days = scheduler_->DayList();
+    days.Clear();
+    view_.DayListLeft = view_.AmPmVisible ? DayListAfterAmPm : DayListAfterPicker;
+    if (kind == stWeekly)
+      days.FillWeekDayList(task.weekly);
+    else
+      days.FillMonthDayList(task.monthly);
+    SyncDayList();
+  }
+  UpdateControls();
+  SendMessage(scheduler_->Handle(), WM_REBUILD_TASK, 0, 0);
+  Notify();
+}
+
+void TMainController::SyncDayList() {
+  const TDayPickList& days = scheduler_->DayList();
+  view_.DayItems.clear();
+  for (int i = 0; i < days.Count(); ++i) view_.DayItems.push_back({days.Caption(i), days.Checked(i)});
+  view_.DayListText = days.Text();
+}
+
+void TMainController::RbShutdownClick(TShutAction Sender) {
+  TaskInfo().Action = Sender;
+  view_.Action = Sender;
+  RefreshTaskSummary();
+  if (Sender == csKill) {
+    view_.Page = 1;
+    const TShutTime kind = TaskInfo().IsAt;
+    // Closing applications is a one-time or daily job.
+    if (kind != stSpacial && kind != stFromnow && kind != stDaily) ckspecialClick(stSpacial);
+    view_.WeeklyMonthlyVisible = false;
+  } else {
+    view_.Page = 0;
+    view_.WeeklyMonthlyVisible = true;
+  }
+  Notify();
+}
+
+void TMainController::UpdateControls() {
+  view_.RemindEnabled = view_.Trigger != stOnidle;
+}
+
+void TMainController::SetTaskControlsEnabled(bool Enabled) {
+  view_.ActionsEnabled = Enabled;
+  view_.TriggersEnabled = Enabled;
+  view_.PickersEnabled = Enabled;
+  view_.DayListEnabled = Enabled;
+  view_.RedoEnabled = Enabled;
+  view_.IdlePanelEnabled = Enabled;
+  view_.ProcessListEnabled = Enabled;
+  view_.RulesEnabled = Enabled;
+  view_.ExclusionControlsEnabled = Enabled && view_.RulesChecked;
+  view_.DailyPanelEnabled = Enabled;
+  view_.SpecialPanelEnabled = Enabled;
+  view_.FromNowPanelEnabled = Enabled;
+  view_.RemindEnabled = Enabled;
+  view_.StartCaption = Enabled ? Lang("Translation", "FrmSlumbraMain.btnstart.caption", "Start Task")
+                               : Lang("Translation", "FrmSlumbraMain.btncanceltask.caption", "Cancel Task");
+  Notify();
+}
+
+void TMainController::SetPasswordBoxEnabled(bool Enabled) {
+  view_.PasswordBoxEnabled = Enabled;
+  Notify();
+}
+
+void TMainController::HidePasswordEdit() {
+  view_.PasswordEditVisible = false;
+  Notify();
+}
+
+void TMainController::InitPickers() {
+  // The headless controls restore the same values the pickers take.
+  THeadlessTaskControls saved;
+  saved.RestoreFromConfig(config_);
+  view_.SpecialDate = saved.specialDate;
+  view_.SpecialTime = saved.specialTime;
+  if (config_.DialyTime != -1.0) view_.DailyTime = config_.DialyTime;
+  view_.AmPmItems.clear();
+  const DateTimeLocale& locale = ports_.Locale;
+  if (!locale.AMString.empty() && !locale.PMString.empty())
+    view_.AmPmItems = {locale.AMString, locale.PMString};
+  view_.FromHour = saved.fromHour;
+  view_.FromMinute = saved.fromMinute;
+  view_.IdleHour = saved.idleHour;
+  view_.IdleMinute = saved.idleMinute;
+  if (locale.Clock12 && !view_.AmPmItems.empty()) {
+    view_.Clock12 = true;
+    view_.SpecialAmPm = AmPmFor(view_.SpecialTime);
+    view_.DailyAmPm = AmPmFor(view_.DailyTime);
+    view_.AmPmVisible = true;
+  }
+  Notify();
+}
+
+void TMainController::RestoreFromSettings() {
+  PasswordBoxChanged(config_.enabPsw);
+  view_.RemindMinutes = std::to_string(config_.RemberTime);
+  view_.RemindChecked = config_.FiveRember;
+  view_.SpecialDate = Now();
+  InitPickers();
+  RedoChanged(config_.bRedo);
+  const int action = config_.Aciton;
+  RbShutdownClick(action >= csReboot && action <= csKill ? static_cast<TShutAction>(action) : csShutdown);
+  const int trigger = config_.TimeCase;
+  ckspecialClick(trigger >= stFromnow && trigger <= stRepeat ? static_cast<TShutTime>(trigger) : stSpacial);
+  // The action came first, so its own rule on the triggers runs once more: a
+  // file that pairs closing applications with a weekly trigger would otherwise
+  // arm a task the window cannot show.
+  if (view_.Action == csKill) RbShutdownClick(csKill);
+  RefreshTaskSummary();
+}
+
+int TMainController::AmPmFor(TDateTime Time) const {
+  if (view_.AmPmItems.empty()) return -1;
+  return Frac(Time) < 0.5 ? 0 : 1;
+}
+
+TDateTime TMainController::ToHalf(TDateTime Time, int Index) {
+  const bool pm = Frac(Time) >= 0.5;
+  if (Index == 0 && pm) return Time - 0.5;
+  if (Index == 1 && !pm) return Time + 0.5;
+  return Time;
+}
+
+void TMainController::SpecialDateChanged(TDateTime Date) {
+  view_.SpecialDate = Date;
+  PostRebuild();
+  Notify();
+}
+
+void TMainController::SpecialTimeChanged(TDateTime Time) {
+  view_.SpecialTime = Time;
+  view_.SpecialAmPm = AmPmFor(Time);
+  PostRebuild();
+  Notify();
+}
+
+void TMainController::DailyTimeChanged(TDateTime Time) {
+  view_.DailyTime = Time;
+  view_.DailyAmPm = AmPmFor(Time);
+  PostRebuild();
+  Notify();
+}
+
+void TMainController::SpecialAmPmChanged(int Index) {
+  SpecialTimeChanged(ToHalf(view_.SpecialTime, Index));
+}
+
+void TMainController::DailyAmPmChanged(int Index) {
+  DailyTimeChanged(ToHalf(view_.DailyTime, Index));
+}
+
+namespace {
+
+std::string& BoxText(TMainViewState& View, TLengthBox Box) {
+  switch (Box) {
+    case TLengthBox::FromHour:
+      return View.FromHour;
+    case TLengthBox::FromMinute:
+      return View.FromMinute;
+    case TLengthBox::IdleHour:
+      return View.IdleHour;
+    case TLengthBox::IdleMinute:
+      break;
+  }
+  return View.IdleMinute;
+}
+
+}  // namespace
+
+void TMainController::LengthBoxChanged(TLengthBox Box, const std::string& Text) {
+  BoxText(view_, Box) = Text;
+  PostRebuild();
+  Notify();
+}
+
+void TMainController::LengthBoxFocusChanged(TLengthBox Box, bool Focused) {
+  if (Focused != (Box == TLengthBox::IdleMinute)) return;
+  std::string& text = BoxText(view_, Box);
+  if (!text.empty()) return;
+  LengthBoxChanged(Box, "0");
+}
+
+void TMainController::DayListItemClick(int Index) {
+  scheduler_->DayList().ItemClick(Index);  // OnChange syncs and rebuilds
+  Notify();
+}
+
+void TMainController::RemindChanged(bool Checked) {
+  view_.RemindChecked = Checked;
+  Notify();
+}
+
+void TMainController::RemindMinutesChanged(const std::string& Text) {
+  view_.RemindMinutes = Text;
+  config_.RemberTime = StrToIntDef(Text, 5, IntDigits::Decimal);
+  Notify();
+}
+
+void TMainController::PasswordBoxChanged(bool Checked) {
+  view_.PasswordChecked = Checked;
+  if (Checked && !view_.PasswordEditVisible) {
+    view_.PasswordEditLeft = PasswordEditAfterBox;
+    view_.PasswordText = config_.Psw;
+  }
+  view_.PasswordEditVisible = Checked;
+  config_.enabPsw = Checked;
+  Notify();
+}
+
+void TMainController::PasswordEditChanged(const std::string& Text) {
+  view_.PasswordText = Text;
+  config_.Psw = Text;
+  Notify();
+}
+
+void TMainController::PasswordShowHideClick() {
+  view_.PasswordPlain = !view_.PasswordPlain;
+  view_.PasswordButtonSkin = view_.PasswordPlain ? PlainPasswordSkin : MaskedPasswordSkin;
+  Notify();
+}
+
+void TMainController::RedoChanged(bool Checked) {
+  view_.RedoChecked = Checked;
+  config_.bRedo = Checked;
+  Notify();
+}
+
+void TMainController::RulesChanged(bool Checked) {
+  view_.RulesChecked = Checked;
+  view_.ExclusionControlsEnabled = Checked && view_.RulesEnabled;
+  TaskInfo().enableSkip = Checked;
+  Notify();
+}
+
+std::string TMainController::TimeText(TDateTime Time) const {
+  return FormatPickerDateTime(view_.Clock12 ? "hh:nn ampm" : "hh:nn", Time, ports_.Locale).Text;
+}
+
+std::string TMainController::DateText(TDateTime Date) const {
+  return FormatPickerDateTime(BuiltInDatePattern(DateOrderOf("", ports_.Locale)), Date, ports_.Locale).Text;
+}
+
+std::vector<TSummaryRun> TMainController::SummaryRuns() {
+  const TShutDownTask& task = TaskInfo();
+  const TActionWord& word = ActionWords[task.Action >= csShutdown && task.Action <= csKill ? task.Action : 0];
+  const std::string action = Lang("Slumbra", word.Key, word.Default);
+  // Hours and minutes still to count once the task runs, else the boxes'.
+  const bool counting = config_.started && task.AfterTime > 0;
+  const auto length = [&](const std::string& hourBox, const std::string& minuteBox) {
+    return counting ? std::vector<std::string>{action, std::to_string(task.AfterTime / 3600),
+                                               std::to_string(task.AfterTime % 3600 / 60)}
+                    : std::vector<std::string>{action, hourBox, minuteBox};
+  };
+  switch (task.IsAt) {
+    case stSpacial: {
+      const bool ahead = Now() <= task.at;
+      const std::string moment = ahead ? TimeText(task.at) + " " + DateText(task.at)
+                                       : TimeText(view_.SpecialTime) + " " + DateText(view_.SpecialDate);
+      return SplitTaskSentence(Lang("Slumbra", "scheduledspecial", "%s scheduled to run on %s"),
+                               {action, moment}, 2);
+    }
+    case stFromnow:
+    case stRepeat:
+      return SplitTaskSentence(
+          Lang("Slumbra", "scheduledfromnow", "%s scheduled to run on After %s hour(s) and %s minute(s)"),
+          length(view_.FromHour, view_.FromMinute), 3);
+    case stDaily:
+      return SplitTaskSentence(Lang("Slumbra", "scheduleddialy", "Your PC will %0:s at %1:s every day."),
+                               {action, TimeText(view_.DailyTime)}, 2);
+    case stOnidle:
+      // The built-in sentence names only the action; the idle length is there
+      // for languages that show it.
+      return SplitTaskSentence(Lang("Slumbra", "scheduledidle", "Your PC will %0:s in idle."),
+                               length(view_.IdleHour, view_.IdleMinute), 1);
+    case stWeekly:
+      return SplitTaskSentence(
+          Lang("Slumbra", "scheduledweekly", "Your PC will %0:s at %1:s every week %2:s."),
+          {action, TimeText(view_.DailyTime), view_.DayListText}, 3);
+    case stMonthly:
+      return SplitTaskSentence(
+          Lang("Slumbra", "scheduledmontnly", "Your PC will %0:s at %1:s every month %2:s."),
+          {action, TimeText(view_.DailyTime), view_.DayListText}, 3);
+    default:
+      return view_.Summary;
+  }
+}
+
+void TMainController::RefreshTaskSummary() {
+  view_.Summary = SummaryRuns();
+  view_.StartGlyph = config_.started ? CancelGlyph : StartGlyph;
+  Notify();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/MainControllerPorts.h"
+#include "app/MainView.h"
+#include "app/SchedulerPorts.h"
+#include "app/SlumbraScheduler.h"
+
+// The hour and minute boxes of From now and On idle.
+enum class TLengthBox { FromHour, FromMinute, IdleHour, IdleMinute };
+
+// The main window's task logic without the window: the task controls' state,
+// Start and Cancel with their refusals, the trigger switch, the action items,
+// the enabling while a task runs, the pickers restored from the settings and
+// the task summary. It owns the scheduler and serves as its task controls and
+// summary; the window only binds its controls to it (TMainViewState out, the
+// handlers below in). Everything runs on the main thread.
+class TMainController final : public ITaskControls, public ITaskSummary {
+ public:
+  TMainController(TConfig& Config, const TMainControllerPorts& Ports);
+  ~TMainController() override;
+  TMainController(const TMainController&) = delete;
+  TMainController& operator=(const TMainController&) = delete;
+
+  const TMainViewState& View() const { return view_; }
+  TSlumbraScheduler& Scheduler() { return *scheduler_; }
+  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo(); }
+
+  // btnstart: Cancel while a task runs, else Start.
+  void btnstartClick();
+  // The trigger boxes' click: Sender becomes the trigger; stNone only lays the
+  // panels out for the trigger already chosen.
+  void ckspecialClick(TShutTime Sender = stNone);
+  // An action item became checked.
+  void RbShutdownClick(TShutAction Sender);
+  // The warning controls follow the On idle box (the idle trigger never warns).
+  void UpdateControls();
+  void SetTaskControlsEnabled(bool Enabled) override;
+  // Restores the pickers and up-downs from the settings, with the locale's
+  // 12-hour clock when it has one.
+  void InitPickers();
+  void RefreshTaskSummary() override;
+  // The controls from the settings just read, in the window's creation order:
+  // password and reminder boxes, pickers, "Repeat this task", the action item
+  // (Shut down for an unknown one), the trigger (Special Time for an unknown
+  // one) and the summary.
+  void RestoreFromSettings();
+
+  // The user's changes.
+  void SpecialDateChanged(TDateTime Date);
+  void SpecialTimeChanged(TDateTime Time);
+  void DailyTimeChanged(TDateTime Time);
+  void SpecialAmPmChanged(int Index);
+  void DailyAmPmChanged(int Index);
+  void LengthBoxChanged(TLengthBox Box, const std::string& Text);
+  // A box left empty reads "0" again: the hour boxes and the From now minute
+  // box when they lose the focus, the idle minute box when it gets it.
+  void LengthBoxFocusChanged(TLengthBox Box, bool Focused);
+  void DayListItemClick(int Index);
+  void RemindChanged(bool Checked);
+  void RemindMinutesChanged(const std::string& Text);
+  void PasswordBoxChanged(bool Checked);
+  void PasswordEditChanged(const std::string& Text);
+  void PasswordShowHideClick();
+  void RedoChanged(bool Checked);
+  void RulesChanged(bool Checked);
+
+  // ITaskControls: what the builder and the scheduler read and change.
+  TDateTime SpecialDate() override { return view_.SpecialDate; }
+  TDateTime SpecialTime() override { return view_.SpecialTime; }
+  std::string FromNowHourText() override { return view_.FromHour; }
+  std::string FromNowMinuteText() override { return view_.FromMinute; }
+  TDateTime DailyTime() override { return view_.DailyTime; }
+  std::string IdleHourText() override { return view_.IdleHour; }
+  std::string IdleMinuteText() override { return view_.IdleMinute; }
+  bool RemindChecked() override { return view_.RemindChecked; }
+  bool RedoChecked() override { return view_.RedoChecked; }
+  void RunTriggerSwitch() override { ckspecialClick(); }
+  void SetPasswordBoxEnabled(bool Enabled) override;
+  void HidePasswordEdit() override;
+
+ private:
+  std::string Lang(const std::string& Section, const std::string& Key, const std::string& Default);
+  void ShowRefusal(TStartCheck Check);
+  void CancelFromButton();
+  void TaskEnded();
+  void PostRebuild();
+  void SyncDayList();
+  // The AM/PM list follows its picker: 0 before noon, else 1.
+  int AmPmFor(TDateTime Time) const;
+  // Moves Time by 12 hours when the chosen half (0 AM, 1 PM) disagrees with it.
+  static TDateTime ToHalf(TDateTime Time, int Index);
+  std::string TimeText(TDateTime Time) const;
+  std::string DateText(TDateTime Date) const;
+  std::vector<TSummaryRun> SummaryRuns();
+  void Notify();
+
+  TConfig& config_;
+  TMainControllerPorts ports_;
+  TMainViewState view_;
+  std::unique_ptr<TSlumbraScheduler> scheduler_;
+};
