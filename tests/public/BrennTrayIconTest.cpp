@@ -4,45 +4,10 @@
 #include <vector>
 
 #include "platform/runtime/TestClock.h"
+#include "platform/system/tray/FakeTray.h"
 #include "public/BrennTrayIcon.h"
 
 namespace {
-
-// A notification area that records every call and the record it was given.
-class FakeTray final : public TrayBackend {
- public:
-  struct Call {
-    TrayMessage message;
-    TrayIconRecord record;
-  };
-  bool HostPresent() const override { return host; }
-  const char* Name() const override { return "fake"; }
-  void Send(TrayInput::Kind kind, TrayButton button = TrayButton::Left, int x = 10, int y = 20) {
-    TrayInput input;
-    input.kind = kind;
-    input.button = button;
-    input.x = x;
-    input.y = y;
-    Raise(input);
-  }
-  void Restart() { RaiseHostStarted(); }
-  int Count(TrayMessage message) const {
-    int n = 0;
-    for (const Call& call : calls)
-      if (call.message == message) ++n;
-    return n;
-  }
-
-  bool host = true;
-  bool refuse = false;
-  std::vector<Call> calls;
-
- protected:
-  bool Apply(TrayMessage message, const TrayIconRecord& record) override {
-    calls.push_back({message, record});
-    return host && !refuse;
-  }
-};
 
 class FakeBalloons final : public BalloonService {
  public:
@@ -196,18 +161,18 @@ TEST_F(TrayIconTest, RightReleaseOpensTheOwnersMenuAtThePointer) {
 TEST_F(TrayIconTest, HostRestartReaddsOnlyAVisibleIcon) {
   int changes = 0;
   icon.OnHostChange = [&](TObject*) { ++changes; };
-  tray.Restart();
+  tray.Start();
   EXPECT_TRUE(tray.calls.empty());
   icon.SetVisible(true);
   tray.calls.clear();
-  tray.Restart();
+  tray.Start();
   ASSERT_EQ(tray.calls.size(), 2u);
   EXPECT_EQ(tray.calls[0].message, TrayMessage::NIM_DELETE);
   EXPECT_EQ(tray.calls[1].message, TrayMessage::NIM_ADD);
   EXPECT_TRUE(icon.Visible());
   icon.SetVisible(false);
   tray.calls.clear();
-  tray.Restart();
+  tray.Start();
   EXPECT_TRUE(tray.calls.empty());
   EXPECT_EQ(changes, 3);
 }
