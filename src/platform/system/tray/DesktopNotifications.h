@@ -16,6 +16,8 @@ class DesktopNotifications final : public BalloonService {
   explicit DesktopNotifications(SessionBus& bus);
   ~DesktopNotifications() override;
   bool Show(const TrayIconRecord& record) override;
+  // The service's id of the balloon shown now (0: none, or its answer is still on the way).
+  uint32_t ShownId() const { return shownId_; }
 
  private:
   friend struct NotificationsAccess;

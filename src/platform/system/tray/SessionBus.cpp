@@ -56,6 +56,12 @@ void SessionBus::ScheduleProcess() {
 
 void SessionBus::Process() {
   if (bus_ == nullptr) return;
-  while (sd_bus_process(bus_, nullptr) > 0) {
+  int r = 0;
+  while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+  }
+  // The bus went away: stop watching a socket that would keep the loop awake.
+  if (r < 0 && loopId_ != 0 && !sd_bus_is_open(bus_)) {
+    EventLoop::Main().RemoveFd(loopId_);
+    loopId_ = 0;
   }
 }

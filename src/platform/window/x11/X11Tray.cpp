@@ -209,13 +209,29 @@ struct X11Tray::State {
   }
 
   void Process() {
-    if (!Usable()) return;
+    if (!Usable()) {
+      Lost();
+      return;
+    }
     std::weak_ptr<bool> weak = alive;
     while (XPending(display) > 0) {
       XEvent e;
       XNextEvent(display, &e);
       Handle(e);
-      if (weak.expired() || !Usable()) return;  // a handler may have ended us
+      if (weak.expired()) return;  // a handler may have ended us
+      if (!Usable()) return Lost();
+    }
+  }
+
+  // The server went away: its socket would keep the loop awake, and the tray is gone with it.
+  void Lost() {
+    if (loopId == 0) return;
+    EventLoop::Main().RemoveFd(loopId);
+    loopId = 0;
+    icon = 0;
+    if (manager != 0) {
+      manager = 0;
+      owner->RaiseHostLost();
     }
   }
 

@@ -236,7 +236,8 @@ TEST_F(TrayOnBus, BalloonsGoToTheNotificationServiceAndComeBack) {
   ASSERT_TRUE(tray.Notify(TrayMessage::NIM_MODIFY, record));  // the same balloon is not shown twice
   ASSERT_TRUE(client.PumpUntil(
       [&] { return HostSaw(host, "Notify(0,dialog-information,Slumbra,Still running)=41"); }));
-  // The next balloon replaces the one shown.
+  // The next balloon replaces the one shown, once its id has come back.
+  ASSERT_TRUE(client.PumpUntil([&] { return balloons.ShownId() == 41; }));
   record.balloonSerial = 2;
   record.balloonText = "Again";
   ASSERT_TRUE(tray.Notify(TrayMessage::NIM_MODIFY, record));

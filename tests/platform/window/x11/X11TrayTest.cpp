@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "XServer.h"
+#include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Tray.h"
 
 namespace {
@@ -18,6 +19,7 @@ class TrayManager {
   explicit TrayManager(const std::string& name, int x) {
     display_ = XOpenDisplay(name.c_str());
     if (display_ == nullptr) return;
+    KeepX11ConnectionOnLoss(display_);  // one test ends the server under it
     XWindowId root = DefaultRootWindow(display_);
     window_ = XCreateSimpleWindow(display_, root, x, 0, 120, 40, 0, 0, 0x202020);
     XMapWindow(display_, window_);
@@ -36,7 +38,9 @@ class TrayManager {
     XFlush(display_);
   }
   ~TrayManager() {
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    XCloseDisplay(display_);
+    ForgetX11Connection(display_);
   }
 
   // Reads what arrived; docks each icon that asked.
@@ -173,4 +177,22 @@ TEST_F(X11TrayTest, AManagerThatQuitsLeavesNoHost) {
   ASSERT_TRUE(Saw("host lost"));
   EXPECT_FALSE(tray->HostPresent());
   EXPECT_FALSE(tray->Notify(TrayMessage::NIM_ADD, record));
+}
+
+TEST(X11TrayServerLoss, AServerThatGoesTakesTheHostWithIt) {
+  XServer own;
+  if (!own.Running()) GTEST_SKIP() << "Xvfb is not available";
+  X11Tray tray(own.Name());
+  std::vector<std::string> events;
+  tray.OnHostStarted = [&] { events.push_back("started"); };
+  tray.OnHostLost = [&] { events.push_back("lost"); };
+  TrayManager manager(own.Name(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+  TrayIconRecord record;
+  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
+  own.Kill();
+  ASSERT_TRUE(WaitUntil([&] { return events.size() >= 2; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "lost"}));
+  EXPECT_FALSE(tray.HostPresent());
+  EXPECT_FALSE(tray.Notify(TrayMessage::NIM_ADD, record));
 }
