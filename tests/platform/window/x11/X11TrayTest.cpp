@@ -149,7 +149,7 @@ TEST_F(X11TrayTest, DocksWhenAManagerAppearsAndPassesClicks) {
   server->Sync();
   ASSERT_TRUE(WaitUntil([&] { return events.size() >= 4; }));
   EXPECT_EQ(events, (std::vector<std::string>{"down0@10,12", "up0@10,12", "down1@10,12", "up1@10,12"}));
-  SaveScreenshot(server->ReadWindow(tray->IconWindow(), 22, 22), "tray-xembed-icon.png");
+  SaveScreenshot(server->ReadWindow(tray->IconWindow(), 22, 22), "tray-xembed-icon");
   EXPECT_EQ(server->PixelOf(tray->IconWindow(), 11, 11) & 0xFFFFFF, 0xE05020u);
 
   ASSERT_TRUE(tray->Notify(TrayMessage::NIM_DELETE, record));
