@@ -24,7 +24,7 @@ class TrayPopupMenu {
 // through a list of icons and shows balloons. Main thread only.
 class TBrennTrayIcon : public TComponent {
  public:
-  // tray: the notification area to use (nullptr: none, every add fails).
+  // tray: the notification area to use, which outlives the component (nullptr: none, every add fails).
   TBrennTrayIcon(TComponent* AOwner, TrayBackend* tray);
   ~TBrennTrayIcon() override;
 
