@@ -1,0 +1,67 @@
+#include "platform/system/tray/SessionBus.h"
+
+#include <poll.h>
+#include <systemd/sd-bus.h>
+
+#include "platform/runtime/EventLoop.h"
+
+SessionBus::SessionBus(const std::string& address) : alive_(std::make_shared<bool>(true)) {
+  int r = 0;
+  if (address.empty()) {
+    r = sd_bus_open_user(&bus_);
+  } else {
+    r = sd_bus_new(&bus_);
+    if (r >= 0) r = sd_bus_set_address(bus_, address.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus_, 1);
+    if (r >= 0) r = sd_bus_start(bus_);
+  }
+  if (r < 0) {
+    bus_ = sd_bus_unref(bus_);
+    return;
+  }
+  // A host that does not answer must not hold the main loop for long.
+  sd_bus_set_method_call_timeout(bus_, 2'000'000);
+  std::weak_ptr<bool> alive = alive_;
+  loopId_ = EventLoop::Main().AddFd(sd_bus_get_fd(bus_), POLLIN, [this, alive](short) {
+    if (!alive.expired()) Process();
+  });
+}
+
+SessionBus::~SessionBus() {
+  alive_.reset();
+  if (loopId_ != 0) EventLoop::Main().RemoveFd(loopId_);
+  sd_bus_flush_close_unref(bus_);
+}
+
+bool SessionBus::NameHasOwner(const char* name) {
+  if (bus_ == nullptr) return false;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "NameHasOwner", &error, &reply, "s", name);
+  int has = 0;
+  if (r >= 0) sd_bus_message_read(reply, "b", &has);
+  sd_bus_message_unref(reply);
+  sd_bus_error_free(&error);
+  ScheduleProcess();
+  return has != 0;
+}
+
+void SessionBus::ScheduleProcess() {
+  std::weak_ptr<bool> alive = alive_;
+  EventLoop::Main().Post([this, alive] {
+    if (!alive.expired()) Process();
+  });
+}
+
+void SessionBus::Process() {
+  if (bus_ == nullptr) return;
+  int r = 0;
+  while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+  }
+  // The bus went away: stop watching a socket that would keep the loop awake.
+  if (r < 0 && loopId_ != 0 && !sd_bus_is_open(bus_)) {
+    EventLoop::Main().RemoveFd(loopId_);
+    loopId_ = 0;
+  }
+}

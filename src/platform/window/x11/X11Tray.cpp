@@ -1,0 +1,288 @@
+#include "platform/window/x11/X11Tray.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/window/x11/X11Errors.h"
+#include "platform/window/x11/X11Headers.h"
+
+namespace {
+
+constexpr long SYSTEM_TRAY_REQUEST_DOCK = 0;
+constexpr long XEMBED_MAPPED = 1;
+constexpr int kIconSize = 22;
+
+}  // namespace
+
+struct X11Tray::State {
+  X11Tray* owner = nullptr;
+  Display* display = nullptr;
+  XWindowId root = 0;
+  XWindowId manager = 0;
+  XWindowId icon = 0;
+  Atom selection = 0, opcode = 0, managerAtom = 0, xembedInfo = 0, netWmName = 0, utf8 = 0;
+  int loopId = 0;
+  TrayIconRecord record;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  bool Open(const std::string& name) {
+    const char* display_name = name.empty() ? getenv("DISPLAY") : name.c_str();
+    if (display_name == nullptr || *display_name == '\0') return false;
+    display = XOpenDisplay(display_name);
+    if (display == nullptr) return false;
+    KeepX11ConnectionOnLoss(display);
+    int screen = DefaultScreen(display);
+    root = RootWindow(display, screen);
+    std::string selectionName = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+    selection = XInternAtom(display, selectionName.c_str(), XFalse);
+    opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", XFalse);
+    managerAtom = XInternAtom(display, "MANAGER", XFalse);
+    xembedInfo = XInternAtom(display, "_XEMBED_INFO", XFalse);
+    netWmName = XInternAtom(display, "_NET_WM_NAME", XFalse);
+    utf8 = XInternAtom(display, "UTF8_STRING", XFalse);
+    // MANAGER messages go to the root window with StructureNotifyMask.
+    XSelectInput(display, root, StructureNotifyMask);
+    FindManager();
+    std::weak_ptr<bool> weak = alive;
+    loopId = EventLoop::Main().AddFd(ConnectionNumber(display), POLLIN, [this, weak](short) {
+      if (!weak.expired()) Process();
+    });
+    return true;
+  }
+
+  void Close() {
+    alive.reset();
+    if (loopId != 0) EventLoop::Main().RemoveFd(loopId);
+    if (display == nullptr) return;
+    DestroyIcon();
+    XCloseDisplay(display);
+    ForgetX11Connection(display);
+    display = nullptr;
+  }
+
+  bool Usable() const { return display != nullptr && !X11ConnectionLost(display); }
+
+  // The manager now, watched so that its end is seen.
+  void FindManager() {
+    X11ErrorTrap trap(display);
+    manager = XGetSelectionOwner(display, selection);
+    if (manager != 0) XSelectInput(display, manager, StructureNotifyMask);
+    if (trap.Failed()) manager = 0;  // it went between the two calls
+  }
+
+  bool Dock() {
+    if (manager == 0) return false;
+    if (icon == 0) CreateIcon();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = manager;
+    event.xclient.message_type = opcode;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = XCurrentTime;
+    event.xclient.data.l[1] = SYSTEM_TRAY_REQUEST_DOCK;
+    event.xclient.data.l[2] = long(icon);
+    X11ErrorTrap trap(display);
+    XSendEvent(display, manager, XFalse, NoEventMask, &event);
+    return !trap.Failed();
+  }
+
+  void CreateIcon() {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = ParentRelative;
+    attributes.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+    icon = XCreateWindow(display, root, 0, 0, kIconSize, kIconSize, 0, CopyFromParent, InputOutput,
+                         CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    long info[2] = {0, XEMBED_MAPPED};
+    XChangeProperty(display, icon, xembedInfo, xembedInfo, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(info), 2);
+    SetName();
+  }
+
+  void DestroyIcon() {
+    if (icon == 0) return;
+    X11ErrorTrap trap(display);
+    XDestroyWindow(display, icon);
+    trap.Failed();
+    icon = 0;
+  }
+
+  void SetName() {
+    if (icon == 0) return;
+    const std::string& tip = (record.flags & NIF_TIP) != 0 ? record.tip : std::string();
+    XChangeProperty(display, icon, netWmName, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(tip.data()), int(tip.size()));
+  }
+
+  // The icon scaled to the window, over the tray's grey where it is translucent:
+  // a default-depth window has no alpha of its own.
+  void Paint() {
+    if (icon == 0 || record.icon.Empty()) return;
+    X11ErrorTrap trap(display);  // the tray may have destroyed the window
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, icon, &attributes) || attributes.width <= 0 || attributes.height <= 0)
+      return;
+    int w = attributes.width, h = attributes.height;
+    if (attributes.depth != 24 && attributes.depth != 32) return;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = *record.icon.PixelPtr(x * record.icon.Width() / w, y * record.icon.Height() / h);
+        uint32_t a = p >> 24;
+        auto mix = [a](uint32_t c) { return (c * a + 0x40 * (255 - a)) / 255; };
+        pixels[size_t(y) * w + x] = mix((p >> 16) & 0xFF) << 16 | mix((p >> 8) & 0xFF) << 8 | mix(p & 0xFF);
+      }
+    XImage* image = XCreateImage(display, attributes.visual, attributes.depth, ZPixmap, 0,
+                                 reinterpret_cast<char*>(pixels.data()), w, h, 32, 0);
+    if (image == nullptr) return;
+    GC gc = XCreateGC(display, icon, 0, nullptr);
+    XPutImage(display, icon, gc, image, 0, 0, 0, 0, w, h);
+    XFreeGC(display, gc);
+    image->data = nullptr;  // the vector owns the pixels
+    XDestroyImage(image);
+    trap.Failed();
+  }
+
+  static uint32_t Shift(unsigned int state) {
+    return ((state & ShiftMask) ? 1u : 0u) | ((state & Mod1Mask) ? 2u : 0u) |
+           ((state & ControlMask) ? 4u : 0u);
+  }
+
+  void Button(const XButtonEvent& e, TrayInput::Kind kind) {
+    if (e.button < 1 || e.button > 3) return;  // the wheel is no click
+    TrayInput input;
+    input.kind = kind;
+    input.button = e.button == 1 ? TrayButton::Left : e.button == 3 ? TrayButton::Right : TrayButton::Middle;
+    input.x = e.x_root;
+    input.y = e.y_root;
+    input.shift = Shift(e.state);
+    owner->Raise(input);
+  }
+
+  void Handle(const XEvent& e) {
+    switch (e.type) {
+      case ClientMessage:
+        if (e.xclient.window == root && Atom(e.xclient.message_type) == managerAtom &&
+            Atom(e.xclient.data.l[1]) == selection) {
+          FindManager();
+          if (manager != 0) {
+            // The old icon window belonged to the old manager's tray: start afresh.
+            DestroyIcon();
+            owner->RaiseHostStarted();
+          }
+        }
+        break;
+      case DestroyNotify:
+        if (e.xdestroywindow.window == icon) icon = 0;  // it went with a tray that kept it
+        if (e.xdestroywindow.window == manager && manager != 0) {
+          manager = 0;
+          // A tray that quits hands its icons back to the root window: ours must not stay there.
+          DestroyIcon();
+          owner->RaiseHostLost();
+        }
+        break;
+      case Expose:
+        if (e.xexpose.window == icon && e.xexpose.count == 0) Paint();
+        break;
+      case ButtonPress:
+        if (e.xbutton.window == icon) Button(e.xbutton, TrayInput::ButtonDown);
+        break;
+      case ButtonRelease:
+        if (e.xbutton.window == icon) Button(e.xbutton, TrayInput::ButtonUp);
+        break;
+      case MotionNotify:
+        if (e.xmotion.window == icon) {
+          TrayInput input;
+          input.x = e.xmotion.x_root;
+          input.y = e.xmotion.y_root;
+          input.shift = Shift(e.xmotion.state);
+          owner->Raise(input);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Process() {
+    if (!Usable()) {
+      Lost();
+      return;
+    }
+    std::weak_ptr<bool> weak = alive;
+    while (XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+      Handle(e);
+      if (weak.expired()) return;  // a handler may have ended us
+      if (!Usable()) return Lost();
+    }
+  }
+
+  // The server went away: its socket would keep the loop awake, and the tray is gone with it.
+  void Lost() {
+    if (loopId == 0) return;
+    EventLoop::Main().RemoveFd(loopId);
+    loopId = 0;
+    icon = 0;
+    if (manager != 0) {
+      manager = 0;
+      owner->RaiseHostLost();
+    }
+  }
+
+  // Events our own requests read stay in Xlib's queue with the socket quiet.
+  void ScheduleProcess() {
+    XFlush(display);
+    std::weak_ptr<bool> weak = alive;
+    EventLoop::Main().Post([this, weak] {
+      if (!weak.expired()) Process();
+    });
+  }
+};
+
+X11Tray::X11Tray(const std::string& display) : s_(std::make_unique<State>()) {
+  s_->owner = this;
+  s_->Open(display);
+}
+
+X11Tray::~X11Tray() {
+  s_->Close();
+}
+
+bool X11Tray::HostPresent() const {
+  return s_->Usable() && s_->manager != 0;
+}
+
+unsigned long X11Tray::IconWindow() const {
+  return s_->icon;
+}
+
+bool X11Tray::Apply(TrayMessage message, const TrayIconRecord& record) {
+  if (!s_->Usable()) return false;
+  s_->record = record;
+  bool ok = false;
+  switch (message) {
+    case TrayMessage::NIM_ADD:
+      ok = s_->Dock();
+      if (!ok) s_->DestroyIcon();
+      break;
+    case TrayMessage::NIM_MODIFY:
+      ok = s_->icon != 0;
+      if (ok) {
+        s_->SetName();
+        s_->Paint();
+      }
+      break;
+    case TrayMessage::NIM_DELETE:
+      ok = s_->icon != 0;
+      s_->DestroyIcon();
+      break;
+  }
+  s_->ScheduleProcess();
+  return ok;
+}
