@@ -133,9 +133,12 @@ std::vector<FacePiece> FacePieces(FontFace& face, std::u32string_view chars, con
   std::vector<FacePiece> pieces;
   for (size_t i = run.Start; i < run.Start + run.Length; ++i) {
     const char32_t c = chars[i];
+    // Most text is all in the face: the character classes are only looked
+    // up where a fallback is in play.
+    FontFace* const previous = pieces.empty() ? nullptr : pieces.back().Face;
     FontFace* use = nullptr;
-    if (!pieces.empty() && FollowsItsBase(c))
-      use = pieces.back().Face;
+    if (previous && FollowsItsBase(c))
+      use = previous;
     else if (!face.HasChar(c) && !FollowsItsBase(c))
       use = FallbackFace(face, c);
     if (pieces.empty() || pieces.back().Face != use) pieces.push_back({i, 0, use});
