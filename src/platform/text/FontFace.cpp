@@ -196,6 +196,10 @@ FontFace::FontFace(std::shared_ptr<FontFile> file, int emPixels, bool synthBold,
   italic_ = synthItalic_ || (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   hbFont_ = hb_font_create(file_->ShapingFace);
   hb_font_set_scale(hbFont_, emPixels * 64, emPixels * 64);
+  for (char32_t c = 0; c < ascii_.size(); ++c) {
+    hb_codepoint_t glyph = 0;
+    ascii_[c] = hb_font_get_nominal_glyph(hbFont_, c, &glyph) && glyph != 0;
+  }
 }
 
 FontFace::~FontFace() {
@@ -205,6 +209,7 @@ FontFace::~FontFace() {
 }
 
 bool FontFace::HasChar(char32_t c) const {
+  if (c < ascii_.size()) return ascii_[c];
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(hbFont_, c, &glyph) && glyph != 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,7 @@ class FontFace {
   bool synthItalic_ = false;
   bool bold_ = false;
   bool italic_ = false;
+  std::bitset<128> ascii_;  // which ASCII characters the font has, looked up once
   FaceMetrics metrics_;
   std::unordered_map<uint32_t, GlyphImage> glyphs_;
   std::unordered_map<std::u32string, ShapedLine> shaped_[2];  // left-to-right, right-to-left
