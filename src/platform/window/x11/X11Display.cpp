@@ -435,6 +435,7 @@ void X11Display::SetActive(X11Window* w) {
 
 void X11Display::UpdateWmSupport() {
   wmCheck_ = 0;
+  wmPlacesOnlyOnMap_ = false;
   wmSupported_.clear();
   auto check = CardinalProperty(root_, atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
   if (check.empty()) return;
@@ -443,6 +444,7 @@ void X11Display::UpdateWmSupport() {
   auto self = CardinalProperty(XWindowId(check[0]), atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
   if (trap.Failed() || self.empty() || self[0] != check[0]) return;
   wmCheck_ = XWindowId(check[0]);
+  wmPlacesOnlyOnMap_ = TextProperty(wmCheck_).rfind("Weston", 0) == 0;
   for (uint32_t a : CardinalProperty(root_, atoms_.NET_SUPPORTED, XA_ATOM)) wmSupported_.push_back(Atom(a));
 }
 
@@ -695,6 +697,10 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   }
   std::vector<TopLevelInfo> out;
   X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
+  // A window manager that lists no clients leaves its frames at the top:
+  // the program's window inside tells the title and the process.
+  for (XWindowId& w : list)
+    if (XWindowId client = ClientInside(w, 2)) w = client;
   for (XWindowId w : list) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
@@ -709,6 +715,30 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   }
   Flush();
   return out;
+}
+
+bool X11Display::HasWmState(XWindowId w) const {
+  Atom type = XNone;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display_, w, atoms_.WM_STATE, 0, 0, XFalse, AnyPropertyType, &type, &format, &count,
+                     &after, &data);
+  if (data) XFree(data);
+  return type != XNone;
+}
+
+XWindowId X11Display::ClientInside(XWindowId w, int depth) const {
+  if (HasWmState(w)) return w;
+  if (depth == 0) return XNone;
+  XWindowId rootReturn, parent, *children = nullptr;
+  unsigned n = 0;
+  XWindowId found = XNone;
+  if (XQueryTree(display_, w, &rootReturn, &parent, &children, &n) && children) {
+    for (unsigned i = n; i-- > 0 && found == XNone;) found = ClientInside(children[i], depth - 1);
+    XFree(children);
+  }
+  return found;
 }
 
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(const X11Options& options) {

@@ -70,6 +70,9 @@ class X11Display : public WindowSystem {
   }
   bool WmSupports(Atom a) const;
   bool HasWindowManager() const { return wmCheck_ != 0; }
+  // The window manager places a window only as it maps it and keeps it there
+  // after (weston's, on Wayland desktops): a move needs a fresh map.
+  bool WmPlacesOnlyOnMap() const { return wmPlacesOnlyOnMap_; }
   // A pointer button is down now (by a round trip).
   bool ButtonsHeld() const;
   ::Cursor CursorFor(CursorShape shape);
@@ -94,6 +97,12 @@ class X11Display : public WindowSystem {
 
  private:
   void Dispatch(XEvent& e);
+  // A program's window carries WM_STATE once managed; a window manager's
+  // frame around it does not (nor its title, nor its process).
+  bool HasWmState(XWindowId w) const;
+  // w when it is a program's window, else the topmost one inside it up to
+  // depth levels down, else XNone.
+  XWindowId ClientInside(XWindowId w, int depth) const;
   void CheckFocus();
   void SetActive(X11Window* w);
   void UpdateWmSupport();
@@ -121,6 +130,7 @@ class X11Display : public WindowSystem {
   XIM im_ = nullptr;
   Time lastTime_ = 0;
   XWindowId wmCheck_ = 0;
+  bool wmPlacesOnlyOnMap_ = false;
   XWindowId timeWindow_ = 0;
   std::vector<Atom> wmSupported_;
   bool compositor_ = false;

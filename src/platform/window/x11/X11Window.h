@@ -67,6 +67,10 @@ class X11Window : public ::Window {
   // frames): they move it without telling it otherwise.
   void WatchFrames();
   void SetIconic(bool iconic);
+  // Takes the window off the screen to map it again where bounds_ says, for
+  // a window manager that places windows only as it maps them.
+  void MapAgainAt();
+  void MapAgainNow();
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
   void DragMotion(int xRoot, int yRoot);
@@ -85,6 +89,10 @@ class X11Window : public ::Window {
   bool visible_ = false;
   bool iconic_ = false;
   bool activateOnMap_ = false;
+  // Withdrawn to be mapped again once the window manager lets go, and until
+  // it is on the screen again: meanwhile notices tell the old frame's place.
+  bool remapping_ = false;
+  bool remapMapped_ = false;
   bool captured_ = false;
   bool popupGrabWanted_ = false;
   bool popupGrabbed_ = false;
