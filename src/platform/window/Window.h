@@ -88,6 +88,15 @@ class Window {
   virtual bool IsIconic() const = 0;
   // Asks to become the active window (pop-ups never do).
   virtual void Activate() = 0;
+  // Restores a shown window and makes it the active one at the top, for when
+  // the user asked for it from outside (starting the program a second time,
+  // the tray icon): the request is made as the desktop's own pager makes it,
+  // which window managers grant without their focus-stealing checks.
+  virtual void BringToFront() {
+    Restore();
+    Raise();
+    Activate();
+  }
   virtual bool IsActive() const = 0;
 
   // Starts an interactive move or resize with the pointer where it is now.

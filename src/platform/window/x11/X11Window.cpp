@@ -374,6 +374,22 @@ void X11Window::Activate() {
   display_.Flush();
 }
 
+void X11Window::BringToFront() {
+  if (params_.kind != WindowKind::Normal || !visible_) return;
+  Restore();
+  if (!display_.WmSupports(display_.atoms().NET_ACTIVE_WINDOW)) {
+    Raise();
+    Activate();
+    return;
+  }
+  // Source 2: a pager's request, made for the user. The window manager has
+  // handled a map asked for just before, as it reads its requests in order.
+  X11Window* current = display_.ActiveWindow();
+  display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 2, long(display_.UserTime()),
+                      current ? long(current->xid()) : 0);
+  display_.Flush();
+}
+
 bool X11Window::IsActive() const {
   return display_.ActiveWindow() == this;
 }

@@ -30,6 +30,7 @@ class X11Window : public ::Window {
   void Restore() override;
   bool IsIconic() const override { return iconic_; }
   void Activate() override;
+  void BringToFront() override;
   bool IsActive() const override;
   void BeginDrag(DragEdge edge) override;
   void SetCapture() override;
