@@ -208,7 +208,8 @@ TEST(WaylandIdle, CountsFromTheCompositorsIdledUntilResumed) {
   FakeIdleCompositor compositor;
   auto source = ConnectWaylandIdleFd(compositor.Connect());
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(compositor.NotificationsAsked(), 1);
+  // The request is only flushed; the compositor's thread reads it when it can.
+  ASSERT_TRUE(WaitFor([&] { return compositor.NotificationsAsked() == 1; }));
   EXPECT_EQ(compositor.TimeoutAsked(), 1000u);
   uint64_t ms = 99;
   std::string error;

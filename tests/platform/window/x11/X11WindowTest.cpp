@@ -717,7 +717,8 @@ TEST_F(X11Managed, BringToFrontActivatesACoveredOrMinimisedWindow) {
   main->BringToFront();
   EXPECT_TRUE(WaitUntil([&] { return main->IsActive() && server->Focus() == mainXid; }))
       << "focus " << server->Focus() << " main " << mainXid;
-  EXPECT_FALSE(other->IsActive());
+  // The other program hears of its focus loss on its own connection, maybe later.
+  EXPECT_TRUE(WaitUntil([&] { return !other->IsActive(); }));
 
   main->Iconify();
   ASSERT_TRUE(WaitUntil([&] { return main->IsIconic() && !main->IsActive(); }));
