@@ -144,6 +144,20 @@ def caption_button(kind, p):
     return svg(w * 4, h, out, f"Caption button '{kind}': normal, hot, pressed, disabled; 30 x 24 each.")
 
 
+def close_button(w, h, glyph, glyph_hot, comment):
+    """A three-state close button (normal, hot, pressed) of the windows with a look of their own."""
+    cx, cy, r = w / 2, h / 2, 4.5
+    cross = f"M{cx - r:g} {cy - r:g} L{cx + r:g} {cy + r:g} M{cx + r:g} {cy - r:g} L{cx - r:g} {cy + r:g}"
+    out = ""
+    for state, fill in enumerate([None, "#E5484D", "#C4383D"]):
+        body = ""
+        if fill:
+            body += f'    <rect x="0" y="0" width="{w}" height="{h}" fill="{fill}"/>\n'
+        body += f'    <path d="{cross}" {stroke(glyph if state == 0 else glyph_hot)}/>\n'
+        out += frame(state, w, body)
+    return svg(w * 3, h, out, comment)
+
+
 BAND_GLYPHS = {
     # 24 x 24 frames; centre (12, 12).
     "news": (
@@ -234,17 +248,21 @@ EYE = (
 )
 
 
+# A closed eye (masked) reads more clearly at 16 px than an eye struck through.
+CLOSED_EYE = (
+    '<path d="M1.75 5.5 C3.5 8.25 5.5 9.5 8 9.5 S12.5 8.25 14.25 5.5" {s}/>'
+    '<path d="M4.25 8 L3 9.75 M8 9.5 V11.5 M11.75 8 L13 9.75" {s}/>'
+)
+
+
 def eye(masked, p):
     w = h = 16
     colours = [p["icon"], p["icon_hot"], p["icon_down"], p["icon_disabled"]]
     out = ""
     for state in range(4):
-        s = stroke(colours[state])
-        body = "    " + EYE.format(s=s) + "\n"
-        if masked:
-            body += f'    <path d="M2.75 13.25 L13.25 2.75" {s}/>\n'
+        body = "    " + (CLOSED_EYE if masked else EYE).format(s=stroke(colours[state])) + "\n"
         out += frame(state, w, body)
-    what = "masked (eye struck through)" if masked else "shown (open eye)"
+    what = "masked (closed eye)" if masked else "shown (open eye)"
     return svg(w * 4, h, out, f"Password {what}: normal, hot, pressed, disabled; 16 x 16.")
 
 
@@ -275,7 +293,7 @@ def logo(p):
         '  <mask id="moon"><rect width="24" height="24" fill="#FFFFFF"/>'
         '<circle cx="15.5" cy="9" r="6" fill="#000000"/></mask>\n'
         f'  <circle cx="11.5" cy="12.5" r="7" fill="{p["logo_moon"]}" mask="url(#moon)"/>\n'
-        f'  <path d="M17.5 13.25 l0.7 1.55 1.55 0.7 -1.55 0.7 -0.7 1.55 -0.7 -1.55 -1.55 -0.7 1.55 -0.7 Z" '
+        f'  <path d="M16.5 5 Q17 7.5 19.5 8 Q17 8.5 16.5 11 Q16 8.5 13.5 8 Q16 7.5 16.5 5 Z" '
         f'fill="{p["logo_star"]}"/>\n'
     )
     return svg(24, 24, body, "Logo: a crescent moon and a star on a rounded badge; 24 x 24.")
@@ -298,7 +316,18 @@ ITEMS = {
 }
 
 
+# Windows with one look of their own: the feedback form (white caption) and the
+# native-frame news and support windows (coloured captions with white text).
+SINGLE_LOOK = {
+    "feedback-close": lambda: close_button(32, 32, "#666666", "#FFFFFF", "Feedback form close: normal, hot, pressed; 32 x 32."),
+    "window-close": lambda: close_button(46, 30, "#FFFFFF", "#FFFFFF", "Close on a coloured caption: normal, hot, pressed; 46 x 30."),
+}
+
+
 def main():
+    for name, make in SINGLE_LOOK.items():
+        with open(os.path.join(HERE, f"{name}.svg"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(make())
     for name, make in ITEMS.items():
         for mode, palette in PALETTES.items():
             with open(os.path.join(HERE, f"{name}-{mode}.svg"), "w", encoding="utf-8", newline="\n") as f:

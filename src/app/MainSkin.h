@@ -22,6 +22,12 @@ constexpr int EyeMasked = 23;    // password masked, 4 states
 constexpr int Count = 24;
 }  // namespace MainSkin
 
+// The windows with a look of their own add their close button by file name
+// (AddEmbeddedSvgItem): "feedback-close.svg", 32 x 32 in 3 states, grey on the
+// feedback form's white caption; "window-close.svg", 46 x 30 in 3 states, white
+// on the coloured caption of the news and support windows. Their logo is the
+// main window's Logo item.
+
 // Fills Manager with the program's own pictures in the light or dark look,
 // replacing whatever items it held, so that calling it again switches the
 // look. Each picture is rendered at the manager's DPI factor when first drawn.

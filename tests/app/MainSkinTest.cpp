@@ -11,8 +11,13 @@
 #include "quorui/ShotUtil.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
+#include "quorui/core/QuorSkinResources.h"
 
 namespace {
+
+// Where a picture is drawn: the caption band, the window body, the green Start
+// button, or a colour of its own window (ARGB).
+enum class TBack { Band, Body, Start, Own };
 
 // What the controls read from each item: the frames they pick by state.
 struct TExpectedItem {
@@ -20,23 +25,34 @@ struct TExpectedItem {
   const char* Role;
   int Width, Height;  // one frame, at 96 DPI
   int Frames;         // states x images
-  bool OnBand;        // drawn on the caption band's colour
+  TBack Back;
 };
 
 const TExpectedItem kItems[] = {
-    {MainSkin::Close, "close", 30, 24, 4, true},
-    {MainSkin::Menu, "menu", 30, 24, 4, true},
-    {MainSkin::News, "news", 24, 24, 4, true},
-    {MainSkin::Support, "support", 24, 24, 4, true},
-    {MainSkin::CheckCell, "check cell", 14, 14, 8, false},
-    {MainSkin::RadioCell, "radio cell", 14, 14, 8, false},
-    {MainSkin::Minimise, "minimise", 30, 24, 4, true},
-    {MainSkin::StartGlyph, "start glyph", 16, 16, 1, false},
-    {MainSkin::Logo, "logo", 24, 24, 1, true},
-    {MainSkin::CancelGlyph, "cancel glyph", 16, 16, 1, false},
-    {MainSkin::Box, "box", 20, 24, 4, false},
-    {MainSkin::EyeShown, "eye shown", 16, 16, 4, false},
-    {MainSkin::EyeMasked, "eye masked", 16, 16, 4, false},
+    {MainSkin::Close, "close", 30, 24, 4, TBack::Band},
+    {MainSkin::Menu, "menu", 30, 24, 4, TBack::Band},
+    {MainSkin::News, "news", 24, 24, 4, TBack::Band},
+    {MainSkin::Support, "support", 24, 24, 4, TBack::Band},
+    {MainSkin::CheckCell, "check cell", 14, 14, 8, TBack::Body},
+    {MainSkin::RadioCell, "radio cell", 14, 14, 8, TBack::Body},
+    {MainSkin::Minimise, "minimise", 30, 24, 4, TBack::Band},
+    {MainSkin::StartGlyph, "start glyph", 16, 16, 1, TBack::Start},
+    {MainSkin::Logo, "logo", 24, 24, 1, TBack::Band},
+    {MainSkin::CancelGlyph, "cancel glyph", 16, 16, 1, TBack::Body},
+    {MainSkin::Box, "box", 20, 24, 4, TBack::Body},
+    {MainSkin::EyeShown, "eye shown", 16, 16, 4, TBack::Body},
+    {MainSkin::EyeMasked, "eye masked", 16, 16, 4, TBack::Body},
+};
+
+// The close buttons of the windows with one look of their own, added by file name.
+struct TWindowPicture {
+  const char* File;
+  int Width, Height, Frames;
+  TColor32 Back;
+};
+const TWindowPicture kWindowPictures[] = {
+    {"feedback-close.svg", 32, 32, 3, 0xFFFFFFFF},  // the feedback form's white caption
+    {"window-close.svg", 46, 30, 3, 0xFF2B82D5},    // the news window's blue caption
 };
 
 bool IsPictureIndex(int index) {
@@ -71,6 +87,23 @@ struct TLook {
 };
 const TLook kLooks[] = {{false, "light", 0xFF447BA7, 0xFFFFFFFF}, {true, "dark", 0xFF242E3D, 0xFF1F2330}};
 const double kFactors[] = {1.0, 1.5, 2.0};
+const TColor32 StartGreen = 0xFF359930;
+
+// A strip of Frames frames of Width x Height at 96 DPI, rendered at f: the
+// size the controls cut it by, something drawn in every frame (a thin glyph
+// covers a percent of its cell at least), and no state like the normal one,
+// as a frame out of place would be.
+void ExpectStrip(const TBitmap32& bmp, int Width, int Height, int Frames, double f) {
+  const int fw = int(Round(Width * f)), fh = int(Round(Height * f));
+  ASSERT_EQ(bmp.Width(), fw * Frames);
+  ASSERT_EQ(bmp.Height(), fh);
+  for (int i = 0; i < Frames; ++i) {
+    EXPECT_GT(SolidPixels(bmp, i, Frames), fw * fh / 100) << "frame " << i;
+    if (i > 0) {
+      EXPECT_FALSE(FramesEqual(bmp, 0, i, Frames)) << "frame " << i;
+    }
+  }
+}
 
 TEST(MainSkin, EveryItemRendersEachOfItsFramesInBothLooksAtEachScale) {
   for (const TLook& look : kLooks)
@@ -87,24 +120,25 @@ TEST(MainSkin, EveryItemRendersEachOfItsFramesInBothLooksAtEachScale) {
         EXPECT_EQ(item->DefWidth, unsigned(e.Width));
         EXPECT_EQ(item->DefHeight, unsigned(e.Height));
         EXPECT_EQ(item->StateCount * item->ImgCount, e.Frames);
-        const TBitmap32& bmp = *item->GetBmp();
-        const int fw = int(Round(e.Width * f)), fh = int(Round(e.Height * f));
-        ASSERT_EQ(bmp.Width(), fw * e.Frames);
-        ASSERT_EQ(bmp.Height(), fh);
-        // Every frame draws something (a thin glyph covers a percent of its cell at least),
-        // and no state looks like the normal one: a frame out of place would.
-        for (int i = 0; i < e.Frames; ++i) {
-          EXPECT_GT(SolidPixels(bmp, i, e.Frames), fw * fh / 100) << "frame " << i;
-          if (i > 0) {
-            EXPECT_FALSE(FramesEqual(bmp, 0, i, e.Frames)) << "frame " << i;
-          }
-        }
+        ExpectStrip(*item->GetBmp(), e.Width, e.Height, e.Frames, f);
       }
       for (int index = 0; index < MainSkin::Count; ++index) {
         if (!IsPictureIndex(index)) {
           EXPECT_FALSE(mgr.Skins()->GetItem(index)->IsSvg()) << index;
         }
       }
+    }
+}
+
+TEST(MainSkin, TheOtherWindowsCloseButtonsRenderAtEachScale) {
+  for (double f : kFactors)
+    for (const TWindowPicture& w : kWindowPictures) {
+      SCOPED_TRACE(std::string(w.File) + " at " + std::to_string(f));
+      TQuorSkinManager mgr;
+      mgr.SetDfactor(f);
+      TQuorSkinItem* item = AddEmbeddedSvgItem(mgr, w.File, w.Width, w.Height, w.Frames);
+      ASSERT_NE(item, nullptr);
+      ExpectStrip(*item->GetBmp(), w.Width, w.Height, w.Frames, f);
     }
 }
 
@@ -121,42 +155,66 @@ TEST(MainSkin, LoadingAgainSwitchesTheLookInPlace) {
   EXPECT_EQ(mgr.Skins()->GetItem(MainSkin::Box)->GetBmp()->Pixel(10, 12), lightBox.Pixel(10, 12));
 }
 
-// The whole set on the colours it is drawn on, one row per scale.
+// Each picture of a row on the colour it is drawn on.
+struct TSheetPicture {
+  const TBitmap32* Bmp;
+  TColor32 Back;
+};
+
+// The whole set, one row per scale, then the 100 % row enlarged four times,
+// pixel for pixel, to judge how crisp it is. Rows wrap to keep the sheet
+// narrow enough to view whole.
 TEST(MainSkin, ContactSheet) {
+  const int gap = 12, zoom = 4, maxWidth = 1400;
   for (const TLook& look : kLooks) {
-    const int gap = 12;
-    std::vector<std::unique_ptr<TQuorSkinManager>> rows;
-    int width = gap, height = gap;
-    std::vector<int> rowHeights;
+    std::vector<std::unique_ptr<TQuorSkinManager>> managers;
+    std::vector<std::vector<TSheetPicture>> rows;
     for (double f : kFactors) {
-      auto& mgr = rows.emplace_back(std::make_unique<TQuorSkinManager>());
-      mgr->SetDfactor(f);
-      LoadMainSkin(*mgr, look.Dark);
-      int w = gap, h = 0;
+      TQuorSkinManager& mgr = *managers.emplace_back(std::make_unique<TQuorSkinManager>());
+      mgr.SetDfactor(f);
+      LoadMainSkin(mgr, look.Dark);
+      std::vector<TSheetPicture>& row = rows.emplace_back();
       for (const TExpectedItem& e : kItems) {
-        const TBitmap32& bmp = *mgr->Skins()->GetItem(e.Index)->GetBmp();
-        w += bmp.Width() + 2 * gap;
-        h = std::max(h, bmp.Height());
+        const TColor32 back = e.Back == TBack::Band    ? look.Band
+                              : e.Back == TBack::Start ? StartGreen
+                                                       : look.Body;
+        row.push_back({mgr.Skins()->GetItem(e.Index)->GetBmp(), back});
       }
-      width = std::max(width, w);
-      rowHeights.push_back(h + 2 * gap);
-      height += h + 3 * gap;
+      for (const TWindowPicture& w : kWindowPictures)
+        row.push_back({AddEmbeddedSvgItem(mgr, w.File, w.Width, w.Height, w.Frames)->GetBmp(), w.Back});
     }
-    TBitmap32 sheet(width, height);
+    // Lays a row out from y (drawing it when Sheet is given); returns the y below it.
+    auto layRow = [&](TBitmap32* Sheet, const std::vector<TSheetPicture>& row, int scale, int y) {
+      int x = gap, lineHeight = 0;
+      for (const TSheetPicture& p : row) {
+        const int w = p.Bmp->Width() * scale + 2 * gap, h = p.Bmp->Height() * scale + 2 * gap;
+        if (x + w > maxWidth && x > gap) {
+          y += lineHeight + gap;
+          x = gap;
+          lineHeight = 0;
+        }
+        if (Sheet) {
+          Sheet->FillRect(x, y, x + w, y + h, p.Back);
+          TBitmap32 onBack(p.Bmp->Width(), p.Bmp->Height());
+          onBack.Clear(p.Back);
+          onBack.Draw(0, 0, *p.Bmp);
+          for (int py = 0; py < h - 2 * gap; ++py)
+            for (int px = 0; px < w - 2 * gap; ++px)
+              Sheet->SetPixel(x + gap + px, y + gap + py, onBack.Pixel(px / scale, py / scale));
+        }
+        x += w;
+        lineHeight = std::max(lineHeight, h);
+      }
+      return y + lineHeight + 2 * gap;
+    };
+    auto layAll = [&](TBitmap32* Sheet) {
+      int y = gap;
+      for (const auto& row : rows) y = layRow(Sheet, row, 1, y);
+      return layRow(Sheet, rows[0], zoom, y);
+    };
+    TBitmap32 sheet(maxWidth, layAll(nullptr));
     sheet.Clear(look.Body);
-    int y = gap;
-    for (size_t r = 0; r < rows.size(); ++r) {
-      int x = gap;
-      for (const TExpectedItem& e : kItems) {
-        const TBitmap32& bmp = *rows[r]->Skins()->GetItem(e.Index)->GetBmp();
-        const TColor32 back = e.OnBand ? look.Band : look.Body;
-        sheet.FillRect(x, y, x + bmp.Width() + 2 * gap, y + rowHeights[r], back);
-        sheet.Draw(TRect{x + gap, y + gap, x + gap + bmp.Width(), y + gap + bmp.Height()}, bmp.BoundsRect(),
-                   bmp);
-        x += bmp.Width() + 2 * gap;
-      }
-      y += rowHeights[r] + gap;
-    }
+    layAll(&sheet);
     SaveShot(sheet, std::string("skins-") + look.Name);
   }
 }
