@@ -176,6 +176,8 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   void LengthRow(TWinControl* Panel, TLengthPart Hours, TLengthPart Minutes);
   void CreateBottomRow();
   void CreateCaptionButtons();
+  TQuorButton* InfoButton(TWinControl* Parent, const char* Name);
+  void PlaceCaptionAreaButtons();
   // Control handlers to the controller (MainFormBind.cpp).
   void BindControls();
   void BindLists();
@@ -204,6 +206,7 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   TQuorMsgBox* msgBox_ = nullptr;
   TTimer timer1_;
   bool binding_ = false;  // copying the state onto the controls: their change events are the program's own
+  bool dark_ = false;     // the colour set applied last
   bool newsUnread_ = false;
   int supportUnread_ = 0;
   TMainViewState shown_;  // the state last copied onto the controls

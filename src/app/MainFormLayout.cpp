@@ -24,6 +24,7 @@
 #include "quorui/edits/QuorUpDown.h"
 #include "quorui/forms/QuorDDClientFrame.h"
 #include "quorui/forms/QuorDDForm.h"
+#include "quorui/forms/QuorDDFormGeometry.h"
 #include "quorui/menus/QuorPopupMenu.h"
 #include "quorui/pages/QuorContentPage.h"
 #include "quorui/pages/QuorPageControl.h"
@@ -68,6 +69,7 @@ TFrmSlumbraMain::TFrmSlumbraMain(TComponent* AOwner, TMainController& Controller
   ApplyDarkMode(config_.dakmod);
   Localize();
   dd_->Loaded();
+  PlaceCaptionAreaButtons();
   controller_.SetView(this);
   ViewChanged(controller_.View());
   timer1_.SetInterval(1000);
@@ -137,6 +139,8 @@ void TFrmSlumbraMain::CreateComponents() {
 
   Frame = new TQuorDDClientFrame(this);
   Frame->SetParent(this);
+  // The body shows through, with the line drawn over it after each paint.
+  Frame->SetColor(clNone);
   dd_->SetWorkFrame(Frame);
 
   CreateSummary();
@@ -170,6 +174,9 @@ void TFrmSlumbraMain::CreateSummary() {
   QuorPanel1->SetAlign(alTop);
   lblShutinfo = Place<TQuorAdvLabel>(this, QuorPanel1, "lblShutinfo", 6, 13, 611, 30);
   BrennImage1 = Place<TQuorImage>(this, QuorPanel1, "BrennImage1", 636, 13, 140, 30);
+  // Both lie on the panel's colour.
+  lblShutinfo->SetTransparent(true);
+  BrennImage1->SetTransparent(true);
   BrennImage1->SkinSet()->SetGraph(MainSkin::Logo);
   BrennImage1->SetCenter(true);
   BrennImage1->SetCursor(crHandPoint);
@@ -177,6 +184,9 @@ void TFrmSlumbraMain::CreateSummary() {
 
   lbltask = Place<TQuorLabel>(this, Frame, "lbltask", 9, 64, 162, 20);
   lbltask->SetCaption("Task");
+  TFont title = lbltask->Font();
+  title.Style = fsBold;
+  lbltask->SetFont(title);
   lbltask->Tag = 4;  // the title is 4 points larger than the window's font
   lblcurtime = Place<TQuorLabel>(this, Frame, "lblcurtime", 292, 64, 484, 20);
   lblcurtime->SetAlignment(taRightJustify);
@@ -207,10 +217,50 @@ void TFrmSlumbraMain::CreateActions() {
     box->Tag = i;
     *items[i].Box = box;
   }
-  img1 = Place<TQuorButton>(this, BrennPanel1, "img1", 259, 258, 12, 12);
-  img2 = Place<TQuorButton>(this, BrennPanel1, "img2", 259, 199, 12, 12);
+  img1 = InfoButton(BrennPanel1, "img1");
+  img2 = InfoButton(BrennPanel1, "img2");
   img1->OnClick = [this](TObject*) { Open(SleepHelpUrl); };
   img2->OnClick = [this](TObject*) { Open(HibernateHelpUrl); };
+}
+
+TQuorButton* TFrmSlumbraMain::InfoButton(TWinControl* Parent, const char* Name) {
+  // A small round "?" in the caption's colour; the localisation places it
+  // beside its item.
+  TQuorButton* b = Place<TQuorButton>(this, Parent, Name, 0, 0, 12, 12);
+  b->SetCaption("?");
+  b->SetRoundValue(360);
+  b->SetAcceptColorManager(false);
+  b->SetShowHint(true);
+  b->SetCursor(crHandPoint);
+  b->OnColorSelect = [this, b](TObject*, TColor& Color) {
+    Color = b->BtnStatus() == bsOver || b->BtnStatus() == bsDown ? colors_->Border()->GetActive()
+                                                                 : colors_->Caption()->GetNormal();
+  };
+  b->OnBorderSelect = [](TObject*, TColor& Color) { Color = clNone; };
+  b->OnFontSelect = [this](TObject*, TFont& Font) {
+    Font.Color = clWhite;
+    Font.Style = fsBold;
+    Font.Height = -Scaled(10);
+  };
+  return b;
+}
+
+void TFrmSlumbraMain::PlaceCaptionAreaButtons() {
+  // The news and support buttons keep their place left of the caption
+  // buttons; caption buttons wider than the window was drawn for push them
+  // left, so they never overlap.
+  int widths[5];
+  for (int i = 0; i < 5; ++i) widths[i] = Scaled(dd_->ButtonDesignWidth(TQuorUIFormBtn(i)));
+  CaptionButtonPlace places[5];
+  PlaceCaptionButtonLefts(dd_->FormBtns(), Width(), dd_->Shadow().Right, widths, dd_->BtnConfig().Margin(),
+                          dd_->BtnConfig().RightFix(), places);
+  const int menuLeft = places[int(TQuorUIFormBtn::BbiMenu)].left;
+  const int gap = Scaled(4), step = Scaled(692 - 664);
+  int supportLeft = Scaled(692);
+  if (supportLeft + btnsupports->Width() + gap > menuLeft)
+    supportLeft = menuLeft - gap - btnsupports->Width();
+  btnsupports->SetLeft(supportLeft);
+  btnNews->SetLeft(supportLeft - step);
 }
 
 void TFrmSlumbraMain::CreateTriggers() {
@@ -280,14 +330,19 @@ void TFrmSlumbraMain::CreatePages() {
   tsKill->SetName("tsKill");
   tsKill->SetPageControl(pcTask);
   pcTask->Loaded();
-  for (TQuorContentPage* page : {tsIdle, tsKill}) page->SetTransparent(true);
+  // The pages show the window's body: no fill, no outline of their own.
+  pcTask->SetTransparent(true);
+  for (TQuorContentPage* page : {tsIdle, tsKill}) {
+    page->SetTransparent(true);
+    page->SetBorderColor(clNone);
+  }
 
   ckIdle = Place<TQuorCheckBox>(this, tsIdle, "ckIdle", 16, 6, 449, 24);
   ckIdle->SetCaption("On Idle");
   ckIdle->SetRadioItem(true);
   ckIdle->SetGroupIndex(2);
   ckIdle->Tag = stOnidle;
-  img3 = Place<TQuorButton>(this, tsIdle, "img3", 90, 12, 12, 12);
+  img3 = InfoButton(tsIdle, "img3");
   img3->OnClick = [this](TObject*) { Open(IdleHelpUrl); };
   pnlIdle = Place<TQuorPanel>(this, tsIdle, "pnlIdle", 22, 37, 443, 60);
   Plain(pnlIdle);

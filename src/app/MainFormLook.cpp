@@ -32,6 +32,7 @@ constexpr TColor BadgeColor = 0x0000FF;
 }  // namespace
 
 void TFrmSlumbraMain::ApplyDarkMode(bool Dark) {
+  dark_ = Dark;
   ApplyMainColorSet(*colors_, Dark);
   LoadMainSkin(*skins_, Dark);
   const TMainHookColors hook = MainHookColors(Dark);
@@ -51,7 +52,6 @@ void TFrmSlumbraMain::ApplyDarkMode(bool Dark) {
   for (TControl* c : std::initializer_list<TControl*>{edtfrmh, edtfrmm, edtidleh, edtidlem, QuorUpDown1,
                                                       pkdaily, pkspecialdata, pkspecialtime, edtTime})
     c->SetColor(main);
-  Frame->SetColor(main);
   for (TQuorPopupMenu* menu : {pmsys, pmtray}) menu->ReBliudMenu(nullptr);
   if (dd_) dd_->RePaintForm();
 }
@@ -71,11 +71,9 @@ void TFrmSlumbraMain::SetColorHooks() {
     Font.Color = config_.started ? CancelText : clWhite;
   };
   for (TQuorEdit* edit : {edtPsw, edtTime})
-    edit->OnFontSelect = [this](TObject*, TFont& Font) {
-      Font.Color = MainHookColors(config_.dakmod).EditText;
-    };
+    edit->OnFontSelect = [this](TObject*, TFont& Font) { Font.Color = MainHookColors(dark_).EditText; };
   edtPsw->OnTxtHintColorSelect = [this](TObject*, TColor& Color) {
-    Color = MainHookColors(config_.dakmod).PasswordHint;
+    Color = MainHookColors(dark_).PasswordHint;
   };
   pkspecialdata->OnInitCalndar = [this](TObject*, TQuorCalendar*& Calendar) {
     if (!Calendar) return;
@@ -95,8 +93,7 @@ void TFrmSlumbraMain::SetColorHooks() {
   QuorPanel1->OnColorSelect = [this](TObject*, TColor& Color) { Color = colors_->Caption()->GetNormal(); };
   dd_->OnAfterFormPaint = [this](TObject*, TBitmap32& Bmp) {
     const int y = Height() - Scaled(80);
-    DrawHLine32(Bmp, Scaled(20), y, Width() - Scaled(20), MainHookColors(config_.dakmod).SeparatorLine, 255,
-                0.5);
+    DrawHLine32(Bmp, Scaled(20), y, Width() - Scaled(20), MainHookColors(dark_).SeparatorLine, 255, 0.5);
   };
   btnNews->OnAfterDraw = [this](TObject*, TBitmap32* Bmp, const TRect& R) {
     if (newsUnread_) DrawCircle32(*Bmp, BadgeBox(R, Factor()), BadgeColor, true);

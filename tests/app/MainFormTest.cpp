@@ -15,6 +15,7 @@
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/edits/QuorEdit.h"
 #include "quorui/edits/QuorUpDown.h"
+#include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/menus/QuorPopupMenu.h"
 #include "quorui/pages/QuorContentPage.h"
@@ -307,7 +308,14 @@ TEST(MainFormLayout, ControlsStandWhereTheyBelongAtEveryScale) {
     EXPECT_EQ(f.form->ClientWidth(), s(810)) << dpi;
     EXPECT_EQ(f.form->ClientHeight(), s(644)) << dpi;
     EXPECT_EQ(f.form->btnstart->BoundsRect(), at(605, 541, 150, 40)) << dpi;
-    EXPECT_EQ(f.form->btnNews->BoundsRect(), at(664, 12, 24, 24)) << dpi;
+    // The caption-area buttons stand in the caption band, clear of the caption buttons.
+    f.Show();
+    EXPECT_EQ(f.form->btnNews->Top(), s(12)) << dpi;
+    EXPECT_EQ(f.form->btnNews->Width(), s(24)) << dpi;
+    EXPECT_LT(f.form->btnNews->Left() + f.form->btnNews->Width(), f.form->btnsupports->Left()) << dpi;
+    EXPECT_LE(f.form->btnsupports->Left() + f.form->btnsupports->Width(),
+              f.form->DDForm()->CaptionButton(TQuorUIFormBtn::BbiMenu)->Left())
+        << dpi;
     EXPECT_EQ(f.form->BrennPanel2->BoundsRect(), at(292, 90, 484, 438)) << dpi;
     EXPECT_EQ(f.form->pcTask->BoundsRect(), at(0, 230, 483, 208)) << dpi;
     // The info buttons stand beside their items, inside the actions panel.
@@ -317,6 +325,18 @@ TEST(MainFormLayout, ControlsStandWhereTheyBelongAtEveryScale) {
       EXPECT_LE(info->Left() + info->Width(), f.form->BrennPanel1->Width()) << dpi;
     }
   }
+}
+
+TEST(MainFormMarks, SeparatorLineFollowsTheColourSet) {
+  MainFormFixture f;
+  f.Show();
+  const TBitmap32& bmp = f.form->DDForm()->FormBmp();
+  const int y = f.form->Height() - 80, x = f.form->Width() / 2;
+  EXPECT_EQ(bmp.Pixel(x, y) & 0xFFFFFF, 0xD9D9D9u);   // $00D9D9D9 is grey either way round
+  EXPECT_EQ(bmp.Pixel(10, y) & 0xFFFFFF, 0xFFFFFFu);  // it starts 20 pixels in
+  f.form->ApplyDarkMode(true);
+  f.Pump();
+  EXPECT_EQ(bmp.Pixel(x, y) & 0xFFFFFF, 0x3D4663u);  // $0063463D
 }
 
 TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {
