@@ -33,6 +33,7 @@ class TQuorPanel;
 class TQuorPopupMenu;
 class TQuorSkinManager;
 class TQuorUpDown;
+class PowerControl;
 
 // What the main window asks of the program around it. Every callback may be
 // left empty; the item or button then does nothing.
@@ -53,6 +54,9 @@ struct TMainFormPorts {
   // The controller's and scheduler's message box: the window shows it as its
   // own skinned box while it exists.
   TMainMessageBox* MessageBox = nullptr;
+  // Asked before Hibernate is chosen whether the system can hibernate; none:
+  // no offer to enable hibernation.
+  PowerControl* Power = nullptr;
   // The running programs for the two pick lists; none: the lists stay empty.
   IProcessTable* Processes = nullptr;
 };
@@ -207,6 +211,7 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   TTimer timer1_;
   bool binding_ = false;  // copying the state onto the controls: their change events are the program's own
   bool dark_ = false;     // the colour set applied last
+  bool hibernateRefused_ = false;  // hibernation could not be enabled: the item stays off
   bool newsUnread_ = false;
   int supportUnread_ = 0;
   TMainViewState shown_;  // the state last copied onto the controls

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/HibernateOffer.h"
 #include "app/MainForm.h"
 #include "platform/base/TextToValue.h"
 #include "quorui/combos/QuorComboBox.h"
@@ -61,6 +62,16 @@ void TFrmSlumbraMain::BindControls() {
       if (!binding_ && item->Checked()) controller_.RbShutdownClick(TShutAction(item->Tag));
     };
   }
+  // Before Hibernate is chosen, a system that cannot hibernate is offered to enable it.
+  rbHibernation->OnRadioChange = [this](TObject*, bool& DoChange) {
+    if (!ports_.Power || !ports_.MessageBox || rbHibernation->Checked()) return;
+    const THibernateOffer offer = OfferToEnableHibernation(*ports_.Power, *ports_.MessageBox, langs_);
+    DoChange = offer.AllowCheck;
+    if (offer.DisableItem) {
+      hibernateRefused_ = true;
+      rbHibernation->SetEnabled(false);
+    }
+  };
   for (TQuorCheckBox* box : {ckspecial, ckfromnow, ckdaily, ckIdle, ckweekly, ckmonthly, ckRepeat}) {
     box->OnChange = [this, box](TObject*) {
       if (binding_) return;
@@ -216,7 +227,8 @@ void TFrmSlumbraMain::ViewChanged(const TMainViewState& S) {
   binding_ = true;
   for (TQuorCheckBox* item : {RbShutdown, Rbreboot, rbloginoff, rbHibernation, rbsleep, rblock, rbKill}) {
     SetChecked(item, item->Tag == S.Action);
-    item->SetEnabled(S.ActionsEnabled && (item != rbsleep || S.SleepAvailable));
+    item->SetEnabled(S.ActionsEnabled && (item != rbsleep || S.SleepAvailable) &&
+                     (item != rbHibernation || !hibernateRefused_));
   }
   for (TQuorCheckBox* box : {ckspecial, ckfromnow, ckdaily, ckIdle, ckweekly, ckmonthly, ckRepeat}) {
     SetChecked(box, box->Tag == S.Trigger);

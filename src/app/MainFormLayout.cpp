@@ -176,6 +176,7 @@ void TFrmSlumbraMain::CreateSummary() {
   BrennImage1 = Place<TQuorImage>(this, QuorPanel1, "BrennImage1", 636, 13, 140, 30);
   // Both lie on the panel's colour.
   lblShutinfo->SetTransparent(true);
+  lblShutinfo->SetRowHeight(30);  // runs of every size centred on one line
   BrennImage1->SetTransparent(true);
   BrennImage1->SkinSet()->SetGraph(MainSkin::Logo);
   BrennImage1->SetCenter(true);
@@ -233,8 +234,8 @@ TQuorButton* TFrmSlumbraMain::InfoButton(TWinControl* Parent, const char* Name) 
   b->SetShowHint(true);
   b->SetCursor(crHandPoint);
   b->OnColorSelect = [this, b](TObject*, TColor& Color) {
-    Color = b->BtnStatus() == bsOver || b->BtnStatus() == bsDown ? colors_->Border()->GetActive()
-                                                                 : colors_->Caption()->GetNormal();
+    Color = b->BtnStatus() == bsOver || b->BtnStatus() == bsDown ? colors_->Caption()->GetNormal()
+                                                                 : colors_->Border()->GetActive();
   };
   b->OnBorderSelect = [](TObject*, TColor& Color) { Color = clNone; };
   b->OnFontSelect = [this](TObject*, TFont& Font) {
@@ -420,7 +421,13 @@ void TFrmSlumbraMain::CreateCaptionButtons() {
     b->Badge()->SetVisible(false);
   }
   btnNews->OnClick = [this](TObject*) {
-    if (ports_.ShowNews) ports_.ShowNews();
+    if (newsUnread_) {
+      if (ports_.ShowNews) ports_.ShowNews();
+      return;
+    }
+    ShowMainMsgDlg(msgBox_, Text("Translation", "Information", "Information"),
+                   Text("Message", "NoNews", "You have no unread message."), TMainMsgKind::Information,
+                   false);
   };
   btnsupports->OnClick = [this](TObject*) {
     if (ports_.ShowSupport) ports_.ShowSupport();

@@ -42,6 +42,8 @@ struct MainFormFixture {
     TMainFormPorts ports;
     ports.OpenLink = [this](const std::string& Url) { calls.push_back("open " + Url); };
     ports.ShowAbout = [this] { calls.push_back("about"); };
+    ports.ShowNews = [this] { calls.push_back("news"); };
+    ports.ShowSupport = [this] { calls.push_back("support"); };
     ports.SetLogonStart = [this](bool On) { calls.push_back(On ? "logon on" : "logon off"); };
     ports.LanguageApplied = [this](const std::string& Name) { calls.push_back("language " + Name); };
     ports.TrayShow = [this] { calls.push_back("show"); };

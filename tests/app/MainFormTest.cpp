@@ -349,6 +349,9 @@ TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {
   f.form->SetNewsUnread(true);
   f.Pump();
   EXPECT_EQ(pixel(), 0xFFFF0000u);
+  f.Click(f.form->btnNews);  // the unread item opens
+  f.Click(f.form->btnsupports);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"news", "support"}));
   f.form->SetNewsUnread(false);
   f.Pump();
   EXPECT_NE(pixel(), 0xFFFF0000u);

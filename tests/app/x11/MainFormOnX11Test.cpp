@@ -132,6 +132,47 @@ TEST_F(MainFormOnX11, LooksFinishedAtEveryScaleInBothSetsAndLanguages) {
   ws.reset();
 }
 
+// The other faces of the window: the applications page with a password
+// shown, and a running task, whose button cancels it.
+TEST_F(MainFormOnX11, OtherPagesAndARunningTaskLookFinishedToo) {
+  TLangFiles langs(ProgramFolder());
+  langs.ListLanguages();
+  TMainMessageBox box;
+  RealClockController c(langs, "fr_FR.utf8");
+  ASSERT_TRUE(langs.LoadLanguage("English", c.config));
+  c.controller->RestoreFromSettings();
+  {
+    TApplication app(*ws);
+    TMainFormPorts ports;
+    ports.MessageBox = &box;
+    auto* form = app.CreateForm<TFrmSlumbraMain>(*c.controller, c.config, langs, ports);
+    c.controller->RbShutdownClick(csKill);
+    c.controller->PasswordBoxChanged(true);
+    c.controller->PasswordEditChanged("secret");
+    uint64_t xid = 0;
+    TBitmap32 shot = ShowAndRead(form, xid);
+    DesktopPicture kill(
+        {form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()});
+    kill.Lay(shot, {form->Left(), form->Top()});
+    SaveShot(kill.canvas, "main-state-applications");
+
+    c.controller->PasswordBoxChanged(false);
+    c.controller->RbShutdownClick(csLock);
+    c.controller->ckspecialClick(stWeekly);
+    c.controller->btnstartClick();
+    ASSERT_TRUE(c.config.started);
+    Pump(300);
+    shot = x.ReadWindow(xid, form->Width(), form->Height());
+    DesktopPicture running(
+        {form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()});
+    running.Lay(shot, {form->Left(), form->Top()});
+    SaveShot(running.canvas, "main-state-running");
+    c.controller->Scheduler().CancelTask(true);
+  }
+  EventLoop::Main().ClearQuit();
+  ws.reset();
+}
+
 TEST_F(MainFormOnX11, EachMenuOpenOverTheWindow) {
   TLangFiles langs(ProgramFolder());
   langs.ListLanguages();
