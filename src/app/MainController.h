@@ -27,6 +27,8 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   TMainController& operator=(const TMainController&) = delete;
 
   const TMainViewState& View() const { return view_; }
+  // The time locale the pickers and the summary share.
+  const DateTimeLocale& Locale() const { return ports_.Locale; }
   // The window that shows the state from now on (none: nobody is told).
   void SetView(IMainView* View) { ports_.View = View; }
   TSlumbraScheduler& Scheduler() { return *scheduler_; }

@@ -299,6 +299,8 @@ void TFrmSlumbraMain::CreateTriggers() {
   pkdaily = Place<TQuorDateTimePicker>(this, pnlDaily, "pkdaily", 13, 4, 118, 24);
   pkdaily->SetKind(FtkTime);
   cbbtime1 = Place<TQuorComboBox>(this, pnlDaily, "cbbtime1", 137, 4, 79, 24);
+  // The pickers read and write times as the summary shows them.
+  for (TQuorDateTimePicker* p : {pkspecialdata, pkspecialtime, pkdaily}) p->SetLocale(controller_.Locale());
   cbbweekly = Place<TQuorComboBox>(this, pnlDaily, "cbbweekly", 222, 4, 118, 24);
   for (TQuorComboBox* list : {cbbtime, cbbtime1}) {
     list->SetStyle(CbsDropDownList);

@@ -118,11 +118,13 @@ void TFrmSlumbraMain::SetSupportUnread(int Count) {
 void TFrmSlumbraMain::Timer1Timer() {
   // Hidden, the clock waits; it is filled once for the first showing.
   if (!Visible() && !lblcurtime->Caption().empty()) return;
-  const DateTimeLocale locale = UserDateTimeLocale();
+  const DateTimeLocale& locale = controller_.Locale();
   const TDateTime now = Now();
   const std::string date =
       FormatPickerDateTime(BuiltInDatePattern(DateOrderOf("", locale)), now, locale).Text;
-  const std::string time = FormatPickerDateTime(kBuiltInTimePattern, now, locale, locale.Clock12).Text;
+  // The long time: seconds, and the half of the day on a 12-hour clock.
+  const std::string time =
+      FormatPickerDateTime(locale.Clock12 ? "hh:nn:ss ampm" : "hh:nn:ss", now, locale).Text;
   const std::string text = date + " " + time;
   if (lblcurtime->Caption() != text) lblcurtime->SetCaption(text);
 }

@@ -11,6 +11,7 @@
 #include "quorui/controls/QuorAdvLabel.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
+#include "quorui/controls/QuorLabel.h"
 #include "quorui/controls/QuorPanel.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/edits/QuorEdit.h"
@@ -337,6 +338,28 @@ TEST(MainFormMarks, SeparatorLineFollowsTheColourSet) {
   f.form->ApplyDarkMode(true);
   f.Pump();
   EXPECT_EQ(bmp.Pixel(x, y) & 0xFFFFFF, 0x3D4663u);  // $0063463D
+}
+
+TEST(MainFormMarks, ClockTicksEverySecondInTheLocalesLongTime) {
+  const struct {
+    const char* locale;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"en_US.utf8", "07:00:00 AM", "07:00:01 AM"},
+      {"fr_FR.utf8", "07:00:00", "07:00:01"},
+  };
+  for (const auto& c : cases) {
+    MainFormFixture f(96, c.locale);
+    f.Show();
+    const auto ends = [&](const std::string& tail) {
+      const std::string& text = f.form->lblcurtime->Caption();
+      return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(ends(std::string(" ") + c.first)) << f.form->lblcurtime->Caption();
+    f.h.clock.Advance(1000);
+    EXPECT_TRUE(ends(std::string(" ") + c.second)) << f.form->lblcurtime->Caption();
+  }
 }
 
 TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {

@@ -37,6 +37,30 @@ std::string ProgramFolder() {
   return std::string(SLUMBRA_FIXTURES) + "/../../resources/";
 }
 
+// The main window over its controller, in a language and colour set, with
+// the settings restored as at a start.
+struct MainWindow {
+  MainWindow(WindowSystem& Ws, TLangFiles& Langs, const std::string& Lang, const std::string& Locale,
+             bool Dark = false)
+      : c(Langs, Locale) {
+    EXPECT_TRUE(Langs.LoadLanguage(Lang, c.config));
+    c.config.dakmod = Dark;
+    c.controller->RestoreFromSettings();
+    app = std::make_unique<TApplication>(Ws);
+    TMainFormPorts ports;
+    ports.MessageBox = &box;
+    form = app->CreateForm<TFrmSlumbraMain>(*c.controller, c.config, Langs, ports);
+  }
+  ~MainWindow() {
+    app.reset();
+    EventLoop::Main().ClearQuit();
+  }
+  TMainMessageBox box;
+  RealClockController c;
+  std::unique_ptr<TApplication> app;  // goes first, with the window
+  TFrmSlumbraMain* form = nullptr;
+};
+
 // The language file that serves Simplified Chinese (0804), if one is there.
 std::string ChineseLanguage(TLangFiles& Langs) {
   for (const std::string& name : Langs.Langs())
@@ -100,18 +124,12 @@ TEST_F(MainFormOnX11, LooksFinishedAtEveryScaleInBothSetsAndLanguages) {
     for (bool dark : {false, true}) {
       for (const std::string& lang : {std::string("English"), chinese}) {
         if (lang.empty()) continue;
-        TMainMessageBox box;
-        RealClockController c(langs, "en_US.utf8");
-        ASSERT_TRUE(langs.LoadLanguage(lang, c.config));
-        c.config.dakmod = dark;
-        c.controller->RestoreFromSettings();
         {
-          TApplication app(*ws);
-          TMainFormPorts ports;
-          ports.MessageBox = &box;
-          auto* form = app.CreateForm<TFrmSlumbraMain>(*c.controller, c.config, langs, ports);
-          c.controller->RbShutdownClick(csShutdown);
-          c.controller->ckspecialClick(stDaily);
+          MainWindow w(*ws, langs, lang, "en_US.utf8", dark);
+          TFrmSlumbraMain* form = w.form;
+          TMainController& controller = *w.c.controller;
+          controller.RbShutdownClick(csShutdown);
+          controller.ckspecialClick(stDaily);
           uint64_t xid = 0;
           const TBitmap32 shot = ShowAndRead(form, xid);
           ASSERT_EQ(shot.Width(), form->Width());
@@ -124,7 +142,6 @@ TEST_F(MainFormOnX11, LooksFinishedAtEveryScaleInBothSetsAndLanguages) {
           SaveShot(pic.canvas, name);
           ++shots;
         }
-        EventLoop::Main().ClearQuit();
       }
     }
   }
@@ -137,15 +154,10 @@ TEST_F(MainFormOnX11, LooksFinishedAtEveryScaleInBothSetsAndLanguages) {
 TEST_F(MainFormOnX11, OtherPagesAndARunningTaskLookFinishedToo) {
   TLangFiles langs(ProgramFolder());
   langs.ListLanguages();
-  TMainMessageBox box;
-  RealClockController c(langs, "fr_FR.utf8");
-  ASSERT_TRUE(langs.LoadLanguage("English", c.config));
-  c.controller->RestoreFromSettings();
   {
-    TApplication app(*ws);
-    TMainFormPorts ports;
-    ports.MessageBox = &box;
-    auto* form = app.CreateForm<TFrmSlumbraMain>(*c.controller, c.config, langs, ports);
+    MainWindow w(*ws, langs, "English", "fr_FR.utf8");
+    TFrmSlumbraMain* form = w.form;
+    RealClockController& c = w.c;
     c.controller->RbShutdownClick(csKill);
     c.controller->PasswordBoxChanged(true);
     c.controller->PasswordEditChanged("secret");
@@ -169,22 +181,15 @@ TEST_F(MainFormOnX11, OtherPagesAndARunningTaskLookFinishedToo) {
     SaveShot(running.canvas, "main-state-running");
     c.controller->Scheduler().CancelTask(true);
   }
-  EventLoop::Main().ClearQuit();
   ws.reset();
 }
 
 TEST_F(MainFormOnX11, EachMenuOpenOverTheWindow) {
   TLangFiles langs(ProgramFolder());
   langs.ListLanguages();
-  TMainMessageBox box;
-  RealClockController c(langs, "en_US.utf8");
-  ASSERT_TRUE(langs.LoadLanguage("English", c.config));
-  c.controller->RestoreFromSettings();
   {
-    TApplication app(*ws);
-    TMainFormPorts ports;
-    ports.MessageBox = &box;
-    auto* form = app.CreateForm<TFrmSlumbraMain>(*c.controller, c.config, langs, ports);
+    MainWindow w(*ws, langs, "English", "en_US.utf8");
+    TFrmSlumbraMain* form = w.form;
     uint64_t xid = 0;
     const TBitmap32 window = ShowAndRead(form, xid);
 
