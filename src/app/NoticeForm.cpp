@@ -54,6 +54,12 @@ TFrmNotice::TFrmNotice(TComponent* AOwner, TNoticeDeps Deps) : TForm(AOwner), de
 
   tmr1.SetInterval(1000);
   tmr1.OnTimer = [this] { tmr1Timer(); };
+  // A move to a screen of another scale: everything is placed and drawn afresh.
+  dd_->OnDpiChange = [this](TObject*) {
+    Localize();
+    ApplyLook();
+    Arrange();
+  };
   OnShow = [this](TObject*) {
     if (Window* w = PlatformWindow()) {
       w->Raise();
@@ -69,27 +75,22 @@ TFrmNotice::~TFrmNotice() {
 void TFrmNotice::BuildControls() {
   img = new TQuorImage(this);
   img->SetParent(frame_);
-  img->SetBounds(16, 14, 40, 40);
 
   lblhint = new TQuorLabel(this);
   lblhint->SetParent(frame_);
-  lblhint->SetBounds(kTextLeft, 10, kBodyWidth - kTextLeft - 16, 48);
   lblhint->SetWordBreak(true);
   lblhint->SetVertAlignment(taVerticalCenter);
 
   chthis = new TQuorCheckBox(this);
   chthis->SetParent(frame_);
-  chthis->SetBounds(kTextLeft, kBoxTop, kBodyWidth - kTextLeft - 16, kBoxHeight);
   chthis->OnChange = [this](TObject*) { CheckBoxChanged(chthis); };
 
   ckbAll = new TQuorCheckBox(this);
   ckbAll->SetParent(frame_);
-  ckbAll->SetBounds(kTextLeft, kBoxTop + kBoxHeight + kBoxGap, kBodyWidth - kTextLeft - 16, kBoxHeight);
   ckbAll->OnChange = [this](TObject*) { CheckBoxChanged(ckbAll); };
 
   edtPsw = new TQuorEdit(this);
   edtPsw->SetParent(frame_);
-  edtPsw->SetBounds(kTextLeft, kBoxTop + 2 * (kBoxHeight + kBoxGap) + 2, 200, 24);
   edtPsw->SetPasswordChar(u'*');
   edtPsw->ExtraSet()->SetShowExtra(true);
   edtPsw->ExtraSet()->SetBtnWidth(24);
@@ -98,16 +99,15 @@ void TFrmNotice::BuildControls() {
 
   btnlater = new TQuorMenuButton(this);
   btnlater->SetParent(frame_);
-  btnlater->SetBounds(kBodyWidth - 16 - 96 - 8 - 120, kButtonTop, 120, kButtonHeight);
   btnlater->OnLeftBtnClick = [this](TObject*) { btnlaterClick(); };
   btnlater->OnClick = [this](TObject*) { btnlaterClick(); };
 
   btnknow = new TQuorButton(this);
   btnknow->SetParent(frame_);
-  btnknow->SetBounds(kBodyWidth - 16 - 96, kButtonTop, 96, kButtonHeight);
   btnknow->OnClick = [this](TObject*) { btnknowClick(); };
 
   msgBox = new TQuorMsgBox(this);
+  Arrange();
 }
 
 void TFrmNotice::BuildDelayMenu() {
@@ -206,14 +206,26 @@ TNoticeAnswer TFrmNotice::Ask(const TNoticeSetup& Setup) {
 }
 
 void TFrmNotice::Arrange() {
+  // Design places at 96 DPI, scaled to the window's factor: the form scales
+  // only its own size and the frame, not what lies inside the frame.
+  const double f = dd_->Dfactor;
+  auto place = [f](TControl* c, int x, int y, int w, int h) {
+    auto s = [f](int v) { return int(v * f + 0.5); };
+    c->SetBounds(s(x), s(y), s(w), s(h));
+  };
+  const int textWidth = kBodyWidth - kTextLeft - 16;
+  place(img, 16, 14, 40, 40);
+  place(lblhint, kTextLeft, 10, textWidth, 48);
   // The visible boxes stack under the label, the password edit under them.
   int top = kBoxTop;
   for (TQuorCheckBox* box : {chthis, ckbAll}) {
     if (!box->Visible()) continue;
-    box->SetBounds(kTextLeft, top, box->Width(), box->Height());
-    top += box->Height() + kBoxGap;
+    place(box, kTextLeft, top, textWidth, kBoxHeight);
+    top += kBoxHeight + kBoxGap;
   }
-  edtPsw->SetBounds(kTextLeft, top + 2, edtPsw->Width(), edtPsw->Height());
+  place(edtPsw, kTextLeft, top + 2, 200, 24);
+  place(btnlater, kBodyWidth - 16 - 96 - 8 - 120, kButtonTop, 120, kButtonHeight);
+  place(btnknow, kBodyWidth - 16 - 96, kButtonTop, 96, kButtonHeight);
 }
 
 void TFrmNotice::ShowCountdown() {

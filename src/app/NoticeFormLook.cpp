@@ -1,8 +1,10 @@
 // The warning window's texts, fonts and colours.
 
+#include <initializer_list>
 #include <string_view>
 
 #include "app/LangFiles.h"
+#include "app/MainSkin.h"
 #include "app/NoticeForm.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
@@ -22,12 +24,17 @@
 
 namespace {
 
-// The program's skin items the window uses.
-constexpr int kDarkBoxSkin = 21, kEyeShownSkin = 22, kEyeMaskedSkin = 23;
-
 constexpr TColor kDarkEditText = 0x00C3C3C3, kLightEditText = 0x00383838;
 constexpr TColor kDarkPlaceholder = 0x00AAAAAA, kLightPlaceholder = 0x00E2E0DF;
 constexpr TColor kDarkLine = 0x0063463D, kLightLine = 0x00D9D9D9;
+
+// The language's face and size on a font that keeps its colour and style.
+void TakeFace(TFont& f, const TFont& from) {
+  f.Name = from.Name;
+  f.Charset = from.Charset;
+  f.Height = from.Height;
+  f.PixelsPerInch = from.PixelsPerInch;
+}
 
 bool HasSkin(TQuorSkinManager* Skins, int Index) {
   return Skins && Skins->ValidSkinIndex(Index);
@@ -38,37 +45,35 @@ bool HasSkin(TQuorSkinManager* Skins, int Index) {
 void TFrmNotice::Localize() {
   TFont font = Font();
   if (deps_.LangFont) {
-    const TFont lang = deps_.LangFont();
-    font.Name = lang.Name;
-    font.Charset = lang.Charset;
-    font.Height = lang.Height;
-    font.PixelsPerInch = lang.PixelsPerInch;
+    TakeFace(font, deps_.LangFont());
   } else {
     font.Name = GetLangFontName();
     font.Charset = uint8_t(GetLangCharset());
     font.PixelsPerInch = 96;
     font.SetSize(GetLangFontSize());
   }
-  // The controls follow the window font; sizes are for 96 DPI, scaled to the window's.
+  // Sized for the window's factor. Each control gets it as its own font: the
+  // form would scale a font the controls take from it a second time.
   const int points = font.Size();
-  font.PixelsPerInch = PixelsPerInch();
+  font.PixelsPerInch = 96;
   font.SetSize(points);
+  // The caption and the message box scale a 96-DPI font themselves.
+  const TFont design = font;
+  font.Height = int(font.Height * dd_->Dfactor - 0.5);
   SetFont(font);
+  for (TControl* c : std::initializer_list<TControl*>{lblhint, btnknow, btnlater, ckbAll, chthis, edtPsw}) {
+    TFont own = c->Font();
+    TakeFace(own, font);
+    c->SetFont(own);
+  }
 
   TFont caption = dd_->CaptionSet().Font();
-  caption.Name = font.Name;
-  caption.Charset = font.Charset;
-  caption.Height = font.Height;
-  caption.PixelsPerInch = font.PixelsPerInch;
+  TakeFace(caption, design);
   dd_->CaptionSet().SetFont(caption);
   TFont boxText = msgBox->MsgSetting().Font();
   TFont boxCaption = msgBox->MsgSetting().CaptionFont();
-  for (TFont* f : {&boxText, &boxCaption}) {
-    f->Name = font.Name;
-    f->Charset = font.Charset;
-    f->Height = font.Height;
-    f->PixelsPerInch = font.PixelsPerInch;
-  }
+  TakeFace(boxText, design);
+  TakeFace(boxCaption, design);
   msgBox->MsgSetting().SetFont(boxText);
   msgBox->MsgSetting().SetCaptionFont(boxCaption);
 
@@ -92,7 +97,9 @@ void TFrmNotice::Localize() {
 void TFrmNotice::ApplyLook() {
   const bool dark = Dark();
   TQuorSkinManager* skins = deps_.Skins;
-  edtPsw->SkinSet()->SetBox(dark && HasSkin(skins, kDarkBoxSkin) ? kDarkBoxSkin : -1);
+  edtPsw->SkinSet()->SetBox(dark && HasSkin(skins, MainSkin::Box) ? MainSkin::Box : -1);
+  for (TQuorCheckBox* box : {chthis, ckbAll})
+    box->SkinSet()->SetCheck(HasSkin(skins, MainSkin::CheckCell) ? MainSkin::CheckCell : -1);
   ShowEye();
   edtPsw->OnFontSelect = [this](TObject*, TFont& f) { f.Color = Dark() ? kDarkEditText : kLightEditText; };
   edtPsw->OnTxtHintColorSelect = [this](TObject*, TColor& c) {
@@ -105,7 +112,7 @@ void TFrmNotice::ApplyLook() {
   TQuorSVG svg(nullptr);
   if (svg.LoadDocument(std::string(MsgIconSvg(mtWarning))) && svg.RenderAt(side, side))
     picture = svg.SvgBmp();
-  img->SetCenter(true);
+  img->SetStretch(true);
   img->SetPicture(picture);
 
   dd_->OnBorderGetColor = [this](TObject*, TColor& c) {
@@ -137,7 +144,7 @@ void TFrmNotice::ApplyLook() {
 }
 
 void TFrmNotice::ShowEye() {
-  const int eye = edtPsw->PasswordChar() != 0 ? kEyeMaskedSkin : kEyeShownSkin;
+  const int eye = edtPsw->PasswordChar() != 0 ? MainSkin::EyeMasked : MainSkin::EyeShown;
   edtPsw->SkinSet()->SetExtraBtn(HasSkin(deps_.Skins, eye) ? eye : -1);
 }
 
