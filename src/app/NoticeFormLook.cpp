@@ -110,8 +110,12 @@ void TFrmNotice::ApplyLook() {
   TBitmap32 picture;
   const int side = dd_->GetValueByDPI(40);
   TQuorSVG svg(nullptr);
-  if (svg.LoadDocument(std::string(MsgIconSvg(mtWarning))) && svg.RenderAt(side, side))
+  if (svg.LoadDocument(std::string(MsgIconSvg(mtWarning))) && svg.RenderAt(side, side)) {
     picture = svg.SvgBmp();
+    // Kept as the pixels rendered for this size: the image would draw its SVG
+    // text again at a size of its own.
+    picture.SvgSource.clear();
+  }
   img->SetStretch(true);
   img->SetPicture(picture);
 

@@ -14,6 +14,7 @@
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/controls/QuorMenuButton.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
 #include "quorui/menus/QuorPopupMenu.h"
 
