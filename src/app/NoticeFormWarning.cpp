@@ -1,0 +1,20 @@
+#include "app/NoticeFormWarning.h"
+
+TWarningAnswer TNoticeWarning::ShowModal(const TWarningSetup& Setup) {
+  TNoticeSetup setup;
+  setup.Seconds = Setup.Seconds;
+  setup.Action = Setup.Action;
+  setup.ShowCancelDaily = Setup.ShowCancelDaily;
+  setup.ShowPasswordControls = Setup.ShowPasswordControls;
+  const TNoticeAnswer a = AskNotice(form_, setup);
+  TWarningAnswer answer;
+  answer.ModalResult = a.ModalResult;
+  answer.CancelDaily = a.CancelDaily;
+  answer.laterTime = a.laterTime;
+  return answer;
+}
+
+std::function<bool(const std::string& Hint)> NoticePasswordPrompt(IPasswordPrompt* Prompt) {
+  if (!Prompt) return {};
+  return [Prompt](const std::string& Hint) { return Prompt->ShowModal(Hint); };
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/MainControllerPorts.h"
+#include "app/NoticeFormTypes.h"
+#include "app/SchedulerPorts.h"
+
+// The scheduler's warning window: the program's TFrmNotice, which this file
+// only knows by name (its UI headers and the scheduler's cannot be included
+// together).
+class TNoticeWarning final : public IWarningWindow {
+ public:
+  explicit TNoticeWarning(TFrmNotice& Form) : form_(Form) {}
+  TWarningAnswer ShowModal(const TWarningSetup& Setup) override;
+
+ private:
+  TFrmNotice& form_;
+};
+
+// The warning's password prompt over the main window's IPasswordPrompt (for
+// TNoticeDeps::PasswordPrompt); nothing when there is none.
+std::function<bool(const std::string& Hint)> NoticePasswordPrompt(IPasswordPrompt* Prompt);
