@@ -66,6 +66,8 @@ void TfrmInputPsw::Localize() {
   btnNo->SetCaption(LangText("GUI", "ButtonCancel", "Cancel"));
   edtPsw->SetTxtHint(LangText("Message", "EnterPassword", "Enter Password"));
   edtPsw->SkinSet()->SetBox(Dark() ? kDarkBoxSkin : -1);
+  // Under a skin without the dark box the edit still sits on the window's own colour.
+  edtPsw->SetColor(Colours()->Form()->GetMain());
 }
 
 void TfrmInputPsw::btnYesClick() {

@@ -40,7 +40,6 @@ TFrmSlumbraAbout::TFrmSlumbraAbout(TComponent* Owner, const TDialogContext& Cont
   lbl = AddLabel("lbl", kCredits, 20, 176, 380, 52);
   lbl->SetWordBreak(true);
   lbl->SetVertAlignment(taAlignTop);
-  lbl->SetMargin(4);
   lbll = AddLabel("lbll", kLegalNotice, 20, 242, 280, 20);
   btnOk = new TQuorButton(this);
   btnOk->SetName("btnOk");
@@ -93,9 +92,8 @@ int TFrmSlumbraAbout::ShowModal() {
 }
 
 void TFrmSlumbraAbout::Localize() {
-  TFont f = LangFont();
-  SetFont(f);
-  DDForm()->CaptionSet().SetFont(f);
+  ApplyLangFont({});
+  const TFont f = LangFont();
   DDForm()->SetCaption(LangText("Translation", Name() + ".caption", DDForm()->Caption()));
   for (TQuorLabel* l : {lbl1, lblver, lblverinfo, lblhome, lblweb, lblemail, lblsupport, lblEula, lblPolicy,
                         lblUninstall, lblthank}) {

@@ -66,7 +66,11 @@ TFont SkinnedDialog::LangFont() const {
 void SkinnedDialog::ApplyLangFont(std::initializer_list<QuorUIControl*> Controls) {
   const TFont f = LangFont();
   SetFont(f);
-  FDDForm->CaptionSet().SetFont(f);
+  // The caption scales its font itself: it takes the points as at 96 DPI.
+  TFont caption = f;
+  caption.PixelsPerInch = 96;
+  caption.SetSize(FLang->GetLangFontSize());
+  FDDForm->CaptionSet().SetFont(caption);
   for (QuorUIControl* c : Controls) {
     // Each control keeps its own colour.
     TFont own = f;
@@ -87,6 +91,20 @@ TQuorImage* SkinnedDialog::AddLogo(int Left, int Top, int Size) {
   img->SetStretch(true);
   Place(img, Left, Top, Size, Size);
   return img;
+}
+
+void SkinnedDialog::ChangeScale(int m, int d) {
+  TForm::ChangeScale(m, d);
+  if (m == d || d == 0) return;
+  auto scale = [m, d](int v) { return MulDiv(v, m, d); };
+  for (int i = 0; i < FFrame->ControlCount(); ++i) {
+    TControl* c = FFrame->Controls(i);
+    c->SetBounds(scale(c->Left()), scale(c->Top()), scale(c->Width()), scale(c->Height()));
+    if (c->ParentFont()) continue;
+    TFont f = c->Font();
+    f.Height = scale(f.Height);
+    c->SetFont(f);
+  }
 }
 
 void SkinnedDialog::Loaded() {
