@@ -71,7 +71,7 @@ class IWarningWindow {
 };
 
 // The skinned message box (MsgDlg): returns the modal result of the button pressed.
-enum class TMsgDlgType { Information, Error, Confirmation };
+enum class TMsgDlgType { Information, Warning, Error, Confirmation };
 enum class TMsgDlgButtons { Ok, YesNo };
 class IMessageBox {
  public:
