@@ -1,6 +1,5 @@
 #include "app/FrmSlumbraAbout.h"
 
-#include "app/DialogLook.h"
 #include "public/OpenLink.h"
 #include "public/ProductInfo.h"
 #include "quorui/controls/QuorButton.h"
@@ -37,6 +36,7 @@ TFrmSlumbraAbout::TFrmSlumbraAbout(TComponent* Owner, const TDialogContext& Cont
   lblPolicy = AddLabel("lblPolicy", "Privacy Policy", 148, 126, 100, 20);
   lblUninstall = AddLabel("lblUninstall", "Uninstall Instruction", 252, 126, 148, 20);
   lblthank = AddLabel("lblthank", "Thanks for the following their controbutions", 20, 154, 380, 20);
+  lblthank->SetMargin(0);  // in line with the wrapped credits below, which have none
   lbl = AddLabel("lbl", kCredits, 20, 176, 380, 52);
   lbl->SetWordBreak(true);
   lbl->SetVertAlignment(taAlignTop);

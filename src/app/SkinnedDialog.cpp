@@ -1,8 +1,8 @@
 #include "app/SkinnedDialog.h"
 
 #include "app/Config.h"
-#include "app/DialogLook.h"
 #include "app/LangFiles.h"
+#include "app/MainSkin.h"
 #include "quorui/controls/QuorImage.h"
 #include "quorui/forms/QuorDDClientFrame.h"
 #include "quorui/forms/QuorDDForm.h"
@@ -26,6 +26,7 @@ SkinnedDialog::SkinnedDialog(TComponent* Owner, const TDialogContext& Context, i
   FDDForm->SetSkinManager(Context.Skins);
   FDDForm->SetColorManaer(Colours());
   FDDForm->SetFormBtns(TQuorUIFormBtns{TQuorUIFormBtn::BbiClose});
+  if (Context.Skins) FDDForm->SkinSet().SetBtnClose(MainSkin::Close);
   FDDForm->SetSizeAble(false);
   FDDForm->CanManualChangeSize = false;
   FDDForm->CaptionSet().SetHeight(CaptionHeight);
@@ -87,8 +88,10 @@ void SkinnedDialog::Place(QuorUIControl* Control, int Left, int Top, int Width, 
 
 TQuorImage* SkinnedDialog::AddLogo(int Left, int Top, int Size) {
   auto* img = new TQuorImage(this);
-  img->SkinSet()->SetGraph(kLogoSkin);
-  img->SetStretch(true);
+  img->SkinSet()->SetGraph(MainSkin::Logo);
+  // At the picture's own size, centred: a skin picture stretched up goes soft.
+  img->SetCenter(true);
+  img->SetTransparent(true);
   Place(img, Left, Top, Size, Size);
   return img;
 }

@@ -55,7 +55,7 @@ class SkinnedDialog : public TForm {
   void ApplyLangFont(std::initializer_list<QuorUIControl*> Controls);
   // Puts a framework control on the client frame at a 96-DPI place.
   void Place(QuorUIControl* Control, int Left, int Top, int Width, int Height);
-  // The program's logo (from the skin) in a Size x Size square at a 96-DPI place.
+  // The program's logo (from the skin), centred in a Size x Size square at a 96-DPI place.
   TQuorImage* AddLogo(int Left, int Top, int Size);
   // Finishes the set-up once every control is placed.
   void Loaded();

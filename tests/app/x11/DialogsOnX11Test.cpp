@@ -12,6 +12,7 @@
 #include "app/FrmSlumbraAbout.h"
 #include "app/LangFiles.h"
 #include "app/MainControllerHarness.h"
+#include "app/MainSkin.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/ComposedDesktopTest.h"
@@ -20,6 +21,8 @@
 #include "platform/window/x11/X11WindowSystem.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
 #include "quorui/edits/QuorEdit.h"
 
 namespace {
@@ -107,9 +110,11 @@ TEST_F(DialogsOnX11, ScreenshotsAtThreeScalesLightAndDark) {
       TApplication app(*ws);
       TQuorColorManager colours(nullptr);
       ApplyDialogRows(colours, dark);
+      TQuorSkinManager skins(nullptr);
+      LoadMainSkin(skins, dark);
       config.dakmod = dark;
       config.Psw = "Secret9";
-      TDialogContext context{&config, &lang, nullptr, &colours, &box};
+      TDialogContext context{&config, &lang, &skins, &colours, &box};
       const std::string suffix = "-" + std::to_string(dpi * 100 / 96) + (dark ? "-dark" : "-light");
       {
         TfrmInputPsw prompt(nullptr, context);
