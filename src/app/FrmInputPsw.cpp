@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/DialogLook.h"
+#include "app/MainSkin.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorImage.h"
 #include "quorui/controls/QuorLabel.h"
@@ -65,7 +66,9 @@ void TfrmInputPsw::Localize() {
   btnYes->SetCaption(LangText("GUI", "ButtonOk", "Ok"));
   btnNo->SetCaption(LangText("GUI", "ButtonCancel", "Cancel"));
   edtPsw->SetTxtHint(LangText("Message", "EnterPassword", "Enter Password"));
-  edtPsw->SkinSet()->SetBox(Dark() ? kDarkBoxSkin : -1);
+  edtPsw->SkinSet()->SetBox(Dark() ? MainSkin::Box : -1);
+  // Under a skin without the dark box the edit still sits on the window's own colour.
+  edtPsw->SetColor(Colours()->Form()->GetMain());
 }
 
 void TfrmInputPsw::btnYesClick() {
@@ -93,5 +96,5 @@ void TfrmInputPsw::ShowPswClick() {
 }
 
 void TfrmInputPsw::UpdateShowButton() {
-  edtPsw->SkinSet()->SetExtraBtn(PasswordShown() ? kPasswordShownSkin : kPasswordMaskedSkin);
+  edtPsw->SkinSet()->SetExtraBtn(PasswordShown() ? MainSkin::EyeShown : MainSkin::EyeMasked);
 }

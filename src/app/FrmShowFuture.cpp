@@ -1,7 +1,7 @@
 #include "app/FrmShowFuture.h"
 
 #include "app/Config.h"
-#include "app/DialogLook.h"
+#include "app/MainSkin.h"
 #include "public/ProductInfo.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
@@ -19,6 +19,7 @@ TFrmShowFuture::TFrmShowFuture(TComponent* Owner, const TDialogContext& Context)
   lblshowinfo->SetVertAlignment(taAlignTop);
   Place(lblshowinfo, 68, 10, 276, 48);
   cknotshow = new TQuorCheckBox(this);
+  if (Context.Skins) cknotshow->SkinSet()->SetCheck(MainSkin::CheckCell);
   cknotshow->OnChange = [this](TObject*) { cknotshowClick(); };
   Place(cknotshow, 68, 62, 276, 22);
   btnok = new TQuorButton(this);

@@ -1,6 +1,5 @@
 #include "app/FrmSlumbraAbout.h"
 
-#include "app/DialogLook.h"
 #include "public/OpenLink.h"
 #include "public/ProductInfo.h"
 #include "quorui/controls/QuorButton.h"
@@ -37,10 +36,10 @@ TFrmSlumbraAbout::TFrmSlumbraAbout(TComponent* Owner, const TDialogContext& Cont
   lblPolicy = AddLabel("lblPolicy", "Privacy Policy", 148, 126, 100, 20);
   lblUninstall = AddLabel("lblUninstall", "Uninstall Instruction", 252, 126, 148, 20);
   lblthank = AddLabel("lblthank", "Thanks for the following their controbutions", 20, 154, 380, 20);
+  lblthank->SetMargin(0);  // in line with the wrapped credits below, which have none
   lbl = AddLabel("lbl", kCredits, 20, 176, 380, 52);
   lbl->SetWordBreak(true);
   lbl->SetVertAlignment(taAlignTop);
-  lbl->SetMargin(4);
   lbll = AddLabel("lbll", kLegalNotice, 20, 242, 280, 20);
   btnOk = new TQuorButton(this);
   btnOk->SetName("btnOk");
@@ -93,9 +92,8 @@ int TFrmSlumbraAbout::ShowModal() {
 }
 
 void TFrmSlumbraAbout::Localize() {
-  TFont f = LangFont();
-  SetFont(f);
-  DDForm()->CaptionSet().SetFont(f);
+  ApplyLangFont({});
+  const TFont f = LangFont();
   DDForm()->SetCaption(LangText("Translation", Name() + ".caption", DDForm()->Caption()));
   for (TQuorLabel* l : {lbl1, lblver, lblverinfo, lblhome, lblweb, lblemail, lblsupport, lblEula, lblPolicy,
                         lblUninstall, lblthank}) {

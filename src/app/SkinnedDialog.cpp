@@ -1,8 +1,8 @@
 #include "app/SkinnedDialog.h"
 
 #include "app/Config.h"
-#include "app/DialogLook.h"
 #include "app/LangFiles.h"
+#include "app/MainSkin.h"
 #include "quorui/controls/QuorImage.h"
 #include "quorui/forms/QuorDDClientFrame.h"
 #include "quorui/forms/QuorDDForm.h"
@@ -26,6 +26,7 @@ SkinnedDialog::SkinnedDialog(TComponent* Owner, const TDialogContext& Context, i
   FDDForm->SetSkinManager(Context.Skins);
   FDDForm->SetColorManaer(Colours());
   FDDForm->SetFormBtns(TQuorUIFormBtns{TQuorUIFormBtn::BbiClose});
+  if (Context.Skins) FDDForm->SkinSet().SetBtnClose(MainSkin::Close);
   FDDForm->SetSizeAble(false);
   FDDForm->CanManualChangeSize = false;
   FDDForm->CaptionSet().SetHeight(CaptionHeight);
@@ -66,7 +67,11 @@ TFont SkinnedDialog::LangFont() const {
 void SkinnedDialog::ApplyLangFont(std::initializer_list<QuorUIControl*> Controls) {
   const TFont f = LangFont();
   SetFont(f);
-  FDDForm->CaptionSet().SetFont(f);
+  // The caption scales its font itself: it takes the points as at 96 DPI.
+  TFont caption = f;
+  caption.PixelsPerInch = 96;
+  caption.SetSize(FLang->GetLangFontSize());
+  FDDForm->CaptionSet().SetFont(caption);
   for (QuorUIControl* c : Controls) {
     // Each control keeps its own colour.
     TFont own = f;
@@ -83,10 +88,26 @@ void SkinnedDialog::Place(QuorUIControl* Control, int Left, int Top, int Width, 
 
 TQuorImage* SkinnedDialog::AddLogo(int Left, int Top, int Size) {
   auto* img = new TQuorImage(this);
-  img->SkinSet()->SetGraph(kLogoSkin);
-  img->SetStretch(true);
+  img->SkinSet()->SetGraph(MainSkin::Logo);
+  // At the picture's own size, centred: a skin picture stretched up goes soft.
+  img->SetCenter(true);
+  img->SetTransparent(true);
   Place(img, Left, Top, Size, Size);
   return img;
+}
+
+void SkinnedDialog::ChangeScale(int m, int d) {
+  TForm::ChangeScale(m, d);
+  if (m == d || d == 0) return;
+  auto scale = [m, d](int v) { return MulDiv(v, m, d); };
+  for (int i = 0; i < FFrame->ControlCount(); ++i) {
+    TControl* c = FFrame->Controls(i);
+    c->SetBounds(scale(c->Left()), scale(c->Top()), scale(c->Width()), scale(c->Height()));
+    if (c->ParentFont()) continue;
+    TFont f = c->Font();
+    f.Height = scale(f.Height);
+    c->SetFont(f);
+  }
 }
 
 void SkinnedDialog::Loaded() {

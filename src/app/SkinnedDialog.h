@@ -55,10 +55,13 @@ class SkinnedDialog : public TForm {
   void ApplyLangFont(std::initializer_list<QuorUIControl*> Controls);
   // Puts a framework control on the client frame at a 96-DPI place.
   void Place(QuorUIControl* Control, int Left, int Top, int Width, int Height);
-  // The program's logo (from the skin) in a Size x Size square at a 96-DPI place.
+  // The program's logo (from the skin), centred in a Size x Size square at a 96-DPI place.
   TQuorImage* AddLogo(int Left, int Top, int Size);
   // Finishes the set-up once every control is placed.
   void Loaded();
+  // The form scales its own children only (the client frame): the controls
+  // on the frame are scaled here with it, their places and fonts.
+  void ChangeScale(int m, int d) override;
 
  private:
   TDialogContext FContext;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "app/DialogLook.h"
 #include "app/FrmInputPsw.h"
 #include "app/FrmShowFuture.h"
 #include "app/FrmSlumbraAbout.h"
 #include "app/LangFiles.h"
 #include "app/MainControllerHarness.h"
+#include "app/MainSkin.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/TestClock.h"
@@ -179,7 +179,7 @@ TEST_F(PasswordPromptTest, TheEyeShowsAndMasksAndEachQuestionStartsAfresh) {
       },
       [&] { return prompt.ShowModal(std::string("hint")); });
   const std::vector<std::pair<char16_t, int>> expected = {
-      {u'*', kPasswordMaskedSkin}, {0, kPasswordShownSkin}, {u'*', kPasswordMaskedSkin}};
+      {u'*', MainSkin::EyeMasked}, {0, MainSkin::EyeShown}, {u'*', MainSkin::EyeMasked}};
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(prompt.PasswordShown());  // left shown at the end of the first question
   std::string textAtSecondShow = "unset";
