@@ -8,6 +8,7 @@
 #include "app/LangTexts.h"
 #include "app/ShutDownTask.h"
 #include "platform/base/DateTime.h"
+#include "platform/ui/UiTypes.h"
 
 // Everything the scheduler needs from outside itself: the main window's
 // controls, its other windows and the system. The program plugs in the real
@@ -52,7 +53,7 @@ struct TWarningSetup {
   bool ShowPasswordControls = false;
 };
 
-enum : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+// The modal results (mrOk, mrCancel, mrYes, mrNo) are the class library's.
 
 // How the user left the warning window.
 struct TWarningAnswer {
