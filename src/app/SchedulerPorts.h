@@ -53,7 +53,7 @@ struct TWarningSetup {
   bool ShowPasswordControls = false;
 };
 
-// The modal results (mrOk, mrCancel, mrYes, mrNo) are the class library's.
+// The modal results the windows answer with (mrOk, mrCancel, mrYes, mrNo).
 
 // How the user left the warning window.
 struct TWarningAnswer {
@@ -71,7 +71,7 @@ class IWarningWindow {
 };
 
 // The skinned message box (MsgDlg): returns the modal result of the button pressed.
-enum class TMsgDlgType { Information, Error, Confirmation };
+enum class TMsgDlgType { Information, Warning, Error, Confirmation };
 enum class TMsgDlgButtons { Ok, YesNo };
 class IMessageBox {
  public:
