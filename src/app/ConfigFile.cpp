@@ -228,17 +228,20 @@ std::string SetupVersionText(const TFixedFileInfo& Info) {
 }
 
 void ReportInstall(TConfig& Config, const TInstallReportHooks& Hooks) {
-  const bool isNew = Config.SetupGUID.empty();
+  // No record has gone out yet while no version was ever reported: a first
+  // record that failed is still the first when it is tried again.
+  const bool isNew = Config.SetupGUID.empty() || Config.Setupver.empty();
   // The report is a courtesy to the maker: nothing in it may stop the start.
   try {
-    if (Hooks.GetInstallGuid) Config.SetupGUID = Hooks.GetInstallGuid(InstallProductKey);
+    if (Hooks.GetInstallGuid) Config.SetupGUID = Hooks.GetInstallGuid(InstallProductKey, Config.SetupGUID);
   } catch (const std::exception&) {
   }
   const std::string version = SetupVersionText(Config.AppInfo);
   if (version == Config.Setupver) return;
-  Config.Setupver = version;
   try {
-    if (Hooks.PostSetupInfo) Hooks.PostSetupInfo(InstallProductId, Config.Setupver, Config.SetupGUID, isNew);
+    if (Hooks.PostSetupInfo)
+      Hooks.PostSetupInfo(InstallProductId, version, Config.SetupGUID, isNew,
+                          [&Config, version] { Config.Setupver = version; });
   } catch (const std::exception&) {
   }
 }

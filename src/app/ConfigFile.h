@@ -36,10 +36,13 @@ std::string GetDataPath(const std::string& ExeFolder);
 
 // The install report's ties to the online services.
 struct TInstallReportHooks {
-  // The install id kept for ProductKey (made and kept on first use).
-  std::function<std::string(const std::string& ProductKey)> GetInstallGuid;
-  // Posts the install record; runs in the background, its result is ignored.
-  std::function<void(int ProductId, const std::string& Version, const std::string& Guid, bool IsNew)>
+  // The install id kept for ProductKey (made and kept on first use); Known is
+  // the one the settings file holds, taken when the key store has none.
+  std::function<std::string(const std::string& ProductKey, const std::string& Known)> GetInstallGuid;
+  // Posts the install record in the background; Posted is to run on the main
+  // loop once the service has taken the record (never after a failure).
+  std::function<void(int ProductId, const std::string& Version, const std::string& Guid, bool IsNew,
+                     std::function<void()> Posted)>
       PostSetupInfo;
 };
 
@@ -103,7 +106,9 @@ void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask&
 std::string SetupVersionText(const TFixedFileInfo& Info);
 
 // Gets the install id and, when the version text differs from the one last
-// reported (Config.Setupver), stores it and posts the install record.
+// reported (Config.Setupver), posts the install record; Config.Setupver takes
+// the version only once the record went out, so a failed post is made again
+// at the next start. Config must outlive the post.
 void ReportInstall(TConfig& Config, const TInstallReportHooks& Hooks);
 
 // Whether "enabPsw" and "Psw" belong in the file for a task of this kind: the

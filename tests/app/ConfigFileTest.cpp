@@ -1,7 +1,9 @@
 #include "app/ConfigFile.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <functional>
 
 #include <chrono>
 #include <cmath>
@@ -171,7 +173,8 @@ TEST_F(ConfigFileTest, NoLanguageFileStopsTheReading) {
   config.ConfigFile = folder.Path() + "config.ini";
   TShutDownTask task;
   int posts = 0;
-  options.Install.PostSetupInfo = [&](int, const std::string&, const std::string&, bool) { ++posts; };
+  options.Install.PostSetupInfo = [&](int, const std::string&, const std::string&, bool,
+                                      std::function<void()>) { ++posts; };
   EXPECT_EQ(LoadConfig(config, task, options), TLoadConfigResult::NoLanguageFile);
   EXPECT_EQ(posts, 0);
 }
@@ -488,16 +491,18 @@ TEST(ReportInstallTest, PostsOncePerVersionWithTheInstallId) {
     int pid;
     std::string version, guid;
     bool isNew;
+    std::function<void()> posted;
   };
   std::vector<Post> posts;
-  std::vector<std::string> keys;
+  std::vector<std::pair<std::string, std::string>> asked;
   TInstallReportHooks hooks;
-  hooks.GetInstallGuid = [&](const std::string& key) {
-    keys.push_back(key);
+  hooks.GetInstallGuid = [&](const std::string& key, const std::string& known) {
+    asked.emplace_back(key, known);
     return std::string("{GUID}");
   };
-  hooks.PostSetupInfo = [&](int pid, const std::string& v, const std::string& g, bool n) {
-    posts.push_back({pid, v, g, n});
+  hooks.PostSetupInfo = [&](int pid, const std::string& v, const std::string& g, bool n,
+                            std::function<void()> p) {
+    posts.push_back({pid, v, g, n, std::move(p)});
   };
   TConfig config;
   config.AppInfo.wFileVersionLS = 2;
@@ -510,26 +515,53 @@ TEST(ReportInstallTest, PostsOncePerVersionWithTheInstallId) {
   EXPECT_EQ(posts[0].version, "2.06.108");
   EXPECT_EQ(posts[0].guid, "{GUID}");
   EXPECT_TRUE(posts[0].isNew);
-  EXPECT_EQ(config.Setupver, "2.06.108");
   EXPECT_EQ(config.SetupGUID, "{GUID}");
-  EXPECT_EQ(keys.front(), "{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}");
+  EXPECT_EQ(asked.front(),
+            std::make_pair(std::string("{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}"), std::string()));
+  EXPECT_EQ(config.Setupver, "");  // not before the service took it
+  posts[0].posted();
+  EXPECT_EQ(config.Setupver, "2.06.108");
 
   ReportInstall(config, hooks);  // same version: nothing posted
   EXPECT_EQ(posts.size(), 1u);
+  EXPECT_EQ(asked.back().second, "{GUID}");  // the settings' id is offered to the key store
 
   config.AppInfo.wProductVersionMS = 109;  // an update
   ReportInstall(config, hooks);
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_EQ(posts[1].version, "2.06.109");
   EXPECT_FALSE(posts[1].isNew);
+  posts[1].posted();
 
-  // A failing service never stops the start.
-  hooks.PostSetupInfo = [](int, const std::string&, const std::string&, bool) {
+  // A failing service never stops the start, and the record is tried again at the next one.
+  config.AppInfo.wProductVersionMS = 110;
+  hooks.PostSetupInfo = [](int, const std::string&, const std::string&, bool, std::function<void()>) {
     throw std::runtime_error("offline");
   };
-  config.AppInfo.wProductVersionMS = 110;
   EXPECT_NO_THROW(ReportInstall(config, hooks));
-  EXPECT_EQ(config.Setupver, "2.06.110");
+  EXPECT_EQ(config.Setupver, "2.06.109");
+  int again = 0;
+  hooks.PostSetupInfo = [&](int, const std::string& v, const std::string&, bool, std::function<void()>) {
+    EXPECT_EQ(v, "2.06.110");
+    ++again;  // the post failed on the way: no Posted call
+  };
+  ReportInstall(config, hooks);
+  ReportInstall(config, hooks);
+  EXPECT_EQ(again, 2);
+  EXPECT_EQ(config.Setupver, "2.06.109");
+}
+
+TEST(ReportInstallTest, AFirstRecordThatFailedIsStillTheFirst) {
+  std::vector<bool> firsts;
+  TInstallReportHooks hooks;
+  hooks.GetInstallGuid = [](const std::string&, const std::string&) { return std::string("{GUID}"); };
+  hooks.PostSetupInfo = [&](int, const std::string&, const std::string&, bool n, std::function<void()>) {
+    firsts.push_back(n);
+  };
+  TConfig config;
+  ReportInstall(config, hooks);  // fails: no Posted call
+  ReportInstall(config, hooks);  // the next start: the id is now in the settings
+  EXPECT_EQ(firsts, (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -55,13 +56,46 @@ curl_mime* MultipartBody(CURL* c, const std::vector<HttpPart>& parts, std::strin
         error = "cannot read " + p.filePath;
         return nullptr;
       }
-      if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
     } else {
       curl_mime_data(part, p.value.data(), p.value.size());
     }
+    if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
     if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
   }
   return mime.release();
+}
+
+// What the transfer library's progress calls look at: the cancel flag and how
+// long ago a byte last went out or came in.
+struct ProgressWatch {
+  const std::atomic<bool>* cancel = nullptr;
+  long readTimeoutMs = 0;
+  curl_off_t lastDown = 0, lastUp = 0;
+  std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+  bool cancelled = false;
+  bool stalled = false;
+};
+
+// Called by the transfer library at least once a second while a request
+// runs; non-zero aborts it.
+int WatchProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  auto* w = static_cast<ProgressWatch*>(user);
+  if (w->cancel && w->cancel->load()) {
+    w->cancelled = true;
+    return 1;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (down != w->lastDown || up != w->lastUp) {
+    w->lastDown = down;
+    w->lastUp = up;
+    w->lastMove = now;
+    return 0;
+  }
+  if (w->readTimeoutMs > 0 && now - w->lastMove >= std::chrono::milliseconds(w->readTimeoutMs)) {
+    w->stalled = true;
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -113,7 +147,7 @@ HttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<H
 }
 
 HttpResult HttpClient::Perform(Method method, const std::string& url, const std::string& formBody,
-                                const std::vector<HttpPart>* parts) const {
+                               const std::vector<HttpPart>* parts) const {
   HttpResult result;
   const bool https = StartsText("https://", url);
   if (!https && !StartsText("http://", url)) {
@@ -146,9 +180,24 @@ HttpResult HttpClient::Perform(Method method, const std::string& url, const std:
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
   }
 
+  ProgressWatch watch;
+  watch.cancel = cancel_;
+  watch.readTimeoutMs = readTimeoutMs_;
+  if (cancel_ || readTimeoutMs_ > 0) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &WatchProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
+
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
-  result.error = TransferError(code, result.status, sink.overflow, errorBuffer);
+  if (watch.cancelled) {
+    result.error = "cancelled";
+  } else if (watch.stalled) {
+    result.error = "no data for " + std::to_string(readTimeoutMs_) + " ms";
+  } else {
+    result.error = TransferError(code, result.status, sink.overflow, errorBuffer);
+  }
   result.ok = result.error.empty();
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,8 @@ struct HttpResult {
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
 
 // One part of a multipart/form-data request: a plain field, or a file read
-// from disk when filePath is set.
+// from disk when filePath is set. A part with fileName and no filePath sends
+// value as the file's bytes (a file already read by the caller).
 struct HttpPart {
   std::string name;
   std::string value;
@@ -41,6 +43,10 @@ class HttpClient {
   void SetTimeoutMs(long ms) { timeoutMs_ = ms; }
   long TimeoutMs() const { return timeoutMs_; }
   void SetConnectTimeoutMs(long ms) { connectTimeoutMs_ = ms; }  // 0: the overall time-out
+  // A request that sends and receives nothing for this long fails; 0: no such limit.
+  void SetReadTimeoutMs(long ms) { readTimeoutMs_ = ms; }
+  // While the flag is set, a request running on any thread ends soon with a failure.
+  void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
   void SetUserAgent(std::string agent) { userAgent_ = std::move(agent); }
   // Adds a request header ("Name: value"); a header given here replaces the
   // one the client would send itself (for example Content-Type).
@@ -55,7 +61,7 @@ class HttpClient {
  private:
   enum class Method { Get, PostForm, PostMultipart };
   HttpResult Perform(Method method, const std::string& url, const std::string& formBody,
-                      const std::vector<HttpPart>* parts) const;
+                     const std::vector<HttpPart>* parts) const;
   // Address, protocols, TLS checks, redirects, time-outs and agent of one request.
   void SetTransferOptions(void* handle, const std::string& url, bool https, char* errorBuffer) const;
   // Why a finished transfer failed (code is the transfer library's result); empty when it did not.
@@ -63,6 +69,8 @@ class HttpClient {
 
   long timeoutMs_ = DefaultTimeoutMs;
   long connectTimeoutMs_ = 0;
+  long readTimeoutMs_ = 0;
+  const std::atomic<bool>* cancel_ = nullptr;
   size_t maxBodyBytes_ = DefaultMaxBodyBytes;
   std::string userAgent_;
   std::vector<std::string> headers_;

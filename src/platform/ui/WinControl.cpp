@@ -350,3 +350,11 @@ void TWinControl::WndProc(TMessage& m) {
   }
   TControl::WndProc(m);
 }
+
+void TWinControl::ChangeScale(int m, int d) {
+  if (m == d || d == 0) return;
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+  for (TControl* c : children) c->ChangeScale(m, d);
+  TControl::ChangeScale(m, d);
+}

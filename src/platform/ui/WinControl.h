@@ -85,6 +85,8 @@ class TWinControl : public TControl {
   virtual void KeyPress(char16_t& key);
 
   void SetBounds(int left, int top, int width, int height) override;
+  // Scales the children with the control, as a form's scaling reaches every level.
+  void ChangeScale(int m, int d) override;
   // Paints itself (PaintWindow), then its visible children bottom first.
   void PaintTo(TBitmap32& target, TPoint origin, const TRect& clip) override;
 

@@ -159,3 +159,33 @@ TEST(HttpClient, HttpsToPlainServerFailsCleanly) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.body, "plain reply");
 }
+
+TEST(HttpClient, AReplyThatStallsEndsAtTheReadTimeOutAndACancelEndsAnyRequest) {
+  LoopbackServer server(Route);
+  HttpClient client;
+  client.SetTimeoutMs(60000);
+  client.SetReadTimeoutMs(300);
+  EXPECT_TRUE(client.Get(server.Url("/text")).ok);  // a quick reply is untouched
+  const HttpResult stalled = client.Get(server.Url("/slow"));
+  EXPECT_FALSE(stalled.ok);
+  EXPECT_EQ(stalled.error, "no data for 300 ms");
+
+  // The test server answers one request at a time: this one waits behind the slow one.
+  std::atomic<bool> cancel{true};
+  HttpClient cancelled;
+  cancelled.SetCancelFlag(&cancel);
+  const HttpResult r = cancelled.Get(server.Url("/text"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "cancelled");
+}
+
+TEST(HttpClient, AFilePartCanComeFromMemory) {
+  LoopbackServer server(Route);
+  const std::string bytes("a\0b\xFF", 4);
+  const HttpResult r =
+      HttpClient().PostMultipart(server.Url("/echo"), {{"file", bytes, "", "shot.png", "image/png"}});
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_NE(
+      r.body.find("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png\r\n\r\n" + bytes + "\r\n"),
+      std::string::npos);
+}

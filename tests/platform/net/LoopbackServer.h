@@ -40,20 +40,28 @@ class LoopbackServer {
   using Handler = std::function<std::string(const Request&, LoopbackServer&)>;
 
   explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
-    // The tests talk to 127.0.0.1 only: no proxy may stand in between.
+    ClearProxies(noProxy_);
+    listen_ = Listen(8, port_);
+    thread_ = std::thread([this] { Run(); });
+  }
+  // The tests talk to 127.0.0.1 only: no proxy may stand in between.
+  static void ClearProxies(EnvGuard& guard) {
     for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      noProxy_.Set(v, nullptr);
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      guard.Set(v, nullptr);
+  }
+  // A listening socket on 127.0.0.1 at an ephemeral port (stored in port).
+  static int Listen(int backlog, int& port) {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listen_, 8);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(s, backlog);
     socklen_t len = sizeof addr;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Run(); });
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return s;
   }
   ~LoopbackServer() {
     stop_ = true;
@@ -107,22 +115,25 @@ class LoopbackServer {
     }
   }
 
-  bool ReadMore(int c, std::string& data) {
-    pollfd p{c, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) return false;
-    char buf[4096];
-    ssize_t n = recv(c, buf, sizeof buf, 0);
-    if (n <= 0) return false;
-    data.append(buf, static_cast<size_t>(n));
-    return true;
+  void Serve(int c) {
+    Request r;
+    if (!ReadRequest(c, r)) return;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      requests_.push_back(r);
+    }
+    const std::string reply = handler_(r, *this);
+    send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
   }
 
-  void Serve(int c) {
+ public:
+  // Reads one request from the connection c (answering "Expect: 100-continue");
+  // false when the peer stops sending, or sends nothing for 2 seconds, before it is whole.
+  static bool ReadRequest(int c, Request& r) {
     std::string data;
     size_t end;
     while ((end = data.find("\r\n\r\n")) == std::string::npos)
-      if (!ReadMore(c, data)) return;
-    Request r;
+      if (!ReadMore(c, data)) return false;
     const std::string head = data.substr(0, end);
     const size_t lineEnd = head.find("\r\n");
     const std::string line = head.substr(0, lineEnd);
@@ -137,13 +148,19 @@ class LoopbackServer {
     }
     r.body = data.substr(end + 4);
     while (r.body.size() < want)
-      if (!ReadMore(c, r.body)) return;
-    {
-      std::lock_guard<std::mutex> l(m_);
-      requests_.push_back(r);
-    }
-    const std::string reply = handler_(r, *this);
-    send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+      if (!ReadMore(c, r.body)) return false;
+    return true;
+  }
+
+ private:
+  static bool ReadMore(int c, std::string& data) {
+    pollfd p{c, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) return false;
+    char buf[4096];
+    ssize_t n = recv(c, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    data.append(buf, static_cast<size_t>(n));
+    return true;
   }
 
   EnvGuard noProxy_;

@@ -1,0 +1,52 @@
+#include "public/FeedbackThread.h"
+
+#include "public/ServiceBases.h"
+
+std::string FeedbackUrl(std::string_view FeedbackBase) {
+  return ServiceAddress(FeedbackBase, "/index.php?to=add");
+}
+
+int FeedbackRate(TQuorStarRate Rate) {
+  switch (Rate) {
+    case fsrNone:
+    case fsrEmpty:
+      return 0;
+    case FsrHalf:
+    case FsrOne:
+      return 1;
+    case FsrOneHalf:
+    case FsrTwo:
+      return 2;
+    case FsrTwoHalf:
+    case FsrThree:
+      return 3;
+    case FsrThreeHalf:
+    case FsrFour:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
+HttpFields FeedbackFields(int Pid, const TFeedbackAnswers& Answers) {
+  return {{"pid", std::to_string(Pid)}, {"uid", Answers.Uid},    {"rate", std::to_string(Answers.Rate)},
+          {"version", Answers.Version}, {"good", Answers.Good},  {"bad", Answers.Bad},
+          {"want", Answers.Want},       {"email", Answers.Email}};
+}
+
+TFeedbackThread::TFeedbackThread(std::string URL, HttpFields PostData)
+    : fUrl(std::move(URL)), fPostData(std::move(PostData)) {}
+
+TFeedbackThread::~TFeedbackThread() = default;
+
+bool TFeedbackThread::Start() {
+  const bool started = worker_.Start([this, url = fUrl, fields = fPostData](ServiceWorker& self) {
+    const bool ok = !url.empty() && self.Client().PostForm(url, fields).ok;
+    return ServiceWorker::Done([this, ok] {
+      posted_ = ok;
+      if (OnFinish) OnFinish(this);
+    });
+  });
+  if (started && OnBegin) OnBegin(this);
+  return started;
+}
