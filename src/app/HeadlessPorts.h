@@ -4,6 +4,9 @@
 
 #include "app/Config.h"
 #include "app/LogLine.h"
+#include "app/MainControllerPorts.h"
+#include "app/MainTraySide.h"
+#include "app/MainView.h"
 #include "app/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 
@@ -72,4 +75,51 @@ class THeadlessMessageBox final : public IMessageBox {
 
  private:
   TLogLine log_;
+};
+
+// Without a window there is nothing to copy the controls' state onto.
+class TNullMainView final : public IMainView {
+ public:
+  void ViewChanged(const TMainViewState&) override {}
+};
+
+// Nobody can type the password without a window: the prompt is logged and
+// refused, so a protected task is never ended unasked.
+class THeadlessPasswordPrompt final : public IPasswordPrompt {
+ public:
+  explicit THeadlessPasswordPrompt(TLogLine Log) : log_(std::move(Log)) {}
+  bool ShowModal(const std::string& Hint) override;
+
+ private:
+  TLogLine log_;
+};
+
+// The background notice is logged; its box stays unticked, so a window shows
+// it again later.
+class THeadlessNotice final : public IBackgroundNotice {
+ public:
+  explicit THeadlessNotice(TLogLine Log) : log_(std::move(Log)) {}
+  bool ShowModal() override;
+
+ private:
+  TLogLine log_;
+};
+
+// The main window's moves, logged; it counts as showing until hidden.
+class THeadlessMainWindow final : public IMainWindow {
+ public:
+  explicit THeadlessMainWindow(TLogLine Log) : log_(std::move(Log)) {}
+  void ShowMainWindow() override;
+  void HideMainWindow() override;
+  void MinimiseMainWindow() override;
+  bool MainWindowShowing() const override { return showing_; }
+  std::string MainWindowCaption() const override { return "Slumbra"; }
+  void PopupTrayMenu(int X, int Y) override;
+
+ private:
+  void Log(const std::string& Line) {
+    if (log_) log_(Line);
+  }
+  TLogLine log_;
+  bool showing_ = false;
 };

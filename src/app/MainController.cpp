@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/ActionWord.h"
 #include "app/HeadlessPorts.h"
 #include "app/LangFiles.h"
 #include "platform/base/Rounding.h"
@@ -23,17 +24,6 @@ constexpr int StartGlyph = 10;
 constexpr int CancelGlyph = 20;
 constexpr int PlainPasswordSkin = 22;
 constexpr int MaskedPasswordSkin = 23;
-
-// The action as the summary names it.
-struct TActionWord {
-  const char* Key;
-  const char* Default;
-};
-constexpr TActionWord ActionWords[] = {
-    {"shutdown", "shut down"},         {"reboot", "Restart"}, {"loginoff", "login off"},
-    {"hibernate", "hibernate"},        {"Sleep", "Sleep"},    {"LockScreen", "Screen Off"},
-    {"KillApp", "Close applications"},
-};
 
 bool Recurs(TShutTime Kind, bool Redo) {
   return IsRecurringKind(Kind) || (Kind == stOnidle && Redo);
@@ -246,10 +236,12 @@ void TMainController::RestoreFromSettings() {
   RbShutdownClick(action >= csReboot && action <= csKill ? static_cast<TShutAction>(action) : csShutdown);
   const int trigger = config_.TimeCase;
   ckspecialClick(trigger >= stFromnow && trigger <= stRepeat ? static_cast<TShutTime>(trigger) : stSpacial);
-  // The action came first, so its own rule on the triggers runs once more: a
-  // file that pairs closing applications with a weekly trigger would otherwise
-  // arm a task the window cannot show.
-  if (view_.Action == csKill) RbShutdownClick(csKill);
+  // The action came first, so its own rule on the triggers runs once more
+  // where it matters: a file that pairs closing applications with a weekly or
+  // monthly trigger would otherwise arm a task the window cannot show (those
+  // boxes are hidden then). The other triggers stay as saved.
+  if (view_.Action == csKill && (view_.Trigger == stWeekly || view_.Trigger == stMonthly))
+    RbShutdownClick(csKill);
   RefreshTaskSummary();
 }
 
@@ -386,8 +378,7 @@ std::string TMainController::DateText(TDateTime Date) const {
 
 std::vector<TSummaryRun> TMainController::SummaryRuns() {
   const TShutDownTask& task = TaskInfo();
-  const TActionWord& word = ActionWords[task.Action >= csShutdown && task.Action <= csKill ? task.Action : 0];
-  const std::string action = Lang("Slumbra", word.Key, word.Default);
+  const std::string action = ActionWord(task.Action, *ports_.Scheduler.Lang);
   // Hours and minutes still to count once the task runs, else the boxes'.
   const bool counting = config_.started && task.AfterTime > 0;
   const auto length = [&](const std::string& hourBox, const std::string& minuteBox) {

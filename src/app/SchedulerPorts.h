@@ -8,6 +8,7 @@
 #include "app/LangTexts.h"
 #include "app/ShutDownTask.h"
 #include "platform/base/DateTime.h"
+#include "platform/ui/UiTypes.h"
 
 // Everything the scheduler needs from outside itself: the main window's
 // controls, its other windows and the system. The program plugs in the real
@@ -52,7 +53,7 @@ struct TWarningSetup {
   bool ShowPasswordControls = false;
 };
 
-enum : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+// The modal results the windows answer with (mrOk, mrCancel, mrYes, mrNo).
 
 // How the user left the warning window.
 struct TWarningAnswer {
@@ -70,7 +71,7 @@ class IWarningWindow {
 };
 
 // The skinned message box (MsgDlg): returns the modal result of the button pressed.
-enum class TMsgDlgType { Information, Error, Confirmation };
+enum class TMsgDlgType { Information, Warning, Error, Confirmation };
 enum class TMsgDlgButtons { Ok, YesNo };
 class IMessageBox {
  public:

@@ -10,7 +10,10 @@
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/system/power/LogindPowerBackend.h"
+#include "platform/system/power/LogindShutdownDelay.h"
 #include "platform/ui/Messages.h"
+#include "platform/window/choice/TrayChoice.h"
 #include "platform/window/choice/WindowSystemChoice.h"
 #include "public/VersionInfo.h"
 
@@ -19,14 +22,6 @@ namespace {
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.rfind('/');
   return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
-}
-
-TShutAction SavedAction(int ordinal) {
-  return ordinal >= csReboot && ordinal <= csKill ? static_cast<TShutAction>(ordinal) : csShutdown;
-}
-
-TShutTime SavedTrigger(int ordinal) {
-  return ordinal >= stFromnow && ordinal <= stRepeat ? static_cast<TShutTime>(ordinal) : stSpacial;
 }
 
 }  // namespace
@@ -38,7 +33,8 @@ TSlumbraProgram::TSlumbraProgram(TProgramEnvironment Environment)
 
 TSlumbraProgram::~TSlumbraProgram() {
   // The scheduler's ports die with the program; stop it first.
-  scheduler_.reset();
+  traySide_.reset();
+  controller_.reset();
 }
 
 void TSlumbraProgram::Log(const std::string& Line) {
@@ -60,6 +56,10 @@ std::optional<int> TSlumbraProgram::Start() {
 
   warning_ = std::make_unique<THeadlessWarning>(env_.Log);
   messageBox_ = std::make_unique<THeadlessMessageBox>(env_.Log);
+  passwordPrompt_ = std::make_unique<THeadlessPasswordPrompt>(env_.Log);
+  notice_ = std::make_unique<THeadlessNotice>(env_.Log);
+  view_ = std::make_unique<TNullMainView>();
+  window_ = std::make_unique<THeadlessMainWindow>(env_.Log);
   processes_ = std::make_unique<TSystemProcessTable>(env_.Processes);
   idle_ = std::make_unique<TSystemIdleInput>(*power_);
   actions_ = std::make_unique<TPowerActions>(*power_, env_.Processes);
@@ -70,31 +70,73 @@ std::optional<int> TSlumbraProgram::Start() {
   autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
                                             : std::make_unique<AutostartEntry>(env_.AutostartFolder);
   logonStart_ = std::make_unique<TLogonStart>(config_, *autostart_, env_.ExeFileName, *messageBox_, *langs_);
-
-  TSchedulerPorts ports;
-  ports.Controls = &controls_;
-  ports.Summary = &summary_;
-  ports.Warning = warning_.get();
-  ports.Processes = processes_.get();
-  ports.Idle = idle_.get();
-  ports.Power = actions_.get();
-  ports.LogonStart = logonStart_.get();
-  ports.Lang = langs_;
-  ports.Log = env_.Log;
-  scheduler_ = std::make_unique<TSlumbraScheduler>(config_, ports);
   OpenDisplay();
+  OpenTray();
+
+  startStore_.Program = this;
+  store_.Program = this;
+  TMainControllerPorts ports;
+  ports.View = view_.get();
+  ports.MessageBox = messageBox_.get();
+  ports.PasswordPrompt = passwordPrompt_.get();
+  ports.BackgroundNotice = notice_.get();
+  ports.Settings = &startStore_;
+  ports.KeepAwake = power_.get();
+  ports.Scheduler.Warning = warning_.get();
+  ports.Scheduler.Processes = processes_.get();
+  ports.Scheduler.Idle = idle_.get();
+  ports.Scheduler.Power = actions_.get();
+  ports.Scheduler.LogonStart = logonStart_.get();
+  ports.Scheduler.Lang = langs_;
+  ports.Scheduler.Log = env_.Log;
+  ports.SleepAvailable = true;
+  // The tray side is the controller's tray and needs the controller: it is
+  // made first with the controller's place, and told it below.
+  TMainTraySidePorts side;
+  side.Window = window_.get();
+  side.MessageBox = messageBox_.get();
+  side.PasswordPrompt = passwordPrompt_.get();
+  side.Settings = &store_;
+  side.Power = power_.get();
+  side.Tray = tray_.get();
+  side.Lang = langs_;
+  side.Delay = shutdownDelay_.get();
+  side.EndProcess = [this](int) { EndAtOnce(); };
+  side.Log = env_.Log;
+  ports.Tray = &trayProxy_;
+  controller_ = std::make_unique<TMainController>(config_, ports);
+  side.Controller = controller_.get();
+  traySide_ = std::make_unique<TMainTraySide>(config_, side);
+  trayProxy_.Side = traySide_.get();
 
   if (std::optional<int> code = LoadSettings()) return code;
-  RestoreTask();
+  controller_->RestoreFromSettings();
   needHide_ = !env_.Args.empty() && env_.Args[0] == "-a";
+  traySide_->SetNeedHide(needHide_);
 
   // Resume and unlock reach the scheduler as the window's messages would.
-  schedulerMessages_ = std::make_unique<SystemMessages>(scheduler_->Handle());
+  schedulerMessages_ = std::make_unique<SystemMessages>(controller_->Scheduler().Handle());
   power_->OnResume = [this] { schedulerMessages_->Resumed(); };
   power_->OnUnlock = [this] { schedulerMessages_->SessionUnlocked(); };
 
   RearmSavedTask();
+  // Without "-a" the window shows at once (its first showing).
+  if (!needHide_) {
+    traySide_->ShowMainForm();
+    traySide_->FirstShow();
+  }
   return std::nullopt;
+}
+
+void TSlumbraProgram::OpenTray() {
+  if (env_.OpenTray)
+    tray_ = env_.OpenTray();
+  else if (display_)
+    tray_ = OpenDesktopTray();
+  if (env_.OpenShutdownDelay)
+    shutdownDelay_ = env_.OpenShutdownDelay();
+  else if (dynamic_cast<LogindPowerBackend*>(power_.get()) != nullptr)
+    shutdownDelay_ = std::make_unique<LogindShutdownDelay>();
 }
 
 // The program lives on the user's display: when it goes away (the session
@@ -162,7 +204,7 @@ std::optional<int> TSlumbraProgram::LoadSettings() {
   TConfigLoadOptions options;
   options.Langs = langs_;
   options.Report = [this](const std::string& line) { Log(line); };
-  if (LoadConfig(config_, scheduler_->TaskInfo(), options) == TLoadConfigResult::NoLanguageFile) {
+  if (LoadConfig(config_, controller_->TaskInfo(), options) == TLoadConfigResult::NoLanguageFile) {
     Log(std::string(NoLanguageFileMessage) + " (looked in " + langs_->LanguagesFolder() + ")");
     return 1;
   }
@@ -170,20 +212,9 @@ std::optional<int> TSlumbraProgram::LoadSettings() {
   return std::nullopt;
 }
 
-void TSlumbraProgram::RestoreTask() {
-  controls_.RestoreFromConfig(config_);
-  TShutDownTask& task = scheduler_->TaskInfo();
-  task.Action = SavedAction(config_.Aciton);
-  task.IsAt = SavedTrigger(config_.TimeCase);
-  // The trigger switch fills the day list for the week or month days.
-  if (task.IsAt == stWeekly)
-    scheduler_->DayList().FillWeekDayList(task.weekly);
-  else if (task.IsAt == stMonthly)
-    scheduler_->DayList().FillMonthDayList(task.monthly);
-}
-
 void TSlumbraProgram::RearmSavedTask() {
-  TShutDownTask& task = scheduler_->TaskInfo();
+  TSlumbraScheduler& scheduler = controller_->Scheduler();
+  TShutDownTask& task = scheduler.TaskInfo();
   const bool recurs = IsRecurringKind(task.IsAt) || (task.IsAt == stOnidle && config_.bRedo);
   if (config_.started && needHide_) {
     const TMemIniFile ini(config_.ConfigFile, MaxConfigFileBytes);
@@ -192,16 +223,16 @@ void TSlumbraProgram::RearmSavedTask() {
       // The lists and the rule belong to the task that was saved running.
       ReadTaskLists(ini, task);
       // The checks Start makes, so the logon start arms nothing Start would refuse.
-      if (scheduler_->CheckStart() != TStartCheck::Ok) problem = scheduler_->LastError();
+      if (scheduler.CheckStart() != TStartCheck::Ok) problem = scheduler.LastError();
     }
     if (problem.empty() && recurs) {
-      controls_.SetTaskControlsEnabled(false);
-      if (scheduler_->ArmTask()) {
+      controller_->SetTaskControlsEnabled(false);
+      if (scheduler.ArmTask()) {
         Log(std::string("armed the saved task: ") + ActionName(task.Action));
         return;
       }
-      controls_.SetTaskControlsEnabled(true);
-      problem = scheduler_->LastError();
+      controller_->SetTaskControlsEnabled(true);
+      problem = scheduler.LastError();
     }
     if (!problem.empty()) {
       // What the user saved stays for them to see and mend.
@@ -214,26 +245,25 @@ void TSlumbraProgram::RearmSavedTask() {
 }
 
 void TSlumbraProgram::ShowMainForm() {
-  Log("show the main window (no window in this build)");
+  traySide_->ShowMainForm();
 }
 
 void TSlumbraProgram::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ACTIVATE_INSTANCE:
       Log("WM_ACTIVATE_INSTANCE");
-      ShowMainForm();
-      return;
+      break;
     case WM_BRING_TO_FRONT:
       Log("WM_BRING_TO_FRONT");
-      ShowMainForm();
-      return;
+      break;
     case WM_TERMINATE_APP:
       Log("WM_TERMINATE_APP");
-      EndAtOnce();
-      return;
+      break;
     default:
-      MessageTarget::WndProc(Message);
+      break;
   }
+  if (traySide_ && traySide_->HandleMessage(Message.Msg)) return;
+  MessageTarget::WndProc(Message);
 }
 
 void TSlumbraProgram::EndAtOnce() {
@@ -241,28 +271,38 @@ void TSlumbraProgram::EndAtOnce() {
   EventLoop::Main().Quit(0);
 }
 
-void TSlumbraProgram::Finish() {
-  if (endedAtOnce_ || !scheduler_) return;
-  const TShutDownTask& task = scheduler_->TaskInfo();
+void TSlumbraProgram::TStartSettingsStore::SaveSettings() {
+  Program->config_.KeepConfigFile = false;
+  Program->SaveSettings();
+}
+
+void TSlumbraProgram::SaveSettings() {
   // After a refused saved task the file stays as the user left it; without
   // windows nothing else can have changed. A file that is not the program's to
   // write was reported when it was read. The lists and the rule belong to a
   // running task; without one the saved ones stay as they are, since this run
   // may never have read them.
-  if (!config_.KeepConfigFile) {
-    const TMemIniFile before(config_.ConfigFile, MaxConfigFileBytes);
-    std::string error;
-    if (!SaveConfig(
-            config_, task, controls_,
-            [&](TMemIniFile& ini) {
-              if (config_.started)
-                WriteTaskLists(ini, task);
-              else
-                CopyTaskLists(before, ini);
-            },
-            &error))
-      Log("cannot save " + config_.ConfigFile + ": " + error);
-  }
+  if (config_.KeepConfigFile || !controller_) return;
+  const TShutDownTask& task = controller_->TaskInfo();
+  const TMemIniFile before(config_.ConfigFile, MaxConfigFileBytes);
+  std::string error;
+  if (!SaveConfig(
+          config_, task, *controller_,
+          [&](TMemIniFile& ini) {
+            if (config_.started)
+              WriteTaskLists(ini, task);
+            else
+              CopyTaskLists(before, ini);
+          },
+          &error))
+    Log("cannot save " + config_.ConfigFile + ": " + error);
+}
+
+// The normal end (the main window's destruction): saves, clears the
+// keep-awake request and tells the companion program to end.
+void TSlumbraProgram::Finish() {
+  if (endedAtOnce_ || !controller_) return;
+  SaveSettings();
   if (power_->KeepAwake()) power_->SetKeepAwake(false);
   if (FindClassWindow(CompanionWindowClass)) SendClassMessage(CompanionWindowClass, WM_TERMINATE_APP, 0, 0);
   listener_.Stop();

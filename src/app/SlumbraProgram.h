@@ -12,6 +12,8 @@
 #include "app/LangFiles.h"
 #include "app/LogLine.h"
 #include "app/LogonStart.h"
+#include "app/MainController.h"
+#include "app/MainTraySide.h"
 #include "app/PowerActions.h"
 #include "app/ProcessLister.h"
 #include "app/SlumbraScheduler.h"
@@ -22,6 +24,8 @@
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/instance/WindowClassChannel.h"
 #include "platform/system/power/PowerBackend.h"
+#include "platform/system/power/ShutdownDelay.h"
+#include "platform/system/tray/TrayBackend.h"
 #include "platform/ui/SystemMessages.h"
 #include "platform/window/WindowSystem.h"
 
@@ -38,15 +42,21 @@ struct TProgramEnvironment {
   // Opens the display the program lives on; none: the one $DISPLAY names
   // (OpenWindowSystem). May give nullptr: the program then runs without one.
   std::function<std::unique_ptr<WindowSystem>()> OpenDisplay;
+  // The notification area; none: the desktop's when a display is open, else
+  // none at all. May give nullptr.
+  std::function<std::unique_ptr<TrayBackend>()> OpenTray;
+  // What holds the system's shut-down off while a task is armed; none:
+  // logind's when the power backend is logind. May give nullptr.
+  std::function<std::unique_ptr<ShutdownDelay>()> OpenShutdownDelay;
 };
 
 // The exit code when the display went away under the program (it saved its
 // settings and ended in order).
 constexpr int DisplayLostExitCode = 3;
 
-// The program without its windows: the start-up of the main window (single
-// instance, data folder, language, settings, the saved task at a start with
-// "-a"), the scheduler on the real power, process, idle and logon-start
+// The program: the start-up of the main window (single instance, data folder,
+// language, settings, the saved task at a start with "-a"), the main window's
+// logic and its tray side on the real power, process, idle and logon-start
 // layers, and the instance messages. Windows that would open are logged.
 class TSlumbraProgram final : public MessageTarget {
  public:
@@ -62,7 +72,8 @@ class TSlumbraProgram final : public MessageTarget {
   // The normal end (the main window's destruction): saves the settings,
   // clears the keep-awake request and tells the companion program to end.
   void Finish();
-  // Ends at once, without saving (shut down, restart, log off, WM_TERMINATE_APP).
+  // Ends at once, without the normal end (shut down, restart, log off, the
+  // tray's Exit, WM_TERMINATE_APP).
   void EndAtOnce();
   bool EndedAtOnce() const { return endedAtOnce_; }
 
@@ -73,20 +84,23 @@ class TSlumbraProgram final : public MessageTarget {
 
   const TConfig& Config() const { return config_; }
   // These exist once Start has got past the single-instance step.
-  TShutDownTask& TaskInfo() { return scheduler_->TaskInfo(); }
-  TSlumbraScheduler& Scheduler() { return *scheduler_; }
-  THeadlessTaskControls& Controls() { return controls_; }
+  TShutDownTask& TaskInfo() { return controller_->TaskInfo(); }
+  TSlumbraScheduler& Scheduler() { return controller_->Scheduler(); }
+  TMainController& Controller() { return *controller_; }
+  TMainTraySide& TraySide() { return *traySide_; }
   TLogonStart& LogonStart() { return *logonStart_; }
   PowerBackend& Power() { return *power_; }
   bool NeedHide() const { return needHide_; }  // started with "-a"
+  // Writes "config.ini" now (unless it is to be kept as it is).
+  void SaveSettings();
 
  private:
   // The start-up steps, in order. Each returns an exit code to end with.
   std::optional<int> ClaimSingleInstance();
   std::optional<int> LoadSettings();
-  void RestoreTask();
   void RearmSavedTask();
   void OpenDisplay();
+  void OpenTray();
   void Log(const std::string& Line);
 
   TProgramEnvironment env_;
@@ -94,16 +108,43 @@ class TSlumbraProgram final : public MessageTarget {
   bool needHide_ = false;
   std::unique_ptr<PowerBackend> power_;
   TLangFiles* langs_;
-  THeadlessTaskControls controls_;
-  THeadlessSummary summary_;
+  // The controller's settings store: a Start the user made writes the file
+  // again, also after a refused saved task kept it (SaveConfig still never
+  // replaces a file that is not the user's settings file).
+  struct TStartSettingsStore final : ISettingsStore {
+    TSlumbraProgram* Program = nullptr;
+    void SaveSettings() override;
+  };
+  struct TSettingsStore final : ISettingsStore {
+    TSlumbraProgram* Program = nullptr;
+    void SaveSettings() override { Program->SaveSettings(); }
+  };
+  // The controller needs its tray before the tray side (which needs the
+  // controller) exists.
+  struct TTrayProxy final : ITray {
+    TMainTraySide* Side = nullptr;
+    void HideToTray() override {
+      if (Side) Side->HideToTray();
+    }
+  };
+  TStartSettingsStore startStore_;
+  TTrayProxy trayProxy_;
+  TSettingsStore store_;
   std::unique_ptr<THeadlessWarning> warning_;
   std::unique_ptr<THeadlessMessageBox> messageBox_;
+  std::unique_ptr<THeadlessPasswordPrompt> passwordPrompt_;
+  std::unique_ptr<THeadlessNotice> notice_;
+  std::unique_ptr<TNullMainView> view_;
+  std::unique_ptr<THeadlessMainWindow> window_;
+  std::unique_ptr<TrayBackend> tray_;
+  std::unique_ptr<ShutdownDelay> shutdownDelay_;
   std::unique_ptr<TSystemProcessTable> processes_;
   std::unique_ptr<TSystemIdleInput> idle_;
   std::unique_ptr<TPowerActions> actions_;
   std::unique_ptr<AutostartEntry> autostart_;
   std::unique_ptr<TLogonStart> logonStart_;
-  std::unique_ptr<TSlumbraScheduler> scheduler_;
+  std::unique_ptr<TMainController> controller_;
+  std::unique_ptr<TMainTraySide> traySide_;
   std::unique_ptr<SystemMessages> schedulerMessages_;
   std::unique_ptr<WindowSystem> display_;
   InstanceLock instanceLock_{InstanceMutexName};

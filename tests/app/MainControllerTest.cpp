@@ -417,6 +417,8 @@ TEST(MainController, RestoringTheSettingsChoosesKnownActionsAndTriggersOnly) {
       {5, 3, csLock, stDaily},        {6, 2, csKill, stFromnow},  {7, 0, csShutdown, stSpacial},
       {-1, 9, csShutdown, stSpacial}, {1, 7, csReboot, stRepeat}, {0, 1, csShutdown, stSpacial},
       {6, 5, csKill, stSpacial},  // closing applications does not run weekly
+      {6, 6, csKill, stSpacial},  // nor monthly
+      {6, 7, csKill, stRepeat},   // but at set intervals, as saved
   };
   for (const auto& c : cases) {
     ControllerHarness h;

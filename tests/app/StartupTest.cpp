@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 
+#include "app/ConfigFile.h"
+#include "app/HostTray.h"
 #include "app/PowerFakes.h"
 #include "app/SlumbraProgram.h"
 #include "app/TempFolder.h"
@@ -63,8 +65,15 @@ class StartupTest : public ::testing::Test {
     env.AutostartFolder = (root_ / "autostart").string();
     env.Langs = langs_.get();
     env.Log = [this](const std::string& line) { log_.push_back(line); };
-    // Never the session's own display.
+    // Never the session's own display, notification area or system bus.
     env.OpenDisplay = openDisplay ? std::move(openDisplay) : [] { return std::unique_ptr<WindowSystem>(); };
+    env.OpenTray = [this]() -> std::unique_ptr<TrayBackend> {
+      if (!withTray_) return nullptr;
+      auto tray = std::make_unique<HostTray>();
+      tray_ = tray.get();
+      return tray;
+    };
+    env.OpenShutdownDelay = [] { return std::unique_ptr<ShutdownDelay>(); };
     program_ = std::make_unique<TSlumbraProgram>(std::move(env));
     return *program_;
   }
@@ -85,6 +94,8 @@ class StartupTest : public ::testing::Test {
   FakePowerBackend* power_ = nullptr;
   std::vector<ProcessEntry> processes_;
   std::vector<std::string> log_;
+  bool withTray_ = false;
+  HostTray* tray_ = nullptr;
 };
 
 TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
@@ -117,7 +128,7 @@ TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
     EXPECT_EQ(program.NeedHide(), c.minusA);
     EXPECT_EQ(program.Config().started, c.armed);
     EXPECT_EQ(program.Scheduler().State(), c.armed ? TSchedulerState::Armed : TSchedulerState::Idle);
-    EXPECT_EQ(program.Controls().controlsEnabled, !c.armed);
+    EXPECT_EQ(program.Controller().View().ActionsEnabled, !c.armed);
   }
 }
 
@@ -184,7 +195,7 @@ TEST_F(StartupTest, ALogonStartRefusesASavedTaskStartWouldRefuseAndKeepsTheFile)
     ASSERT_EQ(program.Start(), std::nullopt);
     EXPECT_EQ(program.Scheduler().State(), TSchedulerState::Idle);
     EXPECT_FALSE(program.Config().started);
-    EXPECT_TRUE(program.Controls().controlsEnabled);
+    EXPECT_TRUE(program.Controller().View().ActionsEnabled);
     EXPECT_TRUE(Logged("the saved task is not armed again: "));
     EXPECT_TRUE(Logged(c.why));
     clock.Advance(2 * 3600 * 1000);
@@ -450,6 +461,100 @@ TEST_F(StartupTest, ASecondStartEndsAtOnceAndInstanceMessagesAreHandled) {
   program.WndProc(terminate);
   EXPECT_TRUE(program.EndedAtOnce());
   EXPECT_TRUE(EventLoop::Main().QuitRequested());
+}
+
+// The program's own road through the main window's logic: a plain start shows
+// the window and its icon; Start arms, hides, saves and keeps the system awake
+// exactly while the task runs.
+TEST_F(StartupTest, StartHidesToTheTrayAndKeepsTheSystemAwakeOnlyWhileTheTaskRuns) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  WriteConfig("ShowFuture=0\n");
+  withTray_ = true;
+  TSlumbraProgram& program = Make({});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  EXPECT_TRUE(Logged("show the main window"));
+  ASSERT_NE(tray_, nullptr);
+  EXPECT_TRUE(tray_->shown);
+
+  TMainController& controller = program.Controller();
+  const auto arm = [&] {
+    controller.RbShutdownClick(csLock);
+    controller.ckspecialClick(stFromnow);
+    controller.LengthBoxChanged(TLengthBox::FromHour, "0");
+    controller.LengthBoxChanged(TLengthBox::FromMinute, "1");
+    clock.Advance(0);
+    log_.clear();
+    controller.btnstartClick();
+    ASSERT_EQ(program.Scheduler().State(), TSchedulerState::Armed);
+  };
+  arm();
+  EXPECT_TRUE(Logged("hide the main window"));
+  EXPECT_EQ(power_->calls, std::vector<std::string>{"keep-awake on"});
+  EXPECT_NE(TempFolder::Read(ConfigFile()).find("started=1"), std::string::npos);
+  clock.Advance(61000);
+  EXPECT_EQ(Count("lock"), 1);
+  EXPECT_EQ(Count("keep-awake off"), 1);
+  EXPECT_FALSE(power_->keepAwake);
+  EXPECT_EQ(program.Scheduler().State(), TSchedulerState::Idle);
+
+  // Cancelled: the request ends with the task.
+  power_->calls.clear();
+  arm();
+  program.Scheduler().CancelTask(true);
+  EXPECT_EQ(power_->calls, (std::vector<std::string>{"keep-awake on", "keep-awake off"}));
+  clock.Advance(120000);
+  EXPECT_EQ(Count("lock"), 0);
+}
+
+// A file the start could not read is not the program's to replace: neither
+// the end nor a Start writes the defaults over it.
+TEST_F(StartupTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  std::string big = "[Settings]\nLanguage=English\nAction=5\n";
+  big += "; " + std::string(MaxConfigFileBytes, 'x') + "\n";
+  std::ofstream(ConfigFile()) << big;
+  TSlumbraProgram& program = Make({});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  EXPECT_TRUE(program.Config().KeepConfigFile);
+  TMainController& controller = program.Controller();
+  controller.RbShutdownClick(csLock);
+  controller.ckspecialClick(stFromnow);
+  clock.Advance(0);
+  controller.btnstartClick();
+  ASSERT_EQ(program.Scheduler().State(), TSchedulerState::Armed);
+  program.Finish();
+  EXPECT_EQ(TempFolder::Read(ConfigFile()), big);
+}
+
+TEST_F(StartupTest, ExitFromTheTrayAsksWhileATaskRunsAndOtherwiseSavesAndEnds) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  // Protected: nobody can type the password without a window, so it stays.
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\nenabPsw=1\nPsw=x\n");
+  TSlumbraProgram& program = Make({"-a"});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  ASSERT_EQ(program.Scheduler().State(), TSchedulerState::Armed);
+  program.TraySide().ExitApplication();
+  EXPECT_TRUE(Logged("password asked"));
+  EXPECT_FALSE(program.EndedAtOnce());
+
+  // Not protected: the question is answered No without a window.
+  WriteConfig("TimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\n");
+  TSlumbraProgram& plain = Make({"-a"});
+  ASSERT_EQ(plain.Start(), std::nullopt);
+  plain.TraySide().ExitApplication();
+  EXPECT_TRUE(Logged("The task is running, do you want to exit now?"));
+  EXPECT_FALSE(plain.EndedAtOnce());
+  EXPECT_EQ(plain.Scheduler().State(), TSchedulerState::Armed);
+
+  // No task: saved, then the loop ends at once.
+  WriteConfig("TimeCase=3\nAction=5\nRemberTime=7\n");
+  TSlumbraProgram& idle = Make({});
+  ASSERT_EQ(idle.Start(), std::nullopt);
+  idle.Controller().RemindMinutesChanged("9");
+  idle.TraySide().ExitApplication();
+  EXPECT_TRUE(idle.EndedAtOnce());
+  EXPECT_TRUE(EventLoop::Main().QuitRequested());
+  EXPECT_NE(TempFolder::Read(ConfigFile()).find("RemberTime=9"), std::string::npos);
 }
 
 }  // namespace

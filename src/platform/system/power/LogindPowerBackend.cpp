@@ -12,6 +12,7 @@
 
 #include "platform/base/ProgramIdentity.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/system/power/SystemBus.h"
 
 namespace {
 
@@ -35,19 +36,8 @@ struct Reply {
 
 LogindPowerBackend::LogindPowerBackend(const std::string& busAddress, std::unique_ptr<DesktopSession> desktop)
     : alive_(std::make_shared<bool>(true)), desktop_(std::move(desktop)) {
-  int r = 0;
-  if (busAddress.empty()) {
-    r = sd_bus_open_system(&bus_);
-  } else {
-    r = sd_bus_new(&bus_);
-    if (r >= 0) r = sd_bus_set_address(bus_, busAddress.c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus_, 1);
-    if (r >= 0) r = sd_bus_start(bus_);
-  }
-  if (r < 0) {
-    openError_ = std::string("cannot connect to the system bus: ") + strerror(-r);
-    bus_ = sd_bus_unref(bus_);
-  }
+  const int r = OpenSystemBus(busAddress, &bus_);
+  if (r < 0) openError_ = std::string("cannot connect to the system bus: ") + strerror(-r);
 }
 
 LogindPowerBackend::~LogindPowerBackend() {

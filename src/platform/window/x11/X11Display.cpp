@@ -82,7 +82,10 @@ void X11Atoms::Load(Display* d, int screen) {
                          "SELECTION_DATA",
                          "SERVER_TIME",
                          xsettings,
-                         "_XSETTINGS_SETTINGS"};
+                         "_XSETTINGS_SETTINGS",
+                         "_XEMBED",
+                         "_XEMBED_INFO",
+                         "_NET_FRAME_EXTENTS"};
   Atom* slots[] = {&WM_PROTOCOLS,
                    &WM_DELETE_WINDOW,
                    &WM_TAKE_FOCUS,
@@ -116,7 +119,10 @@ void X11Atoms::Load(Display* d, int screen) {
                    &SELECTION_DATA,
                    &TIMESTAMP,
                    &XSETTINGS_S,
-                   &XSETTINGS_SETTINGS};
+                   &XSETTINGS_SETTINGS,
+                   &XEMBED,
+                   &XEMBED_INFO,
+                   &NET_FRAME_EXTENTS};
   constexpr int n = sizeof names / sizeof names[0];
   static_assert(n == sizeof slots / sizeof slots[0]);
   Atom atoms[n];
@@ -372,6 +378,12 @@ void X11Display::Dispatch(XEvent& e) {
     return;
   }
   if (clipboard_->Handle(e) || primary_->Handle(e)) return;
+  if (auto watcher = watchers_.find(e.xany.window); watcher != watchers_.end()) {
+    // The handler may stop the watch: it runs from a copy.
+    auto handler = watcher->second;
+    handler(e);
+    return;
+  }
   X11Window* w = Find(e.xany.window);
   if (!w) return;
   switch (e.type) {
@@ -417,6 +429,14 @@ bool X11Display::ButtonsHeld() const {
   XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
   Flush();  // the round trip may have read events into Xlib's queue
   return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+}
+
+void X11Display::Watch(XWindowId w, std::function<void(XEvent&)> handler) {
+  watchers_[w] = std::move(handler);
+}
+
+void X11Display::Unwatch(XWindowId w) {
+  watchers_.erase(w);
 }
 
 void X11Display::CheckFocus() {
@@ -722,10 +742,14 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
     int x = 0, y = 0;
     XWindowId child;
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
-    out.push_back({uint64_t(w),
-                   {x, y, x + a.width, y + a.height},
-                   ProcessIdOf(CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL)),
-                   TextProperty(w)});
+    const TRect bounds{x, y, x + a.width, y + a.height};
+    TRect frame = bounds;
+    // Left, right, top, bottom: the window manager's decoration around the client.
+    std::vector<uint32_t> ext = CardinalProperty(w, atoms_.NET_FRAME_EXTENTS, XA_CARDINAL);
+    if (ext.size() == 4 && std::all_of(ext.begin(), ext.end(), [](uint32_t v) { return v < 4096; }))
+      frame = {x - int(ext[0]), y - int(ext[2]), x + a.width + int(ext[1]), y + a.height + int(ext[3])};
+    out.push_back({uint64_t(w), bounds, frame,
+                   ProcessIdOf(CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL)), TextProperty(w)});
   }
   Flush();
   return out;

@@ -10,6 +10,7 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
 #include "platform/window/x11/X11Errors.h"
+#include "platform/window/x11/X11ForeignSite.h"
 #include "platform/window/x11/X11Properties.h"
 
 #include <X11/keysym.h>
@@ -152,6 +153,20 @@ X11Window::~X11Window() {
   // events into Xlib's queue: the flush below sees that they get handled.
   image_.Resize(0, 0);
   display_.Flush();
+}
+
+std::unique_ptr<ForeignSite> X11Window::CreateForeignSite(const TRect& client) {
+  return std::make_unique<X11ForeignSite>(display_, *this, client);
+}
+
+void X11Window::EmitEvent(const WindowEvent& e) {
+  if (const auto* activate = std::get_if<ActivateEvent>(&e)) {
+    // Copied: a site may go while it is told.
+    const std::set<X11ForeignSite*> sites = sites_;
+    for (X11ForeignSite* site : sites)
+      if (sites_.count(site)) site->HostActivated(activate->active);
+  }
+  Emit(e);
 }
 
 void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) {
@@ -356,6 +371,22 @@ void X11Window::Activate() {
   }
   XRaiseWindow(d, xid_);
   XSetInputFocus(d, xid_, RevertToParent, display_.UserTime());
+  display_.Flush();
+}
+
+void X11Window::BringToFront() {
+  if (params_.kind != WindowKind::Normal || !visible_) return;
+  Restore();
+  if (!display_.WmSupports(display_.atoms().NET_ACTIVE_WINDOW)) {
+    Raise();
+    Activate();
+    return;
+  }
+  // Source 2: a pager's request, made for the user. The window manager has
+  // handled a map asked for just before, as it reads its requests in order.
+  X11Window* current = display_.ActiveWindow();
+  display_.SendToRoot(xid_, display_.atoms().NET_ACTIVE_WINDOW, 2, long(display_.UserTime()),
+                      current ? long(current->xid()) : 0);
   display_.Flush();
 }
 
@@ -680,6 +711,9 @@ void X11Window::Handle(XEvent& e) {
       break;
     case KeyPress:
     case KeyRelease:
+      // An embedded window has the keys, as it would in a window of its own.
+      for (X11ForeignSite* site : sites_)
+        if (site->ForwardKey(e.xkey)) return;
       Key(e.xkey);
       break;
     case ClientMessage: {

@@ -8,6 +8,7 @@
 #include "platform/window/x11/X11Image.h"
 
 class X11Display;
+class X11ForeignSite;
 
 // A top-level X window showing presented pixels.
 class X11Window : public ::Window {
@@ -29,6 +30,7 @@ class X11Window : public ::Window {
   void Restore() override;
   bool IsIconic() const override { return iconic_; }
   void Activate() override;
+  void BringToFront() override;
   bool IsActive() const override;
   void BeginDrag(DragEdge edge) override;
   void SetCapture() override;
@@ -42,11 +44,15 @@ class X11Window : public ::Window {
   void SetTitle(const std::string& title) override;
   // Written into WM_NORMAL_HINTS with the position.
   void SetSizeLimits(TSize min, TSize max) override;
+  std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) override;
+  // The sites made in this window register while they live.
+  void AddSite(X11ForeignSite* site) { sites_.insert(site); }
+  void RemoveSite(X11ForeignSite* site) { sites_.erase(site); }
 
   XWindowId xid() const { return xid_; }
   // Events the display routes here.
   void Handle(XEvent& e);
-  void EmitEvent(const WindowEvent& e) { Emit(e); }
+  void EmitEvent(const WindowEvent& e);
   void ShmCompleted() { image_.Completed(); }
   // Takes the pop-up grab when it is wanted, not held, and can be had.
   void TakePopupGrab();
@@ -101,6 +107,7 @@ class X11Window : public ::Window {
   bool popupGrabbed_ = false;
   unsigned buttons_ = 0;
   std::set<unsigned> keysDown_;
+  std::set<X11ForeignSite*> sites_;
   std::shared_ptr<int> alive_ =
       std::make_shared<int>(0);  // expires with the window, for handlers that free it
   // A drag handed to the window manager that it has not taken the pointer

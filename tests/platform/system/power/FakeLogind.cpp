@@ -136,6 +136,7 @@ const sd_bus_vtable kManagerVtable[] = {
     SD_BUS_PROPERTY("IdleHint", "b", FakeLogindAccess::IdleHint, 0, 0),
     SD_BUS_PROPERTY("IdleSinceHintMonotonic", "t", FakeLogindAccess::IdleSince, 0, 0),
     SD_BUS_SIGNAL("PrepareForSleep", "b", 0),
+    SD_BUS_SIGNAL("PrepareForShutdown", "b", 0),
     SD_BUS_VTABLE_END,
 };
 
@@ -204,6 +205,13 @@ void FakeLogind::EmitPrepareForSleep(bool starting) {
   RunOnService([this, starting] {
     sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
                        "b", starting ? 1 : 0);
+  });
+}
+
+void FakeLogind::EmitPrepareForShutdown(bool starting) {
+  RunOnService([this, starting] {
+    sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                       "PrepareForShutdown", "b", starting ? 1 : 0);
   });
 }
 

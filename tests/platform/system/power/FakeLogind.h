@@ -32,6 +32,7 @@ class FakeLogind {
 
   std::vector<std::string> Calls();
   void EmitPrepareForSleep(bool starting);
+  void EmitPrepareForShutdown(bool starting);
   void EmitUnlock();
   // The reading end of the last inhibitor handed out (-1 before any).
   int InhibitorReadEnd() const { return inhibitRead_; }

@@ -748,6 +748,36 @@ TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
   EXPECT_EQ(log.Count(WM_LBUTTONUP), 0);  // the release ended the drag
 }
 
+// A second start of the program asks the first one's window to the front: it
+// comes back from under another program's window and from the task bar.
+TEST_F(X11Managed, BringToFrontActivatesACoveredOrMinimisedWindow) {
+  auto sys = Open();
+  auto main = MakeWindow(*sys, {100, 100, 300, 300});
+  main->Present(Gradient(200, 200), {100, 100}, nullptr, 255);
+  main->Show(true);
+  const XWindowId mainXid = XWindowId(X11WindowHandle(*main));
+  ASSERT_TRUE(WaitUntil([&] { return main->IsActive() && server->Focus() == mainXid; }));
+
+  auto otherSys = Open();  // another program, on a connection of its own
+  auto other = MakeWindow(*otherSys, {150, 150, 350, 350});
+  other->Present(Gradient(200, 200), {150, 150}, nullptr, 255);
+  other->Show(true);
+  ASSERT_TRUE(WaitUntil([&] { return other->IsActive() && !main->IsActive(); }))
+      << "focus " << server->Focus();
+
+  main->BringToFront();
+  EXPECT_TRUE(WaitUntil([&] { return main->IsActive() && server->Focus() == mainXid; }))
+      << "focus " << server->Focus() << " main " << mainXid;
+  EXPECT_FALSE(other->IsActive());
+
+  main->Iconify();
+  ASSERT_TRUE(WaitUntil([&] { return main->IsIconic() && !main->IsActive(); }));
+  main->BringToFront();
+  EXPECT_TRUE(WaitUntil([&] { return main->IsActive() && !main->IsIconic() && server->Focus() == mainXid; }))
+      << "focus " << server->Focus() << " iconic " << main->IsIconic();
+  SaveScreenshot(sys->CaptureScreen(), "x11_bring_to_front");
+}
+
 TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   auto sys = Open();
   auto main = MakeWindow(*sys, {100, 100, 300, 300});

@@ -1,0 +1,273 @@
+// The whole program as a person meets it, on a private Xvfb under openbox:
+// - a cold start of `slumbra` to its main window mapped, with its memory then,
+//   beside KShutdown started the same way (when it is installed);
+// - the cost of waiting: CPU time and wake-ups a second while the window is
+//   hidden and a daily task is armed (nothing animates when nothing moves).
+// Each program runs in a private home with the log power backend, so nothing
+// here touches the session or the power state.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSlumbra = SLUMBRA_BINARY_DIR "/src/app/slumbra";
+
+XServer& Server() {
+  static XServer server;
+  static const bool managed = server.Running() && server.StartWindowManager();
+  (void)managed;
+  return server;
+}
+
+// A home of its own for one run.
+struct Home {
+  Home() {
+    char pattern[] = "/tmp/slumbra-bench-XXXXXX";
+    path = mkdtemp(pattern);
+    fs::create_directories(path / "config" / "Slumbra");
+    fs::create_directories(path / "run");
+    chmod((path / "run").c_str(), 0700);
+  }
+  ~Home() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env = {
+        "HOME=" + path.string(),
+        "XDG_CONFIG_HOME=" + (path / "config").string(),
+        "XDG_RUNTIME_DIR=" + (path / "run").string(),
+        "DISPLAY=" + Server().Name(),
+        "SLUMBRA_POWER_BACKEND=log:" + (path / "power.log").string(),
+        "PATH=/usr/bin:/bin",
+        "LANG=C.UTF-8",
+        // No session bus: neither program reaches the user's desktop services.
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (path / "no-bus").string(),
+    };
+    return env;
+  }
+  fs::path path;
+};
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// The window manager's client list: the normal windows mapped now.
+int ManagedWindows() {
+  Display* d = Server().display();
+  Atom list = XInternAtom(d, "_NET_CLIENT_LIST", XFalse);
+  Atom type;
+  int format;
+  unsigned long count = 0, rest = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), list, 0, 1024, XFalse, XA_WINDOW, &type, &format, &count,
+                         &rest, &data) != Success)
+    return 0;
+  if (data) XFree(data);
+  return int(count);
+}
+
+// Resident memory of the process and its threads, in KiB.
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+bool Installed(const std::string& program) {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+    if (access((dir + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// range(0): 0 = slumbra, 1 = KShutdown.
+void BM_ColdStartToMappedWindow(benchmark::State& state) {
+  if (!Server().Running()) {
+    state.SkipWithError("Xvfb or openbox is not available");
+    return;
+  }
+  const bool reference = state.range(0) == 1;
+  if (reference && !Installed("kshutdown")) {
+    state.SkipWithError("kshutdown is not installed (apt-get install kshutdown)");
+    return;
+  }
+  const std::vector<std::string> argv =
+      reference ? std::vector<std::string>{"kshutdown"} : std::vector<std::string>{kSlumbra};
+  long rss = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Home home;
+    while (ManagedWindows() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const pid_t pid = Spawn(argv, home.Environment());
+    bool mapped = false;
+    while (pid > 0 && Clock::now() - start < std::chrono::seconds(30)) {
+      if (ManagedWindows() > 0) {
+        mapped = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    state.PauseTiming();
+    if (!mapped) {
+      Stop(pid);
+      state.SkipWithError("no window was mapped within 30 s");
+      break;
+    }
+    // The memory once the window is up and has settled for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    rss = ResidentKiB(pid);
+    Stop(pid);
+    state.ResumeTiming();
+  }
+  state.counters["RSS_MiB"] = double(rss) / 1024.0;
+  state.SetLabel(reference ? "KShutdown" : "slumbra");
+}
+BENCHMARK(BM_ColdStartToMappedWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The time all the process's threads spent on a processor (ns, from the
+// scheduler's own accounting, finer than the tick counts), and their
+// voluntary and involuntary context switches (each a wake-up or a preemption).
+struct Usage {
+  long long runNs = 0;
+  long long switches = 0;
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage usage;
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(tasks, ec)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long ns = 0;
+    if (schedstat >> ns) usage.runNs += ns;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        usage.switches += std::atoll(line.substr(line.find(':') + 1).c_str());
+  }
+  return usage;
+}
+
+// A daily task saved as running, armed again by a logon start ("-a"): the
+// window never shows; the program only waits for the task's moment.
+void BM_HiddenAndArmedFor10s(benchmark::State& state) {
+  if (!Server().Running()) {
+    state.SkipWithError("Xvfb or openbox is not available");
+    return;
+  }
+  double cpuPercent = 0, wakeups = 0;
+  for (auto _ : state) {
+    Home home;
+    std::time_t later = std::time(nullptr) + 6 * 3600;
+    std::tm local{};
+    localtime_r(&later, &local);
+    char daily[16];
+    std::strftime(daily, sizeof daily, "%H:%M:%S", &local);
+    std::ofstream(home.path / "config" / "Slumbra" / "config.ini")
+        << "[Settings]\nLanguage=English\nTimeCase=3\nAction=5\nstarted=1\nDialyTime=" << daily << "\n";
+    const pid_t pid = Spawn({kSlumbra, "-a"}, home.Environment());
+    // Settled: started, armed and hidden.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Usage before = UsageOf(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const Usage after = UsageOf(pid);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cpuPercent = 100.0 * double(after.runNs - before.runNs) / 1e9 / seconds;
+    wakeups = double(after.switches - before.switches) / seconds;
+    state.SetIterationTime(seconds);
+    Stop(pid);
+  }
+  state.counters["cpu_percent"] = cpuPercent;
+  state.counters["wakeups_per_s"] = wakeups;
+}
+BENCHMARK(BM_HiddenAndArmedFor10s)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Prints slumbra's start time and memory as a share of KShutdown's.
+class ShareReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+      if (r.error_occurred) continue;
+      times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      const auto rss = r.counters.find("RSS_MiB");
+      if (rss != r.counters.end()) memory_[r.benchmark_name()] = rss->second;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::string ours = "BM_ColdStartToMappedWindow/0/iterations:5/real_time";
+    const std::string theirs = "BM_ColdStartToMappedWindow/1/iterations:5/real_time";
+    if (times_.count(ours) && times_.count(theirs) && times_[theirs] > 0 && memory_[theirs] > 0)
+      std::printf("slumbra / KShutdown: start %.2f, memory %.2f (goal: under 0.33 each)\n",
+                  times_[ours] / times_[theirs], memory_[ours] / memory_[theirs]);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::map<std::string, double> memory_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ShareReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,18 @@
+#include "platform/system/power/SystemBus.h"
+
+#include <systemd/sd-bus.h>
+
+int OpenSystemBus(const std::string& address, sd_bus** bus) {
+  *bus = nullptr;
+  int r = 0;
+  if (address.empty()) {
+    r = sd_bus_open_system(bus);
+  } else {
+    r = sd_bus_new(bus);
+    if (r >= 0) r = sd_bus_set_address(*bus, address.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(*bus, 1);
+    if (r >= 0) r = sd_bus_start(*bus);
+  }
+  if (r < 0) *bus = sd_bus_unref(*bus);
+  return r;
+}
