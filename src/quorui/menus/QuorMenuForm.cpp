@@ -106,6 +106,12 @@ void TQuorMenuForm::WndProc(TMessage& m) {
     case WM_KILLFOCUS:
       ReadyShow = false;
       break;
+    case WM_CAPTURECHANGED:
+      // The pointer went to another window without a press we could see (a
+      // Wayland desktop's panel or its own windows): the menu is done with.
+      TForm::WndProc(m);
+      if (FMenu) FMenu->FormOutsidePress(FLevel);
+      return;
     default:
       break;
   }

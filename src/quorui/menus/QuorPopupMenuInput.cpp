@@ -232,6 +232,11 @@ bool TQuorPopupMenu::DoWithMouseWhell(TMessage& Msg) {
 }
 
 bool TQuorPopupMenu::DoWithShortCut(TMessage& msg) {
+  // Escape closes an open menu, whichever of our windows has the keys.
+  if (MenuShowing() && msg.Msg == WM_KEYDOWN && uint16_t(msg.WParam) == VK_ESCAPE) {
+    CloseMenu(true);
+    return true;
+  }
   if (FShortCutList.empty()) return false;
   TShiftState shift = KeyboardShiftState() & (ssShift | ssCtrl);
   if (msg.LParam & (LPARAM(1) << 29)) shift |= ssAlt;

@@ -181,6 +181,39 @@ TEST_F(PopupShowTest, ProtocolNoticesCloseTheMenu) {
   EXPECT_FALSE(menu->MenuShowing());
 }
 
+// A tray menu (no window of ours active) on a Wayland desktop: a click on the
+// panel or the desktop never reaches us, but the window that takes the focus
+// ends the pop-up's grab, which closes the menu with every level, once; and
+// Escape closes it too.
+TEST_F(PopupShowTest, FocusTakenUnseenOrEscapeClosesTheMenu) {
+  AddItems(nullptr, {"Open", "Delay"});
+  AddItems(Item("Delay"), {"Soon"});
+  owner->Hide();
+  ASSERT_EQ(ws.ActiveWindow(), nullptr);
+  menu->Popup(300, 200, false);
+  ws.MoveMouse(At(0, Item("Delay")));
+  clock.Advance(300);
+  ASSERT_NE(menu->LevelForm(1), nullptr);
+  ws.FocusElsewhereUnseen();
+  Pump();
+  EXPECT_FALSE(menu->MenuShowing());
+  EXPECT_EQ(menu->LevelForm(1), nullptr);
+  EXPECT_EQ(closes, (std::vector<bool>{true}));
+  EXPECT_TRUE(clicks.empty());
+
+  closes.clear();
+  menu->Popup(300, 200, false);
+  TMessage other{WM_KEYDOWN, 'A', 1, 0}, up{WM_KEYUP, VK_ESCAPE, 1, 0}, escape{WM_KEYDOWN, VK_ESCAPE, 1, 0};
+  EXPECT_FALSE(menu->DoWithShortCut(other));
+  EXPECT_FALSE(menu->DoWithShortCut(up));
+  EXPECT_TRUE(menu->MenuShowing());
+  EXPECT_TRUE(menu->DoWithShortCut(escape));
+  EXPECT_FALSE(menu->MenuShowing());
+  EXPECT_EQ(closes, (std::vector<bool>{true}));
+  // With no menu open Escape is someone else's.
+  EXPECT_FALSE(menu->DoWithShortCut(escape));
+}
+
 TEST_F(PopupShowTest, AControlPressIsIgnoredOnceWhenAskedFor) {
   AddItems(nullptr, {"One"});
   menu->Popup(10, 10, false);

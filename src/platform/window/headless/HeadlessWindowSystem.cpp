@@ -167,6 +167,13 @@ void HeadlessWindowSystem::MoveMouse(TPoint screen) {
   if (Alive(target)) target->EmitEvent(MouseMoveEvent{StateFor(target)});
 }
 
+void HeadlessWindowSystem::FocusElsewhereUnseen() {
+  HeadlessWindow* grabbing = popupGrab_ != nullptr && popupGrab_->OnScreen() ? popupGrab_ : nullptr;
+  popupGrab_ = nullptr;
+  FocusOtherProgram();
+  if (grabbing != nullptr && Alive(grabbing)) grabbing->EmitEvent(CaptureLostEvent{});
+}
+
 void HeadlessWindowSystem::PressButton(MouseButton button) {
   HeadlessWindow* target = PointerTarget();
   if (target && !capture_ && !grab_ && !WindowAt(pointer_)) {

@@ -91,6 +91,9 @@ class HeadlessWindowSystem : public WindowSystem {
   void Type(std::u32string_view text);
   // Another program's window takes the focus.
   void FocusOtherProgram() { SetFocus(nullptr, false); }
+  // The same by a click that never reaches us (a Wayland desktop's panel or
+  // its own windows): a pop-up's pointer grab ends, and it is told so.
+  void FocusElsewhereUnseen();
 
   // The screen: each visible window over the background, bottom first. Alpha
   // shows only with a compositor; without one a window's pixels are opaque.

@@ -363,6 +363,7 @@ void X11Display::Dispatch(XEvent& e) {
         (e.xproperty.atom == atoms_.NET_SUPPORTING_WM_CHECK || e.xproperty.atom == atoms_.NET_SUPPORTED))
       UpdateWmSupport();
     if (e.type == PropertyNotify && e.xproperty.atom == XA_RESOURCE_MANAGER) DpiMaybeChanged();
+    if (e.type == PropertyNotify && e.xproperty.atom == atoms_.NET_ACTIVE_WINDOW) ActiveWindowNoticed();
     return;
   }
   if (xsettingsOwner_ && e.xany.window == xsettingsOwner_ && !Find(e.xany.window)) {
@@ -406,6 +407,19 @@ void X11Display::Dispatch(XEvent& e) {
   for (auto& [xid, other] : windows_) ids.push_back(other->Id());
   for (uint32_t id : ids)
     if (X11Window* other = FindId(id)) other->TakePopupGrab();
+}
+
+void X11Display::ActiveWindowNoticed() {
+  auto active = CardinalProperty(root_, atoms_.NET_ACTIVE_WINDOW, XA_WINDOW);
+  if (!active.empty() && Find(XWindowId(active[0])) != nullptr) return;
+  // Another window has the focus, an X one or (on a Wayland desktop, where
+  // the press went to the compositor and never to us) none: a pop-up's grab
+  // is over.
+  std::vector<uint32_t> ids;
+  for (auto& [xid, w] : windows_)
+    if (w->WantsPopupGrab()) ids.push_back(w->Id());
+  for (uint32_t id : ids)
+    if (X11Window* w = FindId(id)) w->LosePopupGrab();
 }
 
 bool X11Display::ButtonsHeld() const {

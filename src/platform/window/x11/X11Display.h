@@ -110,6 +110,8 @@ class X11Display : public WindowSystem {
   // depth levels down, else XNone.
   XWindowId ClientInside(XWindowId w, int depth) const;
   void CheckFocus();
+  // The window manager named the active window: one not ours ends pop-up grabs.
+  void ActiveWindowNoticed();
   void SetActive(X11Window* w);
   void UpdateWmSupport();
   bool ReadCompositor() const;

@@ -463,6 +463,12 @@ void X11Window::UngrabPointer() {
   display_.Flush();
 }
 
+void X11Window::LosePopupGrab() {
+  if (!WantsPopupGrab()) return;
+  UngrabPointer();
+  Emit(CaptureLostEvent{});
+}
+
 void X11Window::TakePopupGrab() {
   if (!popupGrabWanted_ || popupGrabbed_ || !visible_ || captured_ || drag_.active) return;
   // The press that opened the pop-up keeps its release going where it began

@@ -56,6 +56,9 @@ class X11Window : public ::Window {
   void ShmCompleted() { image_.Completed(); }
   // Takes the pop-up grab when it is wanted, not held, and can be had.
   void TakePopupGrab();
+  bool WantsPopupGrab() const { return popupGrabWanted_ && visible_; }
+  // Another window took the focus: the grab ends and the window hears of it.
+  void LosePopupGrab();
   // A window manager's window around this one moved, was reparented or went.
   void FrameChanged(const XEvent& e);
 

@@ -643,6 +643,57 @@ TEST_F(X11Bare, DesktopScaleChangesAreReported) {
 
 // Size limits reach the window manager in WM_NORMAL_HINTS; a size the program
 // gives the window outside them leaves them out until it keeps to them again.
+// The window manager names the active window on the root. Another one, or
+// none (a Wayland desktop's own window, reached by a press that never came to
+// us), ends a pop-up's grab and tells it so, once; our own changes nothing.
+TEST_F(X11Bare, AnotherActiveWindowEndsThePopupGrab) {
+  auto sys = Open();
+  Display* d = server->display();
+  auto main = MakeWindow(*sys, {100, 100, 300, 300});
+  main->Present(Gradient(200, 200), {100, 100}, nullptr, 255);
+  main->Show(false);
+  auto popup = MakeWindow(*sys, {150, 150, 250, 250}, WindowKind::Popup);
+  MessageLog log;
+  log.Attach(*popup, *sys);
+  popup->Present(Gradient(100, 100), {150, 150}, nullptr, 255);
+  popup->Show(false);
+  popup->GrabPointer();
+  ASSERT_TRUE(WaitUntil([&] { return popup->HasPointerGrab(); }));
+  Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", XFalse);
+  auto name = [&](XWindowId w) {
+    long value = long(w);
+    XChangeProperty(d, DefaultRootWindow(d), active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
+    server->Sync();
+  };
+  name(XWindowId(X11WindowHandle(*main)));
+  WaitUntil([] { return false; }, 200);
+  EXPECT_TRUE(popup->HasPointerGrab());
+  EXPECT_EQ(log.Count(WM_CAPTURECHANGED), 0);
+
+  for (XWindowId other :
+       {XWindowId(XNone), XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0)}) {
+    SCOPED_TRACE(other);
+    const int before = log.Count(WM_CAPTURECHANGED);
+    name(other);
+    ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CAPTURECHANGED) == before + 1; }));
+    EXPECT_FALSE(popup->HasPointerGrab());
+    // The grab is really gone: another client can take the pointer.
+    EXPECT_EQ(XGrabPointer(d, DefaultRootWindow(d), XFalse, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                           XNone, XNone, XCurrentTime),
+              GrabSuccess);
+    XUngrabPointer(d, XCurrentTime);
+    server->Sync();
+    popup->GrabPointer();
+    ASSERT_TRUE(WaitUntil([&] { return popup->HasPointerGrab(); }));
+  }
+  popup->UngrabPointer();
+  const int before = log.Count(WM_CAPTURECHANGED);
+  name(XNone);  // no grab wanted: nothing to tell
+  WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(log.Count(WM_CAPTURECHANGED), before);
+}
+
 TEST_F(X11Bare, SizeLimitsGoIntoTheNormalHints) {
   auto sys = Open();
   auto w = MakeWindow(*sys, {100, 100, 300, 250});
