@@ -198,6 +198,8 @@ int main(int argc, char** argv) {
   g_signal_connect(plug, "destroy", G_CALLBACK(PlugGone), nullptr);
   gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(view));
   gtk_widget_show_all(plug);
+  // The page is all the plug holds: typing goes to it.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   g_unix_fd_add(channelFd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), Readable, nullptr);
   Say({"ready", {}});
   gtk_main();
