@@ -160,11 +160,15 @@ TEST_F(CatchFormOnX11, ARegionDraggedEitherWayIsTheSameAndEscapeCancels) {
     auto [from, to] = drags[i];
     const int result = Pick(*picker, [&, from = from, to = to, i = i] {
       ASSERT_TRUE(LoopUntil([&] { return picker->Visible() && picker->Active(); }));
-      // The picker hears the pointer: its window is on the screen.
-      x.MoveTo(from.X + 1, from.Y + 1);
+      // The picker hears the pointer: its window is on the screen (moved
+      // until it does, as the window may map after a first move).
+      int wiggle = 0;
+      ASSERT_TRUE(LoopUntil([&] {
+        x.MoveTo(from.X + (++wiggle % 2), from.Y);
+        x.Sync();
+        return picker->MouseControl() != nullptr;
+      }));
       x.MoveTo(from.X, from.Y);
-      x.Sync();
-      ASSERT_TRUE(LoopUntil([&] { return picker->MouseControl() != nullptr; }));
       x.Button(1, true);
       x.MoveTo((from.X + to.X) / 2, (from.Y + to.Y) / 2);
       x.MoveTo(to.X, to.Y);
