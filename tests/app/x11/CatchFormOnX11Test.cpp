@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
+#include "platform/window/x11/X11WindowSystem.h"
 
 #include "OtherProgramWindow.h"
 
@@ -49,6 +50,15 @@ class CatchFormOnX11 : public ::testing::Test {
       return found.id != 0;
     });
     return found;
+  }
+  // The form's window is mapped and viewable on the server.
+  bool OnScreen(TCustomForm& form) {
+    return LoopUntil([&] {
+      const uint64_t id = form.PlatformWindow() ? X11WindowHandle(*form.PlatformWindow()) : 0;
+      for (const TopLevelInfo& t : ws->TopLevelWindows())
+        if (id && t.id == id) return true;
+      return false;
+    });
   }
   bool ScreenShows(TPoint p, TColor32 colour) {
     return LoopUntil([&] { return ws->CaptureScreen().Pixel(p.X, p.Y) == colour; });
@@ -85,7 +95,7 @@ TEST_F(CatchFormOnX11, AnotherProgramsWindowIsPickedWithItsFrameInTheColourItHad
   auto* picker = app->CreateForm<TFrmCatch>();
   picker->captWind = true;
   const int result = Pick(*picker, [&] {
-    ASSERT_TRUE(LoopUntil([&] { return picker->Visible() && picker->Active(); }));
+    ASSERT_TRUE(OnScreen(*picker));
     x.MoveTo(Center(info.bounds).X, Center(info.bounds).Y);
     x.Sync();
     ASSERT_TRUE(LoopUntil([&] { return picker->CurrentWindow() == other.id(); }));
@@ -125,7 +135,7 @@ TEST_F(CatchFormOnX11, TheProgramsOwnWindowsAreLookedThrough) {
   picker->captWind = true;
   bool nothingOverOurs = false, stayedOpen = false;
   const int result = Pick(*picker, [&] {
-    ASSERT_TRUE(LoopUntil([&] { return picker->Visible() && picker->Active(); }));
+    ASSERT_TRUE(OnScreen(*picker));
     // Over our window alone: nothing to pick, and a click picks nothing.
     x.MoveTo(400, 300);
     x.Sync();
@@ -158,8 +168,11 @@ TEST_F(CatchFormOnX11, ARegionDraggedEitherWayIsTheSameAndEscapeCancels) {
   const std::pair<TPoint, TPoint> drags[2] = {{{250, 190}, {100, 60}}, {{100, 60}, {250, 190}}};
   for (int i = 0; i < 2; ++i) {
     auto [from, to] = drags[i];
+    // As the support window waits before it opens the picker: the last
+    // showing's window (and the window manager's frame of it) is off the screen.
+    ASSERT_TRUE(ScreenShows({200, 150}, 0xFFAA5500)) << i;
     const int result = Pick(*picker, [&, from = from, to = to, i = i] {
-      ASSERT_TRUE(LoopUntil([&] { return picker->Visible() && picker->Active(); }));
+      ASSERT_TRUE(OnScreen(*picker));
       // The picker hears the pointer: its window is on the screen (moved
       // until it does, as the window may map after a first move).
       int wiggle = 0;
@@ -196,10 +209,13 @@ TEST_F(CatchFormOnX11, ARegionDraggedEitherWayIsTheSameAndEscapeCancels) {
 
   EXPECT_EQ(Pick(*picker,
                  [&] {
-                   ASSERT_TRUE(LoopUntil([&] { return picker->Visible() && picker->Active(); }));
-                   x.Key(keysym::Escape, true);
-                   x.Key(keysym::Escape, false);
-                   x.Sync();
+                   // Pressed until the picker has the keyboard and hears it.
+                   LoopUntil([&] {
+                     x.Key(keysym::Escape, true);
+                     x.Key(keysym::Escape, false);
+                     x.Sync();
+                     return picker->ModalResult() != mrNone;
+                   });
                  }),
             mrCancel);
   EXPECT_TRUE(picker->NewPng.empty());
