@@ -23,7 +23,8 @@ const char* const Pages[][2] = {
      "<html><head><title>Slumbra news</title></head>"
      "<body style='margin:0;background:#3366cc'>"
      "<a id='away' href='/blocked'>away</a> <a id='fine' href='/second'>second</a>"
-     "<a id='new' href='/elsewhere' target='_blank'>new</a></body></html>"},
+     "<a id='new' href='/elsewhere' target='_blank'>new</a>"
+     "<a id='shot' href='javascript:screenshot;'>shot</a></body></html>"},
     {"/second",
      "<html><head><title>Second page</title></head><body style='background:#cc6633'>2</body></html>"},
     {"/form", "<html><body><input id='q' autofocus></body></html>"},
@@ -116,6 +117,11 @@ TEST_F(WebHelperOnX11, AVetoKeepsThePageAndALinkForANewWindowIsOnlyReported) {
   EXPECT_EQ(asked.back(), server.Url("/blocked"));
   EXPECT_EQ(Script("location.pathname"), "/news");
   EXPECT_FALSE(Served("/blocked"));
+
+  // A pseudo-link of the page is asked about like a navigation, never followed.
+  Script("document.getElementById('shot').click()");
+  ASSERT_TRUE(WaitUntil([&] { return asked.back() == "javascript:screenshot;"; }, 30000));
+  EXPECT_EQ(Script("location.pathname"), "/news");
 
   Script("document.getElementById('new').click()");
   ASSERT_TRUE(WaitUntil([&] { return newWindows.size() == 1; }, 30000));
