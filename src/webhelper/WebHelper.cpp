@@ -89,6 +89,28 @@ void Answer(uint64_t seq, bool allow) {
   g_object_unref(decision);
 }
 
+// Links of the form "javascript:word;" are the pages' requests to the program
+// (the engine runs them as script, with no navigation to ask about): caught
+// on their way and put to the program as a navigation, never followed.
+const char* const PseudoLinkScript = R"js(
+document.addEventListener('click', function (e) {
+  var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
+  if (!a) return;
+  var href = a.getAttribute('href') || '';
+  if (!/^javascript:[A-Za-z0-9_-]+;?$/.test(href)) return;
+  e.preventDefault();
+  e.stopPropagation();
+  window.webkit.messageHandlers.slumbraLink.postMessage(href);
+}, true);
+)js";
+
+void PseudoLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  char* href = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  // Asked like any navigation; the answer finds nothing waiting, so nothing loads.
+  Say({"before", {std::to_string(nextSeq++), href ? href : ""}});
+  g_free(href);
+}
+
 void LoadChanged(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   const char* uri = webkit_web_view_get_uri(v);
@@ -186,7 +208,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   GtkWidget* plug = gtk_plug_new(Window(socketId));
-  view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler(content, "slumbraLink");
+  g_signal_connect(content, "script-message-received::slumbraLink", G_CALLBACK(PseudoLink), nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(PseudoLinkScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
   // Plain pages: drawn without the GPU, which a remote or virtual display may lack.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
@@ -198,6 +228,8 @@ int main(int argc, char** argv) {
   g_signal_connect(plug, "destroy", G_CALLBACK(PlugGone), nullptr);
   gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(view));
   gtk_widget_show_all(plug);
+  // The page is all the plug holds: typing goes to it.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   g_unix_fd_add(channelFd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), Readable, nullptr);
   Say({"ready", {}});
   gtk_main();

@@ -14,7 +14,8 @@ class WebView {
   virtual ~WebView() = default;
 
   // The window and the rectangle of its client area the page fills. Set it
-  // before the first use; a later call moves the page.
+  // before the first use; a later call moves the page. The view is closed
+  // (or gone) before that window goes.
   virtual void Place(Window& host, const TRect& area) = 0;
   // Starts the page's engine if it does not run yet (the first Navigate does
   // this too). False, with the reason in why, when it cannot run here; the

@@ -14,6 +14,8 @@
 #include "platform/window/x11/X11WindowSystem.h"
 #include "platform/window/x11/XServer.h"
 
+#include <X11/keysym.h>
+
 namespace {
 
 const char* const Pages[][2] = {
@@ -21,9 +23,11 @@ const char* const Pages[][2] = {
      "<html><head><title>Slumbra news</title></head>"
      "<body style='margin:0;background:#3366cc'>"
      "<a id='away' href='/blocked'>away</a> <a id='fine' href='/second'>second</a>"
-     "<a id='new' href='/elsewhere' target='_blank'>new</a></body></html>"},
+     "<a id='new' href='/elsewhere' target='_blank'>new</a>"
+     "<a id='shot' href='javascript:screenshot;'>shot</a></body></html>"},
     {"/second",
      "<html><head><title>Second page</title></head><body style='background:#cc6633'>2</body></html>"},
+    {"/form", "<html><body><input id='q' autofocus></body></html>"},
     {"/blocked", "<html><head><title>Must not show</title></head><body>blocked</body></html>"},
 };
 
@@ -114,6 +118,11 @@ TEST_F(WebHelperOnX11, AVetoKeepsThePageAndALinkForANewWindowIsOnlyReported) {
   EXPECT_EQ(Script("location.pathname"), "/news");
   EXPECT_FALSE(Served("/blocked"));
 
+  // A pseudo-link of the page is asked about like a navigation, never followed.
+  Script("document.getElementById('shot').click()");
+  ASSERT_TRUE(WaitUntil([&] { return asked.back() == "javascript:screenshot;"; }, 30000));
+  EXPECT_EQ(Script("location.pathname"), "/news");
+
   Script("document.getElementById('new').click()");
   ASSERT_TRUE(WaitUntil([&] { return newWindows.size() == 1; }, 30000));
   EXPECT_EQ(newWindows.front(), server.Url("/elsewhere"));
@@ -132,6 +141,33 @@ TEST_F(WebHelperOnX11, AVetoKeepsThePageAndALinkForANewWindowIsOnlyReported) {
   Script("location.href = 'file:///etc/hostname'");
   WaitUntil([&] { return asked.back() == "file:///etc/hostname"; }, 3000);
   EXPECT_EQ(Script("location.href"), server.Url("/second"));
+}
+
+TEST_F(WebHelperOnX11, KeysTypedIntoOurWindowReachThePage) {
+  view->Navigate(server.Url("/form"));
+  ASSERT_TRUE(WaitUntil([&] { return completed.size() == 1; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return host->IsActive(); }));
+  Script("document.getElementById('q').focus()");
+  auto type = [&](std::initializer_list<unsigned long> keys) {
+    for (unsigned long key : keys) {
+      x.Key(key, true);
+      x.Key(key, false);
+    }
+    x.Sync();
+  };
+  std::string typed;
+  // With the pointer over the page the server gives the keys to it; over our
+  // own band above it they come to our window, which sends them on.
+  x.MoveTo(20 + 320, 20 + 300);
+  type({XK_s, XK_l, XK_u, XK_m});
+  EXPECT_TRUE(
+      WaitUntil([&] { return (typed = Script("document.getElementById('q').value")) == "slum"; }, 30000))
+      << typed;
+  x.MoveTo(20 + 320, 20 + 10);
+  type({XK_b, XK_r, XK_a});
+  EXPECT_TRUE(
+      WaitUntil([&] { return (typed = Script("document.getElementById('q').value")) == "slumbra"; }, 30000))
+      << typed;
 }
 
 TEST_F(WebHelperOnX11, TheHelperEndsWithItsView) {
