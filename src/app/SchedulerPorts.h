@@ -53,7 +53,7 @@ struct TWarningSetup {
   bool ShowPasswordControls = false;
 };
 
-// The modal results (mrOk, mrCancel, mrYes, mrNo) are the class library's.
+// The modal results the windows answer with (mrOk, mrCancel, mrYes, mrNo).
 
 // How the user left the warning window.
 struct TWarningAnswer {
