@@ -73,6 +73,7 @@ TBrennTrayIcon::TBrennTrayIcon(TComponent* AOwner, TrayBackend* tray) : TCompone
     tray_->OnInput = [this](const TrayInput& input) { WndProc(WithDoubleClicks(input)); };
     tray_->OnHostStarted = [this] { HostStarted(); };
     tray_->OnHostLost = [this] { HostLost(); };
+    tray_->OnAddFailed = [this] { AddFailed(); };
   }
   Refresh();
 }
@@ -84,6 +85,7 @@ TBrennTrayIcon::~TBrennTrayIcon() {
     tray_->OnInput = nullptr;
     tray_->OnHostStarted = nullptr;
     tray_->OnHostLost = nullptr;
+    tray_->OnAddFailed = nullptr;
   }
 }
 
@@ -108,7 +110,10 @@ void TBrennTrayIcon::SetVisible(bool value) {
   if (value == FVisible) return;
   if (!FAnimate || FCurrentIcon.Empty()) SetDefaultIcon();
   if (value) {
-    if (Notify(TrayMessage::NIM_ADD)) FVisible = true;
+    if (Notify(TrayMessage::NIM_ADD))
+      FVisible = true;
+    else if (!HostPresent() && OnHostChange)
+      OnHostChange(this);  // nowhere to show it: the owner must not rely on the icon
   } else if ((ComponentState() & csLoading) == 0) {
     if (Notify(TrayMessage::NIM_DELETE)) FVisible = false;
   }
@@ -251,5 +256,12 @@ void TBrennTrayIcon::HostStarted() {
 }
 
 void TBrennTrayIcon::HostLost() {
+  if (OnHostChange) OnHostChange(this);
+}
+
+void TBrennTrayIcon::AddFailed() {
+  if (!FVisible) return;
+  FVisible = false;
+  FTimer.SetEnabled(false);
   if (OnHostChange) OnHostChange(this);
 }

@@ -71,7 +71,11 @@ class TBrennTrayIcon : public TComponent {
   TMouseEvent OnMouseUp;
   TMouseEvent OnMouseDown;
   TNotifyEvent OnAnimate;
-  // A notification area appeared or went away (HostPresent tells which).
+  // A notification area appeared or went away, or none was there to take
+  // the icon when it was to be shown, or the one there refused it later:
+  // HostPresent and Visible tell where things stand. Without a host the
+  // owner keeps its window reachable (minimised rather than hidden) and
+  // shows the icon again when one appears.
   TNotifyEvent OnHostChange;
 
   // Two presses of one button closer than this (ms, pixels) make a double click.
@@ -88,6 +92,7 @@ class TBrennTrayIcon : public TComponent {
   void SetDefaultIcon();
   void HostStarted();
   void HostLost();
+  void AddFailed();
   TrayInput WithDoubleClicks(const TrayInput& input);
 
   bool FAnimate = false;

@@ -4,6 +4,12 @@ const char* const ProductName = "Slumbra";
 const char* const ProductCompany = "Kelvo";
 const char* const ProductExeName = "slumbra";
 
+const char* const MakerWebSite = "https://www.kelvo.com/slumbra/";
+const char* const MakerSupportEmail = "support@kelvo.com";
+const char* const MakerEulaPage = "https://www.kelvo.com/slumbra/eula.html";
+const char* const MakerPrivacyPage = "https://www.kelvo.com/privacy.html";
+const char* const MakerUninstallPage = "https://www.kelvo.com/slumbra/uninstall.html";
+
 TProductVersion BuildVersion() {
   return {SLUMBRA_VERSION_MAJOR, SLUMBRA_VERSION_MINOR, SLUMBRA_VERSION_RELEASE, SLUMBRA_VERSION_BUILD};
 }

@@ -16,6 +16,13 @@ extern const char* const ProductCompany;
 // The executable's file name.
 extern const char* const ProductExeName;
 
+// The maker's addresses the program links to.
+extern const char* const MakerWebSite;
+extern const char* const MakerSupportEmail;
+extern const char* const MakerEulaPage;
+extern const char* const MakerPrivacyPage;
+extern const char* const MakerUninstallPage;
+
 // The version this executable was built as (2.0.6.108 style).
 TProductVersion BuildVersion();
 // "2.0.6.108": the four parts joined by points.

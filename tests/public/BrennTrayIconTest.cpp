@@ -194,6 +194,38 @@ TEST_F(TrayIconTest, FailedAddLeavesTheIconHidden) {
   EXPECT_TRUE(icon.Visible());  // a refused removal keeps it shown
 }
 
+// The owner hears of every turn that decides whether its window may hide
+// behind the icon: no host when the icon is to be shown, a host appearing
+// (where it shows the icon again), a late refusal; nothing while nothing changed.
+TEST_F(TrayIconTest, TheOwnerIsToldWhenNoHostTakesTheIconAndWhenOneAppears) {
+  std::vector<std::string> seen;  // host present, icon visible, at each notice
+  icon.OnHostChange = [&](TObject*) {
+    seen.push_back(std::string(icon.HostPresent() ? "host" : "none") + (icon.Visible() ? "+shown" : ""));
+    if (icon.HostPresent() && !icon.Visible()) icon.SetVisible(true);  // as the owner docks
+  };
+  tray.host = false;
+  icon.SetVisible(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"none"}));
+  tray.Start();
+  EXPECT_EQ(seen, (std::vector<std::string>{"none", "host"}));
+  EXPECT_TRUE(icon.Visible());
+  EXPECT_EQ(tray.Count(TrayMessage::NIM_ADD), 2);
+
+  seen.clear();
+  tray.refuse = true;
+  tray.RefuseAdded();  // refused after the add: not shown, and the owner's retry is refused too
+  EXPECT_FALSE(icon.Visible());
+  EXPECT_EQ(seen, (std::vector<std::string>{"host"}));
+  tray.RefuseAdded();  // nothing shown, nothing to tell
+  EXPECT_EQ(seen.size(), 1u);
+
+  seen.clear();
+  tray.refuse = false;
+  icon.SetVisible(true);  // a host that is there takes it without a notice
+  tray.Stop();
+  EXPECT_EQ(seen, (std::vector<std::string>{"none+shown"}));
+}
+
 TEST_F(TrayIconTest, IconDefaultsToTheProgramsAndFollowsTheList) {
   TBrennTrayIcon::SetDefaultIconImage(Solid(0xFF112233));
   icon.SetVisible(true);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/base/Geometry.h"
@@ -25,6 +26,25 @@ struct WindowParams {
 enum class DragEdge { Move, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
 
 enum class CursorShape { Arrow, IBeam, Cross, Hand, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Wait };
+
+// A rectangle of a window's client area that another program's window fills
+// (on X11 an XEmbed socket: the other program is handed Handle() and puts its
+// window in). While that window is in, it gets the keys of the host window.
+class ForeignSite {
+ public:
+  virtual ~ForeignSite() = default;
+  // The id the other program embeds its window into, and the display it is
+  // valid on ("" for the desktop's own).
+  virtual uint64_t Handle() const = 0;
+  virtual std::string DisplayName() const { return {}; }
+  // Moves the site to another rectangle of the host's client area.
+  virtual void SetArea(const TRect& client) = 0;
+  virtual TRect Area() const = 0;
+  // The other program's window, 0 while none is in.
+  virtual uint64_t Embedded() const = 0;
+  // A window came in (true) or went (false).
+  std::function<void(bool embedded)> OnEmbeddedChanged;
+};
 
 // One top-level window whose pixels the caller draws. Main thread only.
 class Window {
@@ -98,6 +118,12 @@ class Window {
   // Where the caret is, in client coordinates, so an input method can place its window.
   virtual void SetImeSpot(const TRect& caret) = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  // A site for another program's window in the client area; nothing where the
+  // window system cannot hold one. The site must go before the window does.
+  virtual std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) {
+    (void)client;
+    return nullptr;
+  }
 
   // The smallest and largest size the user may give the window (a 0 part: no
   // limit that way); equal ones make a window that cannot be resized.

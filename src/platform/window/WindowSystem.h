@@ -34,6 +34,8 @@ struct KeyRepeat {
 struct TopLevelInfo {
   uint64_t id = 0;
   TRect bounds;
+  // bounds with the window manager's frame around it (bounds when it has none).
+  TRect frame;
   int pid = 0;  // 0 when the window does not say
   std::string title;
 };

@@ -19,8 +19,13 @@ class PowerBackendChoiceOnX11 : public TempFolderTest {
   void SetUp() override {
     if (!server_.Running()) GTEST_SKIP() << "Xvfb is not available";
     env_.Set("DISPLAY", server_.Name().c_str());
+    // The desktop's screen saver is looked for on a bus with nothing on it, never the session's.
+    env_.Set("DBUS_SESSION_BUS_ADDRESS", session_.Address().c_str());
+    env_.Set("WAYLAND_DISPLAY", nullptr);
+    env_.Set("XDG_SESSION_TYPE", nullptr);
   }
   XServer server_;
+  PrivateBus session_;
   EnvGuard env_;
 };
 
@@ -77,7 +82,8 @@ TEST_F(PowerBackendChoiceOnX11, MonitorOffReachesTheDisplayOnlyFromTheRealBacken
     EXPECT_EQ(level, DPMSModeOff);
   } else {
     EXPECT_FALSE(real->MonitorOff());
-    EXPECT_EQ(real->LastError(), "the display has no power management");
+    EXPECT_NE(real->LastError().find("the display has no power management"), std::string::npos)
+        << real->LastError();
   }
 }
 

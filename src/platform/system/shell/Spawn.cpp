@@ -1,5 +1,6 @@
 #include "platform/system/shell/Spawn.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,8 +20,9 @@ extern char** environ;
 namespace {
 
 // posix_spawnp into a process group of its own, so a time-out can end the
-// whole tree the child started.
-int Spawn(const std::vector<std::string>& argv, pid_t* pid, std::string* error) {
+// whole tree the child started; actions (when given) arrange its descriptors.
+int Spawn(const std::vector<std::string>& argv, pid_t* pid, std::string* error,
+          const posix_spawn_file_actions_t* actions = nullptr) {
   if (argv.empty() || argv[0].empty()) {
     if (error) *error = "no program given";
     return EINVAL;
@@ -39,7 +41,7 @@ int Spawn(const std::vector<std::string>& argv, pid_t* pid, std::string* error) 
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
-  const int rc = posix_spawnp(pid, args[0], nullptr, &attr, args.data(), environ);
+  const int rc = posix_spawnp(pid, args[0], actions, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0 && error) *error = "cannot start " + argv[0] + ": " + std::strerror(rc);
   return rc;
@@ -125,6 +127,20 @@ bool StartProgram(const std::vector<std::string>& argv, std::string* error) {
     // No thread to reap it: the child still runs and is reaped when we exit.
   }
   return true;
+}
+
+pid_t StartProgramWithFd(const std::vector<std::string>& argv, int fd, int childFd, std::string* error) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // dup2 onto itself would keep close-on-exec: go through another number then.
+  int source = fd;
+  if (fd == childFd) source = fcntl(fd, F_DUPFD_CLOEXEC, childFd + 1);
+  posix_spawn_file_actions_adddup2(&actions, source, childFd);
+  pid_t pid = 0;
+  const int rc = Spawn(argv, &pid, error, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  if (source != fd) close(source);
+  return rc == 0 ? pid : 0;
 }
 
 bool OpenWithDesktop(const std::string& target, std::string* error) {

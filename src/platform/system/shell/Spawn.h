@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +26,12 @@ RunResult RunProgramAndWait(const std::vector<std::string>& argv, uint32_t timeo
 // Starts argv[0] and returns at once; the child is reaped in the background.
 // False with error set when it cannot be started.
 bool StartProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+// Starts argv[0] in a process group of its own with fd handed to it as its
+// descriptor childFd, and returns its process id (0 with error set when it
+// cannot start). The caller reaps it.
+pid_t StartProgramWithFd(const std::vector<std::string>& argv, int fd, int childFd,
+                         std::string* error = nullptr);
 
 // Hands target to the desktop's opener (xdg-open) and returns whether it started.
 bool OpenWithDesktop(const std::string& target, std::string* error = nullptr);

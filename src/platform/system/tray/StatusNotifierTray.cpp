@@ -87,6 +87,11 @@ struct StatusNotifierAccess {
     if (strcmp(member, "ContextMenu") == 0) tray->Click(TrayButton::Right, x, y);
     return r;
   }
+  // The answers to our name request and to the registration: only a refusal matters.
+  static int CallReply(sd_bus_message* m, void* data, sd_bus_error*) {
+    if (sd_bus_message_is_method_error(m, nullptr)) Of(data)->RegistrationFailed();
+    return 0;
+  }
   static int NameOwnerChanged(sd_bus_message* m, void* data, sd_bus_error*) {
     const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
     if (sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0) return 0;
@@ -134,6 +139,7 @@ StatusNotifierTray::StatusNotifierTray(SessionBus& bus) : bus_(bus), alive_(std:
 
 StatusNotifierTray::~StatusNotifierTray() {
   Unregister();
+  DropPendingCalls();
   sd_bus_slot_unref(watchSlot_);
   sd_bus_slot_unref(objectSlot_);
 }
@@ -164,19 +170,23 @@ bool StatusNotifierTray::Apply(TrayMessage message, const TrayIconRecord& record
 }
 
 // Takes a name of our own and hands it to the watcher; false without one.
+// Neither call is waited for: the bus delivers our messages in order, so the
+// name is ours before the watcher hears of it, and a refusal of either comes
+// back later (RegistrationFailed).
 bool StatusNotifierTray::Register() {
   if (!watcherPresent_) return false;
   sd_bus* b = bus_.Bus();
+  DropPendingCalls();
   if (serviceName_.empty()) {
     std::string name =
         "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++itemCount);
-    if (sd_bus_request_name(b, name.c_str(), 0) < 0) return false;
+    if (sd_bus_request_name_async(b, &nameSlot_, name.c_str(), 0, StatusNotifierAccess::CallReply, this) < 0)
+      return false;
     serviceName_ = name;
   }
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  int r = sd_bus_call_method(b, kWatcher, "/StatusNotifierWatcher", kWatcher, "RegisterStatusNotifierItem",
-                             &error, nullptr, "s", serviceName_.c_str());
-  sd_bus_error_free(&error);
+  int r = sd_bus_call_method_async(b, &registerSlot_, kWatcher, "/StatusNotifierWatcher", kWatcher,
+                                   "RegisterStatusNotifierItem", StatusNotifierAccess::CallReply, this, "s",
+                                   serviceName_.c_str());
   bus_.ScheduleProcess();
   if (r < 0) {
     Unregister();
@@ -185,11 +195,25 @@ bool StatusNotifierTray::Register() {
   return true;
 }
 
+void StatusNotifierTray::DropPendingCalls() {
+  // Unreferencing a pending call's slot cancels it: its answer is never delivered.
+  nameSlot_ = sd_bus_slot_unref(nameSlot_);
+  registerSlot_ = sd_bus_slot_unref(registerSlot_);
+}
+
+void StatusNotifierTray::RegistrationFailed() {
+  if (!added_) return;
+  Unregister();
+  // Told from the loop, as everything the bus delivers.
+  Later([this] { RaiseAddFailed(); });
+}
+
 // Giving the name up is how an item leaves: the watcher sees it go.
 void StatusNotifierTray::Unregister() {
   added_ = false;
   if (serviceName_.empty() || !bus_.Connected()) return;
-  sd_bus_release_name(bus_.Bus(), serviceName_.c_str());
+  sd_bus_release_name_async(bus_.Bus(), nullptr, serviceName_.c_str(), nullptr, nullptr);
+  bus_.ScheduleProcess();
   serviceName_.clear();
 }
 

@@ -13,8 +13,11 @@ struct sd_bus_message;
 // The icon as a StatusNotifierItem: an object on the session bus under a name
 // of its own, registered with org.kde.StatusNotifierWatcher. The watcher's
 // arrival and every restart of it are seen on the bus (NameOwnerChanged), so
-// waiting for a host costs nothing. Hosts give clicks as Activate and the
-// right button as ContextMenu; the menu is the owner's.
+// waiting for a host costs nothing. Registering never waits for the watcher
+// either: the add returns at once, and a watcher that refuses the item later
+// is reported through OnAddFailed. Hosts give clicks as Activate and the
+// right button as ContextMenu, each with the screen position to use; the
+// menu is the owner's.
 class StatusNotifierTray final : public TrayBackend {
  public:
   explicit StatusNotifierTray(SessionBus& bus);
@@ -40,10 +43,15 @@ class StatusNotifierTray final : public TrayBackend {
   void WatcherChanged(bool present);
   void Click(TrayButton button, int x, int y);
   void Later(std::function<void()> fn);
+  // The name request or the registration was answered with an error.
+  void RegistrationFailed();
+  void DropPendingCalls();
 
   SessionBus& bus_;
   sd_bus_slot* objectSlot_ = nullptr;
   sd_bus_slot* watchSlot_ = nullptr;
+  sd_bus_slot* nameSlot_ = nullptr;      // our name's request, until answered
+  sd_bus_slot* registerSlot_ = nullptr;  // the registration, until answered
   bool watcherPresent_ = false;
   bool added_ = false;
   std::string serviceName_;

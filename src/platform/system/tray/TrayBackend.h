@@ -82,6 +82,9 @@ class TrayBackend {
   std::function<void()> OnHostStarted;
   // The host went away; the icon is gone until one appears.
   std::function<void()> OnHostLost;
+  // The host refused an icon that an add had already reported added (hosts
+  // that answer later than the add returns): the icon is not shown.
+  std::function<void()> OnAddFailed;
 
  protected:
   virtual bool Apply(TrayMessage message, const TrayIconRecord& record) = 0;
@@ -93,6 +96,9 @@ class TrayBackend {
   }
   void RaiseHostLost() {
     if (OnHostLost) OnHostLost();
+  }
+  void RaiseAddFailed() {
+    if (OnAddFailed) OnAddFailed();
   }
 
  private:

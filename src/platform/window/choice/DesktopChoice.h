@@ -5,7 +5,8 @@
 #include "platform/window/DesktopSession.h"
 
 // The desktop of the environment the program runs in: the X display that
-// $DISPLAY names, through a connection of its own opened at once; with
-// no display named, a desktop that answers every query with "cannot" (the
-// monitor's with the reason "no display").
+// $DISPLAY names, through a connection of its own opened at once, with the
+// Wayland compositor's and the session bus's idle time and screen saver
+// around it (chosen at run time, see ChooseDesktopSession). Where nothing
+// answers, every query says "cannot" with the reasons.
 std::unique_ptr<DesktopSession> OpenDesktopSession();

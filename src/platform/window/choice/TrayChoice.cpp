@@ -20,6 +20,12 @@ void ChosenTray::AddBackend(std::unique_ptr<TrayBackend> backend) {
   b->OnInput = [this](const TrayInput& input) { Raise(input); };
   b->OnHostStarted = [this, b] { HostStartedIn(b); };
   b->OnHostLost = [this, b] { HostLostIn(b); };
+  b->OnAddFailed = [this, b] {
+    if (holder_ != b) return;
+    holder_ = nullptr;
+    LogPick();
+    RaiseAddFailed();
+  };
   backends_.push_back(std::move(backend));
 }
 

@@ -105,3 +105,25 @@ bool HeadlessWindow::HasPointerGrab() const {
 bool HeadlessWindow::HasCapture() const {
   return system_.capture_ == this || system_.grab_ == this;
 }
+
+namespace {
+
+class HeadlessForeignSite : public ForeignSite {
+ public:
+  explicit HeadlessForeignSite(const TRect& area) : area_(area) {}
+  uint64_t Handle() const override { return handle_; }
+  void SetArea(const TRect& client) override { area_ = client; }
+  TRect Area() const override { return area_; }
+  uint64_t Embedded() const override { return 0; }
+
+ private:
+  static inline uint64_t next_ = 0x400001;
+  uint64_t handle_ = next_++;
+  TRect area_;
+};
+
+}  // namespace
+
+std::unique_ptr<ForeignSite> HeadlessWindow::CreateForeignSite(const TRect& client) {
+  return std::make_unique<HeadlessForeignSite>(client);
+}

@@ -36,6 +36,8 @@ class HeadlessWindow : public Window {
   void SetCursor(CursorShape shape) override { cursor_ = shape; }
   void SetImeSpot(const TRect& caret) override { imeSpot_ = caret; }
   void SetTitle(const std::string& title) override { params_.title = title; }
+  // A site with a handle and an area that nothing ever comes into.
+  std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) override;
 
   // What tests look at: the presented (premultiplied) pixels and the calls made.
   const TBitmap32& Pixels() const { return pixels_; }

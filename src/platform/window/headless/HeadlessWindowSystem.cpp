@@ -278,7 +278,7 @@ bool HeadlessWindowSystem::HasClipboardText() {
 std::vector<TopLevelInfo> HeadlessWindowSystem::TopLevelWindows() {
   std::vector<TopLevelInfo> list;
   for (auto* w : StackingOrder())
-    if (w->OnScreen()) list.push_back({w->Id(), w->Bounds(), int(getpid()), w->Title()});
+    if (w->OnScreen()) list.push_back({w->Id(), w->Bounds(), w->Bounds(), int(getpid()), w->Title()});
   return list;
 }
 

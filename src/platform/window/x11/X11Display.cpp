@@ -82,7 +82,10 @@ void X11Atoms::Load(Display* d, int screen) {
                          "SELECTION_DATA",
                          "SERVER_TIME",
                          xsettings,
-                         "_XSETTINGS_SETTINGS"};
+                         "_XSETTINGS_SETTINGS",
+                         "_XEMBED",
+                         "_XEMBED_INFO",
+                         "_NET_FRAME_EXTENTS"};
   Atom* slots[] = {&WM_PROTOCOLS,
                    &WM_DELETE_WINDOW,
                    &WM_TAKE_FOCUS,
@@ -116,7 +119,10 @@ void X11Atoms::Load(Display* d, int screen) {
                    &SELECTION_DATA,
                    &TIMESTAMP,
                    &XSETTINGS_S,
-                   &XSETTINGS_SETTINGS};
+                   &XSETTINGS_SETTINGS,
+                   &XEMBED,
+                   &XEMBED_INFO,
+                   &NET_FRAME_EXTENTS};
   constexpr int n = sizeof names / sizeof names[0];
   static_assert(n == sizeof slots / sizeof slots[0]);
   Atom atoms[n];
@@ -371,6 +377,12 @@ void X11Display::Dispatch(XEvent& e) {
     return;
   }
   if (clipboard_->Handle(e) || primary_->Handle(e)) return;
+  if (auto watcher = watchers_.find(e.xany.window); watcher != watchers_.end()) {
+    // The handler may stop the watch: it runs from a copy.
+    auto handler = watcher->second;
+    handler(e);
+    return;
+  }
   X11Window* w = Find(e.xany.window);
   if (!w) return;
   switch (e.type) {
@@ -405,6 +417,14 @@ bool X11Display::ButtonsHeld() const {
   return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
+void X11Display::Watch(XWindowId w, std::function<void(XEvent&)> handler) {
+  watchers_[w] = std::move(handler);
+}
+
+void X11Display::Unwatch(XWindowId w) {
+  watchers_.erase(w);
+}
+
 void X11Display::CheckFocus() {
   focusCheckDue_ = false;
   XWindowId focus = 0;
@@ -435,6 +455,7 @@ void X11Display::SetActive(X11Window* w) {
 
 void X11Display::UpdateWmSupport() {
   wmCheck_ = 0;
+  wmPlacesOnlyOnMap_ = false;
   wmSupported_.clear();
   auto check = CardinalProperty(root_, atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
   if (check.empty()) return;
@@ -443,6 +464,7 @@ void X11Display::UpdateWmSupport() {
   auto self = CardinalProperty(XWindowId(check[0]), atoms_.NET_SUPPORTING_WM_CHECK, XA_WINDOW);
   if (trap.Failed() || self.empty() || self[0] != check[0]) return;
   wmCheck_ = XWindowId(check[0]);
+  wmPlacesOnlyOnMap_ = TextProperty(wmCheck_).rfind("Weston", 0) == 0;
   for (uint32_t a : CardinalProperty(root_, atoms_.NET_SUPPORTED, XA_ATOM)) wmSupported_.push_back(Atom(a));
 }
 
@@ -695,6 +717,10 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   }
   std::vector<TopLevelInfo> out;
   X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
+  // A window manager that lists no clients leaves its frames at the top:
+  // the program's window inside tells the title and the process.
+  for (XWindowId& w : list)
+    if (XWindowId client = ClientInside(w, 2)) w = client;
   for (XWindowId w : list) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
@@ -702,13 +728,41 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
     int x = 0, y = 0;
     XWindowId child;
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
-    out.push_back({uint64_t(w),
-                   {x, y, x + a.width, y + a.height},
-                   ProcessIdOf(CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL)),
-                   TextProperty(w)});
+    const TRect bounds{x, y, x + a.width, y + a.height};
+    TRect frame = bounds;
+    // Left, right, top, bottom: the window manager's decoration around the client.
+    std::vector<uint32_t> ext = CardinalProperty(w, atoms_.NET_FRAME_EXTENTS, XA_CARDINAL);
+    if (ext.size() == 4 && std::all_of(ext.begin(), ext.end(), [](uint32_t v) { return v < 4096; }))
+      frame = {x - int(ext[0]), y - int(ext[2]), x + a.width + int(ext[1]), y + a.height + int(ext[3])};
+    out.push_back({uint64_t(w), bounds, frame,
+                   ProcessIdOf(CardinalProperty(w, atoms_.NET_WM_PID, XA_CARDINAL)), TextProperty(w)});
   }
   Flush();
   return out;
+}
+
+bool X11Display::HasWmState(XWindowId w) const {
+  Atom type = XNone;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display_, w, atoms_.WM_STATE, 0, 0, XFalse, AnyPropertyType, &type, &format, &count,
+                     &after, &data);
+  if (data) XFree(data);
+  return type != XNone;
+}
+
+XWindowId X11Display::ClientInside(XWindowId w, int depth) const {
+  if (HasWmState(w)) return w;
+  if (depth == 0) return XNone;
+  XWindowId rootReturn, parent, *children = nullptr;
+  unsigned n = 0;
+  XWindowId found = XNone;
+  if (XQueryTree(display_, w, &rootReturn, &parent, &children, &n) && children) {
+    for (unsigned i = n; i-- > 0 && found == XNone;) found = ClientInside(children[i], depth - 1);
+    XFree(children);
+  }
+  return found;
 }
 
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(const X11Options& options) {

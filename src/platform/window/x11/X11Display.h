@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@ struct X11Atoms {
       NET_WM_WINDOW_TYPE_NORMAL, NET_WM_WINDOW_TYPE_POPUP_MENU, NET_WM_WINDOW_TYPE_TOOLTIP, MOTIF_WM_HINTS,
       NET_WM_PID, NET_WM_NAME, UTF8_STRING, CLIPBOARD, TARGETS, INCR, TEXT, NET_SUPPORTED,
       NET_SUPPORTING_WM_CHECK, NET_WORKAREA, NET_CURRENT_DESKTOP, NET_CLIENT_LIST_STACKING, NET_WM_USER_TIME,
-      NET_CM, SELECTION_DATA, TIMESTAMP, XSETTINGS_S, XSETTINGS_SETTINGS;
+      NET_CM, SELECTION_DATA, TIMESTAMP, XSETTINGS_S, XSETTINGS_SETTINGS, XEMBED, XEMBED_INFO,
+      NET_FRAME_EXTENTS;
   void Load(Display* d, int screen);
 };
 
@@ -70,6 +72,9 @@ class X11Display : public WindowSystem {
   }
   bool WmSupports(Atom a) const;
   bool HasWindowManager() const { return wmCheck_ != 0; }
+  // The window manager places a window only as it maps it and keeps it there
+  // after (weston's, on Wayland desktops): a move needs a fresh map.
+  bool WmPlacesOnlyOnMap() const { return wmPlacesOnlyOnMap_; }
   // A pointer button is down now (by a round trip).
   bool ButtonsHeld() const;
   ::Cursor CursorFor(CursorShape shape);
@@ -87,6 +92,10 @@ class X11Display : public WindowSystem {
   // Handles the events that are waiting, a batch at a time (the loop brings
   // the rest); notices a lost connection.
   void Pump();
+  // Events of a window that is not one of ours (a foreign window, a child of
+  // ours) go to the handler until Unwatch.
+  void Watch(XWindowId w, std::function<void(XEvent&)> handler);
+  void Unwatch(XWindowId w);
   void SendToRoot(XWindowId about, Atom type, long d0, long d1 = 0, long d2 = 0, long d3 = 0, long d4 = 0);
   // Reads a property of 32-bit items of exactly this type (untrusted numbers).
   std::vector<uint32_t> CardinalProperty(XWindowId w, Atom property, Atom type) const;
@@ -94,6 +103,12 @@ class X11Display : public WindowSystem {
 
  private:
   void Dispatch(XEvent& e);
+  // A program's window carries WM_STATE once managed; a window manager's
+  // frame around it does not (nor its title, nor its process).
+  bool HasWmState(XWindowId w) const;
+  // w when it is a program's window, else the topmost one inside it up to
+  // depth levels down, else XNone.
+  XWindowId ClientInside(XWindowId w, int depth) const;
   void CheckFocus();
   void SetActive(X11Window* w);
   void UpdateWmSupport();
@@ -121,6 +136,7 @@ class X11Display : public WindowSystem {
   XIM im_ = nullptr;
   Time lastTime_ = 0;
   XWindowId wmCheck_ = 0;
+  bool wmPlacesOnlyOnMap_ = false;
   XWindowId timeWindow_ = 0;
   std::vector<Atom> wmSupported_;
   bool compositor_ = false;
@@ -135,6 +151,7 @@ class X11Display : public WindowSystem {
   std::map<XWindowId, X11Window*> windows_;
   std::map<XWindowId, std::vector<uint32_t>> frames_;  // a watched frame: the ids of our windows inside
   std::map<CursorShape, ::Cursor> cursors_;
+  std::map<XWindowId, std::function<void(XEvent&)>> watchers_;
   X11Window* active_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
   std::unique_ptr<X11Clipboard> primary_;

@@ -24,7 +24,10 @@ struct X11Tray::State {
   XWindowId root = 0;
   XWindowId manager = 0;
   XWindowId icon = 0;
-  Atom selection = 0, opcode = 0, managerAtom = 0, xembedInfo = 0, netWmName = 0, utf8 = 0;
+  Atom selection = 0, opcode = 0, managerAtom = 0, xembedInfo = 0, netWmName = 0, utf8 = 0, trayVisual = 0;
+  // The icon window's own colour map when it takes the tray's ARGB visual.
+  Colormap colormap = 0;
+  bool argb = false;
   int loopId = 0;
   TrayIconRecord record;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -44,6 +47,7 @@ struct X11Tray::State {
     xembedInfo = XInternAtom(display, "_XEMBED_INFO", XFalse);
     netWmName = XInternAtom(display, "_NET_WM_NAME", XFalse);
     utf8 = XInternAtom(display, "UTF8_STRING", XFalse);
+    trayVisual = XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", XFalse);
     // MANAGER messages go to the root window with StructureNotifyMask.
     XSelectInput(display, root, StructureNotifyMask);
     FindManager();
@@ -90,16 +94,59 @@ struct X11Tray::State {
     return !trap.Failed();
   }
 
+  // The visual the tray asks its icons to use (_NET_SYSTEM_TRAY_VISUAL), when it is one with alpha.
+  bool TrayArgbVisual(XVisualInfo& info) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    X11ErrorTrap trap(display);
+    bool found = false;
+    if (XGetWindowProperty(display, manager, trayVisual, 0, 1, XFalse, XA_VISUALID, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && format == 32 && count == 1) {
+      XVisualInfo want{};
+      want.visualid = VisualID(*reinterpret_cast<unsigned long*>(data));
+      int n = 0;
+      if (XVisualInfo* list = XGetVisualInfo(display, VisualIDMask, &want, &n)) {
+        if (n > 0 && list[0].depth == 32) {
+          info = list[0];
+          found = true;
+        }
+        XFree(list);
+      }
+    }
+    if (data != nullptr) XFree(data);
+    return !trap.Failed() && found;
+  }
+
+  // With the tray's ARGB visual the icon keeps its own alpha and the tray
+  // blends it; otherwise the window shows the tray's background through
+  // ParentRelative and the icon is blended over that when painted.
   void CreateIcon() {
     XSetWindowAttributes attributes{};
-    attributes.background_pixmap = ParentRelative;
     attributes.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
-    icon = XCreateWindow(display, root, 0, 0, kIconSize, kIconSize, 0, CopyFromParent, InputOutput,
-                         CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
-    long info[2] = {0, XEMBED_MAPPED};
+    unsigned long mask = CWEventMask;
+    XVisualInfo info{};
+    argb = TrayArgbVisual(info);
+    if (argb) {
+      colormap = XCreateColormap(display, root, info.visual, AllocNone);
+      attributes.colormap = colormap;
+      attributes.background_pixel = 0;
+      attributes.border_pixel = 0;
+      mask |= CWColormap | CWBackPixel | CWBorderPixel;
+      icon = XCreateWindow(display, root, 0, 0, kIconSize, kIconSize, 0, 32, InputOutput, info.visual, mask,
+                           &attributes);
+    } else {
+      attributes.background_pixmap = ParentRelative;
+      mask |= CWBackPixmap;
+      icon = XCreateWindow(display, root, 0, 0, kIconSize, kIconSize, 0, CopyFromParent, InputOutput,
+                           CopyFromParent, mask, &attributes);
+    }
+    long embed[2] = {0, XEMBED_MAPPED};
     XChangeProperty(display, icon, xembedInfo, xembedInfo, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(info), 2);
+                    reinterpret_cast<unsigned char*>(embed), 2);
     SetName();
   }
 
@@ -107,8 +154,10 @@ struct X11Tray::State {
     if (icon == 0) return;
     X11ErrorTrap trap(display);
     XDestroyWindow(display, icon);
+    if (colormap != 0) XFreeColormap(display, colormap);
     trap.Failed();
     icon = 0;
+    colormap = 0;
   }
 
   void SetName() {
@@ -118,24 +167,38 @@ struct X11Tray::State {
                     reinterpret_cast<const unsigned char*>(tip.data()), int(tip.size()));
   }
 
-  // The icon scaled to the window, over the tray's grey where it is translucent:
-  // a default-depth window has no alpha of its own.
+  // The icon scaled to the window: premultiplied into an ARGB window, else
+  // blended over the tray's background as the window shows it.
   void Paint() {
     if (icon == 0 || record.icon.Empty()) return;
     X11ErrorTrap trap(display);  // the tray may have destroyed the window
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, icon, &attributes) || attributes.width <= 0 || attributes.height <= 0)
       return;
-    int w = attributes.width, h = attributes.height;
+    const int w = attributes.width, h = attributes.height;
     if (attributes.depth != 24 && attributes.depth != 32) return;
+    std::vector<uint32_t> scaled = ScaledPremultiplied(w, h);
     std::vector<uint32_t> pixels(size_t(w) * h);
+    XImage* back = nullptr;
+    if (attributes.depth != 32 && attributes.map_state == IsViewable) {
+      XClearWindow(display, icon);
+      back = XGetImage(display, icon, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        uint32_t p = *record.icon.PixelPtr(x * record.icon.Width() / w, y * record.icon.Height() / h);
-        uint32_t a = p >> 24;
-        auto mix = [a](uint32_t c) { return (c * a + 0x40 * (255 - a)) / 255; };
-        pixels[size_t(y) * w + x] = mix((p >> 16) & 0xFF) << 16 | mix((p >> 8) & 0xFF) << 8 | mix(p & 0xFF);
+        const uint32_t p = scaled[size_t(y) * w + x];
+        if (attributes.depth == 32) {
+          pixels[size_t(y) * w + x] = p;
+          continue;
+        }
+        const uint32_t under = back != nullptr ? uint32_t(XGetPixel(back, x, y)) : 0x404040;
+        const uint32_t a = p >> 24;
+        auto over = [&](int shift) {
+          return (((p >> shift) & 0xFF) + ((under >> shift) & 0xFF) * (255 - a) / 255) & 0xFF;
+        };
+        pixels[size_t(y) * w + x] = over(16) << 16 | over(8) << 8 | over(0);
       }
+    if (back != nullptr) XDestroyImage(back);
     XImage* image = XCreateImage(display, attributes.visual, attributes.depth, ZPixmap, 0,
                                  reinterpret_cast<char*>(pixels.data()), w, h, 32, 0);
     if (image == nullptr) return;
@@ -145,6 +208,34 @@ struct X11Tray::State {
     image->data = nullptr;  // the vector owns the pixels
     XDestroyImage(image);
     trap.Failed();
+  }
+
+  // The straight-alpha icon at w x h, premultiplied: each pixel the average
+  // of the source pixels it covers, so a larger icon shrinks without jagged edges.
+  std::vector<uint32_t> ScaledPremultiplied(int w, int h) const {
+    const TBitmap32& src = record.icon;
+    const int sw = src.Width(), sh = src.Height();
+    std::vector<uint32_t> out(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
+      for (int x = 0; x < w; ++x) {
+        const int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
+        uint64_t sum[4] = {0, 0, 0, 0};
+        for (int sy = y0; sy < y1; ++sy)
+          for (int sx = x0; sx < x1; ++sx) {
+            const uint32_t p = *src.PixelPtr(sx, sy);
+            const uint32_t a = p >> 24;
+            sum[0] += a;
+            sum[1] += ((p >> 16) & 0xFF) * a / 255;
+            sum[2] += ((p >> 8) & 0xFF) * a / 255;
+            sum[3] += (p & 0xFF) * a / 255;
+          }
+        const uint64_t n = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+        out[size_t(y) * w + x] = uint32_t(sum[0] / n) << 24 | uint32_t(sum[1] / n) << 16 |
+                                 uint32_t(sum[2] / n) << 8 | uint32_t(sum[3] / n);
+      }
+    }
+    return out;
   }
 
   static uint32_t Shift(unsigned int state) {

@@ -10,6 +10,7 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Display.h"
 #include "platform/window/x11/X11Errors.h"
+#include "platform/window/x11/X11ForeignSite.h"
 #include "platform/window/x11/X11Properties.h"
 
 #include <X11/keysym.h>
@@ -154,6 +155,20 @@ X11Window::~X11Window() {
   display_.Flush();
 }
 
+std::unique_ptr<ForeignSite> X11Window::CreateForeignSite(const TRect& client) {
+  return std::make_unique<X11ForeignSite>(display_, *this, client);
+}
+
+void X11Window::EmitEvent(const WindowEvent& e) {
+  if (const auto* activate = std::get_if<ActivateEvent>(&e)) {
+    // Copied: a site may go while it is told.
+    const std::set<X11ForeignSite*> sites = sites_;
+    for (X11ForeignSite* site : sites)
+      if (sites_.count(site)) site->HostActivated(activate->active);
+  }
+  Emit(e);
+}
+
 void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) {
   int w = pixels.Width(), h = pixels.Height();
   if (w <= 0 || h <= 0) return;
@@ -179,8 +194,11 @@ void X11Window::SetBounds(const TRect& b) {
   if (HasSizeLimits() && KeepsToLimits({b.Width(), b.Height()}) != limitsInHints_) WriteSizeHints();
   XMoveResizeWindow(display_.display(), xid_, b.Left, b.Top, unsigned(std::max(1, b.Width())),
                     unsigned(std::max(1, b.Height())));
+  const bool moved = old.Left != b.Left || old.Top != b.Top;
+  if (moved && visible_ && !iconic_ && parent_ != display_.root() && display_.WmPlacesOnlyOnMap())
+    MapAgainAt();
   display_.Flush();
-  if (old.Left != b.Left || old.Top != b.Top) Emit(MoveEvent{{b.Left, b.Top}});
+  if (moved) Emit(MoveEvent{{b.Left, b.Top}});
   if (old.Width() != b.Width() || old.Height() != b.Height())
     Emit(SizeEvent{{b.Width(), b.Height()}, iconic_ ? SizeState::Iconified : SizeState::Restored});
 }
@@ -199,6 +217,7 @@ bool X11Window::RootPosition(TPoint& at) const {
 }
 
 void X11Window::FollowPosition() {
+  if (remapping_) return;  // the old frame's place; the map to come sets the new one
   TPoint at;
   if (RootPosition(at)) Configured({at.X, at.Y, at.X + bounds_.Width(), at.Y + bounds_.Height()});
 }
@@ -224,6 +243,39 @@ void X11Window::FrameChanged(const XEvent& e) {
   if (e.type == ConfigureNotify || e.type == ReparentNotify) FollowPosition();
 }
 
+void X11Window::MapAgainAt() {
+  if (remapping_) return;  // the map to come takes the latest place
+  remapping_ = true;
+  remapMapped_ = false;
+  activateOnMap_ = activateOnMap_ || IsActive();
+  XWithdrawWindow(display_.display(), xid_, display_.screen());
+}
+
+// Mapped once the window manager has let go of the window (given it back to
+// the root), else it would take the map for the old frame.
+void X11Window::MapAgainNow() {
+  if (remapMapped_) return;
+  remapMapped_ = true;
+  if (!visible_ || iconic_) {
+    remapping_ = remapMapped_ = false;
+    return;
+  }
+  Display* d = display_.display();
+  WriteSizeHints();
+  // It takes the place to map at from the window's last configure notice;
+  // inside its frame a move would go to it as a request it answers with the
+  // old place, so the move bypasses it this once.
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = XTrue;
+  XChangeWindowAttributes(d, xid_, CWOverrideRedirect, &attrs);
+  XMoveResizeWindow(d, xid_, bounds_.Left, bounds_.Top, unsigned(std::max(1, bounds_.Width())),
+                    unsigned(std::max(1, bounds_.Height())));
+  attrs.override_redirect = XFalse;
+  XChangeWindowAttributes(d, xid_, CWOverrideRedirect, &attrs);
+  XMapRaised(d, xid_);
+  display_.Flush();
+}
+
 void X11Window::Show(bool activate) {
   Display* d = display_.display();
   if (visible_) {
@@ -246,6 +298,7 @@ void X11Window::Show(bool activate) {
 void X11Window::Hide() {
   if (!visible_) return;
   visible_ = false;
+  remapping_ = remapMapped_ = false;
   activateOnMap_ = false;
   UngrabPointer();
   if (captured_) ReleaseCapture();
@@ -514,6 +567,7 @@ void X11Window::Handle(XEvent& e) {
       break;
     }
     case ConfigureNotify: {
+      if (remapping_) break;  // the old frame's place; the map to come sets the new one
       if (e.xconfigure.send_event) {
         // Sent by a client: the window manager's notice that it moved the
         // frame (its size says nothing), or anyone's. The server says where.
@@ -534,6 +588,10 @@ void X11Window::Handle(XEvent& e) {
       FollowPosition();
       break;
     case MapNotify:
+      if (remapping_ && remapMapped_) {
+        remapping_ = remapMapped_ = false;
+        FollowPosition();
+      }
       TakePopupGrab();  // not viewable until now
       if (activateOnMap_) {
         activateOnMap_ = false;
@@ -541,7 +599,12 @@ void X11Window::Handle(XEvent& e) {
       }
       break;
     case PropertyNotify:
-      if (e.xproperty.atom == display_.atoms().WM_STATE && e.xproperty.state == PropertyNewValue) {
+      if (e.xproperty.atom == display_.atoms().WM_STATE && remapping_) {
+        // Withdrawn: the window manager has let go of it.
+        auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
+        if (e.xproperty.state == PropertyDelete || (!state.empty() && state[0] == WithdrawnState))
+          MapAgainNow();
+      } else if (e.xproperty.atom == display_.atoms().WM_STATE && e.xproperty.state == PropertyNewValue) {
         auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
         if (!state.empty()) SetIconic(state[0] == IconicState);
       } else if (e.xproperty.atom == display_.atoms().NET_WM_STATE && display_.HasWindowManager()) {
@@ -642,6 +705,9 @@ void X11Window::Handle(XEvent& e) {
       break;
     case KeyPress:
     case KeyRelease:
+      // An embedded window has the keys, as it would in a window of its own.
+      for (X11ForeignSite* site : sites_)
+        if (site->ForwardKey(e.xkey)) return;
       Key(e.xkey);
       break;
     case ClientMessage: {

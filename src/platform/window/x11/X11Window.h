@@ -8,6 +8,7 @@
 #include "platform/window/x11/X11Image.h"
 
 class X11Display;
+class X11ForeignSite;
 
 // A top-level X window showing presented pixels.
 class X11Window : public ::Window {
@@ -43,11 +44,15 @@ class X11Window : public ::Window {
   void SetTitle(const std::string& title) override;
   // Written into WM_NORMAL_HINTS with the position.
   void SetSizeLimits(TSize min, TSize max) override;
+  std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) override;
+  // The sites made in this window register while they live.
+  void AddSite(X11ForeignSite* site) { sites_.insert(site); }
+  void RemoveSite(X11ForeignSite* site) { sites_.erase(site); }
 
   XWindowId xid() const { return xid_; }
   // Events the display routes here.
   void Handle(XEvent& e);
-  void EmitEvent(const WindowEvent& e) { Emit(e); }
+  void EmitEvent(const WindowEvent& e);
   void ShmCompleted() { image_.Completed(); }
   // Takes the pop-up grab when it is wanted, not held, and can be had.
   void TakePopupGrab();
@@ -68,6 +73,10 @@ class X11Window : public ::Window {
   // frames): they move it without telling it otherwise.
   void WatchFrames();
   void SetIconic(bool iconic);
+  // Takes the window off the screen to map it again where bounds_ says, for
+  // a window manager that places windows only as it maps them.
+  void MapAgainAt();
+  void MapAgainNow();
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
   void DragMotion(int xRoot, int yRoot);
@@ -86,11 +95,16 @@ class X11Window : public ::Window {
   bool visible_ = false;
   bool iconic_ = false;
   bool activateOnMap_ = false;
+  // Withdrawn to be mapped again once the window manager lets go, and until
+  // it is on the screen again: meanwhile notices tell the old frame's place.
+  bool remapping_ = false;
+  bool remapMapped_ = false;
   bool captured_ = false;
   bool popupGrabWanted_ = false;
   bool popupGrabbed_ = false;
   unsigned buttons_ = 0;
   std::set<unsigned> keysDown_;
+  std::set<X11ForeignSite*> sites_;
   std::shared_ptr<int> alive_ =
       std::make_shared<int>(0);  // expires with the window, for handlers that free it
   // A drag handed to the window manager that it has not taken the pointer

@@ -31,6 +31,8 @@ class FakeTray final : public TrayBackend {
     host = false;
     RaiseHostLost();
   }
+  // The host refuses, after the add returned, the icon it took.
+  void RefuseAdded() { RaiseAddFailed(); }
   int Count(TrayMessage message) const {
     int n = 0;
     for (const Call& call : calls)

@@ -4,11 +4,21 @@
 
 struct FakeTrayHostAccess {
   static FakeTrayHost* Of(void* data) { return static_cast<FakeTrayHost*>(data); }
-  static int Register(sd_bus_message* m, void* data, sd_bus_error*) {
+  static int Register(sd_bus_message* m, void* data, sd_bus_error* error) {
     const char* service = nullptr;
     int r = sd_bus_message_read(m, "s", &service);
     if (r < 0) return r;
-    Of(data)->Record(std::string("Register(") + service + ")");
+    FakeTrayHost* host = Of(data);
+    host->Record(std::string("Register(") + service + ")");
+    switch (host->answer_.load()) {
+      case FakeTrayHost::Answer::Refuse:
+        return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED, "not this item");
+      case FakeTrayHost::Answer::Hold:
+        host->held_.push_back(sd_bus_message_ref(m));
+        return 1;  // answered later
+      case FakeTrayHost::Answer::Return:
+        break;
+    }
     return sd_bus_reply_method_return(m, "");
   }
   static int Notify(sd_bus_message* m, void* data, sd_bus_error*) {
@@ -63,7 +73,19 @@ FakeTrayHost::FakeTrayHost(const std::string& address) {
 FakeTrayHost::~FakeTrayHost() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  for (sd_bus_message* m : held_) sd_bus_message_unref(m);
   sd_bus_flush_close_unref(bus_);
+}
+
+void FakeTrayHost::ReleaseHeld() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.push_back([this] {
+    for (sd_bus_message* m : held_) {
+      sd_bus_reply_method_return(m, "");
+      sd_bus_message_unref(m);
+    }
+    held_.clear();
+  });
 }
 
 std::vector<std::string> FakeTrayHost::Calls() {

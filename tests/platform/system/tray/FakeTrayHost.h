@@ -8,6 +8,7 @@
 #include <vector>
 
 struct sd_bus;
+struct sd_bus_message;
 
 // org.kde.StatusNotifierWatcher and org.freedesktop.Notifications as far as
 // the tray uses them, on a bus connection and thread of their own. Stopping it
@@ -16,6 +17,12 @@ class FakeTrayHost {
  public:
   explicit FakeTrayHost(const std::string& address);
   ~FakeTrayHost();
+
+  // How the watcher answers RegisterStatusNotifierItem: at once, with an
+  // error, or not until ReleaseHeld (a watcher that is slow to answer).
+  enum class Answer { Return, Refuse, Hold };
+  void SetRegisterAnswer(Answer answer) { answer_ = answer; }
+  void ReleaseHeld();
 
   std::vector<std::string> Calls();
   void EmitNotificationClosed(uint32_t id, uint32_t reason);
@@ -31,4 +38,6 @@ class FakeTrayHost {
   std::vector<std::string> calls_;
   std::vector<std::function<void()>> pending_;
   uint32_t nextId_ = 40;
+  std::atomic<Answer> answer_{Answer::Return};
+  std::vector<sd_bus_message*> held_;  // host thread only
 };

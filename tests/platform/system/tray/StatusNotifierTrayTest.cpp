@@ -107,6 +107,12 @@ struct TrayOnBus : ::testing::Test {
   bool Saw(const std::string& event) {
     return client.PumpUntil([&] { return std::find(events.begin(), events.end(), event) != events.end(); });
   }
+  // Adds the item and waits until the watcher has it: the item's name is on the bus from then on.
+  bool Add(FakeTrayHost& host) {
+    if (!tray.Notify(TrayMessage::NIM_ADD, record)) return false;
+    const std::string registered = "Register(" + tray.ServiceName() + ")";
+    return client.PumpUntil([&] { return HostSaw(host, registered); });
+  }
   static bool HostSaw(FakeTrayHost& host, const std::string& call) {
     auto calls = host.Calls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -124,13 +130,55 @@ TEST_F(TrayOnBus, WaitsForAWatcherThenRegistersWithIt) {
   EXPECT_TRUE(tray.HostPresent());
   ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
   EXPECT_FALSE(tray.Notify(TrayMessage::NIM_ADD, record));  // once is enough
+  ASSERT_TRUE(client.PumpUntil([&] { return !host.Calls().empty(); }));
   EXPECT_EQ(host.Calls(), (std::vector<std::string>{"Register(" + tray.ServiceName() + ")"}));
+}
+
+// Adding never waits for the watcher's answer: a watcher that holds its
+// answer leaves the item added at once, with the main loop free meanwhile;
+// one that refuses makes the item give its name up and tell the owner once.
+TEST_F(TrayOnBus, RegisteringWaitsForNoAnswerAndReportsARefusal) {
+  FakeTrayHost host(daemon.Address());
+  ASSERT_TRUE(Saw("host started"));
+  int failures = 0;
+  tray.OnAddFailed = [&] { ++failures; };
+
+  host.SetRegisterAnswer(FakeTrayHost::Answer::Hold);
+  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
+  // The watcher got the call and has not answered, yet the loop turns and the item serves the host.
+  ASSERT_TRUE(client.PumpUntil([&] { return !host.Calls().empty(); }));
+  EXPECT_EQ(client.StringProperty(tray.ServiceName(), "Status"), "Active");
+  host.ReleaseHeld();
+  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_DELETE, record));
+  EXPECT_TRUE(tray.ServiceName().empty());
+
+  host.SetRegisterAnswer(FakeTrayHost::Answer::Refuse);
+  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
+  const std::string refusedName = tray.ServiceName();
+  ASSERT_TRUE(client.PumpUntil([&] { return failures > 0; }));
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(tray.ServiceName().empty());
+  EXPECT_FALSE(tray.Notify(TrayMessage::NIM_MODIFY, record));  // not added any more
+  // The refused item's name is given up on the bus too.
+  EXPECT_TRUE(client.PumpUntil([&] {
+    int has = 1;
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    if (sd_bus_call_method(client.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s",
+                           refusedName.c_str()) >= 0)
+      sd_bus_message_read(reply, "b", &has);
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return has == 0;
+  }));
+  EXPECT_EQ(host.Calls().size(), 2u);
 }
 
 TEST_F(TrayOnBus, ExposesItsProperties) {
   FakeTrayHost host(daemon.Address());
   ASSERT_TRUE(Saw("host started"));
-  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
+  ASSERT_TRUE(Add(host));
   const std::string& item = tray.ServiceName();
   EXPECT_EQ(client.StringProperty(item, "Category"), "ApplicationStatus");
   EXPECT_EQ(client.StringProperty(item, "Status"), "Active");
@@ -172,7 +220,7 @@ TEST_F(TrayOnBus, ExposesItsProperties) {
 TEST_F(TrayOnBus, AnswersTheHostsClicksAsPressAndRelease) {
   FakeTrayHost host(daemon.Address());
   ASSERT_TRUE(Saw("host started"));
-  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
+  ASSERT_TRUE(Add(host));
   events.clear();
   struct Case {
     const char* method;
@@ -209,7 +257,8 @@ TEST_F(TrayOnBus, RegistersAgainWhenTheWatcherRestarts) {
   auto first = std::make_unique<FakeTrayHost>(daemon.Address());
   ASSERT_TRUE(Saw("host started"));
   ASSERT_FALSE(tray.ServiceName().empty());
-  EXPECT_TRUE(HostSaw(*first, "Register(" + tray.ServiceName() + ")"));
+  const std::string registered = "Register(" + tray.ServiceName() + ")";
+  EXPECT_TRUE(client.PumpUntil([&] { return HostSaw(*first, registered); }));
   first.reset();
   ASSERT_TRUE(Saw("host lost"));
   EXPECT_FALSE(tray.HostPresent());
@@ -226,7 +275,7 @@ TEST_F(TrayOnBus, BalloonsGoToTheNotificationServiceAndComeBack) {
   DesktopNotifications balloons(bus);
   tray.SetBalloons(&balloons);
   ASSERT_TRUE(Saw("host started"));
-  ASSERT_TRUE(tray.Notify(TrayMessage::NIM_ADD, record));
+  ASSERT_TRUE(Add(host));
   record.flags |= NIF_INFO;
   record.balloonTitle = "Slumbra";
   record.balloonText = "Still running";

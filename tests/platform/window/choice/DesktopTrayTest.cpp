@@ -32,7 +32,7 @@ TEST(DesktopTray, AWatcherOnTheSessionBusIsUsedAndBalloonsReachTheNotifier) {
   EXPECT_STREQ(tray->Name(), "StatusNotifierItem");
   TrayIconRecord record;
   ASSERT_TRUE(tray->Notify(TrayMessage::NIM_ADD, record));
-  EXPECT_TRUE(Has(host, "Register(org.kde.StatusNotifierItem-"));
+  EXPECT_TRUE(WaitUntil([&] { return Has(host, "Register(org.kde.StatusNotifierItem-"); }));
   record.flags |= NIF_INFO;
   record.balloonSerial = 1;
   record.balloonTitle = "title";

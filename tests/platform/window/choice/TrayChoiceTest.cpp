@@ -85,3 +85,20 @@ TEST_F(TrayChoiceTest, LosingTheHostFallsBackOrReportsNone) {
   EXPECT_FALSE(chosen.HostPresent());
   EXPECT_FALSE(chosen.Notify(TrayMessage::NIM_MODIFY, record));
 }
+
+// A refusal after the add reaches the owner only from the back end holding
+// the icon, and leaves the icon nowhere, so the next add picks afresh.
+TEST_F(TrayChoiceTest, ALateRefusalFromTheHolderIsPassedOn) {
+  int refusals = 0;
+  chosen.OnAddFailed = [&] { ++refusals; };
+  sni->host = true;
+  xembed->host = true;
+  ASSERT_TRUE(chosen.Notify(TrayMessage::NIM_ADD, record));
+  xembed->RefuseAdded();  // not the holder
+  EXPECT_EQ(refusals, 0);
+  sni->RefuseAdded();
+  EXPECT_EQ(refusals, 1);
+  EXPECT_FALSE(chosen.Notify(TrayMessage::NIM_MODIFY, record));  // nobody holds it
+  ASSERT_TRUE(chosen.Notify(TrayMessage::NIM_ADD, record));
+  EXPECT_EQ(sni->Count(TrayMessage::NIM_ADD), 2);
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +17,22 @@ namespace {
 // itself with MANAGER and docks the icons that ask, as children of its window.
 class TrayManager {
  public:
-  explicit TrayManager(const std::string& name, int x) {
+  // background: the panel's colour; argbVisual: offer the icons a visual
+  // with alpha (_NET_SYSTEM_TRAY_VISUAL), as compositing panels do.
+  explicit TrayManager(const std::string& name, int x, unsigned long background = 0x202020,
+                       bool argbVisual = false) {
     display_ = XOpenDisplay(name.c_str());
     if (display_ == nullptr) return;
     KeepX11ConnectionOnLoss(display_);  // one test ends the server under it
     XWindowId root = DefaultRootWindow(display_);
-    window_ = XCreateSimpleWindow(display_, root, x, 0, 120, 40, 0, 0, 0x202020);
+    window_ = XCreateSimpleWindow(display_, root, x, 0, 120, 40, 0, 0, background);
+    XVisualInfo argb;
+    if (argbVisual && XMatchVisualInfo(display_, DefaultScreen(display_), 32, TrueColor, &argb)) {
+      unsigned long id = argb.visualid;
+      XChangeProperty(display_, window_, XInternAtom(display_, "_NET_SYSTEM_TRAY_VISUAL", XFalse),
+                      XA_VISUALID, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
+      offersArgb = true;
+    }
     XMapWindow(display_, window_);
     Atom selection = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", XFalse);
     opcode_ = XInternAtom(display_, "_NET_SYSTEM_TRAY_OPCODE", XFalse);
@@ -80,7 +91,10 @@ class TrayManager {
     return flags;
   }
 
+  XWindowId Window() const { return window_; }
+
   std::vector<XWindowId> requests;
+  bool offersArgb = false;
 
  private:
   Display* display_ = nullptr;
@@ -155,6 +169,60 @@ TEST_F(X11TrayTest, DocksWhenAManagerAppearsAndPassesClicks) {
   ASSERT_TRUE(tray->Notify(TrayMessage::NIM_DELETE, record));
   EXPECT_EQ(tray->IconWindow(), 0u);
   EXPECT_FALSE(tray->Notify(TrayMessage::NIM_MODIFY, record));
+}
+
+namespace {
+
+// Each channel of a within tolerance of b.
+bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
+  for (int shift : {0, 8, 16, 24})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+}  // namespace
+
+// The icon's own picture, shrunk to the icon window, with its transparent
+// and translucent parts showing the panel: blended over the panel's colour
+// on a plain tray, kept with its alpha where the tray offers a visual with one.
+TEST_F(X11TrayTest, TheIconShowsItsPictureOverThePanel) {
+  // 44 x 44: the left half opaque red, the top right clear, the bottom right half-transparent green.
+  record.icon.SetSize(44, 44);
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 44; ++x)
+      *record.icon.PixelPtr(x, y) = x < 22 ? 0xFFE02020 : y < 22 ? 0x00000000 : 0x8000FF00;
+  const uint32_t panel = 0x3050A0;
+  {
+    TrayManager plain(server->Name(), 0, panel);
+    ASSERT_TRUE(Saw("host started"));
+    ASSERT_TRUE(plain.WaitForRequests(1));
+    const XWindowId icon = tray->IconWindow();
+    // Painted once the tray has mapped it: the red half shows.
+    ASSERT_TRUE(WaitUntil([&] { return (server->PixelOf(icon, 5, 5) & 0xFFFFFF) == 0xE02020; }));
+    // The panel as it shows on the screen, four times as large (its window has no alpha of its own).
+    const TBitmap32 panelShot = server->ReadWindow(plain.Window(), 40, 30);
+    TBitmap32 zoomed(160, 120);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) *zoomed.PixelPtr(x, y) = *panelShot.PixelPtr(x / 4, y / 4) | 0xFF000000;
+    SaveScreenshot(zoomed, "tray-xembed");
+    EXPECT_EQ(server->PixelOf(icon, 16, 5) & 0xFFFFFF, panel);  // the panel through the clear part
+    // Green at half strength over the panel.
+    const uint32_t a = 0x80;
+    auto over = [&](uint32_t c, uint32_t u) { return (c * a / 255 + u * (255 - a) / 255) & 0xFF; };
+    const uint32_t blended = over(0x00, 0x30) << 16 | over(0xFF, 0x50) << 8 | over(0x00, 0xA0);
+    EXPECT_TRUE(Near(server->PixelOf(icon, 16, 16) & 0xFFFFFF, blended))
+        << std::hex << server->PixelOf(icon, 16, 16) << " vs " << blended;
+  }
+  ASSERT_TRUE(Saw("host lost"));
+  events.clear();
+  TrayManager compositing(server->Name(), 0, panel, true);
+  if (!compositing.offersArgb) GTEST_SKIP() << "the server has no 32-bit visual";
+  ASSERT_TRUE(Saw("host started"));
+  ASSERT_TRUE(compositing.WaitForRequests(1));
+  const XWindowId icon = tray->IconWindow();
+  ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(icon, 5, 5) == 0xFFE02020; }));
+  EXPECT_EQ(server->PixelOf(icon, 16, 5), 0u);  // clear stays clear for the tray to blend
+  EXPECT_TRUE(Near(server->PixelOf(icon, 16, 16), 0x80008000)) << std::hex << server->PixelOf(icon, 16, 16);
 }
 
 TEST_F(X11TrayTest, ASecondManagerReplacingTheFirstGetsTheIconAgain) {

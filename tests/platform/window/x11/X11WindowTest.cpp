@@ -61,6 +61,11 @@ std::unique_ptr<::Window> MakeWindow(WindowSystem& sys, TRect bounds, WindowKind
   return sys.CreateWindow(p);
 }
 
+std::string Text(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+         std::to_string(r.Height());
+}
+
 // One window with a gradient in it, shown and active, and the messages it gets.
 struct Scene {
   std::unique_ptr<WindowSystem> sys;
@@ -92,7 +97,7 @@ class X11Bare : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override {
-    if (!server->Running()) GTEST_SKIP() << "Xvfb is not available";
+    if (!server->Running()) GTEST_SKIP() << server->Missing();
   }
   std::unique_ptr<WindowSystem> Open(bool shm = true) {
     return OpenX11WindowSystem({server->Name().c_str(), shm});
@@ -583,7 +588,9 @@ TEST_F(X11Bare, DisplayFacts) {
   }));
   auto list = sys->TopLevelWindows();
   auto mine = std::find_if(list.begin(), list.end(), [&](auto& t) { return t.id == X11WindowHandle(*w); });
-  EXPECT_EQ(mine->bounds, Rect(200, 210, 260, 250));
+  ASSERT_NE(mine, list.end()) << "the window left the list of top-levels";
+  EXPECT_EQ(mine->bounds, Rect(200, 210, 260, 250))
+      << Text(mine->bounds) << " reported " << Text(w->Bounds());
   EXPECT_EQ(mine->pid, int(getpid()));
   EXPECT_EQ(mine->title, "Slumbra test");
 }
@@ -863,11 +870,6 @@ TEST_F(X11Managed, AReleaseBeforeTheWindowManagerTakesOverCallsTheDragOff) {
   server->Sync();
 }
 
-std::string Text(const TRect& r) {
-  return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
-         std::to_string(r.Height());
-}
-
 // Asks the window to close, as the window manager's close button does.
 void SendClose(XServer& server, XWindowId w) {
   Display* d = server.display();
@@ -958,6 +960,44 @@ TEST_F(X11Managed, TheWindowsPlaceFollowsTheWindowManagersFrame) {
         << Text(ServerBounds(d, xid));
     EXPECT_TRUE(WaitUntil([&] { return w->Bounds() == asked; })) << Text(w->Bounds());
   }
+}
+
+// A window placed by the program is where it says, and stays there once the
+// window manager has framed it; moved after it is on the screen, it goes
+// there, and at no time does it report a place the server does not give it.
+TEST_F(X11Managed, APlacedWindowKeepsItsPlaceAndMovesWhenAsked) {
+  auto sys = Open();
+  Display* d = server->display();
+  const TRect asked = Rect(200, 150, 500, 350);
+  auto w = MakeWindow(*sys, asked);
+  MessageLog log;
+  log.Attach(*w, *sys);
+  w->Present(Gradient(300, 200), {asked.Left, asked.Top}, nullptr, 255);
+  w->Show(true);
+  const XWindowId xid = XWindowId(X11WindowHandle(*w));
+  std::vector<TRect> reported;
+  auto settled = [&](const TRect& where) {
+    // Settled: the server has it there and it has said so for a while.
+    return WaitUntil([&] {
+      reported.push_back(w->Bounds());
+      return ServerBounds(d, xid) == where && w->Bounds() == where && reported.size() > 25 &&
+             std::all_of(reported.end() - 25, reported.end(), [&](const TRect& r) { return r == where; });
+    });
+  };
+  ASSERT_TRUE(settled(asked)) << Text(w->Bounds()) << " against the server's " << Text(ServerBounds(d, xid));
+  for (const TRect& r : reported)
+    EXPECT_TRUE(r == asked || r.Width() == asked.Width()) << "reported " << Text(r);
+
+  const TRect moved = Rect(320, 240, 620, 440);
+  reported.clear();
+  w->SetBounds(moved);
+  ASSERT_TRUE(settled(moved)) << Text(w->Bounds()) << " against the server's " << Text(ServerBounds(d, xid));
+  for (const TRect& r : reported) EXPECT_TRUE(r == asked || r == moved) << "reported " << Text(r);
+  // The moves told: to the new place last.
+  ASSERT_GE(log.Count(WM_MOVE), 1);
+  const TMessage* last = log.Last(WM_MOVE);
+  EXPECT_EQ(int16_t(last->LParam & 0xFFFF), 320);
+  EXPECT_EQ(int16_t(last->LParam >> 16), 240);
 }
 
 TEST_F(X11Managed, StatesThroughTheWindowManager) {

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/gfx/ImageFiles.h"
@@ -45,7 +48,7 @@ void Stop(pid_t& pid) {
 
 }  // namespace
 
-pid_t XServer::Spawn(const std::vector<std::string>& args) {
+pid_t XServer::Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -53,6 +56,12 @@ pid_t XServer::Spawn(const std::vector<std::string>& args) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
   if (!name_.empty()) env.push_back("DISPLAY=" + name_);
+  for (auto& e : extraEnv) {
+    std::string key = e.substr(0, e.find('=') + 1);
+    env.erase(std::remove_if(env.begin(), env.end(), [&](auto& old) { return old.rfind(key, 0) == 0; }),
+              env.end());
+    env.push_back(e);
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -95,14 +104,72 @@ XServer::XServer(std::vector<std::string> extra) {
     return;
   }
   name_ = ":" + number;
+  if (WestonWanted()) {
+    if (!StartWeston()) {
+      Stop(weston_);
+      Stop(xvfb_);
+    }
+    return;
+  }
   display_ = XOpenDisplay(name_.c_str());
+}
+
+bool XServer::WestonWanted() {
+  const char* desktop = getenv("SLUMBRA_TEST_DESKTOP");
+  return desktop != nullptr && std::strcmp(desktop, "weston") == 0;
+}
+
+bool XServer::StartWeston() {
+  if (!Exists("weston") || !Exists("Xwayland")) {
+    missing_ = "weston or Xwayland is not installed";
+    return false;
+  }
+  missing_ = "the nested weston did not start";
+  char dir[] = "/tmp/slumbra-weston-XXXXXX";
+  if (!mkdtemp(dir)) return false;
+  runtimeDir_ = dir;
+  const std::string log = runtimeDir_ + "/weston.log";
+  // weston's x11 back end opens a window on the Xvfb for its output and takes
+  // its input from there; Xwayland starts with the first X client.
+  weston_ =
+      Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--socket=slumbra-test",
+             "--width=1024", "--height=768", "--no-config", "--idle-time=0", "--log=" + log},
+            {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="});
+  if (!weston_) return false;
+  // It says in its log which X display its Xwayland listens on.
+  const std::string said = "xserver listening on display ";
+  std::string xwayland;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (xwayland.empty() && std::chrono::steady_clock::now() < end) {
+    std::string text;
+    if (FILE* f = fopen(log.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+      fclose(f);
+    }
+    size_t at = text.find(said);
+    if (at != std::string::npos) {
+      size_t from = at + said.size(), to = text.find_first_of("\r\n", from);
+      if (to != std::string::npos) xwayland = text.substr(from, to - from);
+    }
+    if (xwayland.empty()) usleep(20000);
+  }
+  if (xwayland.empty()) return false;
+  name_ = xwayland;
+  display_ = XOpenDisplay(name_.c_str());
+  // weston's window manager is ready once it owns WM_S0.
+  return display_ != nullptr && WaitForSelection("WM_S0", true, 30000);
 }
 
 XServer::~XServer() {
   Stop(compositor_);
   Stop(wm_);
   if (display_) XCloseDisplay(display_);
+  Stop(weston_);  // its Xwayland goes with it
   Stop(xvfb_);
+  std::error_code ignored;
+  if (!runtimeDir_.empty()) std::filesystem::remove_all(runtimeDir_, ignored);
 }
 
 void XServer::Kill() {
@@ -127,6 +194,7 @@ void XServer::FreezeWindowManager(bool frozen) {
 }
 
 bool XServer::StartWindowManager() {
+  if (weston_) return true;  // weston's own window manager
   if (!Exists("openbox")) return false;
   wm_ = Spawn({"openbox", "--sm-disable"});
   if (!wm_ || !WaitForSelection("WM_S0", true, 15000)) return false;
@@ -158,6 +226,7 @@ bool XServer::StartWindowManager() {
 }
 
 bool XServer::StartCompositor() {
+  if (weston_) return true;  // weston composites
   if (!Exists("xcompmgr")) return false;
   compositor_ = Spawn({"xcompmgr"});
   return compositor_ != 0;

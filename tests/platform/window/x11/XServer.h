@@ -14,12 +14,22 @@
 // A private Xvfb for one test suite, with a window manager (openbox) or a
 // compositor (xcompmgr) started on it when a test needs one. The test's own
 // connection drives input through XTest.
+//
+// With SLUMBRA_TEST_DESKTOP=weston in the environment the tests meet a
+// Wayland desktop instead: weston runs nested in the Xvfb (its x11 back end)
+// with Xwayland, and the server is the Xwayland one; weston is its window
+// manager and compositor. Not running when weston or Xwayland is missing.
 class XServer {
  public:
   // extra: more Xvfb arguments ("-extension", "COMPOSITE" leaves the screen without a 32-bit visual).
   explicit XServer(std::vector<std::string> extra = {});
   ~XServer();
   bool Running() const { return display_ != nullptr; }
+  // Whether the tests asked for the nested weston.
+  static bool WestonWanted();
+  // Why a suite is skipped: the missing program, for the test's message.
+  const std::string& Missing() const { return missing_; }
+  bool UnderWeston() const { return weston_ > 0; }
   const std::string& Name() const { return name_; }
   Display* display() const { return display_; }
 
@@ -48,12 +58,20 @@ class XServer {
 
  private:
   bool WaitForSelection(const char* atom, bool owned, int ms);
-  pid_t Spawn(const std::vector<std::string>& argv);
+  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  // Starts weston on the Xvfb and connects to its Xwayland.
+  bool StartWeston();
 
-  pid_t xvfb_ = 0, wm_ = 0, compositor_ = 0;
+  pid_t xvfb_ = 0, wm_ = 0, compositor_ = 0, weston_ = 0;
   std::string name_;
+  std::string missing_ = "Xvfb is not available";
+  std::string runtimeDir_;  // weston's XDG_RUNTIME_DIR
   Display* display_ = nullptr;
 };
+
+// Skips the test with the reason when the nested weston runs.
+#define SKIP_UNDER_WESTON(server, why) \
+  if ((server).UnderWeston()) GTEST_SKIP() << "under weston: " << (why)
 
 // Runs the main loop until cond holds or ms pass; returns cond().
 bool WaitUntil(const std::function<bool()>& cond, int ms = 10000);

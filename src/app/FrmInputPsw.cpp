@@ -1,0 +1,97 @@
+#include "app/FrmInputPsw.h"
+
+#include "app/Config.h"
+#include "app/DialogLook.h"
+#include "quorui/controls/QuorButton.h"
+#include "quorui/controls/QuorImage.h"
+#include "quorui/controls/QuorLabel.h"
+#include "quorui/edits/QuorEdit.h"
+#include "quorui/forms/QuorDDForm.h"
+
+namespace {
+
+constexpr char16_t kMask = u'*';
+
+}  // namespace
+
+TfrmInputPsw::TfrmInputPsw(TComponent* Owner, const TDialogContext& Context)
+    : SkinnedDialog(Owner, Context, 360, 128, 26) {
+  SetName("frmInputPsw");
+  img = AddLogo(16, 14, 40);
+  lblhint = new TQuorLabel(this);
+  lblhint->SetWordBreak(true);
+  lblhint->SetVertAlignment(taAlignTop);
+  lblhint->SetCaption("You task is password protected and requires a passowrd to cancel.");
+  Place(lblhint, 68, 10, 276, 40);
+  edtPsw = new TQuorEdit(this);
+  edtPsw->SetPasswordChar(kMask);
+  edtPsw->ExtraSet()->SetShowExtra(true);
+  edtPsw->ExtraSet()->SetBtnWidth(28);
+  edtPsw->OnBtnExtraClick = [this](TObject*) { ShowPswClick(); };
+  Place(edtPsw, 68, 54, 276, 28);
+  btnYes = new TQuorButton(this);
+  btnYes->SetCaption("Ok");
+  btnYes->OnClick = [this](TObject*) { btnYesClick(); };
+  Place(btnYes, 168, 92, 84, 28);
+  btnNo = new TQuorButton(this);
+  btnNo->SetCaption("Cancel");
+  btnNo->OnClick = [this](TObject*) { btnNoClick(); };
+  Place(btnNo, 260, 92, 84, 28);
+  HookPasswordEditColours(*edtPsw, [this] { return Dark(); });
+  DDForm()->OnBorderGetColor = [this](TObject*, TColor& Color) { Color = Colours()->Caption()->GetNormal(); };
+  UpdateShowButton();
+  Loaded();
+}
+
+bool TfrmInputPsw::ShowModal(const std::string& Hint) {
+  lblhint->SetCaption(Hint);
+  return ShowModal() == mrYes;
+}
+
+int TfrmInputPsw::ShowModal() {
+  Localize();
+  // A password typed for an earlier question is never offered again.
+  edtPsw->Clear();
+  edtPsw->SetPasswordChar(kMask);
+  UpdateShowButton();
+  SetActiveControl(edtPsw);
+  const int result = SkinnedDialog::ShowModal();
+  return result == mrYes ? mrYes : mrNo;
+}
+
+void TfrmInputPsw::Localize() {
+  ApplyLangFont({lblhint, btnYes, btnNo, edtPsw});
+  DDForm()->SetCaption(LangText("Translation", "Confirm", "Confirm"));
+  btnYes->SetCaption(LangText("GUI", "ButtonOk", "Ok"));
+  btnNo->SetCaption(LangText("GUI", "ButtonCancel", "Cancel"));
+  edtPsw->SetTxtHint(LangText("Message", "EnterPassword", "Enter Password"));
+  edtPsw->SkinSet()->SetBox(Dark() ? kDarkBoxSkin : -1);
+}
+
+void TfrmInputPsw::btnYesClick() {
+  if (edtPsw->Text() != Config().Psw) {
+    if (Context().MessageBox)
+      Context().MessageBox->MsgDlg(LangText("Translation", "Error", "Error"),
+                                   LangText("Message", "invailPsw", "Password error."), TMsgDlgType::Error,
+                                   TMsgDlgButtons::Ok);
+    return;
+  }
+  SetModalResult(mrYes);
+}
+
+void TfrmInputPsw::btnNoClick() {
+  SetModalResult(mrNo);
+}
+
+bool TfrmInputPsw::PasswordShown() const {
+  return edtPsw->PasswordChar() == 0;
+}
+
+void TfrmInputPsw::ShowPswClick() {
+  edtPsw->SetPasswordChar(PasswordShown() ? kMask : 0);
+  UpdateShowButton();
+}
+
+void TfrmInputPsw::UpdateShowButton() {
+  edtPsw->SkinSet()->SetExtraBtn(PasswordShown() ? kPasswordShownSkin : kPasswordMaskedSkin);
+}

@@ -1,0 +1,53 @@
+#include "app/FrmShowFuture.h"
+
+#include "app/Config.h"
+#include "app/DialogLook.h"
+#include "public/ProductInfo.h"
+#include "quorui/controls/QuorButton.h"
+#include "quorui/controls/QuorCheckBox.h"
+#include "quorui/controls/QuorImage.h"
+#include "quorui/controls/QuorLabel.h"
+#include "quorui/forms/QuorDDForm.h"
+
+TFrmShowFuture::TFrmShowFuture(TComponent* Owner, const TDialogContext& Context)
+    : SkinnedDialog(Owner, Context, 360, 128, 26) {
+  SetName("FrmShowFuture");
+  DDForm()->SetCaption(ProductName);
+  img = AddLogo(16, 14, 40);
+  lblshowinfo = new TQuorLabel(this);
+  lblshowinfo->SetWordBreak(true);
+  lblshowinfo->SetVertAlignment(taAlignTop);
+  Place(lblshowinfo, 68, 10, 276, 48);
+  cknotshow = new TQuorCheckBox(this);
+  cknotshow->OnChange = [this](TObject*) { cknotshowClick(); };
+  Place(cknotshow, 68, 62, 276, 22);
+  btnok = new TQuorButton(this);
+  btnok->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+  Place(btnok, 260, 92, 84, 28);
+  Localize();
+  Loaded();
+}
+
+int TFrmShowFuture::ShowModal() {
+  Localize();
+  return SkinnedDialog::ShowModal();
+}
+
+void TFrmShowFuture::Localize() {
+  ApplyLangFont({lblshowinfo, cknotshow, btnok});
+  lblshowinfo->SetCaption(LangText("ShowFuture", "showinfo",
+                                   "the programe will run in the background,you can double-click its icon on "
+                                   "the taskbar ot restore it"));
+  cknotshow->SetCaption(LangText("Showfuture", "notshow", "Do not prompt in the future"));
+  btnok->SetCaption(LangText("Showfuture", "btnok", "Ok"));
+}
+
+void TFrmShowFuture::cknotshowClick() {
+  Config().ShowFuture = !cknotshow->Checked();
+}
+
+bool BackgroundNotice::ShowModal() {
+  TFrmShowFuture notice(nullptr, FContext);
+  notice.ShowModal();
+  return notice.cknotshow->Checked();
+}
