@@ -33,8 +33,8 @@ bool Recurs(TShutTime Kind, bool Redo) {
 
 TMainController::TMainController(TConfig& Config, const TMainControllerPorts& Ports)
     : config_(Config), ports_(Ports) {
-  if (!ports_.View || !ports_.MessageBox || !ports_.PasswordPrompt || !ports_.BackgroundNotice ||
-      !ports_.Tray || !ports_.Settings || !ports_.KeepAwake)
+  if (!ports_.MessageBox || !ports_.PasswordPrompt || !ports_.BackgroundNotice || !ports_.Tray ||
+      !ports_.Settings || !ports_.KeepAwake)
     throw std::invalid_argument("TMainController: a port is missing");
   TSchedulerPorts& scheduler = ports_.Scheduler;
   if (!scheduler.Lang) scheduler.Lang = &AppLangFiles();
@@ -47,7 +47,7 @@ TMainController::TMainController(TConfig& Config, const TMainControllerPorts& Po
     PostRebuild();
   };
   view_.SleepAvailable = ports_.SleepAvailable;
-  view_.StartCaption = Lang("Translation", "FrmSlumbraMain.btnstart.caption", "Start Task");
+  view_.StartCaption = StartCaption(false);
 }
 
 TMainController::~TMainController() {
@@ -60,7 +60,7 @@ std::string TMainController::Lang(const std::string& Section, const std::string&
 }
 
 void TMainController::Notify() {
-  ports_.View->ViewChanged(view_);
+  if (ports_.View) ports_.View->ViewChanged(view_);
 }
 
 void TMainController::PostRebuild() {
@@ -186,8 +186,7 @@ void TMainController::SetTaskControlsEnabled(bool Enabled) {
   view_.SpecialPanelEnabled = Enabled;
   view_.FromNowPanelEnabled = Enabled;
   view_.RemindEnabled = Enabled;
-  view_.StartCaption = Enabled ? Lang("Translation", "FrmSlumbraMain.btnstart.caption", "Start Task")
-                               : Lang("Translation", "FrmSlumbraMain.btncanceltask.caption", "Cancel Task");
+  view_.StartCaption = StartCaption(!Enabled);
   Notify();
 }
 
@@ -368,6 +367,20 @@ void TMainController::RulesChanged(bool Checked) {
   Notify();
 }
 
+void TMainController::SkipActChanged(int Act) {
+  TaskInfo().skipAct = Act;
+}
+
+void TMainController::SkipTimeChanged(const std::string& Text) {
+  long long minutes = 0;
+  if (TryStrToInt64(Text, minutes, IntDigits::Decimal) && minutes >= 0 && minutes <= 1440)
+    TaskInfo().skipTime = int(minutes);
+}
+
+void TMainController::ProcessListChanged(bool Close, const std::vector<std::string>& Paths) {
+  (Close ? TaskInfo().closeProcess : TaskInfo().skipProcess) = Paths;
+}
+
 std::string TMainController::TimeText(TDateTime Time) const {
   return FormatPickerDateTime(view_.Clock12 ? "hh:nn ampm" : "hh:nn", Time, ports_.Locale).Text;
 }
@@ -418,6 +431,16 @@ std::vector<TSummaryRun> TMainController::SummaryRuns() {
     default:
       return view_.Summary;
   }
+}
+
+std::string TMainController::StartCaption(bool Cancel) {
+  return Cancel ? Lang("Translation", "FrmSlumbraMain.btncanceltask.caption", "Cancel Task")
+                : Lang("Translation", "FrmSlumbraMain.btnstart.caption", "Start Task");
+}
+
+void TMainController::RefreshTexts() {
+  view_.StartCaption = StartCaption(config_.started);
+  RefreshTaskSummary();
 }
 
 void TMainController::RefreshTaskSummary() {

@@ -27,6 +27,8 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   TMainController& operator=(const TMainController&) = delete;
 
   const TMainViewState& View() const { return view_; }
+  // The window that shows the state from now on (none: nobody is told).
+  void SetView(IMainView* View) { ports_.View = View; }
   TSlumbraScheduler& Scheduler() { return *scheduler_; }
   TShutDownTask& TaskInfo() { return scheduler_->TaskInfo(); }
 
@@ -44,6 +46,8 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   // 12-hour clock when it has one.
   void InitPickers();
   void RefreshTaskSummary() override;
+  // The language changed: the Start button's caption and the summary again.
+  void RefreshTexts();
   // The controls from the settings just read, in the window's creation order:
   // password and reminder boxes, pickers, "Repeat this task", the action item
   // (Shut down for an unknown one), the trigger (Special Time for an unknown
@@ -68,6 +72,13 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   void PasswordShowHideClick();
   void RedoChanged(bool Checked);
   void RulesChanged(bool Checked);
+  // The exclusion rules' radio pair: 0 skip this run, 1 postpone it.
+  void SkipActChanged(int Act);
+  // The postponement up-down; a text that is no number changes nothing.
+  void SkipTimeChanged(const std::string& Text);
+  // The image paths checked in a program pick list: the applications to close
+  // (Close) or the programs that exclude the run.
+  void ProcessListChanged(bool Close, const std::vector<std::string>& Paths);
 
   // ITaskControls: what the builder and the scheduler read and change.
   TDateTime SpecialDate() override { return view_.SpecialDate; }
@@ -86,6 +97,8 @@ class TMainController final : public ITaskControls, public ITaskSummary {
  private:
   std::string Lang(const std::string& Section, const std::string& Key, const std::string& Default);
   void ShowRefusal(TStartCheck Check);
+  // The Start button's caption: "Cancel Task" while a task runs.
+  std::string StartCaption(bool Cancel);
   void CancelFromButton();
   void TaskEnded();
   void PostRebuild();

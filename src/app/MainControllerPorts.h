@@ -38,7 +38,8 @@ class ISettingsStore {
 };
 
 // Everything the main window's logic reaches outside itself: the window, its
-// dialogs and the system. All are required.
+// dialogs and the system. All are required but the view, which the window
+// sets once it exists (none while the program runs without one).
 struct TMainControllerPorts {
   IMainView* View = nullptr;
   IMessageBox* MessageBox = nullptr;

@@ -91,8 +91,10 @@ inline DateTimeLocale TestLocale(const std::string& Name) {
 
 inline const TDateTime kThursday7am = At(2026, 4, 30, 7, 0);  // 30 April 2026 is a Thursday
 
-struct ControllerHarness {
-  explicit ControllerHarness(const std::string& Locale = "fr_FR.utf8") : clock(kThursday7am) {
+// The controller's fakes, and the ports that lead to them.
+struct ControllerFakes {
+  // Lang: where the controller reads its texts; none: the map below.
+  TMainControllerPorts Ports(const std::string& Locale, ILangTexts* Lang) {
     TMainControllerPorts ports;
     ports.View = &view;
     ports.MessageBox = &box;
@@ -106,10 +108,32 @@ struct ControllerHarness {
     ports.Scheduler.Idle = &idle;
     ports.Scheduler.Power = &power;
     ports.Scheduler.LogonStart = &logon;
-    ports.Scheduler.Lang = &lang;
+    ports.Scheduler.Lang = Lang ? Lang : &lang;
     ports.Locale = TestLocale(Locale);
+    return ports;
+  }
+
+  TConfig config;
+  FakeView view;
+  FakeMessageBox box;
+  FakePasswordPrompt prompt;
+  FakeNotice notice;
+  FakeTray tray;
+  FakeSettings settings;
+  FakeKeepAwake keepAwake;
+  FakeWarning warning;
+  FakeProcesses processes;
+  FakeIdle idle;
+  FakePower power;
+  FakeLogonStart logon;
+  MapTexts lang;
+};
+
+struct ControllerHarness : ControllerFakes {
+  explicit ControllerHarness(const std::string& Locale = "fr_FR.utf8", ILangTexts* Lang = nullptr)
+      : clock(kThursday7am) {
     config.DialyTime = 8 * OneHour;
-    controller = std::make_unique<TMainController>(config, ports);
+    controller = std::make_unique<TMainController>(config, Ports(Locale, Lang));
     controller->InitPickers();
   }
   // Chooses an action and a trigger as the user does.
@@ -129,19 +153,5 @@ struct ControllerHarness {
   bool armed() { return controller->Scheduler().State() == TSchedulerState::Armed; }
 
   TestClock clock;
-  TConfig config;
-  FakeView view;
-  FakeMessageBox box;
-  FakePasswordPrompt prompt;
-  FakeNotice notice;
-  FakeTray tray;
-  FakeSettings settings;
-  FakeKeepAwake keepAwake;
-  FakeWarning warning;
-  FakeProcesses processes;
-  FakeIdle idle;
-  FakePower power;
-  FakeLogonStart logon;
-  MapTexts lang;
   std::unique_ptr<TMainController> controller;
 };

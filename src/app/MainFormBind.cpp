@@ -1,0 +1,302 @@
+// The main window's binding: the controls' events to the controller's
+// handlers, and the controller's state onto the controls.
+#include <algorithm>
+#include <cctype>
+
+#include "app/MainForm.h"
+#include "platform/base/TextToValue.h"
+#include "quorui/combos/QuorComboBox.h"
+#include "quorui/controls/QuorAdvLabel.h"
+#include "quorui/controls/QuorButton.h"
+#include "quorui/controls/QuorCheckBox.h"
+#include "quorui/controls/QuorLabel.h"
+#include "quorui/controls/QuorPanel.h"
+#include "quorui/dates/QuorDateTimePicker.h"
+#include "quorui/edits/QuorEdit.h"
+#include "quorui/edits/QuorUpDown.h"
+#include "quorui/pages/QuorContentPage.h"
+#include "quorui/pages/QuorPageControl.h"
+
+namespace {
+
+// A panel and every control on it take one enabled state.
+void SetPanelEnabled(TWinControl* Panel, bool Enabled) {
+  Panel->SetEnabled(Enabled);
+  for (int i = 0; i < Panel->ControlCount(); ++i) {
+    TControl* c = Panel->Controls(i);
+    c->SetEnabled(Enabled);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) SetPanelEnabled(w, Enabled);
+  }
+}
+
+void SetChecked(TQuorCheckBox* Box, bool Checked) {
+  if (Box->Checked() != Checked) Box->SetChecked(Checked);
+}
+
+void SetTextOf(TControl* Control, const std::string& Text) {
+  if (Control->Text() != Text) Control->SetText(Text);
+}
+
+void SetDateTime(TQuorDateTimePicker* Picker, TDateTime Value) {
+  if (Picker->DateTime() != Value) Picker->SetDateTime(Value);
+}
+
+// Fills an AM/PM list with the locale's texts and chooses its item.
+void SetAmPm(TQuorComboBox* List, const std::vector<std::string>& Items, int Index, bool Visible) {
+  bool same = List->Count() == int(Items.size());
+  for (int i = 0; same && i < List->Count(); ++i) same = List->Items().GetItem(i)->Caption() == Items[i];
+  if (!same) {
+    List->ClearItems();
+    for (const std::string& item : Items) List->Items().Add(item);
+  }
+  if (List->ItemIndex() != Index) List->SetItemIndex(Index);
+  List->SetVisible(Visible);
+}
+
+}  // namespace
+
+void TFrmSlumbraMain::BindControls() {
+  for (TQuorCheckBox* item : {RbShutdown, Rbreboot, rbloginoff, rbHibernation, rbsleep, rblock, rbKill}) {
+    item->OnChange = [this, item](TObject*) {
+      if (!binding_ && item->Checked()) controller_.RbShutdownClick(TShutAction(item->Tag));
+    };
+  }
+  for (TQuorCheckBox* box : {ckspecial, ckfromnow, ckdaily, ckIdle, ckweekly, ckmonthly, ckRepeat}) {
+    box->OnChange = [this, box](TObject*) {
+      if (binding_) return;
+      if (box->Checked())
+        controller_.ckspecialClick(TShutTime(box->Tag));
+      else
+        ViewChanged(controller_.View());  // the chosen trigger stays checked
+    };
+  }
+  pkspecialdata->OnChange = [this](TObject*) {
+    if (!binding_) controller_.SpecialDateChanged(pkspecialdata->DateTime());
+  };
+  pkspecialtime->OnChange = [this](TObject*) {
+    if (!binding_) controller_.SpecialTimeChanged(pkspecialtime->DateTime());
+  };
+  pkdaily->OnChange = [this](TObject*) {
+    if (!binding_) controller_.DailyTimeChanged(pkdaily->DateTime());
+  };
+  cbbtime->OnChange = [this](TObject*) {
+    if (!binding_ && cbbtime->ItemIndex() >= 0) controller_.SpecialAmPmChanged(cbbtime->ItemIndex());
+  };
+  cbbtime1->OnChange = [this](TObject*) {
+    if (!binding_ && cbbtime1->ItemIndex() >= 0) controller_.DailyAmPmChanged(cbbtime1->ItemIndex());
+  };
+  const std::pair<TQuorUpDown*, TLengthBox> lengths[] = {{edtfrmh, TLengthBox::FromHour},
+                                                         {edtfrmm, TLengthBox::FromMinute},
+                                                         {edtidleh, TLengthBox::IdleHour},
+                                                         {edtidlem, TLengthBox::IdleMinute}};
+  for (const auto& [box, kind] : lengths) {
+    TQuorUpDown* b = box;
+    const TLengthBox k = kind;
+    b->OnChange = [this, b, k](TObject*) {
+      if (!binding_) controller_.LengthBoxChanged(k, b->Text());
+    };
+    b->OnGetFocus = [this, k](TObject*) { controller_.LengthBoxFocusChanged(k, true); };
+    b->OnLostFocus = [this, k](TObject*) { controller_.LengthBoxFocusChanged(k, false); };
+  }
+  cbbweekly->OnItemClick = [this](TObject*, TQuorCboxItem* Item) {
+    if (!binding_) controller_.DayListItemClick(Item->Index());
+  };
+  ckremind->OnChange = [this](TObject*) {
+    if (!binding_) controller_.RemindChanged(ckremind->Checked());
+  };
+  edtTime->OnChange = [this](TObject*) {
+    if (!binding_) controller_.RemindMinutesChanged(edtTime->Text());
+  };
+  ckPsw->OnChange = [this](TObject*) {
+    if (!binding_) controller_.PasswordBoxChanged(ckPsw->Checked());
+  };
+  edtPsw->OnChange = [this](TObject*) {
+    if (!binding_) controller_.PasswordEditChanged(edtPsw->Text());
+  };
+  edtPsw->OnBtnExtraClick = [this](TObject*) { controller_.PasswordShowHideClick(); };
+  ckRedo->OnChange = [this](TObject*) {
+    if (!binding_) controller_.RedoChanged(ckRedo->Checked());
+  };
+  ckRules->OnChange = [this](TObject*) {
+    if (binding_) return;
+    const bool on = ckRules->Checked();
+    if (on) {
+      // An earlier choice is not kept: the running programs, none checked.
+      FillProcessCombo(cbbProcess, nullptr);
+      controller_.SkipActChanged(ckPostpone->Checked() ? 1 : 0);
+      controller_.SkipTimeChanged(QuorUpDown1->Text());
+    }
+    controller_.RulesChanged(on);
+  };
+  ckPostpone->OnChange = [this](TObject*) {
+    if (!binding_ && ckPostpone->Checked()) controller_.SkipActChanged(1);
+  };
+  ckSkip->OnChange = [this](TObject*) {
+    if (!binding_ && ckSkip->Checked()) controller_.SkipActChanged(0);
+  };
+  QuorUpDown1->OnChange = [this](TObject*) {
+    if (!binding_) controller_.SkipTimeChanged(QuorUpDown1->Text());
+  };
+  BindLists();
+  btnstart->OnClick = [this](TObject*) { controller_.btnstartClick(); };
+}
+
+void TFrmSlumbraMain::BindLists() {
+  for (TQuorComboBox* box : {cbbProcess, cbbProcessList}) {
+    box->OnItemCheckChanged = [this, box](TObject*, TQuorCboxItem*) {
+      if (!binding_) ProcessBoxChanged(box);
+    };
+    // A click on a list with nothing checked checks the item clicked.
+    box->OnItemClick = [this, box](TObject*, TQuorCboxItem* Item) {
+      if (binding_ || box->CheckCount() > 0) return;
+      Item->SetChecked(true);
+      ProcessBoxChanged(box);
+    };
+    // The hint text of a list with nothing chosen is drawn grey.
+    box->OnFontSelect = [box](TObject*, TFont& Font) {
+      if (box->CheckCount() == 0) Font.Color = TColor(0x6D6D6D);
+    };
+  }
+  pcTask->OnPageChanged = [this](TObject*, TQuorContentPage* Page) {
+    if (Page == tsKill) {
+      const auto& close = controller_.TaskInfo().closeProcess;
+      FillProcessCombo(cbbProcessList, close ? &*close : nullptr);
+    }
+    ProcessBoxChanged(cbbProcessList);
+  };
+}
+
+void TFrmSlumbraMain::FillProcessCombo(TQuorComboBox* Box, const std::vector<std::string>* Checked) {
+  struct TEntry {
+    std::string Caption, Path;
+  };
+  std::vector<TEntry> entries;
+  if (ports_.Processes)
+    for (const auto& [path, process] : ports_.Processes->GetProcessTable())
+      entries.push_back({process.dispname, path});
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const TEntry& a, const TEntry& b) { return lower(a.Caption) < lower(b.Caption); });
+  const bool was = binding_;
+  binding_ = true;
+  Box->ClearItems();
+  for (const TEntry& e : entries) {
+    TQuorCboxItem* item = Box->Items().Add(e.Caption);
+    item->UserStr = e.Path;
+    if (Checked && std::find(Checked->begin(), Checked->end(), e.Path) != Checked->end())
+      item->SetCheckedField(true);
+  }
+  binding_ = was;
+  ProcessBoxChanged(Box);
+}
+
+void TFrmSlumbraMain::ProcessBoxChanged(TQuorComboBox* Box) {
+  std::vector<std::string> paths;
+  std::string text;
+  for (int i = 0; i < Box->Count(); ++i) {
+    const TQuorCboxItem* item = Box->Items().GetItem(i);
+    if (!item->Checked()) continue;
+    paths.push_back(item->UserStr);
+    text += (text.empty() ? "" : "; ") + item->Caption();
+  }
+  controller_.ProcessListChanged(Box == cbbProcessList, paths);
+  if (text.empty())
+    text = Text("Translation", "FrmSlumbraMain." + Box->Name() + ".hint", "Please choose the programs");
+  const bool was = binding_;
+  binding_ = true;
+  SetTextOf(Box, text);
+  binding_ = was;
+}
+
+void TFrmSlumbraMain::ViewChanged(const TMainViewState& S) {
+  const bool was = binding_;
+  binding_ = true;
+  for (TQuorCheckBox* item : {RbShutdown, Rbreboot, rbloginoff, rbHibernation, rbsleep, rblock, rbKill}) {
+    SetChecked(item, item->Tag == S.Action);
+    item->SetEnabled(S.ActionsEnabled && (item != rbsleep || S.SleepAvailable));
+  }
+  for (TQuorCheckBox* box : {ckspecial, ckfromnow, ckdaily, ckIdle, ckweekly, ckmonthly, ckRepeat}) {
+    SetChecked(box, box->Tag == S.Trigger);
+    box->SetEnabled(S.TriggersEnabled);
+  }
+  ckweekly->SetVisible(S.WeeklyMonthlyVisible);
+  ckmonthly->SetVisible(S.WeeklyMonthlyVisible);
+
+  SetPanelEnabled(pnlSpecial, S.SpecialPanelEnabled);
+  SetPanelEnabled(pnlFromnow, S.FromNowPanelEnabled);
+  SetPanelEnabled(pnlDaily, S.DailyPanelEnabled);
+  SetPanelEnabled(pnlIdle, S.IdlePanelEnabled);
+  for (TControl* c :
+       std::initializer_list<TControl*>{pkdaily, pkspecialdata, pkspecialtime, cbbtime, cbbtime1})
+    if (!S.PickersEnabled) c->SetEnabled(false);
+
+  for (TQuorDateTimePicker* p : {pkspecialtime, pkdaily})
+    if (p->TimeFmt12() != S.Clock12) p->SetTimeFmt12(S.Clock12);
+  SetDateTime(pkspecialdata, S.SpecialDate);
+  SetDateTime(pkspecialtime, S.SpecialTime);
+  SetDateTime(pkdaily, S.DailyTime);
+  SetAmPm(cbbtime, S.AmPmItems, S.SpecialAmPm, S.AmPmVisible);
+  SetAmPm(cbbtime1, S.AmPmItems, S.DailyAmPm, S.AmPmVisible);
+  SetTextOf(edtfrmh, S.FromHour);
+  SetTextOf(edtfrmm, S.FromMinute);
+  SetTextOf(edtidleh, S.IdleHour);
+  SetTextOf(edtidlem, S.IdleMinute);
+
+  cbbweekly->SetVisible(S.DayListVisible);
+  cbbweekly->SetLeft(Scaled(S.DayListLeft));
+  bool sameDays = cbbweekly->Count() == int(S.DayItems.size());
+  for (int i = 0; sameDays && i < cbbweekly->Count(); ++i)
+    sameDays = cbbweekly->Items().GetItem(i)->Caption() == S.DayItems[size_t(i)].Caption;
+  if (!sameDays) {
+    cbbweekly->ClearItems();
+    for (const auto& day : S.DayItems) cbbweekly->Items().Add(day.Caption);
+  }
+  for (int i = 0; i < cbbweekly->Count(); ++i)
+    cbbweekly->Items().GetItem(i)->SetCheckedField(S.DayItems[size_t(i)].Checked);
+  SetTextOf(cbbweekly, S.DayListText);
+  if (S.DayListVisible && !S.DayListEnabled) cbbweekly->SetEnabled(false);
+
+  SetChecked(ckRedo, S.RedoChecked);
+  if (!S.RedoEnabled) ckRedo->SetEnabled(false);
+  TQuorContentPage* page = S.Page == 1 ? tsKill : tsIdle;
+  if (pcTask->ActivePage() != page) pcTask->SetActivePage(page);
+  cbbProcessList->SetEnabled(S.ProcessListEnabled);
+  lblKill->SetEnabled(S.ProcessListEnabled);
+  SetChecked(ckRules, S.RulesChecked);
+  ckRules->SetEnabled(S.RulesEnabled);
+  SetPanelEnabled(pnlRules, S.ExclusionControlsEnabled);
+
+  SetChecked(ckremind, S.RemindChecked);
+  ckremind->SetEnabled(S.RemindEnabled);
+  edtTime->SetEnabled(S.RemindEnabled);
+  QuorLabel1->SetEnabled(S.RemindEnabled);
+  SetTextOf(edtTime, S.RemindMinutes);
+
+  SetChecked(ckPsw, S.PasswordChecked);
+  ckPsw->SetEnabled(S.PasswordBoxEnabled);
+  if (S.PasswordEditVisible && !edtPsw->Visible())
+    edtPsw->SetLeft(ckPsw->Left() + ckPsw->Width() + Scaled(2));
+  edtPsw->SetVisible(S.PasswordEditVisible);
+  SetTextOf(edtPsw, S.PasswordText);
+  edtPsw->SetPasswordChar(S.PasswordPlain ? u'\0' : u'*');
+  edtPsw->SkinSet()->SetExtraBtn(S.PasswordButtonSkin);
+
+  btnstart->SetCaption(S.StartCaption);
+  btnstart->SkinSet()->SetGraph(S.StartGlyph);
+  ShowSummary(S);
+  shown_ = S;
+  binding_ = was;
+}
+
+void TFrmSlumbraMain::ShowSummary(const TMainViewState& S) {
+  bool same = lblShutinfo->Count() == int(S.Summary.size());
+  for (int i = 0; same && i < lblShutinfo->Count(); ++i)
+    same = lblShutinfo->Items(i)->Text == S.Summary[size_t(i)].Text &&
+           lblShutinfo->Items(i)->StyleIndex == S.Summary[size_t(i)].Style;
+  if (same) return;
+  lblShutinfo->Clear();
+  for (const TSummaryRun& run : S.Summary) lblShutinfo->AddText(run.Text, "", run.Style, -1, false, false);
+}

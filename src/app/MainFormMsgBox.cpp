@@ -1,0 +1,53 @@
+#include "app/MainFormMsgBox.h"
+
+#include "quorui/core/QuorColorManager.h"
+#include "quorui/dialogs/QuorMsgBox.h"
+#include "quorui/draw/QuorUIShapes.h"
+
+TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors) {
+  auto* box = new TQuorMsgBox(Owner);
+  // The box follows the window's colour set, dark or light, at each drawing.
+  box->OnBtnBoardDraw = [Colors](TObject*, TBitmap32& Bmp, const TRect& R) {
+    DrawRect32(Bmp, R, Colors->Form()->GetMain(), true);
+  };
+  box->OnBtnColorSelect = [Colors](TObject*, const TBtnInfo& Btn, TColor& Color) {
+    Color = Btn.IsOver ? Colors->Btn()->GetOver() : Colors->Btn()->GetNormal();
+  };
+  box->OnBtnFontSelect = [Colors](TObject*, const TBtnInfo&, TFont& Font) {
+    Font.Color = Colors->Font()->Btn()->GetNormal();
+  };
+  box->OnFontSelect = [Colors](TFont& Font) { Font.Color = Colors->Font()->Common()->GetNormal(); };
+  box->OnFormColorSelect = [Colors](TColor& Color) { Color = Colors->Form()->GetMain(); };
+  return box;
+}
+
+int ShowMainMsgDlg(TQuorMsgBox* Box, const std::string& Title, const std::string& Msg, TMainMsgKind Kind,
+                   bool YesNo) {
+  TMsgDlgType type = mtInformation;
+  switch (Kind) {
+    case TMainMsgKind::Information:
+      break;
+    case TMainMsgKind::Error:
+      type = mtError;
+      break;
+    case TMainMsgKind::Confirmation:
+      type = mtConfirmation;
+      break;
+    case TMainMsgKind::Warning:
+      type = mtWarning;
+      break;
+  }
+  return YesNo ? Box->MsgDlg(Title, Msg, type, TMsgDlgButtons{mbYes, mbNo}, 0)
+               : Box->MsgDlg(Title, Msg, type, TMsgDlgButtons{mbOK}, 0);
+}
+
+void SetMainMsgBoxFont(TQuorMsgBox* Box, const TFont& Font) {
+  TFont text = Box->MsgSetting().Font(), caption = Box->MsgSetting().CaptionFont();
+  for (TFont* f : {&text, &caption}) {
+    f->Name = Font.Name;
+    f->Charset = Font.Charset;
+    f->Height = Font.Height;
+  }
+  Box->MsgSetting().SetFont(text);
+  Box->MsgSetting().SetCaptionFont(caption);
+}

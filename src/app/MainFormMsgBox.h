@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/text/Font.h"
+
+class TComponent;
+class TQuorColorManager;
+class TQuorMsgBox;
+
+// The main window's skinned message box, kept apart from the scheduler's
+// message-box port, whose type names are its own.
+
+enum class TMainMsgKind { Information, Error, Confirmation, Warning };
+
+// A message box owned by Owner whose board, buttons, texts and window take
+// their colours from Colors at each drawing.
+TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors);
+// Asks modally with OK (or Yes and No) and the first button as default;
+// returns the box's modal result.
+int ShowMainMsgDlg(TQuorMsgBox* Box, const std::string& Title, const std::string& Msg, TMainMsgKind Kind,
+                   bool YesNo);
+// The language font onto the box's text and caption.
+void SetMainMsgBoxFont(TQuorMsgBox* Box, const TFont& Font);
