@@ -69,7 +69,8 @@ std::optional<int> TSlumbraProgram::Start() {
   };
   autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
                                             : std::make_unique<AutostartEntry>(env_.AutostartFolder);
-  logonStart_ = std::make_unique<TLogonStart>(config_, *autostart_, env_.ExeFileName, *messageBox_, *langs_);
+  dialogs_.Program = this;
+  logonStart_ = std::make_unique<TLogonStart>(config_, *autostart_, env_.ExeFileName, dialogs_, *langs_);
   OpenDisplay();
   OpenTray();
 
@@ -77,9 +78,9 @@ std::optional<int> TSlumbraProgram::Start() {
   store_.Program = this;
   TMainControllerPorts ports;
   ports.View = view_.get();
-  ports.MessageBox = messageBox_.get();
-  ports.PasswordPrompt = passwordPrompt_.get();
-  ports.BackgroundNotice = notice_.get();
+  ports.MessageBox = &dialogs_;
+  ports.PasswordPrompt = &dialogs_;
+  ports.BackgroundNotice = &dialogs_;
   ports.Settings = &startStore_;
   ports.KeepAwake = power_.get();
   ports.Scheduler.Warning = warning_.get();
@@ -90,12 +91,21 @@ std::optional<int> TSlumbraProgram::Start() {
   ports.Scheduler.Lang = langs_;
   ports.Scheduler.Log = env_.Log;
   ports.SleepAvailable = true;
-  // The tray side is the controller's tray and needs the controller: it is
-  // made first with the controller's place, and told it below.
+  // The tray side needs the controller; the controller gets it through a
+  // proxy until it exists.
+  ports.Tray = &trayProxy_;
+  controller_ = std::make_unique<TMainController>(config_, ports);
+
+  if (std::optional<int> code = LoadSettings()) return code;
+  controller_->RestoreFromSettings();
+  needHide_ = !env_.Args.empty() && env_.Args[0] == "-a";
+  OpenWindows();
+
   TMainTraySidePorts side;
-  side.Window = window_.get();
-  side.MessageBox = messageBox_.get();
-  side.PasswordPrompt = passwordPrompt_.get();
+  side.Window = MainWindow();
+  side.Controller = controller_.get();
+  side.MessageBox = &dialogs_;
+  side.PasswordPrompt = &dialogs_;
   side.Settings = &store_;
   side.Power = power_.get();
   side.Tray = tray_.get();
@@ -103,15 +113,8 @@ std::optional<int> TSlumbraProgram::Start() {
   side.Delay = shutdownDelay_.get();
   side.EndProcess = [this](int) { EndAtOnce(); };
   side.Log = env_.Log;
-  ports.Tray = &trayProxy_;
-  controller_ = std::make_unique<TMainController>(config_, ports);
-  side.Controller = controller_.get();
   traySide_ = std::make_unique<TMainTraySide>(config_, side);
   trayProxy_.Side = traySide_.get();
-
-  if (std::optional<int> code = LoadSettings()) return code;
-  controller_->RestoreFromSettings();
-  needHide_ = !env_.Args.empty() && env_.Args[0] == "-a";
   traySide_->SetNeedHide(needHide_);
 
   // Resume and unlock reach the scheduler as the window's messages would.
@@ -126,6 +129,26 @@ std::optional<int> TSlumbraProgram::Start() {
     traySide_->FirstShow();
   }
   return std::nullopt;
+}
+
+// The main window and the dialogs, on the display when there is one.
+void TSlumbraProgram::OpenWindows() {}
+
+IMainWindow* TSlumbraProgram::MainWindow() {
+  return window_.get();
+}
+
+int TSlumbraProgram::TDialogs::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
+                                      TMsgDlgButtons Buttons) {
+  return Program->messageBox_->MsgDlg(Title, Msg, DlgType, Buttons);
+}
+
+bool TSlumbraProgram::TDialogs::ShowModal(const std::string& Hint) {
+  return Program->passwordPrompt_->ShowModal(Hint);
+}
+
+bool TSlumbraProgram::TDialogs::ShowModal() {
+  return Program->notice_->ShowModal();
 }
 
 void TSlumbraProgram::OpenTray() {

@@ -101,6 +101,8 @@ class TSlumbraProgram final : public MessageTarget {
   void RearmSavedTask();
   void OpenDisplay();
   void OpenTray();
+  void OpenWindows();
+  IMainWindow* MainWindow();
   void Log(const std::string& Line);
 
   TProgramEnvironment env_;
@@ -127,6 +129,16 @@ class TSlumbraProgram final : public MessageTarget {
       if (Side) Side->HideToTray();
     }
   };
+  // The dialogs the controller, the scheduler and the tray side open: the
+  // windows' on a display, else the log's.
+  struct TDialogs final : IMessageBox, IPasswordPrompt, IBackgroundNotice {
+    TSlumbraProgram* Program = nullptr;
+    int MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
+               TMsgDlgButtons Buttons) override;
+    bool ShowModal(const std::string& Hint) override;
+    bool ShowModal() override;
+  };
+  TDialogs dialogs_;
   TStartSettingsStore startStore_;
   TTrayProxy trayProxy_;
   TSettingsStore store_;
