@@ -45,6 +45,9 @@ TfrmInputPsw::TfrmInputPsw(TComponent* Owner, const TDialogContext& Context)
 }
 
 bool TfrmInputPsw::ShowModal(const std::string& Hint) {
+  // Asked again while it is open (the tray's Exit during a Cancel): the open
+  // question answers first, the second is refused rather than shown twice.
+  if (Modal()) return false;
   lblhint->SetCaption(Hint);
   return ShowModal() == mrYes;
 }

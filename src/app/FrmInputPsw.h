@@ -17,7 +17,8 @@ class TfrmInputPsw : public SkinnedDialog, public IPasswordPrompt {
  public:
   TfrmInputPsw(TComponent* Owner, const TDialogContext& Context);
 
-  // Hint: the reason shown above the edit. True when the password was given.
+  // Hint: the reason shown above the edit. True when the password was given;
+  // false at once while the prompt is already open for another question.
   bool ShowModal(const std::string& Hint) override;
   // Localises, empties the edit and shows the prompt: mrYes or mrNo (any
   // other way of closing it counts as No).

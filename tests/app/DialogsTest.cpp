@@ -196,6 +196,27 @@ TEST_F(PasswordPromptTest, TheEyeShowsAndMasksAndEachQuestionStartsAfresh) {
   EXPECT_EQ(leftOpen, 0);
 }
 
+// A second question while the prompt is open (the tray's Exit during a
+// Cancel) is refused at once and leaves the open one as it was.
+TEST_F(PasswordPromptTest, ASecondQuestionWhileOpenIsRefused) {
+  config.Psw = "Secret9";
+  TfrmInputPsw prompt(main, context);
+  bool second = true;
+  std::string hintAfter;
+  const bool first = Run(
+      [&] {
+        ws.Type(U"Secret9");
+        second = prompt.ShowModal(std::string("Enter the password to exit."));
+        hintAfter = prompt.lblhint->Caption();
+        ClickOn(prompt.btnYes);
+      },
+      [&] { return prompt.ShowModal(std::string("Enter the password to cancel.")); });
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(hintAfter, "Enter the password to cancel.");
+  EXPECT_EQ(leftOpen, 0);
+}
+
 using BackgroundNoticeTest = DialogTest;
 
 // The box's clicks before OK: the answer is the box as it was at closing,

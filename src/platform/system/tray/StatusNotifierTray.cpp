@@ -174,7 +174,7 @@ bool StatusNotifierTray::Apply(TrayMessage message, const TrayIconRecord& record
 // name is ours before the watcher hears of it, and a refusal of either comes
 // back later (RegistrationFailed).
 bool StatusNotifierTray::Register() {
-  if (!watcherPresent_) return false;
+  if (!HostPresent()) return false;
   sd_bus* b = bus_.Bus();
   DropPendingCalls();
   if (serviceName_.empty()) {
@@ -203,6 +203,7 @@ void StatusNotifierTray::DropPendingCalls() {
 
 void StatusNotifierTray::RegistrationFailed() {
   if (!added_) return;
+  refused_ = true;
   Unregister();
   // Told from the loop, as everything the bus delivers.
   Later([this] { RaiseAddFailed(); });
@@ -232,6 +233,7 @@ void StatusNotifierTray::Later(std::function<void()> fn) {
 
 void StatusNotifierTray::WatcherChanged(bool present) {
   watcherPresent_ = present;
+  refused_ = false;
   Later([this, present] {
     if (present)
       RaiseHostStarted();

@@ -23,7 +23,9 @@ class StatusNotifierTray final : public TrayBackend {
   explicit StatusNotifierTray(SessionBus& bus);
   ~StatusNotifierTray() override;
 
-  bool HostPresent() const override { return watcherPresent_; }
+  // A watcher that refused the item counts as no host until it restarts, so
+  // that the owner does not offer it the icon again and again.
+  bool HostPresent() const override { return watcherPresent_ && !refused_; }
   const char* Name() const override { return "StatusNotifierItem"; }
   // The bus name the item is registered under (empty while not added).
   const std::string& ServiceName() const { return serviceName_; }
@@ -53,6 +55,7 @@ class StatusNotifierTray final : public TrayBackend {
   sd_bus_slot* nameSlot_ = nullptr;      // our name's request, until answered
   sd_bus_slot* registerSlot_ = nullptr;  // the registration, until answered
   bool watcherPresent_ = false;
+  bool refused_ = false;
   bool added_ = false;
   std::string serviceName_;
   TrayIconRecord record_;

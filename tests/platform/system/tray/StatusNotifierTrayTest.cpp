@@ -159,6 +159,9 @@ TEST_F(TrayOnBus, RegisteringWaitsForNoAnswerAndReportsARefusal) {
   EXPECT_EQ(failures, 1);
   EXPECT_TRUE(tray.ServiceName().empty());
   EXPECT_FALSE(tray.Notify(TrayMessage::NIM_MODIFY, record));  // not added any more
+  // Until the watcher restarts it counts as no host: the owner does not offer the icon again.
+  EXPECT_FALSE(tray.HostPresent());
+  EXPECT_FALSE(tray.Notify(TrayMessage::NIM_ADD, record));
   // The refused item's name is given up on the bus too.
   EXPECT_TRUE(client.PumpUntil([&] {
     int has = 1;
