@@ -139,10 +139,9 @@ TEST_F(ConfigFileTest, AMissingFileGivesTheDefaults) {
   env.Set("LC_ALL", "es_ES.UTF-8");
   TShutDownTask task;
   const TConfig read = Load(folder.Path() + "none/config.ini", &task);
-  const TConfig defaults;
   EXPECT_EQ(read.Language, "Espanol");  // detected from the locale
   EXPECT_TRUE(read.FirstRun);
-  EXPECT_EQ(read.Setupver, SetupVersionText(defaults.AppInfo));  // set by the install report
+  EXPECT_EQ(read.Setupver, "");  // kept only once the install record went out; none was posted here
   EXPECT_EQ(read.MsgIDs, "");
   EXPECT_TRUE(read.GetNews);
   EXPECT_TRUE(read.AutoUpdate);

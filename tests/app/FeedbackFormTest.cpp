@@ -1,4 +1,5 @@
 #include "app/FeedbackForm.h"
+#include "app/MainSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -228,8 +229,10 @@ TEST_P(FeedbackShots, WholeFormAtScale) {
     RecordingBox box;
     TBuiltInLangTexts lang;
     TFrmFeedback form(app, box, lang, "");
-    form.SetLogoSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
-                    R"(<circle cx="8" cy="8" r="7" fill="#2B5797"/></svg>)");
+    // The main window hands over its own logo.
+    TQuorSkinManager mainSkins;
+    LoadMainSkin(mainSkins, false);
+    form.SetLogoSvg(mainSkins.Skins()->GetItem(MainSkin::Logo)->SvgData.GetSvgs(0));
     form.fr1->SetRate(FsrThree);
     form.edtemail->SetText("ann@example.org");
     form.Form()->Show();
