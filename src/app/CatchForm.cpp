@@ -86,6 +86,7 @@ void TFrmCatch::FormShow() {
   NewPng.clear();
   picture_.Delete();
   fCurWin = 0;
+  curFrame_ = {};
   pressed_ = false;
   start_ = end_ = {0, 0};
   if (captWind)
@@ -138,9 +139,8 @@ void TFrmCatch::Pb1MouseUp(TMouseButton button, int x, int y) {
   }
   if (button != mbLeft) return;
   if (captWind) {
-    TRect frame;
-    if (fCurWin && WindowAt(Windows().CursorPos(), &frame) == fCurWin && TakePicture(frame))
-      SetModalResult(mrOk);
+    // The window outlined is the one taken.
+    if (fCurWin && TakePicture(curFrame_)) SetModalResult(mrOk);
     return;
   }
   if (!pressed_) return;
@@ -172,6 +172,7 @@ void TFrmCatch::Tmr1Timer() {
   const uint64_t w = WindowAt(Windows().CursorPos(), &frame);
   if (w == fCurWin) return;
   fCurWin = w;
+  curFrame_ = frame;
   if (w)
     DrawSelection(frame.Left, frame.Top, frame.Right, frame.Bottom);
   else

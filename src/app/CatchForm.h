@@ -69,6 +69,7 @@ class TFrmCatch : public TForm {
   TTimer tmr1, tmr2;
   TBitmap32 MaskPng;
   uint64_t fCurWin = 0;
+  TRect curFrame_{};  // fCurWin's window rectangle, as outlined
   TBitmap32 frozen_;
   TBitmap32 working_;
   TBitmap32 picture_;
