@@ -9,5 +9,6 @@ int TMainMessageBox::MsgDlg(const std::string& Title, const std::string& Msg, TM
   TMainMsgKind kind = TMainMsgKind::Information;
   if (DlgType == TMsgDlgType::Error) kind = TMainMsgKind::Error;
   if (DlgType == TMsgDlgType::Confirmation) kind = TMainMsgKind::Confirmation;
+  if (DlgType == TMsgDlgType::Warning) kind = TMainMsgKind::Warning;
   return ShowMainMsgDlg(box_, Title, Msg, kind, yesNo);
 }

@@ -203,6 +203,14 @@ void TMainTraySide::Timer1Timer() {
     HideToTray();
   }
   SyncShutdownDelay();
+  // With nothing left to watch the clock stops, so a waiting program is not
+  // woken for nothing.
+  if (!needHide_ && !ports_.Delay) timer1_.SetEnabled(false);
+}
+
+void TMainTraySide::SetNeedHide(bool Value) {
+  needHide_ = Value;
+  if (Value) timer1_.SetEnabled(true);
 }
 
 // The delay is held exactly while a task is armed, so a shut-down that someone

@@ -67,7 +67,7 @@ class TMainTraySide final : public ITray {
   // The window's first showing: the icon goes up when a notification area is there.
   void FirstShow();
   // Started with "-a": the clock timer hides the window once it can.
-  void SetNeedHide(bool Value) { needHide_ = Value; }
+  void SetNeedHide(bool Value);
   bool NeedHide() const { return needHide_; }
   // The window waits minimised for a notification area to appear.
   bool WaitingForTray() const { return waitingForTray_; }

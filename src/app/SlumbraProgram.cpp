@@ -34,6 +34,7 @@ TSlumbraProgram::TSlumbraProgram(TProgramEnvironment Environment)
 TSlumbraProgram::~TSlumbraProgram() {
   // The scheduler's ports die with the program; stop it first.
   traySide_.reset();
+  windows_.reset();
   controller_.reset();
 }
 
@@ -132,22 +133,33 @@ std::optional<int> TSlumbraProgram::Start() {
 }
 
 // The main window and the dialogs, on the display when there is one.
-void TSlumbraProgram::OpenWindows() {}
+void TSlumbraProgram::OpenWindows() {
+  if (!display_) return;
+  TProgramWindowPorts ports;
+  ports.TraySide = [this] { return traySide_.get(); };
+  ports.SetLogonStart = [this](bool On) { On ? logonStart_->Register() : logonStart_->Unregister(); };
+  ports.Processes = processes_.get();
+  windows_ = std::make_unique<TProgramWindows>(*display_, *controller_, config_, *langs_, std::move(ports));
+}
 
 IMainWindow* TSlumbraProgram::MainWindow() {
+  if (windows_) return windows_.get();
   return window_.get();
 }
 
 int TSlumbraProgram::TDialogs::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
                                       TMsgDlgButtons Buttons) {
+  if (Program->windows_) return Program->windows_->MessageBox().MsgDlg(Title, Msg, DlgType, Buttons);
   return Program->messageBox_->MsgDlg(Title, Msg, DlgType, Buttons);
 }
 
 bool TSlumbraProgram::TDialogs::ShowModal(const std::string& Hint) {
+  if (Program->windows_) return Program->windows_->ShowModal(Hint);
   return Program->passwordPrompt_->ShowModal(Hint);
 }
 
 bool TSlumbraProgram::TDialogs::ShowModal() {
+  if (Program->windows_) return Program->windows_->ShowModal();
   return Program->notice_->ShowModal();
 }
 

@@ -16,6 +16,7 @@
 #include "app/MainTraySide.h"
 #include "app/PowerActions.h"
 #include "app/ProcessLister.h"
+#include "app/ProgramWindows.h"
 #include "app/SlumbraScheduler.h"
 #include "app/SystemIdleInput.h"
 #include "app/SystemProcessTable.h"
@@ -156,6 +157,7 @@ class TSlumbraProgram final : public MessageTarget {
   std::unique_ptr<AutostartEntry> autostart_;
   std::unique_ptr<TLogonStart> logonStart_;
   std::unique_ptr<TMainController> controller_;
+  std::unique_ptr<TProgramWindows> windows_;
   std::unique_ptr<TMainTraySide> traySide_;
   std::unique_ptr<SystemMessages> schedulerMessages_;
   std::unique_ptr<WindowSystem> display_;

@@ -1,0 +1,77 @@
+// The program's own main window at 150 % on the headless window system: a
+// full repaint of the whole layered window (goal: 4 ms at most), and the
+// hover repaint of the Start button from the mouse event to the dirty
+// present (goal: 0.5 ms at most).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/LangFiles.h"
+#include "app/MainControllerHarness.h"
+#include "app/MainForm.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/controls/QuorButton.h"
+#include "quorui/controls/QuorLabel.h"
+#include "quorui/forms/QuorDDForm.h"
+
+namespace {
+
+void Pump() {
+  for (int i = 0; i < 50 && EventLoop::Main().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
+}
+
+struct MainScene {
+  HeadlessWindowSystem ws;
+  std::unique_ptr<TApplication> app;
+  TLangFiles langs;
+  std::unique_ptr<ControllerHarness> h;
+  TFrmSlumbraMain* form = nullptr;
+  MainScene() {
+    ws.SetMonitors({{{0, 0, 2560, 1440}, {0, 0, 2560, 1400}, true}});
+    ws.SetDpi(144);
+    ws.SetAlphaVisual(true);
+    ws.SetCompositorActive(true);
+    app = std::make_unique<TApplication>(ws);
+    langs.SetExeFolder(SLUMBRA_BINARY_DIR "/src/app/");
+    langs.ListLanguages();
+    h = std::make_unique<ControllerHarness>("C", &langs);
+    langs.LoadLanguage("English", h->config);
+    h->controller->RestoreFromSettings();
+    form = app->CreateForm<TFrmSlumbraMain>(*h->controller, h->config, langs, TMainFormPorts{});
+    form->Show();
+    Pump();
+  }
+};
+
+void BM_MainWindowFullRepaint150(benchmark::State& state) {
+  MainScene s;
+  TQuorDDForm* dd = s.form->DDForm();
+  for (auto _ : state) {
+    dd->RePaintForm();
+    benchmark::DoNotOptimize(dd->FormBmp().Bits());
+  }
+  state.SetLabel(std::to_string(dd->FormBmp().Width()) + "x" + std::to_string(dd->FormBmp().Height()));
+}
+BENCHMARK(BM_MainWindowFullRepaint150)->Unit(benchmark::kMillisecond);
+
+// In and out of the Start button: each event repaints the button and presents its rectangle.
+void BM_MainWindowHoverRepaint150(benchmark::State& state) {
+  MainScene s;
+  TQuorButton* start = s.form->btnstart;
+  const TPoint in = start->ClientToScreen({start->Width() / 2, start->Height() / 2});
+  const TPoint out = s.form->lbltask->ClientToScreen({2, 2});
+  bool inside = false;
+  for (auto _ : state) {
+    inside = !inside;
+    s.ws.MoveMouse(inside ? in : out);
+    Pump();
+  }
+  state.SetLabel(std::to_string(s.form->DDForm()->DirtyPresents()) + " dirty presents");
+}
+BENCHMARK(BM_MainWindowHoverRepaint150)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+#include "app/ProgramWindows.h"
+
+#include "app/FrmInputPsw.h"
+#include "app/FrmShowFuture.h"
+#include "app/FrmSlumbraAbout.h"
+#include "app/MainController.h"
+#include "app/MainForm.h"
+#include "platform/ui/Application.h"
+#include "platform/window/Window.h"
+#include "public/OpenLink.h"
+#include "quorui/menus/QuorPopupMenu.h"
+
+TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Controller, TConfig& Config,
+                                 TLangFiles& Langs, TProgramWindowPorts Ports)
+    : config_(Config), langs_(Langs), ports_(std::move(Ports)) {
+  app_ = std::make_unique<TApplication>(Display);
+  app_->Title = "Slumbra";
+  TMainFormPorts ports;
+  ports.OpenLink = [](const std::string& Url) { OpenLink(0, Url); };
+  ports.ShowAbout = [this] { ShowAboutWindow(form_, Context()); };
+  ports.SetLogonStart = ports_.SetLogonStart;
+  ports.TrayShow = [this] { ports_.TraySide()->pmShowClick(); };
+  ports.TrayRestart = [this] { ports_.TraySide()->pmReStartClick(); };
+  ports.TrayShutdown = [this] { ports_.TraySide()->pmShutdownClick(); };
+  ports.TrayExit = [this] { ports_.TraySide()->ExitApplication(); };
+  ports.MessageBox = &box_;
+  ports.Processes = ports_.Processes;
+  form_ = app_->CreateForm<TFrmSlumbraMain>(Controller, Config, Langs, ports);
+  // Closing the window while a task runs only hides it.
+  form_->OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = ports_.TraySide()->FormCloseQuery(); };
+}
+
+TProgramWindows::~TProgramWindows() {
+  app_.reset();  // the forms go with it
+}
+
+TDialogContext TProgramWindows::Context() {
+  TDialogContext context;
+  context.Config = &config_;
+  context.Lang = &langs_;
+  context.Skins = form_->SkinManager();
+  context.Colours = form_->ColorManager();
+  context.MessageBox = &box_;
+  return context;
+}
+
+void TProgramWindows::ShowMainWindow() {
+  if (form_->WindowState() == wsMinimized) form_->SetWindowState(wsNormal);
+  form_->Show();
+  // The user asked for the window from outside it: it comes to the front
+  // even when another program has the focus.
+  if (Window* window = form_->PlatformWindow()) window->BringToFront();
+}
+
+void TProgramWindows::HideMainWindow() {
+  form_->Hide();
+}
+
+void TProgramWindows::MinimiseMainWindow() {
+  if (!form_->Visible()) form_->Show();
+  form_->SetWindowState(wsMinimized);
+}
+
+bool TProgramWindows::MainWindowShowing() const {
+  return form_->Visible() && form_->WindowState() != wsMinimized;
+}
+
+std::string TProgramWindows::MainWindowCaption() const {
+  return form_->Caption();
+}
+
+void TProgramWindows::PopupTrayMenu(int X, int Y) {
+  if (form_->pmtray) form_->pmtray->Popup(X, Y, false);
+}
+
+bool TProgramWindows::ShowModal(const std::string& Hint) {
+  TfrmInputPsw prompt(form_, Context());
+  return prompt.ShowModal(Hint);
+}
+
+bool TProgramWindows::ShowModal() {
+  BackgroundNotice notice(Context());
+  return notice.ShowModal();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Config.h"
+#include "app/LangFiles.h"
+#include "app/MainControllerPorts.h"
+#include "app/MainFormMessageBox.h"
+#include "app/MainTraySide.h"
+
+class TApplication;
+class TFrmSlumbraMain;
+class TMainController;
+class WindowSystem;
+class IProcessTable;
+struct TDialogContext;
+
+// What the windows ask of the program around them.
+struct TProgramWindowPorts {
+  // The tray menu's commands and the close query go to the tray side, which
+  // is made after the windows.
+  std::function<TMainTraySide*()> TraySide;
+  std::function<void(bool On)> SetLogonStart;
+  IProcessTable* Processes = nullptr;
+};
+
+// The program's windows on a display: the application object, the main
+// window on the controller, its skinned message box, and the dialogs the
+// controller and the tray side open (password prompt, background notice,
+// about). The main window as the tray side moves it.
+class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public IBackgroundNotice {
+ public:
+  TProgramWindows(WindowSystem& Display, TMainController& Controller, TConfig& Config, TLangFiles& Langs,
+                  TProgramWindowPorts Ports);
+  ~TProgramWindows() override;
+  TProgramWindows(const TProgramWindows&) = delete;
+  TProgramWindows& operator=(const TProgramWindows&) = delete;
+
+  TFrmSlumbraMain& Form() { return *form_; }
+  IMessageBox& MessageBox() { return box_; }
+
+  // IMainWindow.
+  void ShowMainWindow() override;
+  void HideMainWindow() override;
+  void MinimiseMainWindow() override;
+  bool MainWindowShowing() const override;
+  std::string MainWindowCaption() const override;
+  void PopupTrayMenu(int X, int Y) override;
+
+  // IPasswordPrompt: a fresh prompt owned by the main window each time.
+  bool ShowModal(const std::string& Hint) override;
+  // IBackgroundNotice.
+  bool ShowModal() override;
+
+ private:
+  TDialogContext Context();
+
+  TConfig& config_;
+  TLangFiles& langs_;
+  TProgramWindowPorts ports_;
+  std::unique_ptr<TApplication> app_;
+  TMainMessageBox box_;
+  TFrmSlumbraMain* form_ = nullptr;  // owned by the application
+};
