@@ -157,7 +157,8 @@ std::string TFrmNotice::ActionWord(ILangTexts& Lang, TShutAction Action) {
 std::string TFrmNotice::CountdownText(ILangTexts& Lang, int Seconds, TShutAction Action) {
   const int left = std::max(0, Seconds);
   const std::string word = ActionWord(Lang, Action);
-  const std::string text = Lang.ReadLangText("Slumbra", "ShutdownHint_new", "");
+  const std::string text = Lang.ReadLangText("Slumbra", "ShutdownHint_new",
+                                             "Your computer will %2:s in %0:d minute(s) %1:d second(s).");
   try {
     return Format(text, {left / 60, left % 60, word});
   } catch (const EConvertError&) {

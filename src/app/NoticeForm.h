@@ -55,8 +55,7 @@ class TFrmNotice : public TForm {
   // Fills the window from Setup, shows it modally and returns how it was left.
   TNoticeAnswer Ask(const TNoticeSetup& Setup);
 
-  // The label's text for Seconds left before Action (empty when the language
-  // has no text for it).
+  // The label's text for Seconds left before Action.
   static std::string CountdownText(ILangTexts& Lang, int Seconds, TShutAction Action);
   // The word the label names the action with.
   static std::string ActionWord(ILangTexts& Lang, TShutAction Action);

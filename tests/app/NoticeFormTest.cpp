@@ -404,11 +404,12 @@ TEST_F(NoticeFormTest, EyeButtonUnmasksThePassword) {
 }
 
 // The label's text: the language's format with minutes, seconds and the
-// action's word; the built-in format when the language's is broken; nothing
-// when the language has none.
+// action's word; the built-in format when the language's is broken; the
+// English text when the language has none.
 TEST(NoticeCountdownText, Table) {
   MapTexts lang;
-  EXPECT_EQ(TFrmNotice::CountdownText(lang, 300, csShutdown), "");
+  EXPECT_EQ(TFrmNotice::CountdownText(lang, 300, csShutdown),
+            "Your computer will shutdown in 5 minute(s) 0 second(s).");
   lang.texts["Slumbra/ShutdownHint_new"] = "%2:s in %0:d:%1:d";
   EXPECT_EQ(TFrmNotice::CountdownText(lang, 299, csReboot), "reboot in 4:59");
   EXPECT_EQ(TFrmNotice::CountdownText(lang, 3600 * 2 + 5, csReboot), "reboot in 120:5");
