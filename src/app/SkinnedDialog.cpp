@@ -96,20 +96,6 @@ TQuorImage* SkinnedDialog::AddLogo(int Left, int Top, int Size) {
   return img;
 }
 
-void SkinnedDialog::ChangeScale(int m, int d) {
-  TForm::ChangeScale(m, d);
-  if (m == d || d == 0) return;
-  auto scale = [m, d](int v) { return MulDiv(v, m, d); };
-  for (int i = 0; i < FFrame->ControlCount(); ++i) {
-    TControl* c = FFrame->Controls(i);
-    c->SetBounds(scale(c->Left()), scale(c->Top()), scale(c->Width()), scale(c->Height()));
-    if (c->ParentFont()) continue;
-    TFont f = c->Font();
-    f.Height = scale(f.Height);
-    c->SetFont(f);
-  }
-}
-
 void SkinnedDialog::Loaded() {
   FDDForm->Loaded();
 }

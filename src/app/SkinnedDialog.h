@@ -59,9 +59,6 @@ class SkinnedDialog : public TForm {
   TQuorImage* AddLogo(int Left, int Top, int Size);
   // Finishes the set-up once every control is placed.
   void Loaded();
-  // The form scales its own children only (the client frame): the controls
-  // on the frame are scaled here with it, their places and fonts.
-  void ChangeScale(int m, int d) override;
 
  private:
   TDialogContext FContext;
