@@ -68,6 +68,14 @@ TFrmNotice::TFrmNotice(TComponent* AOwner, TNoticeDeps Deps) : TForm(AOwner), de
   };
 }
 
+void TFrmNotice::ChangeScale(int m, int d) {
+  TForm::ChangeScale(m, d);
+  if (m == d || d == 0) return;
+  Localize();
+  ApplyLook();
+  Arrange();
+}
+
 TFrmNotice::~TFrmNotice() {
   tmr1.SetEnabled(false);
 }

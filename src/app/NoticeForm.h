@@ -52,6 +52,10 @@ class TFrmNotice : public TForm {
   TFrmNotice(TComponent* AOwner, TNoticeDeps Deps);
   ~TFrmNotice() override;
 
+  // The window is placed and its fonts sized for its factor here, so after the
+  // form has scaled its size (and with it every control) they are set afresh.
+  void ChangeScale(int m, int d) override;
+
   // Fills the window from Setup, shows it modally and returns how it was left.
   TNoticeAnswer Ask(const TNoticeSetup& Setup);
 

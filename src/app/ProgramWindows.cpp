@@ -5,6 +5,8 @@
 #include "app/FrmSlumbraAbout.h"
 #include "app/MainController.h"
 #include "app/MainForm.h"
+#include "app/NoticeForm.h"
+#include "app/NoticeFormWarning.h"
 #include "platform/ui/Application.h"
 #include "platform/window/Window.h"
 #include "public/OpenLink.h"
@@ -71,6 +73,20 @@ std::string TProgramWindows::MainWindowCaption() const {
 
 void TProgramWindows::PopupTrayMenu(int X, int Y) {
   if (form_->pmtray) form_->pmtray->Popup(X, Y, false);
+}
+
+IWarningWindow& TProgramWindows::Warning() {
+  if (!warning_) {
+    TNoticeDeps deps;
+    deps.Config = &config_;
+    deps.Lang = &langs_;
+    deps.PasswordPrompt = NoticePasswordPrompt(this);
+    deps.Skins = form_->SkinManager();
+    deps.Colours = form_->ColorManager();
+    notice_ = app_->CreateForm<TFrmNotice>(deps);
+    warning_ = std::make_unique<TNoticeWarning>(*notice_);
+  }
+  return *warning_;
 }
 
 bool TProgramWindows::ShowModal(const std::string& Hint) {

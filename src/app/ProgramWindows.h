@@ -12,6 +12,8 @@
 
 class TApplication;
 class TFrmSlumbraMain;
+class TFrmNotice;
+class TNoticeWarning;
 class TMainController;
 class WindowSystem;
 class IProcessTable;
@@ -40,6 +42,8 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
 
   TFrmSlumbraMain& Form() { return *form_; }
   IMessageBox& MessageBox() { return box_; }
+  // The warning window the scheduler opens before a warned action.
+  IWarningWindow& Warning();
 
   // IMainWindow.
   void ShowMainWindow() override;
@@ -63,4 +67,6 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   std::unique_ptr<TApplication> app_;
   TMainMessageBox box_;
   TFrmSlumbraMain* form_ = nullptr;  // owned by the application
+  TFrmNotice* notice_ = nullptr;     // owned by the application, made on first use
+  std::unique_ptr<TNoticeWarning> warning_;
 };

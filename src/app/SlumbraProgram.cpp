@@ -84,7 +84,7 @@ std::optional<int> TSlumbraProgram::Start() {
   ports.BackgroundNotice = &dialogs_;
   ports.Settings = &startStore_;
   ports.KeepAwake = power_.get();
-  ports.Scheduler.Warning = warning_.get();
+  ports.Scheduler.Warning = &dialogs_;
   ports.Scheduler.Processes = processes_.get();
   ports.Scheduler.Idle = idle_.get();
   ports.Scheduler.Power = actions_.get();
@@ -161,6 +161,11 @@ bool TSlumbraProgram::TDialogs::ShowModal(const std::string& Hint) {
 bool TSlumbraProgram::TDialogs::ShowModal() {
   if (Program->windows_) return Program->windows_->ShowModal();
   return Program->notice_->ShowModal();
+}
+
+TWarningAnswer TSlumbraProgram::TDialogs::ShowModal(const TWarningSetup& Setup) {
+  if (Program->windows_) return Program->windows_->Warning().ShowModal(Setup);
+  return Program->warning_->ShowModal(Setup);
 }
 
 void TSlumbraProgram::OpenTray() {

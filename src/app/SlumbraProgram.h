@@ -130,14 +130,15 @@ class TSlumbraProgram final : public MessageTarget {
       if (Side) Side->HideToTray();
     }
   };
-  // The dialogs the controller, the scheduler and the tray side open: the
-  // windows' on a display, else the log's.
-  struct TDialogs final : IMessageBox, IPasswordPrompt, IBackgroundNotice {
+  // The dialogs the controller, the scheduler and the tray side open (the
+  // warning too): the windows' on a display, else the log's.
+  struct TDialogs final : IMessageBox, IPasswordPrompt, IBackgroundNotice, IWarningWindow {
     TSlumbraProgram* Program = nullptr;
     int MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
                TMsgDlgButtons Buttons) override;
     bool ShowModal(const std::string& Hint) override;
     bool ShowModal() override;
+    TWarningAnswer ShowModal(const TWarningSetup& Setup) override;
   };
   TDialogs dialogs_;
   TStartSettingsStore startStore_;
