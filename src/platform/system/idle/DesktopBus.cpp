@@ -2,6 +2,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include "platform/system/bus/BusConnection.h"
+
 #include <cstring>
 
 namespace {
@@ -13,19 +15,8 @@ constexpr uint64_t kCallTimeoutUs = 1'000'000;
 }  // namespace
 
 DesktopBus::DesktopBus(const std::string& address) {
-  int r = 0;
-  if (address.empty()) {
-    r = sd_bus_open_user(&bus_);
-  } else {
-    r = sd_bus_new(&bus_);
-    if (r >= 0) r = sd_bus_set_address(bus_, address.c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus_, 1);
-    if (r >= 0) r = sd_bus_start(bus_);
-  }
-  if (r < 0) {
-    openError_ = std::string("no session bus: ") + strerror(-r);
-    bus_ = sd_bus_unref(bus_);
-  }
+  const int r = OpenSessionBus(address, &bus_);
+  if (r < 0) openError_ = std::string("no session bus: ") + strerror(-r);
 }
 
 DesktopBus::~DesktopBus() {

@@ -12,7 +12,7 @@
 
 #include "platform/base/ProgramIdentity.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/system/power/SystemBus.h"
+#include "platform/system/bus/BusConnection.h"
 
 namespace {
 

@@ -3,22 +3,12 @@
 #include <poll.h>
 #include <systemd/sd-bus.h>
 
+#include "platform/system/bus/BusConnection.h"
+
 #include "platform/runtime/EventLoop.h"
 
 SessionBus::SessionBus(const std::string& address) : alive_(std::make_shared<bool>(true)) {
-  int r = 0;
-  if (address.empty()) {
-    r = sd_bus_open_user(&bus_);
-  } else {
-    r = sd_bus_new(&bus_);
-    if (r >= 0) r = sd_bus_set_address(bus_, address.c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus_, 1);
-    if (r >= 0) r = sd_bus_start(bus_);
-  }
-  if (r < 0) {
-    bus_ = sd_bus_unref(bus_);
-    return;
-  }
+  if (OpenSessionBus(address, &bus_) < 0) return;
   // A host that does not answer must not hold the main loop for long.
   sd_bus_set_method_call_timeout(bus_, 2'000'000);
   std::weak_ptr<bool> alive = alive_;
