@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "XDisplayOnly.h"
 #include "app/PowerBackendChoice.h"
 #include "app/SchedulerHarness.h"
 #include "app/SystemIdleInput.h"
 #include "platform/system/idle/FakeDesktopServices.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/power/FakeLogind.h"
+#include "platform/ui/x11/XDriver.h"
 
 namespace {
 
 TEST(IdleTaskOnWeston, AnIdleTaskOfAMinuteFiresOnceAfterAMinuteWithoutInput) {
-  XDisplayOnly server;
+  XDriver server;
   if (!server.Running()) GTEST_SKIP() << server.Missing();
   if (!server.UnderWeston()) GTEST_SKIP() << "needs the nested weston (ctest -L wayland)";
   PrivateBus session, system;
