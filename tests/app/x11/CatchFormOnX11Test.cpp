@@ -221,4 +221,53 @@ TEST_F(CatchFormOnX11, ARegionDraggedEitherWayIsTheSameAndEscapeCancels) {
   EXPECT_TRUE(picker->NewPng.empty());
 }
 
+// The picker at the desktop's scales: it works in screen pixels, so a region
+// is the same number of pixels at any scale.
+class CatchFormAtScale : public CatchFormOnX11, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
+      GTEST_SKIP() << missing << " is not available";
+    x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * GetParam() / 100) + "\n");
+    ResetLoop();
+    ws = x.OpenWindowSystem();
+    app = std::make_unique<TApplication>(*ws);
+  }
+};
+
+TEST_P(CatchFormAtScale, ARegionIsTakenInScreenPixels) {
+  const int percent = GetParam();
+  ASSERT_TRUE(LoopUntil([&] { return ws->Dpi() == 96 * percent / 100; }));
+  OtherProgramWindow other(x.Name(), {120, 90, 280, 210}, 0x2277CC);
+  ASSERT_NE(Listed(other.id()).id, 0u);
+  ASSERT_TRUE(ScreenShows({200, 150}, 0xFF2277CC));
+  auto* picker = app->CreateForm<TFrmCatch>();
+  const int result = Pick(*picker, [&] {
+    ASSERT_TRUE(OnScreen(*picker));
+    int wiggle = 0;
+    ASSERT_TRUE(LoopUntil([&] {
+      x.MoveTo(100 + (++wiggle % 2), 60);
+      x.Sync();
+      return picker->MouseControl() != nullptr;
+    }));
+    x.MoveTo(100, 60);
+    x.Button(1, true);
+    x.MoveTo(200, 150);
+    x.MoveTo(250, 190);
+    x.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return picker->Shown().Pixel(100, 60) == 0xFF00F8F8; }));
+    SaveShot(picker->Shown(), "picker-" + std::to_string(percent));
+    x.Button(1, false);
+    x.Sync();
+  });
+  ASSERT_EQ(result, mrOk);
+  TBitmap32 png;
+  LoadPngFromMemory(png, picker->NewPng.data(), picker->NewPng.size());
+  EXPECT_EQ(png.Width(), 150);
+  EXPECT_EQ(png.Height(), 130);
+  EXPECT_EQ(png.Pixel(100, 80) | 0xFF000000, 0xFF2277CCu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CatchFormAtScale, ::testing::Values(100, 150, 200));
+
 }  // namespace
