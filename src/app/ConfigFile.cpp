@@ -216,6 +216,12 @@ bool SaveConfig(const TConfig& Config, const TShutDownTask& TaskInfo, ITaskContr
   }
 }
 
+std::string FullVersionText(const TFixedFileInfo& Info) {
+  // The record overlays the version numbers word by word: see TFixedFileInfo.
+  return std::to_string(Info.wFileVersionLS) + "." + std::to_string(Info.wFileVersionMS) + "." +
+         std::to_string(Info.wProductVersionLS) + "." + std::to_string(Info.wProductVersionMS);
+}
+
 std::string SetupVersionText(const TFixedFileInfo& Info) {
   // The record overlays the version numbers word by word: see TFixedFileInfo.
   const unsigned major = Info.wFileVersionLS, minor = Info.wFileVersionMS;

@@ -104,6 +104,13 @@ void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask&
 // together, ".", build. Where minor or release has two digits or more that
 // text could stand for two versions, so the four parts are dotted instead.
 std::string SetupVersionText(const TFixedFileInfo& Info);
+// "2.0.6.108": the four parts dotted, as the about window and the feedback
+// form show the version.
+std::string FullVersionText(const TFixedFileInfo& Info);
+// The build number the update service compares with its own.
+inline int OwnBuildNumber(const TFixedFileInfo& Info) {
+  return Info.wProductVersionMS;
+}
 
 // Gets the install id and, when the version text differs from the one last
 // reported (Config.Setupver), posts the install record; Config.Setupver takes

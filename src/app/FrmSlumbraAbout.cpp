@@ -1,5 +1,6 @@
 #include "app/FrmSlumbraAbout.h"
 
+#include "app/ConfigFile.h"
 #include "public/OpenLink.h"
 #include "public/ProductInfo.h"
 #include "quorui/controls/QuorButton.h"
@@ -80,9 +81,7 @@ void TFrmSlumbraAbout::MakeLink(TQuorLabel* Label, std::string Target) {
 }
 
 std::string TFrmSlumbraAbout::VersionText() const {
-  // The four words of the block hold minor, major, build and release.
-  return std::to_string(x.wFileVersionLS) + "." + std::to_string(x.wFileVersionMS) + "." +
-         std::to_string(x.wProductVersionLS) + "." + std::to_string(x.wProductVersionMS);
+  return FullVersionText(x);
 }
 
 int TFrmSlumbraAbout::ShowModal() {

@@ -54,6 +54,7 @@ bool THeadlessNotice::ShowModal() {
 void THeadlessMainWindow::ShowMainWindow() {
   showing_ = true;
   Log("show the main window (no window in this build)");
+  if (OnShown) OnShown();
 }
 
 void THeadlessMainWindow::HideMainWindow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/Config.h"
@@ -115,6 +116,8 @@ class THeadlessMainWindow final : public IMainWindow {
   bool MainWindowShowing() const override { return showing_; }
   std::string MainWindowCaption() const override { return "Slumbra"; }
   void PopupTrayMenu(int X, int Y) override;
+  // Called each time the window is shown.
+  std::function<void()> OnShown;
 
  private:
   void Log(const std::string& Line) {

@@ -1,10 +1,13 @@
 #include "app/ProgramWindows.h"
 
+#include "app/ConfigFile.h"
+#include "app/FeedbackForm.h"
 #include "app/FrmInputPsw.h"
 #include "app/FrmShowFuture.h"
 #include "app/FrmSlumbraAbout.h"
 #include "app/MainController.h"
 #include "app/MainForm.h"
+#include "app/MainSkin.h"
 #include "app/NoticeForm.h"
 #include "app/NoticeFormWarning.h"
 #include "platform/ui/Application.h"
@@ -18,7 +21,13 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   app_ = std::make_unique<TApplication>(Display);
   app_->Title = "Slumbra";
   TMainFormPorts ports;
-  ports.OpenLink = [](const std::string& Url) { OpenLink(0, Url); };
+  ports.OpenLink = [this](const std::string& Url) {
+    if (ports_.OpenLink)
+      ports_.OpenLink(Url);
+    else
+      OpenLink(0, Url);
+  };
+  ports.ShowFeedback = [this] { ShowFeedbackForm(); };
   ports.ShowAbout = [this] { ShowAboutWindow(form_, Context()); };
   ports.SetLogonStart = ports_.SetLogonStart;
   ports.TrayShow = [this] { ports_.TraySide()->pmShowClick(); };
@@ -30,10 +39,19 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   form_ = app_->CreateForm<TFrmSlumbraMain>(Controller, Config, Langs, ports);
   // Closing the window while a task runs only hides it.
   form_->OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = ports_.TraySide()->FormCloseQuery(); };
+  // After the first run the user is asked how they liked it, once, as the
+  // window closes.
+  form_->OnClose = [this](TObject*, TCloseAction&) {
+    if (config_.FirstRun) ShowFeedbackForm();
+  };
+  form_->OnShow = [this](TObject*) {
+    if (ports_.Shown) ports_.Shown();
+  };
 }
 
 TProgramWindows::~TProgramWindows() {
-  app_.reset();  // the forms go with it
+  feedback_.reset();  // its form before the application that holds it
+  app_.reset();       // the forms go with it
 }
 
 TDialogContext TProgramWindows::Context() {
@@ -97,4 +115,21 @@ bool TProgramWindows::ShowModal(const std::string& Hint) {
 bool TProgramWindows::ShowModal() {
   BackgroundNotice notice(Context());
   return notice.ShowModal();
+}
+
+void TProgramWindows::ShowFeedbackForm() {
+  if (!feedback_) {
+    const std::string url = FeedbackUrl(ports_.Services ? ports_.Services->Bases().Feedback : std::string());
+    TFeedbackFont font;
+    font.Name = langs_.GetLangFontName();
+    font.Charset = langs_.GetLangCharset();
+    font.Size = langs_.GetLangFontSize();
+    feedback_ = std::make_unique<TFrmFeedback>(*app_, box_, langs_, url, font);
+    if (TQuorSkinItem* logo = form_->SkinManager()->Skins()->GetItem(MainSkin::Logo))
+      feedback_->SetLogoSvg(logo->SvgData.GetSvgs(0));
+  }
+  feedback_->pname = "Slumbra";
+  feedback_->uid = config_.SetupGUID;
+  feedback_->ver = FullVersionText(config_.AppInfo);
+  feedback_->ShowModal();
 }

@@ -9,9 +9,11 @@
 #include "app/MainControllerPorts.h"
 #include "app/MainFormMessageBox.h"
 #include "app/MainTraySide.h"
+#include "app/OnlineServices.h"
 
 class TApplication;
 class TFrmSlumbraMain;
+class TFrmFeedback;
 class TFrmNotice;
 class TNoticeWarning;
 class TMainController;
@@ -26,6 +28,12 @@ struct TProgramWindowPorts {
   std::function<TMainTraySide*()> TraySide;
   std::function<void(bool On)> SetLogonStart;
   IProcessTable* Processes = nullptr;
+  // Opens an address in the user's browser.
+  TLinkOpener OpenLink;
+  // The web services (the feedback form posts to its service); may be null.
+  TOnlineServices* Services = nullptr;
+  // Each time the main window shows; the program acts on the first.
+  std::function<void()> Shown;
 };
 
 // The program's windows on a display: the application object, the main
@@ -58,6 +66,10 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   // IBackgroundNotice.
   bool ShowModal() override;
 
+  // The feedback form, made once and kept; shown modally.
+  void ShowFeedbackForm();
+  TFrmFeedback* FeedbackForm() { return feedback_.get(); }
+
  private:
   TDialogContext Context();
 
@@ -69,4 +81,5 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   TFrmSlumbraMain* form_ = nullptr;  // owned by the application
   TFrmNotice* notice_ = nullptr;     // owned by the application, made on first use
   std::unique_ptr<TNoticeWarning> warning_;
+  std::unique_ptr<TFrmFeedback> feedback_;
 };

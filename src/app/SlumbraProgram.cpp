@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/window/choice/TrayChoice.h"
 #include "platform/window/choice/WindowSystemChoice.h"
+#include "public/OpenLink.h"
 #include "public/VersionInfo.h"
 
 namespace {
@@ -32,6 +33,8 @@ TSlumbraProgram::TSlumbraProgram(TProgramEnvironment Environment)
 }
 
 TSlumbraProgram::~TSlumbraProgram() {
+  // What the services still run is cancelled and its results dropped.
+  services_.reset();
   // The scheduler's ports die with the program; stop it first.
   traySide_.reset();
   windows_.reset();
@@ -61,6 +64,7 @@ std::optional<int> TSlumbraProgram::Start() {
   notice_ = std::make_unique<THeadlessNotice>(env_.Log);
   view_ = std::make_unique<TNullMainView>();
   window_ = std::make_unique<THeadlessMainWindow>(env_.Log);
+  window_->OnShown = [this] { FirstShowing(); };
   processes_ = std::make_unique<TSystemProcessTable>(env_.Processes);
   idle_ = std::make_unique<TSystemIdleInput>(*power_);
   actions_ = std::make_unique<TPowerActions>(*power_, env_.Processes);
@@ -125,11 +129,15 @@ std::optional<int> TSlumbraProgram::Start() {
 
   RearmSavedTask();
   // Without "-a" the window shows at once (its first showing).
-  if (!needHide_) {
-    traySide_->ShowMainForm();
-    traySide_->FirstShow();
-  }
+  if (!needHide_) traySide_->ShowMainForm();
   return std::nullopt;
+}
+
+void TSlumbraProgram::FirstShowing() {
+  if (!init_ || !traySide_) return;
+  init_ = false;
+  if (config_.AutoUpdate && services_) services_->StartUpdateCheck(OwnBuildNumber(config_.AppInfo));
+  traySide_->FirstShow();
 }
 
 // The main window and the dialogs, on the display when there is one.
@@ -139,7 +147,15 @@ void TSlumbraProgram::OpenWindows() {
   ports.TraySide = [this] { return traySide_.get(); };
   ports.SetLogonStart = [this](bool On) { On ? logonStart_->Register() : logonStart_->Unregister(); };
   ports.Processes = processes_.get();
+  ports.OpenLink = LinkOpener();
+  ports.Services = services_.get();
+  ports.Shown = [this] { FirstShowing(); };
   windows_ = std::make_unique<TProgramWindows>(*display_, *controller_, config_, *langs_, std::move(ports));
+}
+
+TLinkOpener TSlumbraProgram::LinkOpener() const {
+  if (env_.OpenLink) return env_.OpenLink;
+  return [](const std::string& Url) { return OpenLink(0, Url); };
 }
 
 IMainWindow* TSlumbraProgram::MainWindow() {
@@ -241,8 +257,15 @@ std::optional<int> TSlumbraProgram::LoadSettings() {
   langs_->SetExeFolder(config_.path);
   langs_->ListLanguages();
 
+  // The services exist before the settings are read, whose end is the
+  // install report.
+  const TServiceBases bases =
+      env_.Services ? *env_.Services : LoadServiceBases(config_.ConfigFile, BuildServiceBases());
+  services_ = std::make_unique<TOnlineServices>(bases, dialogs_, *langs_, LinkOpener());
+
   TConfigLoadOptions options;
   options.Langs = langs_;
+  options.Install = services_->InstallHooks();
   options.Report = [this](const std::string& line) { Log(line); };
   if (LoadConfig(config_, controller_->TaskInfo(), options) == TLoadConfigResult::NoLanguageFile) {
     Log(std::string(NoLanguageFileMessage) + " (looked in " + langs_->LanguagesFolder() + ")");

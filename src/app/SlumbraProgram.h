@@ -14,6 +14,7 @@
 #include "app/LogonStart.h"
 #include "app/MainController.h"
 #include "app/MainTraySide.h"
+#include "app/OnlineServices.h"
 #include "app/PowerActions.h"
 #include "app/ProcessLister.h"
 #include "app/ProgramWindows.h"
@@ -49,6 +50,12 @@ struct TProgramEnvironment {
   // What holds the system's shut-down off while a task is armed; none:
   // logind's when the power backend is logind. May give nullptr.
   std::function<std::unique_ptr<ShutdownDelay>()> OpenShutdownDelay;
+  // The maker's web services; none: the build's bases, overridden by the
+  // settings file's section "Services".
+  std::optional<TServiceBases> Services;
+  // Opens an address from the windows or a service; none: the desktop's
+  // handler (OpenLink).
+  TLinkOpener OpenLink;
 };
 
 // The exit code when the display went away under the program (it saved its
@@ -91,6 +98,10 @@ class TSlumbraProgram final : public MessageTarget {
   TMainTraySide& TraySide() { return *traySide_; }
   TLogonStart& LogonStart() { return *logonStart_; }
   PowerBackend& Power() { return *power_; }
+  // The online services; they exist once the settings were read.
+  TOnlineServices* Services() { return services_.get(); }
+  // The windows; null without a display.
+  TProgramWindows* Windows() { return windows_.get(); }
   bool NeedHide() const { return needHide_; }  // started with "-a"
   // Writes "config.ini" now (unless it is to be kept as it is).
   void SaveSettings();
@@ -103,7 +114,11 @@ class TSlumbraProgram final : public MessageTarget {
   void OpenDisplay();
   void OpenTray();
   void OpenWindows();
+  // The window's first showing (at start, or later from the tray after a
+  // start with "-a"): the update check when the user wants it.
+  void FirstShowing();
   IMainWindow* MainWindow();
+  TLinkOpener LinkOpener() const;
   void Log(const std::string& Line);
 
   TProgramEnvironment env_;
@@ -164,5 +179,9 @@ class TSlumbraProgram final : public MessageTarget {
   std::unique_ptr<WindowSystem> display_;
   InstanceLock instanceLock_{InstanceMutexName};
   WindowClassListener listener_;
+  // Made after the settings it writes the install report into and gone
+  // before them (see the destructor).
+  std::unique_ptr<TOnlineServices> services_;
+  bool init_ = true;  // the first showing is still to come
   bool endedAtOnce_ = false;
 };

@@ -9,11 +9,15 @@
 #include <functional>
 
 #include "app/ConfigFile.h"
+#include "app/FeedbackForm.h"
 #include "app/HostTray.h"
+#include "app/MainForm.h"
 #include "app/PowerFakes.h"
 #include "app/SlumbraProgram.h"
 #include "app/TempFolder.h"
+#include "platform/net/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/instance/InstanceLock.h"
@@ -21,6 +25,7 @@
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "public/LoopbackService.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +79,12 @@ class StartupTest : public ::testing::Test {
       return tray;
     };
     env.OpenShutdownDelay = [] { return std::unique_ptr<ShutdownDelay>(); };
+    // No web service but the test's own, and no browser.
+    env.Services = services_;
+    env.OpenLink = [this](const std::string& url) {
+      opened_.push_back(url);
+      return true;
+    };
     program_ = std::make_unique<TSlumbraProgram>(std::move(env));
     return *program_;
   }
@@ -96,6 +107,8 @@ class StartupTest : public ::testing::Test {
   std::vector<std::string> log_;
   bool withTray_ = false;
   HostTray* tray_ = nullptr;
+  TServiceBases services_;
+  std::vector<std::string> opened_;
 };
 
 TEST_F(StartupTest, OnlyALogonStartArmsASavedRecurringTaskAgain) {
@@ -558,3 +571,82 @@ TEST_F(StartupTest, ExitFromTheTrayAsksWhileATaskRunsAndOtherwiseSavesAndEnds) {
 }
 
 }  // namespace
+
+// The program's side of the web services: the install is reported when the
+// version is new to the settings, and the update check runs at the window's
+// first showing, which after a logon start waits until the user opens it.
+TEST_F(StartupTest, TheInstallIsReportedOncePerVersionAndUpdatesAreCheckedAtTheFirstShowing) {
+  LoopbackService service;
+  services_ = {service.Base(), service.Base(), service.Base(), service.Base()};
+  service.SetUpdateReply(R"({"stopped":0,"build":65000,"url":"https://dl.example/new"})");
+  WriteConfig("CheckNewVer=1\n");
+
+  TSlumbraProgram& first = Make({"-a"});
+  ASSERT_EQ(first.Start(), std::nullopt);
+  ASSERT_TRUE(service.WaitForRequests(1));
+  ASSERT_TRUE(RunUntil([&] { return !first.Services()->InstallRecordRunning(); }));
+  const std::string guid = first.Config().SetupGUID;
+  ASSERT_EQ(service.RequestCount(), 1u);  // no update check while the window stays hidden
+  const auto record = service.Requests()[0];
+  EXPECT_EQ(record.method + " " + record.target, "POST /index.php?r=install-record/add-record");
+  EXPECT_EQ(record.body, "version=" + SetupVersionText(first.Config().AppInfo) +
+                             "&pid=12&guid=" + EncodeFormComponent(guid) + "&first=1");
+
+  // Opened from the tray: one check, whose newer build is offered (the log's
+  // box answers No, so nothing is opened).
+  first.ShowMainForm();
+  ASSERT_TRUE(service.WaitForRequests(2));
+  ASSERT_TRUE(RunUntil([&] { return !first.Services()->UpdateCheckRunning(); }));
+  EXPECT_EQ(service.Requests()[1].method + " " + service.Requests()[1].target,
+            "GET /software_update/getinfo.php?p_id=11");
+  EXPECT_TRUE(RunUntil([&] { return Logged("A new version is available!"); }));
+  EXPECT_TRUE(opened_.empty());
+  first.ShowMainForm();
+  for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(5);
+  EXPECT_EQ(service.RequestCount(), 2u);
+  first.Finish();
+
+  // The same version again, the check switched off: not a request, and the
+  // same install id.
+  std::string saved = TempFolder::Read(ConfigFile());
+  const size_t at = saved.find("CheckNewVer=1");
+  ASSERT_NE(at, std::string::npos);
+  saved.replace(at, 13, "CheckNewVer=0");
+  std::ofstream(ConfigFile()) << saved;
+  TSlumbraProgram& second = Make({});
+  ASSERT_EQ(second.Start(), std::nullopt);
+  for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(5);
+  EXPECT_EQ(second.Config().SetupGUID, guid);
+  EXPECT_EQ(service.RequestCount(), 2u);
+}
+
+// After the first run (no language stored yet) closing the window asks how the
+// user liked it, before the program ends; later runs do not ask.
+TEST_F(StartupTest, ClosingTheWindowAfterTheFirstRunAsksForFeedback) {
+  for (const bool firstRun : {true, false}) {
+    SCOPED_TRACE(firstRun);
+    if (firstRun)
+      std::ofstream(ConfigFile()) << "[Settings]\n";
+    else
+      WriteConfig("");
+    TSlumbraProgram& program = Make(
+        {}, nullptr, [] { return std::unique_ptr<WindowSystem>(std::make_unique<HeadlessWindowSystem>()); });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    ASSERT_NE(program.Windows(), nullptr);
+    EXPECT_EQ(program.Config().FirstRun, firstRun);
+    int shown = 0;
+    // Runs inside the feedback form's modal loop when there is one.
+    PostToMain([&] {
+      TFrmFeedback* feedback = program.Windows()->FeedbackForm();
+      if (!feedback || !feedback->Form()->Visible()) return;
+      ++shown;
+      EXPECT_EQ(feedback->uid, program.Config().SetupGUID);
+      feedback->btncancelClick();
+    });
+    program.Windows()->Form().Close();
+    EXPECT_TRUE(EventLoop::Main().QuitRequested());
+    EXPECT_EQ(shown, firstRun ? 1 : 0);
+    program.Finish();
+    ResetLoop();
+  }
+}
