@@ -76,8 +76,17 @@ bool TFrmCatch::FreezeScreen() {
   screenError_.clear();
   frozen_ = Windows().CaptureScreen();
   if (frozen_.Width() == 0 || frozen_.Height() == 0) {
-    frozen_.Delete();
-    if (!Portal.Take(frozen_, screenError_)) return false;
+    TBitmap32 shot;
+    if (!Portal.Take(shot, screenError_)) return false;
+    // A scaled desktop's picture has more pixels than the X screen: it is
+    // brought to the screen's size, so that its points are screen points.
+    if (shot.Width() != Width() || shot.Height() != Height()) {
+      shot.SetResampler(ResamplerKind::Draft);
+      frozen_.SetSize(Width(), Height());
+      frozen_.Draw(frozen_.BoundsRect(), shot.BoundsRect(), shot);
+    } else {
+      frozen_ = std::move(shot);
+    }
   }
   return true;
 }

@@ -183,28 +183,33 @@ TEST_F(CatchFormTest, ItCoversTheWholeScreenAboveEverything) {
 }
 
 // Where the display cannot be read, the desktop portal's picture is the
-// screen the picker shows and takes from.
+// screen the picker shows and takes from, in screen points also when the
+// desktop is scaled (its picture has twice the pixels).
 TEST_F(CatchFormTest, WhereTheScreenCannotBeReadThePortalsPictureIsPickedFrom) {
   ws.unreadable = true;
   PrivateBus bus;
-  FakeScreenshotPortal portal(bus.Address());
   TempFolder folder;
-  TBitmap32 desktop(320, 200);
-  desktop.Clear(0xFF0000C0);
-  desktop.FillRectS(TRect{100, 50, 200, 150}, 0xFFC00000);
-  SavePngToFile(desktop, folder.Path() + "desktop.png");
-  portal.Answer(0, "file://" + folder.Path() + "desktop.png");
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    FakeScreenshotPortal portal(bus.Address());
+    TBitmap32 desktop(320 * scale, 200 * scale);
+    desktop.Clear(0xFF0000C0);
+    desktop.FillRectS(TRect{100 * scale, 50 * scale, 200 * scale, 150 * scale}, 0xFFC00000);
+    SavePngToFile(desktop, folder.Path() + "desktop.png");
+    portal.Answer(0, "file://" + folder.Path() + "desktop.png");
 
-  auto* picker = app.CreateForm<TFrmCatch>();
-  picker->Portal = ScreenshotPortal(bus.Address(), 10000);
-  ASSERT_EQ(Pick(*picker, {Drag({90, 40}, {110, 60})}), mrOk) << picker->ScreenError();
-  EXPECT_EQ(portal.Requests().size(), 1u);
-  EXPECT_EQ(picker->Frozen().Pixel(150, 100), 0xFFC00000u);
-  const TBitmap32& taken = picker->Picture();
-  ASSERT_EQ(taken.Width(), 20);
-  ASSERT_EQ(taken.Height(), 20);
-  EXPECT_EQ(taken.Pixel(5, 5) | 0xFF000000, 0xFF0000C0u);
-  EXPECT_EQ(taken.Pixel(15, 15) | 0xFF000000, 0xFFC00000u);
+    auto* picker = app.CreateForm<TFrmCatch>();
+    picker->Portal = ScreenshotPortal(bus.Address(), 10000);
+    ASSERT_EQ(Pick(*picker, {Drag({90, 40}, {110, 60})}), mrOk) << picker->ScreenError();
+    EXPECT_EQ(portal.Requests().size(), 1u);
+    EXPECT_EQ(picker->Frozen().Width(), 320);
+    EXPECT_EQ(picker->Frozen().Pixel(150, 100), 0xFFC00000u);
+    const TBitmap32& taken = picker->Picture();
+    ASSERT_EQ(taken.Width(), 20);
+    ASSERT_EQ(taken.Height(), 20);
+    EXPECT_EQ(taken.Pixel(5, 5) | 0xFF000000, 0xFF0000C0u);
+    EXPECT_EQ(taken.Pixel(15, 15) | 0xFF000000, 0xFFC00000u);
+  }
 }
 
 // A cancelled or failed screenshot opens no picker; the reason is kept.
