@@ -13,12 +13,15 @@
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
+#include "platform/system/portal/FakeScreenshotPortal.h"
+#include "platform/system/power/FakeLogind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 #include "OtherProgramWindow.h"
+#include "app/TempFolder.h"
 
 namespace {
 
@@ -269,5 +272,52 @@ TEST_P(CatchFormAtScale, ARegionIsTakenInScreenPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CatchFormAtScale, ::testing::Values(100, 150, 200));
+
+// Xwayland lets no client read the screen: the picker shows the desktop
+// portal's picture instead, and a region of it is what is taken.
+TEST_F(CatchFormOnX11, UnderWestonThePickerWorksOnThePortalsPicture) {
+  if (!x.UnderWeston()) GTEST_SKIP() << "needs the nested weston (ctest -L wayland)";
+  if (!ws->CaptureScreen().Empty()) GTEST_SKIP() << "this Xwayland lets the screen be read";
+  PrivateBus bus;
+  FakeScreenshotPortal portal(bus.Address());
+  TempFolder folder;
+  auto* picker = app->CreateForm<TFrmCatch>();
+  TBitmap32 desktop(picker->Width(), picker->Height());
+  desktop.Clear(0xFF204060);
+  desktop.FillRectS(TRect{100, 60, 300, 200}, 0xFFE0A020);
+  SavePngToFile(desktop, folder.Path() + "desktop.png");
+  portal.Answer(0, "file://" + folder.Path() + "desktop.png");
+  picker->Portal = ScreenshotPortal(bus.Address(), 10000);
+
+  const int result = Pick(*picker, [&] {
+    ASSERT_TRUE(OnScreen(*picker));
+    // Where weston put the picker: the points below are the picker's own.
+    const TPoint placed = x.SettledPosition(X11WindowHandle(*picker->PlatformWindow()));
+    const int left = placed.X, top = placed.Y;
+    int wiggle = 0;
+    ASSERT_TRUE(LoopUntil([&] {
+      x.MoveTo(left + 80 + (++wiggle % 2), top + 40);
+      x.Sync();
+      return picker->MouseControl() != nullptr;
+    }));
+    x.MoveTo(left + 80, top + 40);
+    x.Button(1, true);
+    x.MoveTo(left + 150, top + 100);
+    x.MoveTo(left + 200, top + 120);
+    x.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return picker->Shown().Pixel(80, 40) == 0xFF00F8F8; }));
+    SaveShot(picker->Shown(), "picker-weston-portal");
+    x.Button(1, false);
+    x.Sync();
+  });
+  ASSERT_EQ(result, mrOk) << picker->ScreenError();
+  EXPECT_EQ(portal.Requests().size(), 1u);
+  TBitmap32 png;
+  LoadPngFromMemory(png, picker->NewPng.data(), picker->NewPng.size());
+  ASSERT_EQ(png.Width(), 120) << png.Height();
+  ASSERT_EQ(png.Height(), 80);
+  EXPECT_EQ(png.Pixel(10, 10) | 0xFF000000, 0xFF204060u);
+  EXPECT_EQ(png.Pixel(60, 40) | 0xFF000000, 0xFFE0A020u);
+}
 
 }  // namespace
