@@ -72,6 +72,9 @@ std::optional<int> TSlumbraProgram::Start() {
   actions_->OnActionFailed = [this](TShutAction action, const std::string& error) {
     Log(std::string("could not ") + ActionName(action) + ": " + error);
   };
+  actions_->OnMonitorOffFailed = [this](const std::string& error) {
+    Log("the monitor could not be switched off: " + error);
+  };
   autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
                                             : std::make_unique<AutostartEntry>(env_.AutostartFolder);
   dialogs_.Program = this;
