@@ -58,8 +58,20 @@ TBrennSupportForm::TBrennSupportForm(TComponent* AOwner, TFrmBrennSupport& info)
   pnlwork->SetBorders(
       {TQuorUIBorder::FbLeft, TQuorUIBorder::FbTop, TQuorUIBorder::FbRight, TQuorUIBorder::FbBottom});
   quorfrm->Loaded();
-  const double factor = std::max(1.0, (Screen ? Screen->PixelsPerInch() : 96) / 96.0);
-  SetClientSize(int(std::lround(ClientWidth96 * factor)), int(std::lround(ClientHeight96 * factor)));
+  // The pages' area at the screen's scale, with the caption and border around
+  // it, but never larger than the work area. The window is made at the
+  // screen's scale already, so showing it does not scale it again.
+  const int dpi = Screen ? Screen->PixelsPerInch() : 96;
+  const double factor = std::max(1.0, dpi / 96.0);
+  const TRect work = quorfrm->GetWorkRect();
+  int width = int(std::lround(ClientWidth96 * factor)) + Width() - work.Width();
+  int height = int(std::lround(ClientHeight96 * factor)) + Height() - work.Height();
+  if (Screen && !Screen->WorkAreaRect().IsEmpty()) {
+    width = std::min(width, Screen->WorkAreaWidth());
+    height = std::min(height, Screen->WorkAreaHeight());
+  }
+  SetBounds(Left(), Top(), width, height);
+  SetPixelsPerInch(dpi);
 
   FOsVer = GetOSVersionText();
   TSupportWindowPorts& ports = info.Ports();
@@ -105,6 +117,7 @@ void TBrennSupportForm::ShowSupport() {
       return;
     }
     Show();
+    KeepOnScreen();
     Navigate(start);
   } else if (webFailed_) {
     FallBackToBrowser(info.Pages().StartPage({}), webFailure_);
@@ -112,6 +125,15 @@ void TBrennSupportForm::ShowSupport() {
   }
   Show();
   ComeForward();
+}
+
+void TBrennSupportForm::KeepOnScreen() {
+  if (!Screen) return;
+  const TRect wa = Screen->WorkAreaRect();
+  if (wa.IsEmpty()) return;
+  const int left = std::max(wa.Left, std::min(Left(), wa.Right - Width()));
+  const int top = std::max(wa.Top, std::min(Top(), wa.Bottom - Height()));
+  if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
 void TBrennSupportForm::ComeForward() {

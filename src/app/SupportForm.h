@@ -64,6 +64,8 @@ class TBrennSupportForm : public TForm {
   void FallBackToBrowser(const std::string& Url, const std::string& Why);
   void UploadEnded(TUploadThread* Upload);
   void ShowError(const std::string& Text);
+  // Centred on a small main window, the window may reach past the screen: moved back onto it.
+  void KeepOnScreen();
   // Raises the window and asks for the focus.
   void ComeForward();
   void PlaceWeb();

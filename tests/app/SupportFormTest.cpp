@@ -23,6 +23,7 @@
 #include "public/LoopbackService.h"
 #include "public/SupportPages.h"
 #include "public/UploadThread.h"
+#include "quorui/forms/QuorStdForm.h"
 
 namespace {
 
@@ -295,6 +296,27 @@ TEST_F(SupportFormTest, WithoutAWebViewThePagesOpenInTheBrowserAndTheUserIsTold)
   EXPECT_NE(box.shown[0].second.find("web browser"), std::string::npos);
   client->ShowForm();
   EXPECT_EQ(opened.back(), Page("home"));
+}
+
+TEST_F(SupportFormTest, ThePagesAreaLiesBelowTheCaptionAndTheWindowFitsTheScreen) {
+  Start("[]");
+  Open();
+  const TRect work = Form().quorfrm->GetWorkRect();
+  EXPECT_EQ(work.Top, 30);
+  EXPECT_EQ(work.Width(), 679);
+  EXPECT_EQ(work.Height(), 450);
+  // The page inside the panel's border.
+  EXPECT_EQ(view->area.Left, work.Left + 1);
+  EXPECT_EQ(view->area.Top, work.Top + 1);
+  EXPECT_EQ(view->area.Right, work.Right - 1);
+  EXPECT_EQ(view->area.Bottom, work.Bottom - 1);
+  client.reset();
+
+  ws.SetMonitors({{{0, 0, 640, 400}, {0, 0, 640, 400}, true}});
+  Start("[]");
+  Open();
+  EXPECT_EQ(Form().BoundsRect(), (TRect{0, 0, 640, 400}));
+  EXPECT_EQ(Form().quorfrm->GetWorkRect().Top, 30);
 }
 
 }  // namespace
