@@ -78,6 +78,12 @@ TBrennSupportForm::TBrennSupportForm(TComponent* AOwner, TFrmBrennSupport& info)
   wb1_ = ports.NewWebView ? ports.NewWebView() : std::make_unique<HelperWebView>(DefaultHelperPath());
   wb1_->OnBeforeNavigate = [this](const std::string& url, bool& cancel) { BeforeNavigate(url, cancel); };
   wb1_->OnNavigateComplete = [this](const std::string& url) { NavigateComplete(url); };
+  // The page follows the window when it moves to a screen of another scale.
+  quorfrm->OnDpiChange = [this](TObject*) {
+    PostToMain([this, alive = alive_] {
+      if (*alive && wb1_->Running()) PlaceWeb();
+    });
+  };
   wb1_->OnNewWindow = [this](const std::string& url) {
     TSupportWindowPorts& p = this->info.Ports();
     p.OpenLink ? p.OpenLink(url) : OpenLink(0, url);
@@ -101,29 +107,36 @@ void TBrennSupportForm::PlaceWeb() {
   wb1_->Place(*PlatformWindow(), area);
 }
 
+bool TBrennSupportForm::StartWeb() {
+  if (webFailed_) return false;
+  if (wb1_->Running()) return true;
+  PlaceWeb();
+  std::string why;
+  if (wb1_->Start(&why)) return true;
+  webFailed_ = true;
+  webFailure_ = why.empty() ? "the web view did not start" : why;
+  return false;
+}
+
 void TBrennSupportForm::ShowSupport() {
+  // The first showing loads the page for the unread replies; a page whose
+  // engine has ended since starts again at home.
+  std::string page;
   if (!Finit) {
-    const std::string start = info.Pages().StartPage(info.MsgIds());
+    page = info.Pages().StartPage(info.MsgIds());
     Finit = true;
-    PlaceWeb();
-    std::string why;
-    if (!wb1_->Running() && !wb1_->Start(&why)) {
-      webFailed_ = true;
-      webFailure_ = why.empty() ? "the web view did not start" : why;
-    }
-    if (webFailed_) {
-      // No page can show here: the start page goes to the browser instead.
-      FallBackToBrowser(start, webFailure_);
-      return;
-    }
-    Show();
-    KeepOnScreen();
-    Navigate(start);
-  } else if (webFailed_) {
-    FallBackToBrowser(info.Pages().StartPage({}), webFailure_);
+  } else if (!wb1_->Running()) {
+    page = info.Pages().StartPage({});
+  }
+  if (!StartWeb()) {
+    // No page can show here: it goes to the browser instead.
+    Hide();
+    FallBackToBrowser(page.empty() ? info.Pages().StartPage({}) : page, webFailure_);
     return;
   }
   Show();
+  KeepOnScreen();
+  Navigate(page);
   ComeForward();
 }
 

@@ -331,6 +331,19 @@ TEST_F(SupportFormTest, TheScreenPickerTakesARegionWhileTheWindowIsAway) {
   EXPECT_TRUE(RegularFilesIn(shots.Path()).empty());
 }
 
+TEST_F(SupportFormTest, APageWhoseEngineEndedStartsAgainAtHomeWhenTheWindowIsOpened) {
+  Start(R"([{"id":7}])");
+  Open();
+  view->Crash("the engine went away");
+  Form().Close();
+  client->ShowForm();
+  ResetLoop();
+  EXPECT_EQ(view->starts, 2);
+  EXPECT_EQ(view->current, Page("home"));
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(SupportFormTest, WithoutAWebViewThePagesOpenInTheBrowserAndTheUserIsTold) {
   webCanStart = false;
   Start(R"([{"id":7}])");
