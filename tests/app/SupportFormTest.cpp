@@ -26,7 +26,9 @@
 #include "public/LoopbackService.h"
 #include "public/SupportPages.h"
 #include "public/UploadThread.h"
+#include "quorui/ShotUtil.h"
 #include "quorui/combos/QuorComboBox.h"
+#include "quorui/controls/QuorButton.h"
 #include "quorui/forms/QuorStdForm.h"
 
 namespace {
@@ -175,6 +177,18 @@ TEST_F(SupportFormTest, AFailedPollIsSilent) {
   EXPECT_TRUE(counts.empty());
   EXPECT_EQ(client->GetMessageCount(), 0);
   EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(SupportFormTest, AClientGoneBeforeItsPollEndsHearsNothingOfIt) {
+  service.SetMode(LoopbackService::Mode::Slow, 3000);
+  service.SetUnreadReply(R"([{"id":7}])");
+  auto gone = TFrmBrennSupport::InitBrennSupport(service.Base(), Guid, 12, "2.0.6.108", false,
+                                                 [this](int n) { counts.push_back(n); });
+  ASSERT_TRUE(gone->Polling());
+  ASSERT_TRUE(service.WaitForRequests(1));
+  gone.reset();  // waits for the poll's thread, which is told to stop
+  ResetLoop();   // the result it posted on its way out runs now, or would
+  EXPECT_TRUE(counts.empty());
 }
 
 TEST_F(SupportFormTest, PseudoLinksAreAnsweredOnlyOnTheServicesPages) {
@@ -401,6 +415,7 @@ TEST(SupportFileDialogTest, TheListHoldsFoldersThenFilesOfTheKindAndHidesDotName
 
 TEST(SupportFileDialogTest, OpenGoesIntoFoldersAndTakesOnlyAnExistingFileOfTheKind) {
   HeadlessWindowSystem ws;
+  ws.SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 600}, true}});
   TApplication app{ws};
   TempFolder folder;
   folder.Write("sub/shot.PNG", "x");
@@ -423,6 +438,29 @@ TEST(SupportFileDialogTest, OpenGoesIntoFoldersAndTakesOnlyAnExistingFileOfTheKi
   dialog.OpenPath(root + "/sub/shot.PNG");
   EXPECT_EQ(dialog.ModalResult(), mrOk);
   EXPECT_EQ(dialog.FileName, root + "/sub/shot.PNG");
+}
+
+TEST(SupportFileDialogTest, ItsPartsLieBelowTheCaptionAndInsideTheWindowAtEachScale) {
+  for (const int percent : {100, 150, 200}) {
+    SCOPED_TRACE(percent);
+    HeadlessWindowSystem ws;
+    ws.SetMonitors({{{0, 0, 1200, 800}, {0, 0, 1200, 800}, true}});
+    ws.SetDpi(96 * percent / 100);
+    TApplication app{ws};
+    TSupportFileDialog dialog(nullptr, TSupportFileKind::Archive, "/");
+    dialog.Show();
+    ResetLoop();
+    const int caption = 30 * percent / 100;
+    EXPECT_GE(dialog.cbbpath->Top(), caption);
+    EXPECT_LT(dialog.cbbpath->Top() + dialog.cbbpath->Height(), dialog.btnOpen->Top());
+    EXPECT_LE(dialog.btnCancel->Left() + dialog.btnCancel->Width(), dialog.Width());
+    EXPECT_LE(dialog.btnCancel->Top() + dialog.btnCancel->Height(), dialog.Height());
+    EXPECT_EQ(dialog.btnOpen->Height(), 28 * percent / 100);
+    const TBitmap32 screen = ws.CaptureScreen();
+    TBitmap32 shot(dialog.Width(), dialog.Height());
+    shot.Draw(0, 0, dialog.BoundsRect(), screen);
+    SaveShot(shot, "support-open-" + std::to_string(percent));
+  }
 }
 
 }  // namespace
