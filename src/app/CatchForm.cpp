@@ -72,9 +72,26 @@ WindowSystem& TFrmCatch::Windows() const {
   return Application->Windows();
 }
 
-void TFrmCatch::FormShow() {
-  // Taken before the window is on the screen, so the copy is of what lies below it.
+bool TFrmCatch::FreezeScreen() {
+  screenError_.clear();
   frozen_ = Windows().CaptureScreen();
+  if (frozen_.Width() == 0 || frozen_.Height() == 0) {
+    frozen_.Delete();
+    if (!Portal.Take(frozen_, screenError_)) return false;
+  }
+  return true;
+}
+
+int TFrmCatch::ShowModal() {
+  // Taken before the window is on the screen, so the copy is of what lies below it.
+  frozenFresh_ = FreezeScreen();
+  if (!frozenFresh_) return mrAbort;
+  return TForm::ShowModal();
+}
+
+void TFrmCatch::FormShow() {
+  if (!frozenFresh_) FreezeScreen();
+  frozenFresh_ = false;
   if (frozen_.Width() != Width() || frozen_.Height() != Height()) {
     TBitmap32 sized(Width(), Height());
     sized.Clear(0xFF000000);

@@ -184,6 +184,10 @@ TWarningAnswer TSlumbraProgram::TDialogs::ShowModal(const TWarningSetup& Setup) 
   return Program->warning_->ShowModal(Setup);
 }
 
+void TSlumbraProgram::TDialogs::Dismiss() {
+  if (Program->windows_) Program->windows_->Warning().Dismiss();
+}
+
 void TSlumbraProgram::OpenTray() {
   if (env_.OpenTray)
     tray_ = env_.OpenTray();
