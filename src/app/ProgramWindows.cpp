@@ -10,6 +10,7 @@
 #include "app/MainSkin.h"
 #include "app/NoticeForm.h"
 #include "app/NoticeFormWarning.h"
+#include "app/SupportClient.h"
 #include "platform/ui/Application.h"
 #include "platform/window/Window.h"
 #include "public/OpenLink.h"
@@ -28,6 +29,9 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
       OpenLink(0, Url);
   };
   ports.ShowFeedback = [this] { ShowFeedbackForm(); };
+  ports.ShowSupport = [this] {
+    if (support_) support_->ShowForm();
+  };
   ports.ShowAbout = [this] { ShowAboutWindow(form_, Context()); };
   ports.SetLogonStart = ports_.SetLogonStart;
   ports.TrayShow = [this] { ports_.TraySide()->pmShowClick(); };
@@ -47,9 +51,11 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   form_->OnShow = [this](TObject*) {
     if (ports_.Shown) ports_.Shown();
   };
+  StartSupport();
 }
 
 TProgramWindows::~TProgramWindows() {
+  support_.reset();   // its window and poll before the application
   feedback_.reset();  // its form before the application that holds it
   app_.reset();       // the forms go with it
 }
@@ -132,4 +138,14 @@ void TProgramWindows::ShowFeedbackForm() {
   feedback_->uid = config_.SetupGUID;
   feedback_->ver = FullVersionText(config_.AppInfo);
   feedback_->ShowModal();
+}
+
+void TProgramWindows::StartSupport() {
+  TSupportWindowPorts ports;
+  ports.OpenLink = ports_.OpenLink;
+  ports.MessageBox = &box_;
+  // One poll for unread replies; their count is the support button's dot.
+  support_ = TFrmBrennSupport::InitBrennSupport(
+      ports_.Services ? ports_.Services->Bases().Support : std::string(), config_.SetupGUID, SupportProductId,
+      config_.Setupver, false, [this](int Count) { form_->SetSupportUnread(Count); }, std::move(ports));
 }

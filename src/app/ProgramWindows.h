@@ -13,6 +13,7 @@
 
 class TApplication;
 class TFrmSlumbraMain;
+class TFrmBrennSupport;
 class TFrmFeedback;
 class TFrmNotice;
 class TNoticeWarning;
@@ -69,9 +70,12 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   // The feedback form, made once and kept; shown modally.
   void ShowFeedbackForm();
   TFrmFeedback* FeedbackForm() { return feedback_.get(); }
+  // The support centre's client, made with the main window.
+  TFrmBrennSupport* Support() { return support_.get(); }
 
  private:
   TDialogContext Context();
+  void StartSupport();
 
   TConfig& config_;
   TLangFiles& langs_;
@@ -82,4 +86,5 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   TFrmNotice* notice_ = nullptr;     // owned by the application, made on first use
   std::unique_ptr<TNoticeWarning> warning_;
   std::unique_ptr<TFrmFeedback> feedback_;
+  std::unique_ptr<TFrmBrennSupport> support_;
 };
