@@ -227,14 +227,22 @@ void TBrennSupportForm::TakeScreenshot() {
   wait.SetEnabled(false);
 
   std::optional<std::vector<uint8_t>> png;
+  std::string screenError;
   if (p.PickScreenshot) {
     png = p.PickScreenshot();
   } else {
     if (!frmcatch_) frmcatch_ = new TFrmCatch(this);
-    if (frmcatch_->ShowModal() == mrOk) png = frmcatch_->NewPng;
+    const int result = frmcatch_->ShowModal();
+    if (result == mrOk) png = frmcatch_->NewPng;
+    // No picker could open: the user is told why rather than left wondering.
+    if (result == mrAbort) screenError = frmcatch_->ScreenError();
   }
   Show();
   ComeForward();
+  if (!screenError.empty()) {
+    ShowError("The screen can't be read: " + screenError);
+    return;
+  }
   if (!png || png->empty()) return;
 
   // Private screen content: readable by the user alone, and removed as soon

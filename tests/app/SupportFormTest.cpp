@@ -19,6 +19,8 @@
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/Message.h"
+#include "platform/system/info/EnvGuard.h"
+#include "platform/system/power/FakeLogind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/web/FakeWebView.h"
@@ -32,6 +34,16 @@
 #include "quorui/forms/QuorStdForm.h"
 
 namespace {
+
+// The headless display, or one whose screen no client may read, as a Wayland
+// desktop's is to X clients.
+class TestDisplay : public HeadlessWindowSystem {
+ public:
+  bool unreadable = false;
+  TBitmap32 CaptureScreen() override {
+    return unreadable ? TBitmap32() : HeadlessWindowSystem::CaptureScreen();
+  }
+};
 
 struct RecordingBox : IMessageBox {
   std::vector<std::pair<TMsgDlgType, std::string>> shown;
@@ -110,7 +122,7 @@ class SupportFormTest : public ::testing::Test {
     });
   }
 
-  HeadlessWindowSystem ws;
+  TestDisplay ws;
   TApplication app{ws};
   LoopbackService service;
   TempFolder files, shots;
@@ -464,3 +476,22 @@ TEST(SupportFileDialogTest, ItsPartsLieBelowTheCaptionAndInsideTheWindowAtEachSc
 }
 
 }  // namespace
+
+// Where the screen cannot be read and the desktop gives no picture either, no
+// picker opens: the user is told why, and nothing goes up.
+TEST_F(SupportFormTest, WhenTheScreenCannotBeReadTheUserIsToldAndNothingGoesUp) {
+  PrivateBus bus;  // a session bus without a portal
+  EnvGuard env;
+  env.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+  ws.unreadable = true;
+  Start("[]");
+  client->Ports().PickScreenshot = nullptr;  // the program's own picker
+  Open();
+  box.shown.clear();
+  PostMessage(Form().Handle(), WM_SUPPORT_UPLOAD, 2, 0);
+  ASSERT_TRUE(RunUntil([&] { return !box.shown.empty(); }));
+  EXPECT_EQ(box.shown[0].first, TMsgDlgType::Error);
+  EXPECT_EQ(box.shown[0].second.rfind("The screen can't be read: ", 0), 0u) << box.shown[0].second;
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_TRUE(Uploads().empty());
+}
