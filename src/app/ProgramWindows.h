@@ -14,6 +14,7 @@
 class TApplication;
 class TFrmSlumbraMain;
 class TFrmFeedback;
+class TNewsFeed;
 class TFrmNotice;
 class TNoticeWarning;
 class TMainController;
@@ -70,8 +71,13 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   void ShowFeedbackForm();
   TFrmFeedback* FeedbackForm() { return feedback_.get(); }
 
+  // Fetches the news list for the news button; false while a fetch runs.
+  bool FetchNews();
+  TNewsFeed& News() { return *news_; }
+
  private:
   TDialogContext Context();
+  void MakeNewsFeed();
 
   TConfig& config_;
   TLangFiles& langs_;
@@ -82,4 +88,5 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   TFrmNotice* notice_ = nullptr;     // owned by the application, made on first use
   std::unique_ptr<TNoticeWarning> warning_;
   std::unique_ptr<TFrmFeedback> feedback_;
+  std::unique_ptr<TNewsFeed> news_;
 };

@@ -42,6 +42,8 @@ class LoopbackService {
   void SetUpdateReply(std::string body);
   // The upload's reply body.
   void SetUploadReply(std::string body);
+  // The information service's news list (JSON).
+  void SetNewsReply(std::string body);
 
   std::vector<Request> Requests();
   size_t RequestCount();
@@ -67,6 +69,7 @@ class LoopbackService {
   int param_ = 0;
   std::string updateReply_ = R"({"stopped":0,"build":1})";
   std::string uploadReply_ = R"({"url":"https://files.example/1.png"})";
+  std::string newsReply_ = R"({"servertime":"2026-12-13","news":[]})";
   std::vector<Request> requests_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;
