@@ -120,7 +120,9 @@ TEST_P(NewsWindowOnX11, ThePageShowsNewWindowsGoToTheBrowserAndAVetoKeepsThePage
 
       script("document.getElementById('new').click()");
       EXPECT_TRUE(LoopUntil([&] { return !opened.empty(); }, 30000));
-      if (!opened.empty()) EXPECT_EQ(opened.front(), server.Url("/download"));
+      if (!opened.empty()) {
+        EXPECT_EQ(opened.front(), server.Url("/download"));
+      }
 
       const size_t before = asked.size();
       script("document.getElementById('away').click()");
