@@ -2,6 +2,12 @@
 
 #include "platform/runtime/Clock.h"
 
+namespace {
+// A language file without ids of its own has English.ini's; none at all matches
+// no item that names a language.
+const std::string kNoLangCodes;
+}  // namespace
+
 TNewsFeed::TNewsFeed(std::string NewsUrl, TConfig& Config, ILangTexts& Lang, Ports P)
     : config_(Config), lang_(Lang), ports_(std::move(P)), fetch_(std::move(NewsUrl), /*isPro=*/false) {
   fetch_.OnFetched = [this](TGetNews& Sender) { Fetched(Sender); };
@@ -18,7 +24,7 @@ void TNewsFeed::Fetched(TGetNews& Sender) {
   // meanwhile must not come back.
   TNewsFilter filter;
   filter.MsgIDs = config_.MsgIDs;
-  filter.LangCodes = lang_.ReadLangText("Translation", "LangCode", "");
+  filter.LangCodes = lang_.ReadLangText("Translation", "LangCode", kNoLangCodes);
   filter.Today = Date();
   News_ = Sender.GetFirstNews(filter);
   if (ports_.ShowUnread) ports_.ShowUnread(News_.id != -1);
