@@ -72,6 +72,9 @@ std::optional<int> TSlumbraProgram::Start() {
   actions_->OnActionFailed = [this](TShutAction action, const std::string& error) {
     Log(std::string("could not ") + ActionName(action) + ": " + error);
   };
+  actions_->OnMonitorOffFailed = [this](const std::string& error) {
+    Log("the monitor could not be switched off: " + error);
+  };
   autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
                                             : std::make_unique<AutostartEntry>(env_.AutostartFolder);
   dialogs_.Program = this;
@@ -188,6 +191,10 @@ bool TSlumbraProgram::TDialogs::ShowModal() {
 TWarningAnswer TSlumbraProgram::TDialogs::ShowModal(const TWarningSetup& Setup) {
   if (Program->windows_) return Program->windows_->Warning().ShowModal(Setup);
   return Program->warning_->ShowModal(Setup);
+}
+
+void TSlumbraProgram::TDialogs::Dismiss() {
+  if (Program->windows_) Program->windows_->Warning().Dismiss();
 }
 
 void TSlumbraProgram::OpenTray() {

@@ -46,6 +46,16 @@ void LoopbackService::SetNewsReply(std::string body) {
   newsReply_ = std::move(body);
 }
 
+void LoopbackService::SetUnreadReply(std::string body) {
+  std::lock_guard<std::mutex> l(m_);
+  unreadReply_ = std::move(body);
+}
+
+void LoopbackService::SetSupportPage(std::string html) {
+  std::lock_guard<std::mutex> l(m_);
+  supportPage_ = std::move(html);
+}
+
 std::vector<LoopbackService::Request> LoopbackService::Requests() {
   std::lock_guard<std::mutex> l(m_);
   return requests_;
@@ -133,5 +143,9 @@ std::string LoopbackService::Answer(const Request& r) {
     return LoopbackServer::Response(200, R"({"code":0})", "application/json");
   if (r.method == "POST" && r.target == "/index.php?to=upload-file")
     return LoopbackServer::Response(200, uploadReply_, "application/json");
+  if (r.method == "GET" && r.target.rfind("/index.php?to=fetch-unread-message&guid=", 0) == 0)
+    return LoopbackServer::Response(200, unreadReply_, "application/json");
+  if (r.method == "GET" && r.target.rfind("/index.php?to=", 0) == 0)
+    return LoopbackServer::Response(200, supportPage_, "text/html; charset=utf-8");
   return LoopbackServer::Response(404, "not found");
 }

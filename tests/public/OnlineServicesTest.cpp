@@ -79,7 +79,7 @@ TEST(ServiceBasesTest, TheBuildHasNoServicesAndConfigIniOverridesEach) {
   const TMemIniFile ini("config.ini",
                         "[Settings]\nLanguage=English\n[Services]\nUpdate=https://u.example\n"
                         "Feedback=\nNews=https://n.example\n");
-  const TServiceBases read = ReadServiceBases(ini, {"", "https://s.example", "https://f.example", ""});
+  const TServiceBases read = ReadServiceBases(ini, {"", "https://s.example", "https://f.example", "", ""});
   EXPECT_EQ(read.Update, "https://u.example");
   EXPECT_EQ(read.Statistics, "https://s.example");  // not in the file: the build's
   EXPECT_EQ(read.Feedback, "");                     // an empty value turns it off

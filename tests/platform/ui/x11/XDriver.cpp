@@ -17,6 +17,12 @@ std::string XDriver::Start(int needs) {
 bool XDriver::Running() const {
   return server_->Running();
 }
+bool XDriver::UnderWeston() const {
+  return server_->UnderWeston();
+}
+const std::string& XDriver::Missing() const {
+  return server_->Missing();
+}
 bool XDriver::StartWindowManager() {
   return server_->StartWindowManager();
 }
