@@ -15,6 +15,7 @@ class TApplication;
 class TFrmSlumbraMain;
 class TFrmBrennSupport;
 class TFrmFeedback;
+class TNewsFeed;
 class TFrmNotice;
 class TNoticeWarning;
 class TMainController;
@@ -73,9 +74,14 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   // The support centre's client, made with the main window.
   TFrmBrennSupport* Support() { return support_.get(); }
 
+  // Fetches the news list for the news button; false while a fetch runs.
+  bool FetchNews();
+  TNewsFeed& News() { return *news_; }
+
  private:
   TDialogContext Context();
   void StartSupport();
+  void MakeNewsFeed();
 
   TConfig& config_;
   TLangFiles& langs_;
@@ -87,4 +93,5 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   std::unique_ptr<TNoticeWarning> warning_;
   std::unique_ptr<TFrmFeedback> feedback_;
   std::unique_ptr<TFrmBrennSupport> support_;
+  std::unique_ptr<TNewsFeed> news_;
 };

@@ -139,7 +139,13 @@ std::optional<int> TSlumbraProgram::Start() {
 void TSlumbraProgram::FirstShowing() {
   if (!init_ || !traySide_) return;
   init_ = false;
-  if (config_.AutoUpdate && services_) services_->StartUpdateCheck(OwnBuildNumber(config_.AppInfo));
+  if (config_.AutoUpdate && services_)
+    services_->StartUpdateCheck(OwnBuildNumber(config_.AppInfo), [this] {
+      // The news again once the check is done, when the user wants news.
+      if (config_.GetNews && windows_) windows_->FetchNews();
+    });
+  // The news whatever the setting: the news button is always there.
+  if (windows_) windows_->FetchNews();
   traySide_->FirstShow();
 }
 

@@ -41,6 +41,11 @@ void LoopbackService::SetUploadReply(std::string body) {
   uploadReply_ = std::move(body);
 }
 
+void LoopbackService::SetNewsReply(std::string body) {
+  std::lock_guard<std::mutex> l(m_);
+  newsReply_ = std::move(body);
+}
+
 void LoopbackService::SetUnreadReply(std::string body) {
   std::lock_guard<std::mutex> l(m_);
   unreadReply_ = std::move(body);
@@ -130,6 +135,8 @@ std::string LoopbackService::Answer(const Request& r) {
   std::lock_guard<std::mutex> l(m_);
   if (r.method == "GET" && r.target.rfind("/software_update/getinfo.php?", 0) == 0)
     return LoopbackServer::Response(200, updateReply_, "application/json");
+  if (r.method == "GET" && r.target.rfind("/messages/index.php?to=checknews&", 0) == 0)
+    return LoopbackServer::Response(200, newsReply_, "application/json");
   if (r.method == "POST" && r.target == "/index.php?r=install-record/add-record")
     return LoopbackServer::Response(200, R"({"code":0})", "application/json");
   if (r.method == "POST" && r.target == "/index.php?to=add")
