@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/controls/QuorAdvLabel.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/edits/QuorUpDown.h"
@@ -34,7 +35,12 @@ std::map<std::string, TPoint> MainWindowLayout() {
   centre("lock", form->rblock);
   centre("fromnow", form->ckfromnow);
   at("hours-down", form->edtfrmh, form->edtfrmh->BtnDownRect());
+  at("hours-up", form->edtfrmh, form->edtfrmh->BtnUpRect());
   at("minutes-down", form->edtfrmm, form->edtfrmm->BtnDownRect());
   centre("start", form->btnstart);
+  // The summary's corners: it changes with every change of the task.
+  at("summary-tl", form->lblShutinfo, {0, 0, 0, 0});
+  at("summary-br", form->lblShutinfo,
+     {form->lblShutinfo->Width() * 2, form->lblShutinfo->Height() * 2, 0, 0});
   return centres;
 }

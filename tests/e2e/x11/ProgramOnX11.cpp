@@ -194,6 +194,17 @@ bool ProgramOnX11::Wait(const std::function<bool()>& done, std::chrono::millisec
       limit);
 }
 
+std::vector<uint32_t> ProgramOnX11::Pixels(TRect r) {
+  std::vector<uint32_t> pixels;
+  XImage* img = XGetImage(X(), DefaultRootWindow(X()), r.Left, r.Top, unsigned(r.Width()),
+                          unsigned(r.Height()), AllPlanes, ZPixmap);
+  if (!img) return pixels;
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) pixels.push_back(uint32_t(XGetPixel(img, x, y)));
+  XDestroyImage(img);
+  return pixels;
+}
+
 TBitmap32 ProgramOnX11::Screen() {
   XWindowAttributes root{};
   XGetWindowAttributes(X(), DefaultRootWindow(X()), &root);

@@ -52,6 +52,8 @@ class ProgramOnX11 : public e2e::ProgramTest {
   // The whole screen as a person would see it, into build/screenshots/e2e-<name>.png.
   void Shot(const std::string& name);
   TBitmap32 Screen();
+  // The pixels of a part of the screen.
+  std::vector<uint32_t> Pixels(TRect r);
 
   // The icon docked in the test's notification area (0 before it docks).
   XWindowId TrayIcon() const { return tray_ && !tray_->requests.empty() ? tray_->requests.back() : 0; }
