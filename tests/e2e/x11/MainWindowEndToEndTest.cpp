@@ -8,7 +8,6 @@
 #include <iostream>
 #include <map>
 
-#include "MainWindowLayout.h"
 #include "ProgramOnX11.h"
 
 namespace {
@@ -16,54 +15,20 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::CountLines;
 
-class MainWindowEndToEnd : public ProgramOnX11 {
- protected:
-  // Clicks a control that changes the task and waits until the summary
-  // shows the change: the program may be slow to take the input, and a click
-  // it dropped (it can, while the window is still settling in) is made again.
-  // Good for choosing an item; a step is taken once and only waited for.
-  bool Choose(TPoint control, const TRect& summary, bool retry = true) {
-    const std::vector<uint32_t> before = Pixels(summary);
-    for (int attempt = 0; attempt < (retry ? 3 : 1); ++attempt) {
-      Click(control);
-      if (Wait([&] { return Pixels(summary) != before; }, 10s)) return true;
-    }
-    return false;
-  }
-};
+using MainWindowEndToEnd = ProgramOnX11;
 
 TEST_F(MainWindowEndToEnd, LockInAMinuteThenCancelThenASecondStartRaisesTheWindow) {
-  const std::map<std::string, TPoint> layout = MainWindowLayout();
-  std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\nShowFuture=0\nCheckNewVer=0\nNews=0\n";
-  const pid_t first = StartProgram("first.txt");
-  ASSERT_GT(first, 0);
-  const XWindowId main = WaitForMainWindow("first.txt");
-  ASSERT_NE(main, 0u);
-  ASSERT_TRUE(Wait([&] { return TrayIcon() != 0; }, 20s)) << "the icon never docked" << Describe();
-  const auto at = [&](const char* name) {
-    const TPoint origin = RootOf(main);
-    const TPoint c = layout.at(name);
-    return TPoint{origin.X + c.X, origin.Y + c.Y};
-  };
-  const auto summary = [&] {
-    const TPoint tl = at("summary-tl"), br = at("summary-br");
-    return TRect{tl.X, tl.Y, br.X, br.Y};
-  };
-  // Each click on a step button changes the summary.
-  const auto step = [&](const char* button, int times) {
-    for (int i = 0; i < times; ++i)
-      if (!Choose(at(button), summary(), false)) return false;
-    return true;
-  };
+  ASSERT_TRUE(StartWithWindow("first.txt"));
+  const XWindowId main = main_;
 
   // Lock, From now, 0 hours 1 minute, Start.
-  ASSERT_TRUE(Choose(at("lock"), summary())) << Describe();
-  ASSERT_TRUE(Choose(at("fromnow"), summary())) << Describe();
+  ASSERT_TRUE(Choose("lock"));
+  ASSERT_TRUE(Choose("fromnow"));
   // The boxes only step: 1 hour down to 0, 30 minutes down to 1.
-  ASSERT_TRUE(step("hours-down", 1));
-  ASSERT_TRUE(step("minutes-down", 29));
+  ASSERT_TRUE(Step("hours-down", 1));
+  ASSERT_TRUE(Step("minutes-down", 29));
   Shot("lock-set");
-  Click(at("start"));
+  Click(At("start"));
   const bool hid = Wait([&] { return !Viewable(main); }, 20s);
   Shot("lock-started");
   ASSERT_TRUE(hid) << "the window did not hide" << Describe() << Output("first.txt");
@@ -87,8 +52,8 @@ TEST_F(MainWindowEndToEnd, LockInAMinuteThenCancelThenASecondStartRaisesTheWindo
 
   // An hour and a minute this time (no warning comes), then Cancel from the
   // window a second start brought back.
-  ASSERT_TRUE(step("hours-up", 1));
-  Click(at("start"));
+  ASSERT_TRUE(Step("hours-up", 1));
+  Click(At("start"));
   ASSERT_TRUE(Wait([&] { return !Viewable(main) && CountLines(Power(), "keep-awake on") == 2; }, 20s))
       << Power() << Describe();
   ASSERT_TRUE(startAgain("third.txt")) << Describe();
@@ -101,7 +66,7 @@ TEST_F(MainWindowEndToEnd, LockInAMinuteThenCancelThenASecondStartRaisesTheWindo
     return box != 0 && Viewable(box);
   };
   for (int attempt = 0; attempt < 3 && !confirmBox(); ++attempt) {
-    Click(at("start"));
+    Click(At("start"));
     Wait(confirmBox, 10s);
   }
   ASSERT_TRUE(confirmBox()) << "no confirmation box" << Describe();
@@ -116,7 +81,7 @@ TEST_F(MainWindowEndToEnd, LockInAMinuteThenCancelThenASecondStartRaisesTheWindo
   Shot("cancelled");
   EXPECT_EQ(Clients("Slumbra").size(), 1u);
   EXPECT_EQ(CountLines(Power(), "lock"), 1) << Power();
-  kill(first, SIGKILL);
+  kill(program_, SIGKILL);
 }
 
 }  // namespace
