@@ -205,7 +205,12 @@ XWindowId ProgramOnX11::WaitForDialog(const std::vector<XWindowId>& known) {
 }
 
 void ProgramOnX11::Retype(TPoint edit, const std::string& text) {
+  // Keys go to the control that has the focus when the program reads them:
+  // typing waits until the click has given the edit its focus frame.
+  const TRect box{edit.X - 20, edit.Y - 14, edit.X + 20, edit.Y + 14};
+  const std::vector<uint32_t> before = Pixels(box);
   Click(edit);
+  Wait([&] { return Pixels(box) != before; }, 10s);
   server->Key(XK_Control_L, true);
   Tap(XK_a);
   server->Key(XK_Control_L, false);
