@@ -4,7 +4,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <sstream>
+
+#include "MainWindowLayout.h"
 
 using namespace std::chrono_literals;
 
@@ -58,6 +62,9 @@ void ProgramOnX11::TearDownTestSuite() {
 void ProgramOnX11::SetUp() {
   e2e::ProgramTest::SetUp();
   if (!ready) GTEST_SKIP() << "Xvfb, openbox or xcompmgr is not available";
+  // A desktop session names its locale; in the plain C locale the program
+  // takes no typed text at all (a fault of its own, not what these show).
+  env_.Set("LANG", "C.UTF-8");
   // The panel holding the icon sits at the top right, clear of the windows.
   tray_ = std::make_unique<TrayManager>(server->Name(), 900);
 }
@@ -132,6 +139,125 @@ XWindowId ProgramOnX11::FocusClient() {
   return 0;
 }
 
+const std::map<std::string, TPoint>& Layout() {
+  static const std::map<std::string, TPoint> layout = MainWindowLayout();
+  return layout;
+}
+
+bool ProgramOnX11::StartWithWindow(const std::string& stderrName) {
+  std::ofstream(ConfigFile(), std::ios::app)
+      << "[Settings]\nLanguage=English\nShowFuture=0\nCheckNewVer=0\nNews=0\n";
+  program_ = StartProgram(stderrName);
+  if (program_ <= 0) return false;
+  main_ = WaitForMainWindow(stderrName);
+  if (main_ == 0) return false;
+  if (!Wait([&] { return TrayIcon() != 0; }, 20s)) {
+    ADD_FAILURE() << "the icon never docked" << Describe();
+    return false;
+  }
+  return true;
+}
+
+TPoint ProgramOnX11::In(XWindowId w, const std::string& name) {
+  const TPoint origin = RootOf(w);
+  const TPoint c = Layout().at(name);
+  return {origin.X + c.X, origin.Y + c.Y};
+}
+
+bool ProgramOnX11::Choose(const std::string& name) {
+  const TPoint tl = At("summary-tl"), br = At("summary-br");
+  const TRect summary{tl.X, tl.Y, br.X, br.Y};
+  const std::vector<uint32_t> before = Pixels(summary);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Click(At(name));
+    if (Wait([&] { return Pixels(summary) != before; }, 10s)) return true;
+  }
+  ADD_FAILURE() << name << " changed nothing" << Describe();
+  return false;
+}
+
+bool ProgramOnX11::Step(const std::string& name, int times) {
+  const TPoint tl = At("summary-tl"), br = At("summary-br");
+  const TRect summary{tl.X, tl.Y, br.X, br.Y};
+  for (int i = 0; i < times; ++i) {
+    const std::vector<uint32_t> before = Pixels(summary);
+    Click(At(name));
+    if (!Wait([&] { return Pixels(summary) != before; }, 10s)) {
+      ADD_FAILURE() << name << ": step " << i << " changed nothing" << Describe();
+      return false;
+    }
+  }
+  return true;
+}
+
+XWindowId ProgramOnX11::WaitForDialog(const std::vector<XWindowId>& known) {
+  XWindowId dialog = 0;
+  if (!Wait(
+          [&] {
+            dialog = OtherClient(known);
+            return dialog != 0 && ActiveWindow() == dialog && FocusClient() == dialog;
+          },
+          20s)) {
+    ADD_FAILURE() << "no window of the program took the focus" << Describe();
+    return 0;
+  }
+  return dialog;
+}
+
+void ProgramOnX11::Retype(TPoint edit, const std::string& text) {
+  // Keys go to the control that has the focus when the program reads them:
+  // typing waits until the click has given the edit its focus frame.
+  const TRect box{edit.X - 20, edit.Y - 14, edit.X + 20, edit.Y + 14};
+  const std::vector<uint32_t> before = Pixels(box);
+  Click(edit);
+  Wait([&] { return Pixels(box) != before; }, 10s);
+  server->Key(XK_Control_L, true);
+  Tap(XK_a);
+  server->Key(XK_Control_L, false);
+  Type(text);
+}
+
+XWindowId ProgramOnX11::OtherClient(const std::vector<XWindowId>& known) {
+  std::vector<XWindowId> clients = WindowList(X(), DefaultRootWindow(X()), "_NET_CLIENT_LIST");
+  for (auto it = clients.rbegin(); it != clients.rend(); ++it)
+    if (std::find(known.begin(), known.end(), *it) == known.end() && Viewable(*it)) return *it;
+  return 0;
+}
+
+XWindowId ProgramOnX11::OtherUnmanaged(const std::vector<XWindowId>& known) {
+  XWindowId root, parent, *children = nullptr;
+  unsigned count = 0;
+  XWindowId found = 0;
+  if (!XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = count; i-- > 0 && found == 0;) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(X(), children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+      continue;
+    // The panel, and the window manager's own 1x1 window off the screen.
+    if (children[i] == tray_->Window() || a.x < 0 || a.y < 0) continue;
+    if (std::find(known.begin(), known.end(), children[i]) == known.end()) found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool ProgramOnX11::KeptAbove(XWindowId w) {
+  const Atom above = XInternAtom(X(), "_NET_WM_STATE_ABOVE", XFalse);
+  Atom actual;
+  int format;
+  unsigned long count = 0, rest = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(X(), w, XInternAtom(X(), "_NET_WM_STATE", XFalse), 0, 64, XFalse, XA_ATOM, &actual,
+                         &format, &count, &rest, &data) == Success &&
+      data != nullptr) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    found = std::find(atoms, atoms + count, above) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
 std::string ProgramOnX11::Describe() {
   std::ostringstream out;
   out << "\nactive " << ActiveWindow() << " focus " << server->Focus() << "\n";
@@ -194,6 +320,17 @@ bool ProgramOnX11::Wait(const std::function<bool()>& done, std::chrono::millisec
       limit);
 }
 
+std::vector<uint32_t> ProgramOnX11::Pixels(TRect r) {
+  std::vector<uint32_t> pixels;
+  XImage* img = XGetImage(X(), DefaultRootWindow(X()), r.Left, r.Top, unsigned(r.Width()),
+                          unsigned(r.Height()), AllPlanes, ZPixmap);
+  if (!img) return pixels;
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) pixels.push_back(uint32_t(XGetPixel(img, x, y)));
+  XDestroyImage(img);
+  return pixels;
+}
+
 TBitmap32 ProgramOnX11::Screen() {
   XWindowAttributes root{};
   XGetWindowAttributes(X(), DefaultRootWindow(X()), &root);
@@ -216,5 +353,7 @@ void ProgramOnX11::Shot(const std::string& name) {
     screen = std::move(again);
     if (same) break;
   }
-  SaveScreenshot(screen, "e2e-" + name);
+  SaveScreenshot(
+      screen,
+      "e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name);
 }

@@ -289,6 +289,11 @@ void X11Window::Show(bool activate) {
     SetCardinalProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, {t});
   }
   activateOnMap_ = activate && params_.kind == WindowKind::Normal;
+  // The window manager drops a window's states when it is withdrawn; one
+  // kept on top is so again each time it is mapped, not only the first.
+  if (params_.stayOnTop)
+    SetCardinalProperty(d, xid_, display_.atoms().NET_WM_STATE, XA_ATOM,
+                        {long(display_.atoms().NET_WM_STATE_ABOVE)});
   visible_ = true;
   XMapRaised(d, xid_);
   display_.Flush();

@@ -1089,6 +1089,19 @@ TEST_F(X11Managed, StatesThroughTheWindowManager) {
   ASSERT_TRUE(WaitUntil(above));
   w->SetStayOnTop(false);
   ASSERT_TRUE(WaitUntil([&] { return !above(); }));
+  // Hidden and shown again it is still on top: the window manager drops the
+  // state when the window is withdrawn.
+  w->SetStayOnTop(true);
+  ASSERT_TRUE(WaitUntil(above));
+  w->Hide();
+  ASSERT_TRUE(WaitUntil([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, xid, &a) && a.map_state == IsUnmapped && !above();
+  }));
+  w->Show(true);
+  EXPECT_TRUE(WaitUntil(above));
+  w->SetStayOnTop(false);
+  ASSERT_TRUE(WaitUntil([&] { return !above(); }));
   SendClose(*server, xid);
   ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CLOSE) == 1; }));
 
