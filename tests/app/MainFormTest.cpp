@@ -362,6 +362,41 @@ TEST(MainFormMarks, ClockTicksEverySecondInTheLocalesLongTime) {
   }
 }
 
+TEST(MainFormMarks, TheClockSleepsWhileTheWindowIsOutOfSightAndIsRightAgainWhenItShows) {
+  const struct {
+    const char* how;
+    std::function<void(MainFormFixture&)> away, back;
+  } cases[] = {
+      {"minimised by the program", [](MainFormFixture& f) { f.form->SetWindowState(wsMinimized); },
+       [](MainFormFixture& f) { f.form->SetWindowState(wsNormal); }},
+      {"minimised by the window manager", [](MainFormFixture& f) { f.Win()->Iconify(); },
+       [](MainFormFixture& f) { f.Win()->Restore(); }},
+      {"hidden", [](MainFormFixture& f) { f.form->Hide(); }, [](MainFormFixture& f) { f.form->Show(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    MainFormFixture f(96, "fr_FR.utf8");
+    f.Show();
+    const auto shows = [&](const char* time) {
+      return f.form->lblcurtime->Caption().find(time) != std::string::npos;
+    };
+    f.h.clock.Advance(1000);
+    ASSERT_TRUE(shows("07:00:01"));
+    c.away(f);
+    f.Pump();
+    // Nothing wakes the program for it meanwhile.
+    EXPECT_FALSE(f.form->Timer1().Enabled());
+    f.h.clock.Advance(5000);
+    EXPECT_TRUE(shows("07:00:01")) << f.form->lblcurtime->Caption();
+    c.back(f);
+    f.Pump();
+    // Shown again, it reads the time at once and ticks on.
+    EXPECT_TRUE(shows("07:00:06")) << f.form->lblcurtime->Caption();
+    f.h.clock.Advance(1000);
+    EXPECT_TRUE(shows("07:00:07")) << f.form->lblcurtime->Caption();
+  }
+}
+
 TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {
   MainFormFixture f;
   f.Show();
