@@ -397,6 +397,41 @@ TEST(MainFormMarks, TheClockSleepsWhileTheWindowIsOutOfSightAndIsRightAgainWhenI
   }
 }
 
+TEST(MainFormPaint, AHoverPresentsOnlyTheControlsItRepaints) {
+  MainFormFixture f(144);
+  f.Show();
+  const auto placeOf = [](TControl* c) {
+    const TPoint at = c->OriginInForm();
+    return TRect{at.X, at.Y, at.X + c->Width(), at.Y + c->Height()};
+  };
+  TQuorButton* start = f.form->btnstart;
+  TControl* task = f.form->lbltask;  // top left; the button is at the bottom right
+  const TRect button = placeOf(start), label = placeOf(task);
+  f.ws.MoveMouse(task->ClientToScreen({2, 2}));
+  f.Pump();
+  const TBitmap32 before = f.Win()->Pixels();
+  const long long sent = f.Win()->PresentedPixels();
+  const int presents = f.Win()->PresentCount();
+  // Off the label and onto the button: both repaint, in one present of their own pixels.
+  f.ws.MoveMouse(start->ClientToScreen({start->Width() / 2, start->Height() / 2}));
+  f.Pump();
+  EXPECT_EQ(f.Win()->PresentCount(), presents + 1);
+  EXPECT_EQ(f.Win()->PresentedPixels() - sent,
+            (long long)button.Width() * button.Height() + (long long)label.Width() * label.Height());
+  // The button lit up, and nothing changed outside the two.
+  auto inside = [](const TRect& r, int x, int y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+  };
+  int lit = 0;
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x)
+      if (before.Pixel(x, y) != f.Win()->Pixels().Pixel(x, y)) {
+        lit += inside(button, x, y);
+        ASSERT_TRUE(inside(button, x, y) || inside(label, x, y)) << x << "," << y;
+      }
+  EXPECT_GT(lit, 0);
+}
+
 TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {
   MainFormFixture f;
   f.Show();
