@@ -58,7 +58,8 @@ class XServer {
 
  private:
   bool WaitForSelection(const char* atom, bool owned, int ms);
-  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+              bool ownGroup = false);
   // Starts weston on the Xvfb and connects to its Xwayland.
   bool StartWeston();
 
