@@ -9,13 +9,16 @@
 XDriver::XDriver() : server_(std::make_unique<XServer>()) {}
 XDriver::~XDriver() = default;
 std::string XDriver::Start(int needs) {
-  if (!Running()) return "Xvfb";
+  if (!Running()) return XServer::WestonWanted() ? "a nested weston with Xwayland" : "Xvfb";
   if ((needs & kWindowManager) && !StartWindowManager()) return "openbox";
   if ((needs & kCompositor) && !StartCompositor()) return "xcompmgr";
   return {};
 }
 bool XDriver::Running() const {
   return server_->Running();
+}
+bool XDriver::UnderWeston() const {
+  return server_->UnderWeston();
 }
 bool XDriver::StartWindowManager() {
   return server_->StartWindowManager();

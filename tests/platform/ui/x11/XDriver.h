@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/x11/WestonSkip.h"
 
 class XServer;
 
@@ -24,6 +25,8 @@ class XDriver {
   // that is not available ("Xvfb", "openbox", "xcompmgr"), or empty.
   std::string Start(int needs);
   bool Running() const;
+  // Whether the server is the Xwayland of a nested weston (SLUMBRA_TEST_DESKTOP=weston).
+  bool UnderWeston() const;
   bool StartWindowManager();
   bool StartCompositor();
   std::string Name() const;

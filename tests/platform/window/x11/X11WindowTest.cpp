@@ -864,17 +864,21 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   EXPECT_EQ(popLog.Count(WM_ACTIVATE), 0);
   EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
 
-  // A normal window shown without activation leaves the focus too.
-  auto quiet = MakeWindow(*sys, {500, 100, 600, 200});
-  MessageLog quietLog;
-  quietLog.Attach(*quiet, *sys);
-  quiet->Present(Gradient(100, 100), {500, 100}, nullptr, 255);
-  quiet->Show(false);
-  const uint32_t shown = Gradient(100, 100).Pixel(5, 5);
-  ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(XWindowId(X11WindowHandle(*quiet)), 5, 5) == shown; }));
-  EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
-  EXPECT_TRUE(main->IsActive());
-  EXPECT_EQ(quietLog.Count(WM_ACTIVATE), 0);
+  // A normal window shown without activation leaves the focus too; weston
+  // focuses every window it maps (it reads no _NET_WM_USER_TIME): left out there.
+  if (!server->UnderWeston()) {
+    auto quiet = MakeWindow(*sys, {500, 100, 600, 200});
+    MessageLog quietLog;
+    quietLog.Attach(*quiet, *sys);
+    quiet->Present(Gradient(100, 100), {500, 100}, nullptr, 255);
+    quiet->Show(false);
+    const uint32_t shown = Gradient(100, 100).Pixel(5, 5);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server->PixelOf(XWindowId(X11WindowHandle(*quiet)), 5, 5) == shown; }));
+    EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
+    EXPECT_TRUE(main->IsActive());
+    EXPECT_EQ(quietLog.Count(WM_ACTIVATE), 0);
+  }
 
   // Another program's window takes the focus.
   Display* d = server->display();
@@ -892,6 +896,9 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   SaveScreenshot(sys->CaptureScreen(), "x11_popup_beside_window");
   XDestroyWindow(d, other);
   server->Sync();
+  SKIP_UNDER_WESTON(*server,
+                    "the window shown without activation was left out: weston focuses every window it maps "
+                    "and reads no _NET_WM_USER_TIME");
 }
 
 // The window manager moves the window from the request on. It takes the
