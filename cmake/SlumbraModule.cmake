@@ -60,6 +60,7 @@ endfunction()
 
 # A GoogleTest program from every .cpp file in the calling folder.
 #   slumbra_test(<name> DEPS <targets>... [LABELS <labels>...] [TIMEOUT <seconds>])
+# (LABELS display: see the second run below).
 function(slumbra_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -80,6 +81,15 @@ function(slumbra_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${_props})
+  # A program that meets a display runs a second time against Xwayland under a
+  # nested weston (tests/platform/window/x11/XServer), labelled wayland; its
+  # tests skip with the reason where weston or Xwayland is missing.
+  if("display" IN_LIST ARG_LABELS)
+    # weston and its Xwayland take a few seconds more to start than an Xvfb.
+    math(EXPR _westonTimeout "${ARG_TIMEOUT} + 60")
+    gtest_discover_tests(${name} TEST_PREFIX "weston." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT SLUMBRA_TEST_DESKTOP=weston LABELS wayland TIMEOUT ${_westonTimeout})
+  endif()
 endfunction()
 
 # A libFuzzer target from one source file.

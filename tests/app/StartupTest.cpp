@@ -702,6 +702,7 @@ TEST_F(StartupTest, TheSupportButtonShowsUnreadRepliesAndOpensTheirPage) {
   answer = nullptr;
   program.Finish();
   ResetLoop();
+}
 
 // The news is fetched at the window's first showing whatever the News setting
 // (the button is always there), and once more after the update check only

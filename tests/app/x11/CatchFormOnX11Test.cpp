@@ -34,6 +34,10 @@ class CatchFormOnX11 : public ::testing::Test {
   void SetUp() override {
     if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
       GTEST_SKIP() << missing << " is not available";
+    // The picker's screen comes through the desktop's portal there.
+    SKIP_UNDER_WESTON(x,
+                      "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is "
+                      "not there to look at");
     ResetLoop();
     ws = x.OpenWindowSystem();
     app = std::make_unique<TApplication>(*ws);

@@ -17,7 +17,7 @@ namespace {
 class PowerBackendChoiceOnX11 : public TempFolderTest {
  protected:
   void SetUp() override {
-    if (!server_.Running()) GTEST_SKIP() << "Xvfb is not available";
+    if (!server_.Running()) GTEST_SKIP() << server_.Missing();
     env_.Set("DISPLAY", server_.Name().c_str());
     // The desktop's screen saver is looked for on a bus with nothing on it, never the session's.
     env_.Set("DBUS_SESSION_BUS_ADDRESS", session_.Address().c_str());
@@ -32,6 +32,7 @@ class PowerBackendChoiceOnX11 : public TempFolderTest {
 // Idle time from the display: logind's hint says ten minutes, the display
 // (started moments ago, input just now) far less.
 TEST_F(PowerBackendChoiceOnX11, BothBackendsReadTheIdleTimeFromTheDisplay) {
+  SKIP_UNDER_WESTON(server_, "Xwayland has no MIT-SCREEN-SAVER: the display has no idle time to read");
   PrivateBus bus;
   FakeLogind fake(bus.Address());
   env_.Set("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());

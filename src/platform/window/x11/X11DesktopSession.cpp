@@ -88,18 +88,39 @@ int X11DesktopSession::AskWindowsToClose(const std::vector<pid_t>& pids) {
   // A window may vanish between listing and asking; that is not an error here.
   X11ErrorTrap trap(display);
   XWindowId root = DefaultRootWindow(display);
-  Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", XFalse);
   Atom wmPid = XInternAtom(display, "_NET_WM_PID", XFalse);
   Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", XFalse);
+  Atom protocols = XInternAtom(display, "WM_PROTOCOLS", XFalse);
+  Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", XFalse);
+  // A window manager that closes windows for pagers says so; weston does not,
+  // and its windows are asked as their close button would.
+  const std::vector<uint32_t> supported =
+      CardinalProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", XFalse), XA_ATOM);
+  const bool wmCloses =
+      std::find(supported.begin(), supported.end(), uint32_t(closeWindow)) != supported.end();
   int asked = 0;
-  for (uint32_t window : CardinalProperty(display, root, clientList, XA_WINDOW)) {
+  for (XWindowId window : ClientWindows(display, root)) {
     // Any client can claim any number: only a process id that can be one is compared.
-    std::vector<uint32_t> owner = CardinalProperty(display, XWindowId(window), wmPid, XA_CARDINAL);
+    std::vector<uint32_t> owner = CardinalProperty(display, window, wmPid, XA_CARDINAL);
     if (owner.empty() || owner[0] == 0 || owner[0] > uint32_t(INT_MAX) ||
         std::find(pids.begin(), pids.end(), pid_t(owner[0])) == pids.end())
       continue;
-    // Source 2: a pager or tool acting for the user.
-    SendToRoot(display, XWindowId(window), closeWindow, {long(XCurrentTime), 2, 0, 0, 0});
+    if (wmCloses) {
+      // Source 2: a pager or tool acting for the user.
+      SendToRoot(display, window, closeWindow, {long(XCurrentTime), 2, 0, 0, 0});
+    } else {
+      // Only a window that takes the request: to the others it means nothing.
+      const std::vector<uint32_t> takes = CardinalProperty(display, window, protocols, XA_ATOM);
+      if (std::find(takes.begin(), takes.end(), uint32_t(deleteWindow)) == takes.end()) continue;
+      XEvent close{};
+      close.xclient.type = ClientMessage;
+      close.xclient.window = window;
+      close.xclient.message_type = protocols;
+      close.xclient.format = 32;
+      close.xclient.data.l[0] = long(deleteWindow);
+      close.xclient.data.l[1] = long(XCurrentTime);
+      XSendEvent(display, window, XFalse, NoEventMask, &close);
+    }
     ++asked;
   }
   XSync(display, XFalse);

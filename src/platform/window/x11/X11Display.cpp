@@ -718,23 +718,9 @@ TBitmap32 X11Display::CaptureScreen() {
 }
 
 std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
-  std::vector<XWindowId> list;
-  for (uint32_t w : CardinalProperty(root_, atoms_.NET_CLIENT_LIST_STACKING, XA_WINDOW))
-    list.push_back(XWindowId(w));
-  if (list.empty()) {
-    XWindowId rootReturn, parent, *children = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &n)) {
-      list.assign(children, children + n);  // bottom first
-      if (children) XFree(children);
-    }
-  }
-  std::vector<TopLevelInfo> out;
   X11ErrorTrap trap(display_);  // windows of other programs may vanish meanwhile
-  // A window manager that lists no clients leaves its frames at the top:
-  // the program's window inside tells the title and the process.
-  for (XWindowId& w : list)
-    if (XWindowId client = ClientInside(w, 2)) w = client;
+  const std::vector<XWindowId> list = ClientWindows(display_, root_);
+  std::vector<TopLevelInfo> out;
   for (XWindowId w : list) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
@@ -753,30 +739,6 @@ std::vector<TopLevelInfo> X11Display::TopLevelWindows() {
   }
   Flush();
   return out;
-}
-
-bool X11Display::HasWmState(XWindowId w) const {
-  Atom type = XNone;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(display_, w, atoms_.WM_STATE, 0, 0, XFalse, AnyPropertyType, &type, &format, &count,
-                     &after, &data);
-  if (data) XFree(data);
-  return type != XNone;
-}
-
-XWindowId X11Display::ClientInside(XWindowId w, int depth) const {
-  if (HasWmState(w)) return w;
-  if (depth == 0) return XNone;
-  XWindowId rootReturn, parent, *children = nullptr;
-  unsigned n = 0;
-  XWindowId found = XNone;
-  if (XQueryTree(display_, w, &rootReturn, &parent, &children, &n) && children) {
-    for (unsigned i = n; i-- > 0 && found == XNone;) found = ClientInside(children[i], depth - 1);
-    XFree(children);
-  }
-  return found;
 }
 
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(const X11Options& options) {

@@ -103,12 +103,6 @@ class X11Display : public WindowSystem {
 
  private:
   void Dispatch(XEvent& e);
-  // A program's window carries WM_STATE once managed; a window manager's
-  // frame around it does not (nor its title, nor its process).
-  bool HasWmState(XWindowId w) const;
-  // w when it is a program's window, else the topmost one inside it up to
-  // depth levels down, else XNone.
-  XWindowId ClientInside(XWindowId w, int depth) const;
   void CheckFocus();
   // The window manager named the active window: one not ours ends pop-up grabs.
   void ActiveWindowNoticed();

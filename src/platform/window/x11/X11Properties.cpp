@@ -64,3 +64,51 @@ void SendToRoot(Display* display, XWindowId about, Atom type, const long (&data)
   XSendEvent(display, DefaultRootWindow(display), XFalse, SubstructureNotifyMask | SubstructureRedirectMask,
              &e);
 }
+
+namespace {
+
+bool HasWmState(Display* display, XWindowId w) {
+  const Atom wmState = XInternAtom(display, "WM_STATE", XFalse);
+  Atom type = XNone;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, w, wmState, 0, 0, XFalse, AnyPropertyType, &type, &format, &count, &after,
+                     &data);
+  if (data) XFree(data);
+  return type != XNone;
+}
+
+}  // namespace
+
+XWindowId ClientWindowInside(Display* display, XWindowId w, int depth) {
+  if (HasWmState(display, w)) return w;
+  if (depth == 0) return XNone;
+  XWindowId rootReturn, parent, *children = nullptr;
+  unsigned n = 0;
+  XWindowId found = XNone;
+  if (XQueryTree(display, w, &rootReturn, &parent, &children, &n) && children) {
+    for (unsigned i = n; i-- > 0 && found == XNone;)
+      found = ClientWindowInside(display, children[i], depth - 1);
+    XFree(children);
+  }
+  return found;
+}
+
+std::vector<XWindowId> ClientWindows(Display* display, XWindowId root) {
+  std::vector<XWindowId> list;
+  const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", XFalse);
+  for (uint32_t w : CardinalProperty(display, root, stacking, XA_WINDOW)) list.push_back(XWindowId(w));
+  if (!list.empty()) return list;
+  XWindowId rootReturn, parent, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &n)) {
+    list.assign(children, children + n);  // bottom first
+    if (children) XFree(children);
+  }
+  // A window manager that lists no clients leaves its frames at the top:
+  // the program's window inside tells the title and the process.
+  for (XWindowId& w : list)
+    if (XWindowId client = ClientWindowInside(display, w, 2)) w = client;
+  return list;
+}

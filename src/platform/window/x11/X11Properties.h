@@ -30,3 +30,13 @@ std::string ByteProperty(Display* display, XWindowId window, Atom property, Atom
 // A client message about `about` sent to the root window, as window managers
 // expect requests from clients and pagers.
 void SendToRoot(Display* display, XWindowId about, Atom type, const long (&data)[5]);
+
+// The program's own window at or inside w, the topmost up to depth levels
+// down: a program's window carries WM_STATE once managed, a window manager's
+// frame around it does not (nor its title, nor its process). None if none.
+XWindowId ClientWindowInside(Display* display, XWindowId w, int depth);
+
+// The programs' top-level windows, bottom first: the window manager's list
+// where it keeps one, else the root's children, each frame replaced by the
+// client inside (weston keeps no list).
+std::vector<XWindowId> ClientWindows(Display* display, XWindowId root);

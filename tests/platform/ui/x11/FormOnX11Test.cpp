@@ -31,8 +31,9 @@ TEST(FormOnX11, RealClickAndTabReachTheRightControl) {
     ASSERT_TRUE(LoopUntil([&] { return (server.PixelOf(xid, 150, 50) & 0xFFFFFF) == 0x0000FF; }));
     SaveShot(server.ReadWindow(xid, 240, 120), "ui-form-two-controls");
 
-    // A real click in the middle of B.
-    server.Click(60 + 170, 40 + 60);
+    // A real click in the middle of B, where the window manager has put the form.
+    const TPoint at = server.SettledPosition(xid);
+    server.Click(at.X + 170, at.Y + 60);
     ASSERT_TRUE(LoopUntil([&] { return std::count(log.begin(), log.end(), "B:click") == 1; }));
     EXPECT_EQ(form->ActiveControl(), b);
     EXPECT_EQ(std::count(log.begin(), log.end(), "B:down@40,30"), 1);

@@ -9,7 +9,7 @@
 XDriver::XDriver() : server_(std::make_unique<XServer>()) {}
 XDriver::~XDriver() = default;
 std::string XDriver::Start(int needs) {
-  if (!Running()) return "Xvfb";
+  if (!Running()) return XServer::WestonWanted() ? "a nested weston with Xwayland" : "Xvfb";
   if ((needs & kWindowManager) && !StartWindowManager()) return "openbox";
   if ((needs & kCompositor) && !StartCompositor()) return "xcompmgr";
   return {};

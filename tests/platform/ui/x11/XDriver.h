@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/x11/WestonSkip.h"
 
 class XServer;
 

@@ -36,7 +36,7 @@ class WebHelperOnX11 : public ::testing::Test {
   void SetUp() override {
     if (std::string(SLUMBRA_WEBHELPER).empty())
       GTEST_SKIP() << "the web helper is not built (no WebKitGTK 4.1)";
-    if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.Running()) GTEST_SKIP() << x.Missing();
     EventLoop::Main().ClearQuit();
     ws = OpenX11WindowSystem({x.Name().c_str()});
     host = ws->CreateWindow({WindowKind::Normal, {20, 20, 660, 500}, "web host"});
@@ -98,6 +98,9 @@ TEST_F(WebHelperOnX11, AServedPageShowsInOurWindowAndScriptReadsItsTitle) {
   EXPECT_EQ(Script("document.title"), "Slumbra news");
   EXPECT_EQ(Script("1 + 2"), "3");
   EXPECT_EQ(Script("throw new Error('x')"), "<failed>");
+  SKIP_UNDER_WESTON(x,
+                    "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
+                    "there to look at");
   // The page's blue fills the site below our 30-pixel band, inside our window.
   if (!WaitUntil([&] { return ws->CaptureScreen().Pixel(20 + 320, 20 + 400) == 0xFF3366CC; }, 30000)) {
     SaveScreenshot(ws->CaptureScreen(), "webview-page-missing");

@@ -43,7 +43,8 @@ TEST(DesktopChoice, WithoutADisplayEveryQueryAnswersCannot) {
 // arrived, so it is far below a minute.
 TEST(DesktopChoice, WithADisplayTheQueriesReachIt) {
   XServer server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.Running()) GTEST_SKIP() << server.Missing();
+  SKIP_UNDER_WESTON(server, "Xwayland has no MIT-SCREEN-SAVER: the display has no idle time to reach");
   PrivateBus bus;
   EnvGuard env;
   NoDesktopServices(env, bus);

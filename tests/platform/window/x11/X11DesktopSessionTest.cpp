@@ -52,7 +52,7 @@ class X11Desktop : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override {
-    if (!server->Running()) GTEST_SKIP() << "Xvfb is not available";
+    if (!server->Running()) GTEST_SKIP() << server->Missing();
     if (!managed) GTEST_SKIP() << "openbox is not available";
   }
   void TearDown() override {
@@ -63,13 +63,33 @@ class X11Desktop : public ::testing::Test {
   }
 
   // The pids the window manager lists windows of (_NET_CLIENT_LIST, _NET_WM_PID).
+  // weston lists no clients: there, the windows in its frames (WM_STATE) are the managed ones.
   static std::vector<long> ManagedPids() {
+    Display* d = server->display();
     std::vector<long> pids;
-    Atom wmPid = XInternAtom(server->display(), "_NET_WM_PID", XFalse);
-    Atom clientList = XInternAtom(server->display(), "_NET_CLIENT_LIST", XFalse);
-    for (long w : Property(DefaultRootWindow(server->display()), clientList))
+    Atom wmPid = XInternAtom(d, "_NET_WM_PID", XFalse);
+    Atom wmState = XInternAtom(d, "WM_STATE", XFalse);
+    Atom clientList = XInternAtom(d, "_NET_CLIENT_LIST", XFalse);
+    std::vector<long> windows = Property(DefaultRootWindow(d), clientList);
+    if (server->UnderWeston()) {
+      X11ErrorTrap trap(d);  // a frame may be gone
+      for (XWindowId frame : Children(DefaultRootWindow(d)))
+        for (XWindowId w : Children(frame))
+          if (!Property(w, wmState).empty()) windows.push_back(long(w));
+    }
+    for (long w : windows)
       for (long pid : Property(XWindowId(w), wmPid)) pids.push_back(pid);
     return pids;
+  }
+  static std::vector<XWindowId> Children(XWindowId w) {
+    XWindowId root, parent, *children = nullptr;
+    unsigned n = 0;
+    std::vector<XWindowId> out;
+    if (XQueryTree(server->display(), w, &root, &parent, &children, &n) && children) {
+      out.assign(children, children + n);
+      XFree(children);
+    }
+    return out;
   }
   static std::vector<long> Property(XWindowId w, Atom property) {
     X11ErrorTrap trap(server->display());  // a listed window may be gone
@@ -158,6 +178,16 @@ TEST_F(X11Desktop, ClosingAProgramAsksItsWindowBeforeAnySignal) {
 
 TEST_F(X11Desktop, IdleTimeAndMonitorOffWithoutAWindowOfOurs) {
   auto desktop = CreateX11DesktopSession(server->Name());
+  if (server->UnderWeston()) {
+    // Xwayland has neither: both say so rather than answer something.
+    uint64_t idle = 77;
+    std::string error;
+    EXPECT_FALSE(desktop->IdleMilliseconds(idle));
+    EXPECT_EQ(idle, 77u);
+    EXPECT_FALSE(desktop->MonitorOff(error));
+    EXPECT_EQ(error, "the display has no power management");
+    GTEST_SKIP() << "under weston: Xwayland has no MIT-SCREEN-SAVER and no DPMS; the idle count is untested";
+  }
   uint64_t before = 0, later = 0, afterInput = 0;
   ASSERT_TRUE(desktop->IdleMilliseconds(before));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -206,7 +236,7 @@ TEST(X11DesktopWithoutDisplay, EveryQueryAnswersThatItCannot) {
 // of one never show in the other's trap, and nothing ends the program.
 TEST(X11ErrorTrapTest, EachConnectionCatchesOnlyItsOwnErrors) {
   XServer server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.Running()) GTEST_SKIP() << server.Missing();
   Display* failing = XOpenDisplay(server.Name().c_str());
   Display* clean = XOpenDisplay(server.Name().c_str());
   ASSERT_TRUE(failing && clean);

@@ -15,7 +15,7 @@ namespace {
 class X11ForeignProperties : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server->Running()) GTEST_SKIP() << "Xvfb is not available";
+    if (!server->Running()) GTEST_SKIP() << server->Missing();
     d = server->display();
     root = DefaultRootWindow(d);
     check = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
@@ -123,7 +123,11 @@ TEST_F(X11ForeignProperties, AWindowsProcessIdIsTakenOnlyWhenItCanBeOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    XWindowId w = XCreateSimpleWindow(d, root, 30, 40, 50, 60, 0, 0, 0);
+    // Override-redirect, as a window manager would place a window of its own choosing.
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = XTrue;
+    XWindowId w = XCreateWindow(d, root, 30, 40, 50, 60, 0, CopyFromParent, InputOutput, nullptr,
+                                CWOverrideRedirect, &attrs);
     Set(w, pid, XA_CARDINAL, c.format, c.items);
     XMapWindow(d, w);
     server->Sync();

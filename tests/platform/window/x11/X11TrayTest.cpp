@@ -22,7 +22,7 @@ class X11TrayTest : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override {
-    if (!server->Running()) GTEST_SKIP() << "Xvfb is not available";
+    if (!server->Running()) GTEST_SKIP() << server->Missing();
     tray = std::make_unique<X11Tray>(server->Name());
     tray->OnHostStarted = [this] {
       events.push_back("host started");
@@ -65,16 +65,25 @@ TEST_F(X11TrayTest, DocksWhenAManagerAppearsAndPassesClicks) {
   EXPECT_EQ(manager.requests, (std::vector<XWindowId>{tray->IconWindow()}));
   EXPECT_EQ(manager.EmbedFlags(tray->IconWindow()), 1);  // XEMBED_MAPPED
 
-  // The docked icon sits at (4, 4) in the manager's window at the screen's corner.
+  // The docked icon sits at (4, 4) in the manager's window, where the window manager put that.
+  Display* d = server->display();
+  int x = 0, y = 0;
+  XWindowId child;
+  ASSERT_TRUE(WaitUntil([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, tray->IconWindow(), &a) && a.map_state == IsViewable;
+  }));
+  XTranslateCoordinates(d, tray->IconWindow(), DefaultRootWindow(d), 6, 8, &x, &y, &child);
+  const std::string at = "@" + std::to_string(x) + "," + std::to_string(y);
   events.clear();
-  server->MoveTo(10, 12);
+  server->MoveTo(x, y);
   server->Button(1, true);
   server->Button(1, false);
   server->Button(3, true);
   server->Button(3, false);
   server->Sync();
   ASSERT_TRUE(WaitUntil([&] { return events.size() >= 4; }));
-  EXPECT_EQ(events, (std::vector<std::string>{"down0@10,12", "up0@10,12", "down1@10,12", "up1@10,12"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"down0" + at, "up0" + at, "down1" + at, "up1" + at}));
   SaveScreenshot(server->ReadWindow(tray->IconWindow(), 22, 22), "tray-xembed-icon");
   EXPECT_EQ(server->PixelOf(tray->IconWindow(), 11, 11) & 0xFFFFFF, 0xE05020u);
 
@@ -161,7 +170,7 @@ TEST_F(X11TrayTest, AManagerThatQuitsLeavesNoHost) {
 
 TEST(X11TrayServerLoss, AServerThatGoesTakesTheHostWithIt) {
   XServer own;
-  if (!own.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!own.Running()) GTEST_SKIP() << own.Missing();
   X11Tray tray(own.Name());
   std::vector<std::string> events;
   tray.OnHostStarted = [&] { events.push_back("started"); };

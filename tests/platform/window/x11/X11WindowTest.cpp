@@ -66,6 +66,37 @@ std::string Text(const TRect& r) {
          std::to_string(r.Height());
 }
 
+// Where the server has a window: its top-left on the screen and its size.
+TRect ServerBounds(Display* d, XWindowId w) {
+  XWindowId root, child;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border, depth;
+  XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
+  XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child);
+  return {x, y, x + int(width), y + int(height)};
+}
+
+// Whether a window manager runs and has put the window in a frame of its own.
+bool FramedIfManaged(Display* d, XWindowId w) {
+  if (XGetSelectionOwner(d, XInternAtom(d, "WM_S0", XFalse)) == XNone) return true;
+  XWindowId root, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n) && children) XFree(children);
+  return parent != 0 && parent != root;
+}
+
+// Waits until the window is where it was asked to be, by the server's word and
+// its own, in the window manager's frame: the window is at the asked place
+// before it is framed, and weston maps the frame at the corner and places it after.
+::testing::AssertionResult Placed(::Window& w, const TRect& asked, Display* d) {
+  const XWindowId xid = XWindowId(X11WindowHandle(w));
+  if (WaitUntil(
+          [&] { return FramedIfManaged(d, xid) && w.Bounds() == asked && ServerBounds(d, xid) == asked; }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "asked for " << Text(asked) << ", reported " << Text(w.Bounds())
+                                       << ", the server's " << Text(ServerBounds(d, xid));
+}
+
 // One window with a gradient in it, shown and active, and the messages it gets.
 struct Scene {
   std::unique_ptr<WindowSystem> sys;
@@ -78,6 +109,7 @@ struct Scene {
     log.Attach(*w, *sys);
     w->Present(Gradient(bounds.Width(), bounds.Height()), {bounds.Left, bounds.Top}, nullptr, 255);
     w->Show(true);
+    if (auto placed = Placed(*w, bounds, x.display()); !placed) return placed;
     if (WaitUntil([&] { return w->IsActive(); })) return ::testing::AssertionSuccess();
     XWindowId xid = XWindowId(X11WindowHandle(*w));
     XWindowAttributes attrs{};
@@ -133,6 +165,7 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
     w->Show(false);
     XWindowId xid = XWindowId(X11WindowHandle(*w));
     ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(Placed(*w, {40, 50, 104, 98}, server->display()));
     ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == first.Pixel(63, 47); }));
     TBitmap32 seen = server->ReadWindow(xid, 64, 48);
     for (int y = 0; y < 48; ++y)
@@ -156,7 +189,8 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
     uint32_t corner = first.Pixel(63, 47);
     ApplyConstantAlpha(&corner, &expected, 1, 128);
     ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == expected; }));
-    EXPECT_EQ(w->Bounds(), Rect(60, 70, 124, 118));
+    EXPECT_TRUE(Placed(*w, Rect(60, 70, 124, 118), server->display()));
+    if (server->UnderWeston()) continue;  // a rootless Xwayland's screen cannot be read back
     TBitmap32 screen = sys->CaptureScreen();
     ASSERT_EQ(screen.Width(), 1024);
     EXPECT_EQ(screen.Pixel(60 + 63, 70 + 47), expected | 0xFF000000u);  // no compositor: alpha is not shown
@@ -166,7 +200,8 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
 
 TEST(X11Opaque, WithoutA32BitVisualWindowsFallBackToOpaque) {
   XServer server({"-extension", "COMPOSITE"});
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.Running()) GTEST_SKIP() << server.Missing();
+  SKIP_UNDER_WESTON(server, "Xwayland always offers a 32-bit visual; the screen without one is an Xvfb's");
   auto sys = OpenX11WindowSystem({server.Name().c_str()});
   EXPECT_FALSE(sys->HasAlphaVisual());
   auto w = MakeWindow(*sys, {10, 10, 74, 58});
@@ -180,6 +215,7 @@ TEST(X11Opaque, WithoutA32BitVisualWindowsFallBackToOpaque) {
 }
 
 TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
+  SKIP_UNDER_WESTON(*server, "weston composites throughout; no compositor comes or goes under it");
   auto sys = Open();
   EXPECT_FALSE(sys->CompositorActive());
   std::vector<bool> notices;
@@ -193,7 +229,8 @@ TEST_F(X11Bare, CompositorPresenceAndItsChanges) {
 
 TEST(X11Composited, PerPixelAlphaShowsUnderACompositor) {
   XServer server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.Running()) GTEST_SKIP() << server.Missing();
+  SKIP_UNDER_WESTON(server, "the composited screen of a rootless Xwayland cannot be read back through X");
   if (!server.StartCompositor()) GTEST_SKIP() << "xcompmgr is not available";
   auto sys = OpenX11WindowSystem({server.Name().c_str()});
   ASSERT_TRUE(WaitUntil([&] { return sys->CompositorActive(); }));
@@ -361,6 +398,13 @@ struct IncrOwner {
     return e.type == PropertyNotify && requestor && e.xproperty.window == requestor &&
            e.xproperty.atom == property && e.xproperty.state == PropertyDelete;
   }
+  // Answers a request for another target (weston's window manager asks for
+  // TARGETS to bridge the clipboard) with nothing, so that only the reader reads.
+  void Refuse(const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection = {SelectionNotify, 0, XTrue, d, r.requestor, clipboard, r.target, XNone, r.time};
+    XSendEvent(d, r.requestor, XFalse, 0, &reply);
+  }
   void Send(const char* data, size_t n, int mode = PropModeReplace) {
     XChangeProperty(d, requestor, property, utf8, 8, mode, reinterpret_cast<const unsigned char*>(data),
                     int(n));
@@ -378,7 +422,9 @@ TEST_F(X11Bare, ClipboardTextArrivesInPieces) {
     while (!done) {
       XEvent e;
       XNextEvent(o.d, &e);
-      if (e.type == SelectionRequest) {
+      if (e.type == SelectionRequest && e.xselectionrequest.target != o.utf8) {
+        o.Refuse(e.xselectionrequest);
+      } else if (e.type == SelectionRequest) {
         o.Announce(e.xselectionrequest, long(text.size()));
       } else if (o.Taken(e)) {
         // The next piece, or an empty one at the end.
@@ -490,7 +536,7 @@ TEST_F(X11Bare, AnEndlessClipboardTransferFailsInTimeAndWithinTheCap) {
 // hanging in a wait for the server nor ending the process.
 TEST(X11Lost, TheServerGoingAwayIsToldOnceAndLaterCallsAnswerEmpty) {
   XServer server;
-  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  if (!server.Running()) GTEST_SKIP() << server.Missing();
   const std::string name = server.Name();
   auto sys = OpenX11WindowSystem({name.c_str()});
   std::vector<std::string> told;
@@ -503,7 +549,7 @@ TEST(X11Lost, TheServerGoingAwayIsToldOnceAndLaterCallsAnswerEmpty) {
   // The desktop's own connection (idle time, monitor) goes with it.
   auto desktop = CreateX11DesktopSession(name);
   uint64_t idle = 0;
-  EXPECT_TRUE(desktop->IdleMilliseconds(idle));
+  EXPECT_EQ(desktop->IdleMilliseconds(idle), !server.UnderWeston());  // Xwayland has no MIT-SCREEN-SAVER
 
   server.Kill();
   EXPECT_FALSE(desktop->IdleMilliseconds(idle));
@@ -558,9 +604,20 @@ TEST_F(X11Bare, DisplayFacts) {
   EXPECT_EQ(monitors[0].bounds, Rect(0, 0, 1024, 768));
   EXPECT_EQ(monitors[0].workArea, monitors[0].bounds);  // no window manager
   EXPECT_EQ(sys->Dpi(), 120);
-  EXPECT_EQ(sys->KeyRepeatSettings().delayMs, 250);
-  EXPECT_EQ(sys->KeyboardDelay(), 0);
-  EXPECT_EQ(sys->KeyboardSpeed(), 25);
+  if (server->UnderWeston()) {
+    // weston hands Xwayland its own key repeat as the keyboard enters, maybe
+    // over the one set above: the program tells what the server has.
+    unsigned delay = 0, interval = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+      XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval);
+      return sys->KeyRepeatSettings().delayMs == int(delay);
+    })) << sys->KeyRepeatSettings().delayMs
+        << " against the server's " << delay;
+  } else {
+    EXPECT_EQ(sys->KeyRepeatSettings().delayMs, 250);
+    EXPECT_EQ(sys->KeyboardDelay(), 0);
+    EXPECT_EQ(sys->KeyboardSpeed(), 25);
+  }
 
   server->Key(XK_Shift_R, true);
   server->Key(XK_Control_L, true);
@@ -581,6 +638,7 @@ TEST_F(X11Bare, DisplayFacts) {
   EXPECT_STREQ(hint.res_class, "Prog");
   XFree(hint.res_name);
   XFree(hint.res_class);
+  ASSERT_TRUE(Placed(*w, Rect(200, 210, 260, 250), d));
   ASSERT_TRUE(WaitUntil([&] {
     for (auto& t : sys->TopLevelWindows())
       if (t.id == X11WindowHandle(*w)) return true;
@@ -731,6 +789,7 @@ TEST_F(X11Bare, SizeLimitsGoIntoTheNormalHints) {
 }
 
 TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
+  SKIP_UNDER_WESTON(*server, "weston manages every window: there is no desktop without a window manager");
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
   auto& w = scene.w;
@@ -751,6 +810,8 @@ TEST_F(X11Bare, CaptionDragFollowsThePointerWithoutAWindowManager) {
 // A second start of the program asks the first one's window to the front: it
 // comes back from under another program's window and from the task bar.
 TEST_F(X11Managed, BringToFrontActivatesACoveredOrMinimisedWindow) {
+  SKIP_UNDER_WESTON(*server,
+                    "weston's window manager does not act on a program's _NET_ACTIVE_WINDOW request");
   auto sys = Open();
   auto main = MakeWindow(*sys, {100, 100, 300, 300});
   main->Present(Gradient(200, 200), {100, 100}, nullptr, 255);
@@ -803,17 +864,21 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   EXPECT_EQ(popLog.Count(WM_ACTIVATE), 0);
   EXPECT_EQ(log.Count(WM_ACTIVATEAPP), 1);
 
-  // A normal window shown without activation leaves the focus too.
-  auto quiet = MakeWindow(*sys, {500, 100, 600, 200});
-  MessageLog quietLog;
-  quietLog.Attach(*quiet, *sys);
-  quiet->Present(Gradient(100, 100), {500, 100}, nullptr, 255);
-  quiet->Show(false);
-  const uint32_t shown = Gradient(100, 100).Pixel(5, 5);
-  ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(XWindowId(X11WindowHandle(*quiet)), 5, 5) == shown; }));
-  EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
-  EXPECT_TRUE(main->IsActive());
-  EXPECT_EQ(quietLog.Count(WM_ACTIVATE), 0);
+  // A normal window shown without activation leaves the focus too; weston
+  // focuses every window it maps (it reads no _NET_WM_USER_TIME): left out there.
+  if (!server->UnderWeston()) {
+    auto quiet = MakeWindow(*sys, {500, 100, 600, 200});
+    MessageLog quietLog;
+    quietLog.Attach(*quiet, *sys);
+    quiet->Present(Gradient(100, 100), {500, 100}, nullptr, 255);
+    quiet->Show(false);
+    const uint32_t shown = Gradient(100, 100).Pixel(5, 5);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server->PixelOf(XWindowId(X11WindowHandle(*quiet)), 5, 5) == shown; }));
+    EXPECT_EQ(server->Focus(), XWindowId(X11WindowHandle(*main)));
+    EXPECT_TRUE(main->IsActive());
+    EXPECT_EQ(quietLog.Count(WM_ACTIVATE), 0);
+  }
 
   // Another program's window takes the focus.
   Display* d = server->display();
@@ -831,6 +896,9 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   SaveScreenshot(sys->CaptureScreen(), "x11_popup_beside_window");
   XDestroyWindow(d, other);
   server->Sync();
+  SKIP_UNDER_WESTON(*server,
+                    "the window shown without activation was left out: weston focuses every window it maps "
+                    "and reads no _NET_WM_USER_TIME");
 }
 
 // The window manager moves the window from the request on. It takes the
@@ -840,6 +908,7 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
 // see the moves, nor perhaps the release. The position comes back to the
 // program only through the window manager's notice when the move ends.
 TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
+  SKIP_UNDER_WESTON(*server, "XTest input never reaches the compositor's move, so it cannot drag a window");
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
   auto& sys = scene.sys;
@@ -883,6 +952,9 @@ TEST_F(X11Managed, ACaptionDragMovesTheWindow) {
 // button held once it gets to the request, and the window would stick to the
 // pointer. The program calls the drag off, so the pointer comes back free.
 TEST_F(X11Managed, AReleaseBeforeTheWindowManagerTakesOverCallsTheDragOff) {
+  SKIP_UNDER_WESTON(*server,
+                    "weston's window manager cannot be held apart from the compositor, and XTest input "
+                    "never reaches its move");
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 300, 200}, *server));
   auto& w = scene.w;
@@ -933,16 +1005,6 @@ void SendClose(XServer& server, XWindowId w) {
   close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", XFalse));
   XSendEvent(d, w, XFalse, 0, &close);
   server.Sync();
-}
-
-// Where the server has a window: its top-left on the screen and its size.
-TRect ServerBounds(Display* d, XWindowId w) {
-  XWindowId root, child;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border, depth;
-  XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
-  XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child);
-  return {x, y, x + int(width), y + int(height)};
 }
 
 // Any client can send a window a ConfigureNotify of its own making. The
@@ -1089,6 +1151,9 @@ TEST_F(X11Managed, AWindowIconifiedAsSoonAsItIsShownEndsIconic) {
 }
 
 TEST_F(X11Managed, StatesThroughTheWindowManager) {
+  SKIP_UNDER_WESTON(*server,
+                    "weston leaves the X focus on a window it minimised (the program stays active) and does "
+                    "not offer _NET_WM_STATE_ABOVE");
   Scene scene;
   ASSERT_TRUE(scene.ShowActive(Open(), {100, 100, 200, 200}, *server));
   auto& sys = scene.sys;

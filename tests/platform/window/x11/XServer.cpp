@@ -48,7 +48,8 @@ void Stop(pid_t& pid) {
 
 }  // namespace
 
-pid_t XServer::Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+pid_t XServer::Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                     bool ownGroup) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -69,8 +70,16 @@ pid_t XServer::Spawn(const std::vector<std::string>& args, const std::vector<std
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attrs;
+  posix_spawnattr_init(&attrs);
+  if (ownGroup) {
+    // A group of its own, so that what it starts goes with it (weston's Xwayland).
+    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attrs, 0);
+  }
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attrs, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attrs);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : 0;
 }
@@ -134,7 +143,7 @@ bool XServer::StartWeston() {
   weston_ =
       Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--socket=slumbra-test",
              "--width=1024", "--height=768", "--no-config", "--idle-time=0", "--log=" + log},
-            {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="});
+            {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}, true);
   if (!weston_) return false;
   // It says in its log which X display its Xwayland listens on.
   const std::string said = "xserver listening on display ";
@@ -175,6 +184,9 @@ XServer::~XServer() {
 void XServer::Kill() {
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
+  // Under weston the server is its Xwayland, in weston's process group.
+  if (weston_ > 0) kill(-weston_, SIGKILL);
+  Stop(weston_);
   if (xvfb_ > 0) kill(xvfb_, SIGKILL);
   Stop(xvfb_);
 }
@@ -304,6 +316,7 @@ bool WaitUntil(const std::function<bool()>& cond, int ms) {
 }
 
 void SaveScreenshot(const TBitmap32& screen, const std::string& name) {
+  if (screen.Width() == 0) return;  // Xwayland's root window cannot be read: nothing to look at
   std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
   mkdir(dir.c_str(), 0755);
   SavePngToFile(screen, dir + "/" + name + ".png");

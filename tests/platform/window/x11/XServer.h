@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 
+#include "WestonSkip.h"
 #include "platform/window/x11/X11Headers.h"
 
 // A private Xvfb for one test suite, with a window manager (openbox) or a
@@ -58,7 +59,8 @@ class XServer {
 
  private:
   bool WaitForSelection(const char* atom, bool owned, int ms);
-  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+              bool ownGroup = false);
   // Starts weston on the Xvfb and connects to its Xwayland.
   bool StartWeston();
 
@@ -68,10 +70,6 @@ class XServer {
   std::string runtimeDir_;  // weston's XDG_RUNTIME_DIR
   Display* display_ = nullptr;
 };
-
-// Skips the test with the reason when the nested weston runs.
-#define SKIP_UNDER_WESTON(server, why) \
-  if ((server).UnderWeston()) GTEST_SKIP() << "under weston: " << (why)
 
 // Runs the main loop until cond holds or ms pass; returns cond().
 bool WaitUntil(const std::function<bool()>& cond, int ms = 10000);

@@ -40,6 +40,9 @@ TEST(StdFormOnX11, FrameDragResizeCloseEmbedAndShake) {
   XDriver x;
   if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
+  SKIP_UNDER_WESTON(x,
+                    "weston frames every window (32 px of its own around it), and XTest input never reaches "
+                    "its move or resize, which the frame drags here need");
   EventLoop::Main().ClearQuit();
   std::unique_ptr<WindowSystem> ws = x.OpenWindowSystem();
   {

@@ -69,20 +69,26 @@ TEST_F(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
       bodyOpaque = A(shot.Pixel(20, 192)) == 255;
       // The owner's timer keeps firing behind the box.
       LoopUntil([&] { return ticksWhileOpen >= 3; });
-      // A real click on the main window behind shakes the box, which ends where it was.
-      const int left = placedLeft = box->Host()->Left();
-      x.Click(form->Left() + 20, form->Top() + form->Height() - 20);
-      shook = LoopUntil([&] { return box->ShakeAnimation() != nullptr; }, 3000);
-      LoopUntil([&] {
-        lowest = std::min(lowest, box->Host()->Left());
-        return !box->ShakeAnimation() || !box->ShakeAnimation()->Running();
-      });
-      TPoint root;
-      LoopUntil([&] {
-        x.RootPosition(xid, root.X, root.Y);
-        return root.X == left;
-      });
-      backWhere = box->Host()->Left() == left && root.X == left;
+      // The shake follows the window manager activating the clicked owner;
+      // XTest clicks never reach weston, so it is left out there.
+      if (!x.UnderWeston()) {
+        // A real click on the main window behind shakes the box, which ends where it was.
+        x.SettledPosition(xid);  // placed by the window manager (weston places it after it maps it)
+        const int left = placedLeft = box->Host()->Left();
+        const TPoint main = x.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
+        x.Click(main.X + 20, main.Y + form->Height() - 20);
+        shook = LoopUntil([&] { return box->ShakeAnimation() != nullptr; }, 3000);
+        LoopUntil([&] {
+          lowest = std::min(lowest, box->Host()->Left());
+          return !box->ShakeAnimation() || !box->ShakeAnimation()->Running();
+        });
+        TPoint root;
+        LoopUntil([&] {
+          x.RootPosition(xid, root.X, root.Y);
+          return root.X == left;
+        });
+        backWhere = box->Host()->Left() == left && root.X == left;
+      }
       shown = shown && LoopUntil([&] { return x.ActiveWindow() == xid; });
       x.Key(keysym::Return, true);
       x.Key(keysym::Return, false);
@@ -94,9 +100,11 @@ TEST_F(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
     EXPECT_TRUE(mainDisabled);
     EXPECT_TRUE(shadowTranslucent);
     EXPECT_TRUE(bodyOpaque);
-    EXPECT_TRUE(shook);
-    EXPECT_TRUE(backWhere);
-    EXPECT_LT(lowest, placedLeft);  // it did move
+    if (!x.UnderWeston()) {
+      EXPECT_TRUE(shook);
+      EXPECT_TRUE(backWhere);
+      EXPECT_LT(lowest, placedLeft);  // it did move
+    }
     EXPECT_EQ(result, 7);
     EXPECT_GE(ticksWhileOpen, 3);
     EXPECT_TRUE(form->Enabled());
@@ -105,6 +113,10 @@ TEST_F(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
     box.reset();
   }
   EventLoop::Main().ClearQuit();
+  SKIP_UNDER_WESTON(
+      x,
+      "the shake on a click at the owner was left out: it follows the window manager activating "
+      "the owner, and XTest clicks never reach the compositor");
 }
 
 }  // namespace

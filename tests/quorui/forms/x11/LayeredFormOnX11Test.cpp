@@ -83,32 +83,36 @@ TEST_F(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
         << form->PlatformWindow()->Bounds().Left << "," << form->PlatformWindow()->Bounds().Top;
     SaveShot(x.ReadWindow(xid, 400, 300), "form-x11-close-hover");
 
-    // Dragging the caption moves the window under openbox. The first move
-    // with the button held asks the window manager for the drag; the rest
-    // go to it once it holds the pointer (a release before that calls the
-    // drag off).
-    x.WatchGrabs(xid);
-    x.MoveTo(at.X + 150, at.Y + 20);
-    x.Sync();
-    x.Button(1, true);
-    x.Sync();
-    Pump(40);
-    x.MoveTo(at.X + 152, at.Y + 21);
-    x.Sync();
-    ASSERT_TRUE(LoopUntil([&] { return x.GrabbedAway(xid); })) << "the window manager never took the pointer";
-    for (int step = 1; step <= 5; ++step) {
-      x.MoveTo(at.X + 150 + step * 10, at.Y + 20 + step * 6);
+    // XTest input never reaches a compositor's move: under weston the drag is left out.
+    TPoint moved = at;
+    if (!x.UnderWeston()) {
+      // Dragging the caption moves the window under openbox. The first move
+      // with the button held asks the window manager for the drag; the rest
+      // go to it once it holds the pointer (a release before that calls the
+      // drag off).
+      x.WatchGrabs(xid);
+      x.MoveTo(at.X + 150, at.Y + 20);
+      x.Sync();
+      x.Button(1, true);
       x.Sync();
       Pump(40);
+      x.MoveTo(at.X + 152, at.Y + 21);
+      x.Sync();
+      ASSERT_TRUE(LoopUntil([&] { return x.GrabbedAway(xid); }))
+          << "the window manager never took the pointer";
+      for (int step = 1; step <= 5; ++step) {
+        x.MoveTo(at.X + 150 + step * 10, at.Y + 20 + step * 6);
+        x.Sync();
+        Pump(40);
+      }
+      x.Button(1, false);
+      x.Sync();
+      ASSERT_TRUE(LoopUntil([&] {
+        x.RootPosition(xid, moved.X, moved.Y);
+        return moved.Y > at.Y + 20;
+      }));
+      EXPECT_GT(moved.X, at.X + 30);
     }
-    x.Button(1, false);
-    x.Sync();
-    TPoint moved;
-    ASSERT_TRUE(LoopUntil([&] {
-      x.RootPosition(xid, moved.X, moved.Y);
-      return moved.Y > at.Y + 20;
-    }));
-    EXPECT_GT(moved.X, at.X + 30);
 
     // Pressing and releasing the close button closes the form.
     x.MoveTo(moved.X + c.X, moved.Y + c.Y);
@@ -123,6 +127,7 @@ TEST_F(LayeredFormOnX11, ShadowAlphaHoverCloseAndCaptionDrag) {
   }
   EventLoop::Main().ClearQuit();
   ws.reset();
+  SKIP_UNDER_WESTON(x, "the caption drag was left out: XTest input never reaches the compositor's move");
 }
 
 // The size limits reach the window manager in WM_NORMAL_HINTS, and a change of

@@ -1,0 +1,6 @@
+#pragma once
+
+// Skips the test with the reason when it meets the nested weston (an XServer
+// or an XDriver that runs one): what a rootless Xwayland or weston cannot do.
+#define SKIP_UNDER_WESTON(server, why) \
+  if ((server).UnderWeston()) GTEST_SKIP() << "under weston: " << (why)
