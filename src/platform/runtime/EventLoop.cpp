@@ -351,6 +351,10 @@ void EventLoop::Impl::StartTimer(int id, uint32_t intervalMs) {
   t.interval = intervalMs;
   t.active = intervalMs > 0;
   t.due = Clock::Current().MonotonicMs() + intervalMs;
+  if (t.active)
+    running_.insert(id);
+  else
+    running_.erase(id);
 }
 
 void EventLoop::Impl::SetTimerKeepsStep(int id, bool on) {
@@ -361,19 +365,21 @@ void EventLoop::Impl::SetTimerKeepsStep(int id, bool on) {
 void EventLoop::Impl::StopTimer(int id) {
   auto it = timers_.find(id);
   if (it != timers_.end()) it->second->active = false;
+  running_.erase(id);
 }
 
 void EventLoop::Impl::DestroyTimer(int id) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
   it->second->active = false;
+  running_.erase(id);
   timers_.erase(it);  // a running handler holds its own reference
 }
 
 bool EventLoop::Impl::EarliestTimer(int& id, uint64_t& due) const {
   bool found = false;
-  for (const auto& [timerId, t] : timers_) {
-    if (!t->active) continue;
+  for (int timerId : running_) {
+    const TimerEntry* t = timers_.at(timerId).get();
     // Map order is creation order, so "<" keeps the first created on ties.
     if (!found || t->due < due) {
       found = true;
@@ -403,8 +409,9 @@ bool EventLoop::Impl::FireOne(int id) {
 void EventLoop::Impl::FireInStep(int firedId, uint32_t interval) {
   const uint64_t now = Clock::Current().MonotonicMs();
   std::vector<int> along;
-  for (const auto& [id, t] : timers_)
-    if (id != firedId && t->active && t->keepsStep && t->interval == interval && t->due <= now + interval / 2)
+  for (int id : running_)
+    if (const TimerEntry* t = timers_.at(id).get();
+        id != firedId && t->keepsStep && t->interval == interval && t->due <= now + interval / 2)
       along.push_back(id);
   // A handler may have stopped or changed one of them meanwhile.
   for (int id : along) {
@@ -416,8 +423,8 @@ void EventLoop::Impl::FireInStep(int firedId, uint32_t interval) {
 void EventLoop::Impl::FireDueTimers() {
   const uint64_t now = Clock::Current().MonotonicMs();
   std::vector<std::pair<uint64_t, int>> due;
-  for (const auto& [id, t] : timers_)
-    if (t->active && t->due <= now) due.emplace_back(t->due, id);
+  for (int id : running_)
+    if (const TimerEntry* t = timers_.at(id).get(); t->due <= now) due.emplace_back(t->due, id);
   std::sort(due.begin(), due.end());
   for (const auto& [when, id] : due) {
     // An earlier handler (or a modal loop inside it) may have changed, fired or removed it.

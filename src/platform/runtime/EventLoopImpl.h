@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,9 @@ class EventLoop::Impl {
   int nextFdId_ = 1;
 
   std::map<int, std::shared_ptr<TimerEntry>> timers_;
+  // The ids of the active ones, in creation order: a waiting program looks
+  // only at the few that run, not at every timer its windows own.
+  std::set<int> running_;
   int nextTimerId_ = 1;
 
   std::map<int, std::shared_ptr<std::function<void()>>> wallListeners_;
