@@ -83,8 +83,13 @@ TEST_F(WarningEndToEnd, DelayPostponesThenExitFromTheTrayAsks) {
                     std::chrono::duration_cast<std::chrono::milliseconds>(due - SteadyClock::now()) + 10s))
       << Power();
 
-  // Exit from the tray's menu asks first while the task runs.
+  // A click on the icon brings the window back; closing it hides it again.
   const TRect icon = BoundsOf(TrayIcon());
+  Click({(icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2});
+  ASSERT_TRUE(Wait([&] { return Viewable(main_); }, 20s)) << "the icon's click did nothing" << Describe();
+  Shot("from-the-tray");
+
+  // Exit from the tray's menu asks first while the task runs.
   ChooseFromMenu({(icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2}, 3, "tray-exit", "tray-menu");
   XWindowId box = 0;
   ASSERT_TRUE(Wait(
