@@ -12,6 +12,7 @@
 #include "app/Newsletter.h"
 #include "app/NoticeForm.h"
 #include "app/NoticeFormWarning.h"
+#include "app/SupportClient.h"
 #include "platform/ui/Application.h"
 #include "platform/web/HelperWebView.h"
 #include "platform/window/Window.h"
@@ -32,6 +33,9 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   };
   ports.ShowFeedback = [this] { ShowFeedbackForm(); };
   ports.ShowNews = [this] { news_->Open(); };
+  ports.ShowSupport = [this] {
+    if (support_) support_->ShowForm();
+  };
   ports.ShowAbout = [this] { ShowAboutWindow(form_, Context()); };
   ports.SetLogonStart = ports_.SetLogonStart;
   ports.TrayShow = [this] { ports_.TraySide()->pmShowClick(); };
@@ -52,10 +56,12 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   form_->OnShow = [this](TObject*) {
     if (ports_.Shown) ports_.Shown();
   };
+  StartSupport();
 }
 
 TProgramWindows::~TProgramWindows() {
   news_.reset();      // a fetch still running is cancelled
+  support_.reset();   // its window and poll before the application
   feedback_.reset();  // its form before the application that holds it
   app_.reset();       // the forms go with it
 }
@@ -163,4 +169,14 @@ void TProgramWindows::MakeNewsFeed() {
 
 bool TProgramWindows::FetchNews() {
   return news_->Fetch();
+}
+
+void TProgramWindows::StartSupport() {
+  TSupportWindowPorts ports;
+  ports.OpenLink = ports_.OpenLink;
+  ports.MessageBox = &box_;
+  // One poll for unread replies; their count is the support button's dot.
+  support_ = TFrmBrennSupport::InitBrennSupport(
+      ports_.Services ? ports_.Services->Bases().Support : std::string(), config_.SetupGUID, SupportProductId,
+      config_.Setupver, false, [this](int Count) { form_->SetSupportUnread(Count); }, std::move(ports));
 }

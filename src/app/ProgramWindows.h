@@ -13,6 +13,7 @@
 
 class TApplication;
 class TFrmSlumbraMain;
+class TFrmBrennSupport;
 class TFrmFeedback;
 class TNewsFeed;
 class TFrmNotice;
@@ -70,6 +71,8 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   // The feedback form, made once and kept; shown modally.
   void ShowFeedbackForm();
   TFrmFeedback* FeedbackForm() { return feedback_.get(); }
+  // The support centre's client, made with the main window.
+  TFrmBrennSupport* Support() { return support_.get(); }
 
   // Fetches the news list for the news button; false while a fetch runs.
   bool FetchNews();
@@ -78,6 +81,7 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
  private:
   TDialogContext Context();
   void MakeNewsFeed();
+  void StartSupport();
 
   TConfig& config_;
   TLangFiles& langs_;
@@ -89,4 +93,5 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   std::unique_ptr<TNoticeWarning> warning_;
   std::unique_ptr<TFrmFeedback> feedback_;
   std::unique_ptr<TNewsFeed> news_;
+  std::unique_ptr<TFrmBrennSupport> support_;
 };

@@ -14,6 +14,9 @@ class IMessageBox;
 class TBrennSupportForm;
 class WebView;
 
+// The program's product id at the support service.
+constexpr int SupportProductId = 12;
+
 // Which files the support window's file chooser offers.
 enum class TSupportFileKind { Image, Archive };
 

@@ -1,7 +1,6 @@
 #include "app/SupportFileDialog.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "app/SupportFrame.h"
@@ -49,27 +48,27 @@ TSupportFileDialog::TSupportFileDialog(TComponent* AOwner, TSupportFileKind Kind
     : TForm(AOwner), kind_(Kind), folder_(std::move(Folder)) {
   SetPosition(poMainFormCenter);
   frame_ = AddSupportFrame(*this, "Open");
-  const double f = std::max(1.0, (Screen ? Screen->PixelsPerInch() : 96) / 96.0);
-  auto px = [f](int v) { return int(std::lround(v * f)); };
+  // Places at 96 DPI below the caption; the form scales itself to the screen when shown.
+  const int top = frame_->CaptionSet().DefHeight();
   cbbpath = new TQuorComboBox(this);
   cbbpath->SetParent(this);
   cbbpath->SetStyle(CbsDropDown);
-  cbbpath->SetBounds(px(12), px(14), px(376), px(26));
+  cbbpath->SetBounds(12, top + 14, 376, 26);
   cbbpath->OnItemClick = [this](TObject*, TQuorCboxItem* item) {
     if (item) OpenPath((fs::path(folder_) / item->Caption()).lexically_normal().string());
   };
   btnOpen = new TQuorButton(this);
   btnOpen->SetParent(this);
   btnOpen->SetCaption("Open");
-  btnOpen->SetBounds(px(212), px(54), px(84), px(28));
+  btnOpen->SetBounds(212, top + 54, 84, 28);
   btnOpen->OnClick = [this](TObject*) { OpenPath(cbbpath->Text()); };
   btnCancel = new TQuorButton(this);
   btnCancel->SetParent(this);
   btnCancel->SetCaption("Cancel");
-  btnCancel->SetBounds(px(304), px(54), px(84), px(28));
+  btnCancel->SetBounds(304, top + 54, 84, 28);
   btnCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
   frame_->Loaded();
-  SetClientSize(px(400), px(94));
+  SetClientSize(400, top + 94);
   Fill();
 }
 

@@ -58,14 +58,32 @@ TBrennSupportForm::TBrennSupportForm(TComponent* AOwner, TFrmBrennSupport& info)
   pnlwork->SetBorders(
       {TQuorUIBorder::FbLeft, TQuorUIBorder::FbTop, TQuorUIBorder::FbRight, TQuorUIBorder::FbBottom});
   quorfrm->Loaded();
-  const double factor = std::max(1.0, (Screen ? Screen->PixelsPerInch() : 96) / 96.0);
-  SetClientSize(int(std::lround(ClientWidth96 * factor)), int(std::lround(ClientHeight96 * factor)));
+  // The pages' area at the screen's scale, with the caption and border around
+  // it, but never larger than the work area. The window is made at the
+  // screen's scale already, so showing it does not scale it again.
+  const int dpi = Screen ? Screen->PixelsPerInch() : 96;
+  const double factor = std::max(1.0, dpi / 96.0);
+  const TRect work = quorfrm->GetWorkRect();
+  int width = int(std::lround(ClientWidth96 * factor)) + Width() - work.Width();
+  int height = int(std::lround(ClientHeight96 * factor)) + Height() - work.Height();
+  if (Screen && !Screen->WorkAreaRect().IsEmpty()) {
+    width = std::min(width, Screen->WorkAreaWidth());
+    height = std::min(height, Screen->WorkAreaHeight());
+  }
+  SetBounds(Left(), Top(), width, height);
+  SetPixelsPerInch(dpi);
 
   FOsVer = GetOSVersionText();
   TSupportWindowPorts& ports = info.Ports();
   wb1_ = ports.NewWebView ? ports.NewWebView() : std::make_unique<HelperWebView>(DefaultHelperPath());
   wb1_->OnBeforeNavigate = [this](const std::string& url, bool& cancel) { BeforeNavigate(url, cancel); };
   wb1_->OnNavigateComplete = [this](const std::string& url) { NavigateComplete(url); };
+  // The page follows the window when it moves to a screen of another scale.
+  quorfrm->OnDpiChange = [this](TObject*) {
+    PostToMain([this, alive = alive_] {
+      if (*alive && wb1_->Running()) PlaceWeb();
+    });
+  };
   wb1_->OnNewWindow = [this](const std::string& url) {
     TSupportWindowPorts& p = this->info.Ports();
     p.OpenLink ? p.OpenLink(url) : OpenLink(0, url);
@@ -89,29 +107,46 @@ void TBrennSupportForm::PlaceWeb() {
   wb1_->Place(*PlatformWindow(), area);
 }
 
+bool TBrennSupportForm::StartWeb() {
+  if (webFailed_) return false;
+  if (wb1_->Running()) return true;
+  PlaceWeb();
+  std::string why;
+  if (wb1_->Start(&why)) return true;
+  webFailed_ = true;
+  webFailure_ = why.empty() ? "the web view did not start" : why;
+  return false;
+}
+
 void TBrennSupportForm::ShowSupport() {
+  // The first showing loads the page for the unread replies; a page whose
+  // engine has ended since starts again at home.
+  std::string page;
   if (!Finit) {
-    const std::string start = info.Pages().StartPage(info.MsgIds());
+    page = info.Pages().StartPage(info.MsgIds());
     Finit = true;
-    PlaceWeb();
-    std::string why;
-    if (!wb1_->Running() && !wb1_->Start(&why)) {
-      webFailed_ = true;
-      webFailure_ = why.empty() ? "the web view did not start" : why;
-    }
-    if (webFailed_) {
-      // No page can show here: the start page goes to the browser instead.
-      FallBackToBrowser(start, webFailure_);
-      return;
-    }
-    Show();
-    Navigate(start);
-  } else if (webFailed_) {
-    FallBackToBrowser(info.Pages().StartPage({}), webFailure_);
+  } else if (!wb1_->Running()) {
+    page = info.Pages().StartPage({});
+  }
+  if (!StartWeb()) {
+    // No page can show here: it goes to the browser instead.
+    Hide();
+    FallBackToBrowser(page.empty() ? info.Pages().StartPage({}) : page, webFailure_);
     return;
   }
   Show();
+  KeepOnScreen();
+  Navigate(page);
   ComeForward();
+}
+
+void TBrennSupportForm::KeepOnScreen() {
+  if (!Screen) return;
+  const TRect wa = Screen->WorkAreaRect();
+  if (wa.IsEmpty()) return;
+  const int left = std::max(wa.Left, std::min(Left(), wa.Right - Width()));
+  const int top = std::max(wa.Top, std::min(Top(), wa.Bottom - Height()));
+  if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
 void TBrennSupportForm::ComeForward() {
@@ -192,14 +227,22 @@ void TBrennSupportForm::TakeScreenshot() {
   wait.SetEnabled(false);
 
   std::optional<std::vector<uint8_t>> png;
+  std::string screenError;
   if (p.PickScreenshot) {
     png = p.PickScreenshot();
   } else {
     if (!frmcatch_) frmcatch_ = new TFrmCatch(this);
-    if (frmcatch_->ShowModal() == mrOk) png = frmcatch_->NewPng;
+    const int result = frmcatch_->ShowModal();
+    if (result == mrOk) png = frmcatch_->NewPng;
+    // No picker could open: the user is told why rather than left wondering.
+    if (result == mrAbort) screenError = frmcatch_->ScreenError();
   }
   Show();
   ComeForward();
+  if (!screenError.empty()) {
+    ShowError("The screen can't be read: " + screenError);
+    return;
+  }
   if (!png || png->empty()) return;
 
   // Private screen content: readable by the user alone, and removed as soon

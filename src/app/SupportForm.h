@@ -60,10 +60,14 @@ class TBrennSupportForm : public TForm {
   void BeforeNavigate(const std::string& Url, bool& Cancel);
   void NavigateComplete(const std::string& Url);
   void Navigate(const std::string& Url);
+  // Starts the page's engine unless it runs; false (remembered) when it cannot run here.
+  bool StartWeb();
   // The web view cannot run: the address goes to the browser, and the user is told.
   void FallBackToBrowser(const std::string& Url, const std::string& Why);
   void UploadEnded(TUploadThread* Upload);
   void ShowError(const std::string& Text);
+  // Centred on a small main window, the window may reach past the screen: moved back onto it.
+  void KeepOnScreen();
   // Raises the window and asks for the focus.
   void ComeForward();
   void PlaceWeb();

@@ -24,9 +24,12 @@
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "public/LoopbackService.h"
+#include "public/SupportPages.h"
+#include "quorui/controls/QuorButton.h"
 
 namespace fs = std::filesystem;
 
@@ -694,4 +697,53 @@ TEST_F(StartupTest, NewsAtTheFirstShowingAndAfterTheUpdateCheckOnlyWhenWanted) {
     EXPECT_EQ(program.Windows()->News().News().id, c.dot ? 57 : -1);
     program.Finish();
   }
+}
+
+// The support client is made with the main window: its one poll gives the
+// support button's dot, and the button opens the support centre on the page
+// for the unread replies (in the browser here, where no web view runs, and
+// the user is told so).
+TEST_F(StartupTest, TheSupportButtonShowsUnreadRepliesAndOpensTheirPage) {
+  LoopbackService service;
+  services_.Support = service.Base();
+  service.SetUnreadReply(R"([{"id":7},{"id":9}])");
+  WriteConfig("");
+  HeadlessWindowSystem* ws = nullptr;
+  TSlumbraProgram& program = Make({}, nullptr, [&] {
+    auto display = std::make_unique<HeadlessWindowSystem>();
+    ws = display.get();
+    return std::unique_ptr<WindowSystem>(std::move(display));
+  });
+  ASSERT_EQ(program.Start(), std::nullopt);
+  ASSERT_NE(program.Windows(), nullptr);
+  TFrmSlumbraMain& form = program.Windows()->Form();
+  ASSERT_TRUE(RunUntil([&] { return form.SupportUnread() == 2; }));
+  ASSERT_EQ(service.RequestCount(), 1u);
+  EXPECT_EQ(service.Requests()[0].target,
+            "/index.php?to=fetch-unread-message&guid=" + UrlEncode(program.Config().SetupGUID));
+
+  // The notice that the pages went to the browser is answered from inside its loop.
+  int notices = 0;
+  std::function<void()> answer = [&] {
+    if (TCustomForm* box = Application->ModalForm()) {
+      ++notices;
+      box->SetModalResult(mrOk);
+      return;
+    }
+    PostToMain([&] { answer(); });
+  };
+  PostToMain([&] { answer(); });
+  ws->AdvanceTime(1000);
+  ws->ClickAt(
+      form.btnsupports->ClientToScreen({form.btnsupports->Width() / 2, form.btnsupports->Height() / 2}));
+  ASSERT_TRUE(RunUntil([&] { return !opened_.empty(); }));
+  EXPECT_EQ(notices, 1);
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_TRUE(opened_[0].starts_with(service.Base() + "/index.php?to=my-feedback&guid=")) << opened_[0];
+  EXPECT_NE(opened_[0].find("&product_id=12&"), std::string::npos) << opened_[0];
+  // The replies count as read: the dot goes.
+  EXPECT_EQ(form.SupportUnread(), 0);
+  answer = nullptr;
+  program.Finish();
+  ResetLoop();
 }

@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "app/CatchForm.h"
 #include "app/SchedulerPorts.h"
 #include "app/SupportClient.h"
+#include "app/SupportFileDialog.h"
 #include "app/SupportForm.h"
 #include "app/TempFolder.h"
 #include "platform/base/FileIO.h"
+#include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/Message.h"
+#include "platform/system/info/EnvGuard.h"
+#include "platform/system/power/FakeLogind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/web/FakeWebView.h"
@@ -23,8 +28,22 @@
 #include "public/LoopbackService.h"
 #include "public/SupportPages.h"
 #include "public/UploadThread.h"
+#include "quorui/ShotUtil.h"
+#include "quorui/combos/QuorComboBox.h"
+#include "quorui/controls/QuorButton.h"
+#include "quorui/forms/QuorStdForm.h"
 
 namespace {
+
+// The headless display, or one whose screen no client may read, as a Wayland
+// desktop's is to X clients.
+class TestDisplay : public HeadlessWindowSystem {
+ public:
+  bool unreadable = false;
+  TBitmap32 CaptureScreen() override {
+    return unreadable ? TBitmap32() : HeadlessWindowSystem::CaptureScreen();
+  }
+};
 
 struct RecordingBox : IMessageBox {
   std::vector<std::pair<TMsgDlgType, std::string>> shown;
@@ -103,7 +122,7 @@ class SupportFormTest : public ::testing::Test {
     });
   }
 
-  HeadlessWindowSystem ws;
+  TestDisplay ws;
   TApplication app{ws};
   LoopbackService service;
   TempFolder files, shots;
@@ -170,6 +189,18 @@ TEST_F(SupportFormTest, AFailedPollIsSilent) {
   EXPECT_TRUE(counts.empty());
   EXPECT_EQ(client->GetMessageCount(), 0);
   EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(SupportFormTest, AClientGoneBeforeItsPollEndsHearsNothingOfIt) {
+  service.SetMode(LoopbackService::Mode::Slow, 3000);
+  service.SetUnreadReply(R"([{"id":7}])");
+  auto gone = TFrmBrennSupport::InitBrennSupport(service.Base(), Guid, 12, "2.0.6.108", false,
+                                                 [this](int n) { counts.push_back(n); });
+  ASSERT_TRUE(gone->Polling());
+  ASSERT_TRUE(service.WaitForRequests(1));
+  gone.reset();  // waits for the poll's thread, which is told to stop
+  ResetLoop();   // the result it posted on its way out runs now, or would
+  EXPECT_TRUE(counts.empty());
 }
 
 TEST_F(SupportFormTest, PseudoLinksAreAnsweredOnlyOnTheServicesPages) {
@@ -283,6 +314,62 @@ TEST_F(SupportFormTest, AScreenshotGoesUpAndLeavesNoPictureBehind) {
   EXPECT_TRUE(RegularFilesIn(shots.Path()).empty());
 }
 
+TEST_F(SupportFormTest, TheScreenPickerTakesARegionWhileTheWindowIsAway) {
+  Start("[]");
+  client->Ports().PickScreenshot = nullptr;  // the program's own picker
+  Open();
+  // Inside the picker's loop, once it shows: a drag from (30, 20) to (130, 60).
+  struct Drive {
+    bool done = false, windowAway = false;
+  };
+  auto drive = std::make_shared<Drive>();
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [this, drive, weak = std::weak_ptr<std::function<void()>>(step)] {
+    auto* picker = dynamic_cast<TFrmCatch*>(Application->ModalForm());
+    if (!picker || !picker->Visible()) {
+      if (auto again = weak.lock()) PostToMain([again] { (*again)(); });
+      return;
+    }
+    drive->windowAway = !Form().Visible();
+    ws.MoveMouse({30, 20});
+    ws.PressButton(MouseButton::Left);
+    ws.MoveMouse({80, 40});
+    ws.MoveMouse({130, 60});
+    ws.ReleaseButton(MouseButton::Left);
+    drive->done = true;
+  };
+  PostToMain([step] { (*step)(); });
+  PostMessage(Form().Handle(), WM_SUPPORT_UPLOAD, 2, 0);
+  ASSERT_TRUE(CallbackCount(1));
+  step.reset();
+  EXPECT_TRUE(drive->done);
+  EXPECT_TRUE(drive->windowAway);
+  EXPECT_TRUE(Form().Visible());
+  // The region went up as a PNG of its size.
+  ASSERT_EQ(Uploads().size(), 1u);
+  const std::string& body = Uploads()[0].body;
+  const size_t at = body.find("\x89PNG");
+  ASSERT_NE(at, std::string::npos);
+  TBitmap32 png;
+  LoadPngFromMemory(png, reinterpret_cast<const uint8_t*>(body.data() + at), body.size() - at);
+  EXPECT_EQ(png.Width(), 100);
+  EXPECT_EQ(png.Height(), 40);
+  EXPECT_TRUE(RegularFilesIn(shots.Path()).empty());
+}
+
+TEST_F(SupportFormTest, APageWhoseEngineEndedStartsAgainAtHomeWhenTheWindowIsOpened) {
+  Start(R"([{"id":7}])");
+  Open();
+  view->Crash("the engine went away");
+  Form().Close();
+  client->ShowForm();
+  ResetLoop();
+  EXPECT_EQ(view->starts, 2);
+  EXPECT_EQ(view->current, Page("home"));
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(SupportFormTest, WithoutAWebViewThePagesOpenInTheBrowserAndTheUserIsTold) {
   webCanStart = false;
   Start(R"([{"id":7}])");
@@ -297,4 +384,114 @@ TEST_F(SupportFormTest, WithoutAWebViewThePagesOpenInTheBrowserAndTheUserIsTold)
   EXPECT_EQ(opened.back(), Page("home"));
 }
 
+TEST_F(SupportFormTest, ThePagesAreaLiesBelowTheCaptionAndTheWindowFitsTheScreen) {
+  Start("[]");
+  Open();
+  const TRect work = Form().quorfrm->GetWorkRect();
+  EXPECT_EQ(work.Top, 30);
+  EXPECT_EQ(work.Width(), 679);
+  EXPECT_EQ(work.Height(), 450);
+  // The page inside the panel's border.
+  EXPECT_EQ(view->area.Left, work.Left + 1);
+  EXPECT_EQ(view->area.Top, work.Top + 1);
+  EXPECT_EQ(view->area.Right, work.Right - 1);
+  EXPECT_EQ(view->area.Bottom, work.Bottom - 1);
+  client.reset();
+
+  ws.SetMonitors({{{0, 0, 640, 400}, {0, 0, 640, 400}, true}});
+  Start("[]");
+  Open();
+  EXPECT_EQ(Form().BoundsRect(), (TRect{0, 0, 640, 400}));
+  EXPECT_EQ(Form().quorfrm->GetWorkRect().Top, 30);
+}
+
 }  // namespace
+
+namespace {
+
+TEST(SupportFileDialogTest, TheListHoldsFoldersThenFilesOfTheKindAndHidesDotNames) {
+  TempFolder folder;
+  for (const char* name :
+       {"a.png", "b.JPG", "c.gif", "notes.txt", "d.zip", "e.7z", "f.RAR", ".hidden.png", "png"})
+    folder.Write(name, "x");
+  folder.Write("sub/inner.png", "x");
+  folder.Write(".git/config", "x");
+  const std::string path = folder.Path().substr(0, folder.Path().size() - 1);
+  EXPECT_EQ(SupportFolderEntries(path, TSupportFileKind::Image),
+            (std::vector<std::string>{"..", "sub/", "a.png", "b.JPG", "c.gif"}));
+  EXPECT_EQ(SupportFolderEntries(path, TSupportFileKind::Archive),
+            (std::vector<std::string>{"..", "sub/", "d.zip", "e.7z", "f.RAR"}));
+  EXPECT_EQ(SupportFolderEntries("/", TSupportFileKind::Archive).front().find(".."), std::string::npos);
+  EXPECT_TRUE(SupportFolderEntries(path + "/missing", TSupportFileKind::Image).size() <= 1);
+}
+
+TEST(SupportFileDialogTest, OpenGoesIntoFoldersAndTakesOnlyAnExistingFileOfTheKind) {
+  HeadlessWindowSystem ws;
+  ws.SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 600}, true}});
+  TApplication app{ws};
+  TempFolder folder;
+  folder.Write("sub/shot.PNG", "x");
+  folder.Write("sub/notes.txt", "x");
+  const std::string root = folder.Path().substr(0, folder.Path().size() - 1);
+  TSupportFileDialog dialog(nullptr, TSupportFileKind::Image, root);
+  EXPECT_EQ(dialog.cbbpath->Count(), 2);  // ".." and "sub/"
+  dialog.OpenPath("sub");
+  EXPECT_EQ(dialog.Folder(), root + "/sub");
+  EXPECT_EQ(dialog.cbbpath->Text(), root + "/sub/");
+  EXPECT_EQ(dialog.cbbpath->Count(), 2);  // ".." and the picture
+  for (const std::string& refused :
+       std::vector<std::string>{"notes.txt", "missing.png", root + "/sub/missing.gif"}) {
+    dialog.OpenPath(refused);
+    EXPECT_EQ(dialog.ModalResult(), mrNone) << refused;
+    EXPECT_TRUE(dialog.FileName.empty()) << refused;
+  }
+  dialog.OpenPath("..");
+  EXPECT_EQ(dialog.Folder(), root);
+  dialog.OpenPath(root + "/sub/shot.PNG");
+  EXPECT_EQ(dialog.ModalResult(), mrOk);
+  EXPECT_EQ(dialog.FileName, root + "/sub/shot.PNG");
+}
+
+TEST(SupportFileDialogTest, ItsPartsLieBelowTheCaptionAndInsideTheWindowAtEachScale) {
+  for (const int percent : {100, 150, 200}) {
+    SCOPED_TRACE(percent);
+    HeadlessWindowSystem ws;
+    ws.SetMonitors({{{0, 0, 1200, 800}, {0, 0, 1200, 800}, true}});
+    ws.SetDpi(96 * percent / 100);
+    TApplication app{ws};
+    TSupportFileDialog dialog(nullptr, TSupportFileKind::Archive, "/");
+    dialog.Show();
+    ResetLoop();
+    const int caption = 30 * percent / 100;
+    EXPECT_GE(dialog.cbbpath->Top(), caption);
+    EXPECT_LT(dialog.cbbpath->Top() + dialog.cbbpath->Height(), dialog.btnOpen->Top());
+    EXPECT_LE(dialog.btnCancel->Left() + dialog.btnCancel->Width(), dialog.Width());
+    EXPECT_LE(dialog.btnCancel->Top() + dialog.btnCancel->Height(), dialog.Height());
+    EXPECT_EQ(dialog.btnOpen->Height(), 28 * percent / 100);
+    const TBitmap32 screen = ws.CaptureScreen();
+    TBitmap32 shot(dialog.Width(), dialog.Height());
+    shot.Draw(0, 0, dialog.BoundsRect(), screen);
+    SaveShot(shot, "support-open-" + std::to_string(percent));
+  }
+}
+
+}  // namespace
+
+// Where the screen cannot be read and the desktop gives no picture either, no
+// picker opens: the user is told why, and nothing goes up.
+TEST_F(SupportFormTest, WhenTheScreenCannotBeReadTheUserIsToldAndNothingGoesUp) {
+  PrivateBus bus;  // a session bus without a portal
+  EnvGuard env;
+  env.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+  ws.unreadable = true;
+  Start("[]");
+  client->Ports().PickScreenshot = nullptr;  // the program's own picker
+  Open();
+  box.shown.clear();
+  PostMessage(Form().Handle(), WM_SUPPORT_UPLOAD, 2, 0);
+  ASSERT_TRUE(RunUntil([&] { return !box.shown.empty(); }));
+  EXPECT_EQ(box.shown[0].first, TMsgDlgType::Error);
+  EXPECT_EQ(box.shown[0].second.rfind("The screen can't be read: ", 0), 0u) << box.shown[0].second;
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_TRUE(Uploads().empty());
+}
