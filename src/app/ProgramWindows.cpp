@@ -32,10 +32,10 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
       OpenLink(0, Url);
   };
   ports.ShowFeedback = [this] { ShowFeedbackForm(); };
+  ports.ShowNews = [this] { news_->Open(); };
   ports.ShowSupport = [this] {
     if (support_) support_->ShowForm();
   };
-  ports.ShowNews = [this] { news_->Open(); };
   ports.ShowAbout = [this] { ShowAboutWindow(form_, Context()); };
   ports.SetLogonStart = ports_.SetLogonStart;
   ports.TrayShow = [this] { ports_.TraySide()->pmShowClick(); };
@@ -60,8 +60,8 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
 }
 
 TProgramWindows::~TProgramWindows() {
-  support_.reset();   // its window and poll before the application
   news_.reset();      // a fetch still running is cancelled
+  support_.reset();   // its window and poll before the application
   feedback_.reset();  // its form before the application that holds it
   app_.reset();       // the forms go with it
 }
@@ -146,16 +146,6 @@ void TProgramWindows::ShowFeedbackForm() {
   feedback_->ShowModal();
 }
 
-void TProgramWindows::StartSupport() {
-  TSupportWindowPorts ports;
-  ports.OpenLink = ports_.OpenLink;
-  ports.MessageBox = &box_;
-  // One poll for unread replies; their count is the support button's dot.
-  support_ = TFrmBrennSupport::InitBrennSupport(
-      ports_.Services ? ports_.Services->Bases().Support : std::string(), config_.SetupGUID, SupportProductId,
-      config_.Setupver, false, [this](int Count) { form_->SetSupportUnread(Count); }, std::move(ports));
-}
-
 void TProgramWindows::MakeNewsFeed() {
   TNewsFeed::Ports news;
   news.ShowUnread = [this](bool Unread) { form_->SetNewsUnread(Unread); };
@@ -179,4 +169,14 @@ void TProgramWindows::MakeNewsFeed() {
 
 bool TProgramWindows::FetchNews() {
   return news_->Fetch();
+}
+
+void TProgramWindows::StartSupport() {
+  TSupportWindowPorts ports;
+  ports.OpenLink = ports_.OpenLink;
+  ports.MessageBox = &box_;
+  // One poll for unread replies; their count is the support button's dot.
+  support_ = TFrmBrennSupport::InitBrennSupport(
+      ports_.Services ? ports_.Services->Bases().Support : std::string(), config_.SetupGUID, SupportProductId,
+      config_.Setupver, false, [this](int Count) { form_->SetSupportUnread(Count); }, std::move(ports));
 }

@@ -80,8 +80,8 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
 
  private:
   TDialogContext Context();
-  void StartSupport();
   void MakeNewsFeed();
+  void StartSupport();
 
   TConfig& config_;
   TLangFiles& langs_;
@@ -92,6 +92,6 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   TFrmNotice* notice_ = nullptr;     // owned by the application, made on first use
   std::unique_ptr<TNoticeWarning> warning_;
   std::unique_ptr<TFrmFeedback> feedback_;
-  std::unique_ptr<TFrmBrennSupport> support_;
   std::unique_ptr<TNewsFeed> news_;
+  std::unique_ptr<TFrmBrennSupport> support_;
 };

@@ -655,6 +655,50 @@ TEST_F(StartupTest, ClosingTheWindowAfterTheFirstRunAsksForFeedback) {
   }
 }
 
+// The news is fetched at the window's first showing whatever the News setting
+// (the button is always there), and once more after the update check only
+// when News is on; the item found, unless read, puts the dot on the button.
+TEST_F(StartupTest, NewsAtTheFirstShowingAndAfterTheUpdateCheckOnlyWhenWanted) {
+  LoopbackService service;
+  services_ = {service.Base(), service.Base(), service.Base(), service.Base(), service.Base()};
+  service.SetUpdateReply(R"({"stopped":1})");  // nothing newer: no question
+  service.SetNewsReply(R"({"servertime":"2026-01-05","news":[{"id":57,"expired":"2099-12-31","lang":"",)"
+                       R"("type":1,"title":"New","url":"https://news.example/?id=57"}]})");
+  const struct {
+    const char* settings;
+    size_t fetches;
+    bool dot;
+  } cases[] = {
+      {"CheckNewVer=0\nNews=0\nMsgIDs=,12\n", 1, true},
+      {"CheckNewVer=1\nNews=0\nMsgIDs=,12\n", 1, true},
+      {"CheckNewVer=0\nNews=1\nMsgIDs=,12,57\n", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteConfig(c.settings);
+    const size_t before = service.RequestCount();
+    TSlumbraProgram& program = Make(
+        {}, nullptr, [] { return std::unique_ptr<WindowSystem>(std::make_unique<HeadlessWindowSystem>()); });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    ASSERT_NE(program.Windows(), nullptr);
+    auto newsAsked = [&] {
+      size_t n = 0;
+      const auto all = service.Requests();
+      for (size_t i = before; i < all.size(); ++i) n += all[i].target.rfind("/messages/index.php?", 0) == 0;
+      return n;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+      return newsAsked() >= 1 && !program.Windows()->News().Fetching() &&
+             !program.Services()->UpdateCheckRunning();
+    }));
+    for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(5);
+    EXPECT_EQ(newsAsked(), c.fetches);
+    EXPECT_EQ(program.Windows()->Form().NewsUnread(), c.dot);
+    EXPECT_EQ(program.Windows()->News().News().id, c.dot ? 57 : -1);
+    program.Finish();
+  }
+}
+
 // The support client is made with the main window: its one poll gives the
 // support button's dot, and the button opens the support centre on the page
 // for the unread replies (in the browser here, where no web view runs, and
@@ -702,48 +746,4 @@ TEST_F(StartupTest, TheSupportButtonShowsUnreadRepliesAndOpensTheirPage) {
   answer = nullptr;
   program.Finish();
   ResetLoop();
-}
-
-// The news is fetched at the window's first showing whatever the News setting
-// (the button is always there), and once more after the update check only
-// when News is on; the item found, unless read, puts the dot on the button.
-TEST_F(StartupTest, NewsAtTheFirstShowingAndAfterTheUpdateCheckOnlyWhenWanted) {
-  LoopbackService service;
-  services_ = {service.Base(), service.Base(), service.Base(), service.Base(), service.Base()};
-  service.SetUpdateReply(R"({"stopped":1})");  // nothing newer: no question
-  service.SetNewsReply(R"({"servertime":"2026-01-05","news":[{"id":57,"expired":"2099-12-31","lang":"",)"
-                       R"("type":1,"title":"New","url":"https://news.example/?id=57"}]})");
-  const struct {
-    const char* settings;
-    size_t fetches;
-    bool dot;
-  } cases[] = {
-      {"CheckNewVer=0\nNews=0\nMsgIDs=,12\n", 1, true},
-      {"CheckNewVer=1\nNews=0\nMsgIDs=,12\n", 1, true},
-      {"CheckNewVer=0\nNews=1\nMsgIDs=,12,57\n", 1, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.settings);
-    WriteConfig(c.settings);
-    const size_t before = service.RequestCount();
-    TSlumbraProgram& program = Make(
-        {}, nullptr, [] { return std::unique_ptr<WindowSystem>(std::make_unique<HeadlessWindowSystem>()); });
-    ASSERT_EQ(program.Start(), std::nullopt);
-    ASSERT_NE(program.Windows(), nullptr);
-    auto newsAsked = [&] {
-      size_t n = 0;
-      const auto all = service.Requests();
-      for (size_t i = before; i < all.size(); ++i) n += all[i].target.rfind("/messages/index.php?", 0) == 0;
-      return n;
-    };
-    ASSERT_TRUE(RunUntil([&] {
-      return newsAsked() >= 1 && !program.Windows()->News().Fetching() &&
-             !program.Services()->UpdateCheckRunning();
-    }));
-    for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(5);
-    EXPECT_EQ(newsAsked(), c.fetches);
-    EXPECT_EQ(program.Windows()->Form().NewsUnread(), c.dot);
-    EXPECT_EQ(program.Windows()->News().News().id, c.dot ? 57 : -1);
-    program.Finish();
-  }
 }
