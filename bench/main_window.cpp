@@ -11,6 +11,7 @@
 #include "app/MainForm.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorLabel.h"
@@ -56,19 +57,26 @@ void BM_MainWindowFullRepaint150(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowFullRepaint150)->Unit(benchmark::kMillisecond);
 
-// In and out of the Start button: each event repaints the button and presents its rectangle.
+// In and out of the Start button from the task label: each event repaints the
+// button and the label and presents just their two rectangles.
 void BM_MainWindowHoverRepaint150(benchmark::State& state) {
   MainScene s;
   TQuorButton* start = s.form->btnstart;
   const TPoint in = start->ClientToScreen({start->Width() / 2, start->Height() / 2});
   const TPoint out = s.form->lbltask->ClientToScreen({2, 2});
+  auto* window = static_cast<HeadlessWindow*>(s.form->PlatformWindow());
+  const long long sentBefore = window->PresentedPixels();
+  const int presentsBefore = s.form->DDForm()->DirtyPresents();
   bool inside = false;
   for (auto _ : state) {
     inside = !inside;
     s.ws.MoveMouse(inside ? in : out);
     Pump();
   }
-  state.SetLabel(std::to_string(s.form->DDForm()->DirtyPresents()) + " dirty presents");
+  const int presents = s.form->DDForm()->DirtyPresents() - presentsBefore;
+  const long long sent = window->PresentedPixels() - sentBefore;
+  state.SetLabel(std::to_string(presents) + " dirty presents, " +
+                 std::to_string(presents ? sent / presents : 0) + " px each");
 }
 BENCHMARK(BM_MainWindowHoverRepaint150)->Unit(benchmark::kMicrosecond);
 

@@ -72,9 +72,35 @@ WindowSystem& TFrmCatch::Windows() const {
   return Application->Windows();
 }
 
-void TFrmCatch::FormShow() {
-  // Taken before the window is on the screen, so the copy is of what lies below it.
+bool TFrmCatch::FreezeScreen() {
+  screenError_.clear();
   frozen_ = Windows().CaptureScreen();
+  if (frozen_.Width() == 0 || frozen_.Height() == 0) {
+    TBitmap32 shot;
+    if (!Portal.Take(shot, screenError_)) return false;
+    // A scaled desktop's picture has more pixels than the X screen: it is
+    // brought to the screen's size, so that its points are screen points.
+    if (shot.Width() != Width() || shot.Height() != Height()) {
+      shot.SetResampler(ResamplerKind::Draft);
+      frozen_.SetSize(Width(), Height());
+      frozen_.Draw(frozen_.BoundsRect(), shot.BoundsRect(), shot);
+    } else {
+      frozen_ = std::move(shot);
+    }
+  }
+  return true;
+}
+
+int TFrmCatch::ShowModal() {
+  // Taken before the window is on the screen, so the copy is of what lies below it.
+  frozenFresh_ = FreezeScreen();
+  if (!frozenFresh_) return mrAbort;
+  return TForm::ShowModal();
+}
+
+void TFrmCatch::FormShow() {
+  if (!frozenFresh_) FreezeScreen();
+  frozenFresh_ = false;
   if (frozen_.Width() != Width() || frozen_.Height() != Height()) {
     TBitmap32 sized(Width(), Height());
     sized.Clear(0xFF000000);

@@ -8,6 +8,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/runtime/Timer.h"
+#include "platform/system/portal/ScreenshotPortal.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 
@@ -29,6 +30,14 @@ class TFrmCatch : public TForm {
   std::vector<uint8_t> NewPng;
   // The same picture as pixels.
   const TBitmap32& Picture() const { return picture_; }
+
+  // The desktop portal asked for the screen where the display may not be read
+  // (Wayland desktops let no X client read it).
+  ScreenshotPortal Portal;
+  // Takes the screen, then shows the picker on it. When there is no picture
+  // of the screen it shows nothing and answers mrAbort, ScreenError saying why.
+  int ShowModal() override;
+  const std::string& ScreenError() const { return screenError_; }
 
   // The window under the cursor in window mode (0: none).
   uint64_t CurrentWindow() const { return fCurWin; }
@@ -61,6 +70,9 @@ class TFrmCatch : public TForm {
   // The frozen screen with the selection from (x1, y1) to (x2, y2) on it.
   void DrawSelection(int x1, int y1, int x2, int y2);
   void ShowFrozen();
+  // The screen into frozen_: the display's copy, else the portal's; false
+  // with screenError_ set when neither has one.
+  bool FreezeScreen();
   // Takes r of the frozen screen (clipped to it) as the picture; false when nothing is left of it.
   bool TakePicture(const TRect& r);
   WindowSystem& Windows() const;
@@ -71,6 +83,8 @@ class TFrmCatch : public TForm {
   uint64_t fCurWin = 0;
   TRect curFrame_{};  // fCurWin's window rectangle, as outlined
   TBitmap32 frozen_;
+  bool frozenFresh_ = false;  // taken by ShowModal for the showing to come
+  std::string screenError_;
   TBitmap32 working_;
   TBitmap32 picture_;
   // The region being dragged; pressed_ only between a press and its release

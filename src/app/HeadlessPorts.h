@@ -61,6 +61,7 @@ class THeadlessWarning final : public IWarningWindow {
  public:
   explicit THeadlessWarning(TLogLine Log) : log_(std::move(Log)) {}
   TWarningAnswer ShowModal(const TWarningSetup& Setup) override;
+  void Dismiss() override {}  // answered at once, never open
 
  private:
   TLogLine log_;

@@ -74,11 +74,19 @@ TFrmSlumbraMain::TFrmSlumbraMain(TComponent* AOwner, TMainController& Controller
   ViewChanged(controller_.View());
   timer1_.SetInterval(1000);
   timer1_.OnTimer = [this] { Timer1Timer(); };
-  timer1_.SetEnabled(true);
+  // The clock ticks with the task's once-a-second check, and only while the
+  // window can be seen: a hidden or minimised window is not woken for it.
+  timer1_.SetKeepsStep(true);
+  timer1_.SetEnabled(OnScreen());
+  OnScreenChange = [this](TObject*) {
+    timer1_.SetEnabled(OnScreen());
+    Timer1Timer();
+  };
   Timer1Timer();
 }
 
 TFrmSlumbraMain::~TFrmSlumbraMain() {
+  OnScreenChange = nullptr;
   timer1_.SetEnabled(false);
   controller_.SetView(nullptr);
   if (ports_.MessageBox) ports_.MessageBox->Attach(nullptr);

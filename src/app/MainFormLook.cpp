@@ -116,8 +116,8 @@ void TFrmSlumbraMain::SetSupportUnread(int Count) {
 }
 
 void TFrmSlumbraMain::Timer1Timer() {
-  // Hidden, the clock waits; it is filled once for the first showing.
-  if (!Visible() && !lblcurtime->Caption().empty()) return;
+  // Out of sight, the clock waits; it is filled once for the first showing.
+  if (!OnScreen() && !lblcurtime->Caption().empty()) return;
   const DateTimeLocale& locale = controller_.Locale();
   const TDateTime now = Now();
   const std::string date =

@@ -37,6 +37,7 @@ TMainTraySide::TMainTraySide(TConfig& Config, const TMainTraySidePorts& Ports)
   trycn1_->OnHostChange = [this](TObject*) { HostChanged(); };
   if (ports_.Delay) ports_.Delay->OnShuttingDown = [this] { ShuttingDown(); };
   timer1_.SetInterval(1000);
+  timer1_.SetKeepsStep(true);  // wakes the program with the task's check, not on its own
   timer1_.OnTimer = [this] { Timer1Timer(); };
 }
 

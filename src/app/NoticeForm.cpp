@@ -178,6 +178,18 @@ TNoticeAnswer AskNotice(TFrmNotice& Form, const TNoticeSetup& Setup) {
   return Form.Ask(Setup);
 }
 
+void DismissNotice(TFrmNotice& Form) {
+  Form.Dismiss();
+}
+
+void TFrmNotice::Dismiss() {
+  if (!Modal() || !Visible()) return;
+  EndWith(mrOk);
+  // Off the screen now, not when the modal loop next looks: the action that
+  // ended the run may be under way already.
+  Hide();
+}
+
 TNoticeAnswer TFrmNotice::Ask(const TNoticeSetup& Setup) {
   protected_ = Setup.ShowPasswordControls;
   Mins = std::max(0, Setup.Seconds);

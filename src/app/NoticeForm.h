@@ -58,6 +58,9 @@ class TFrmNotice : public TForm {
 
   // Fills the window from Setup, shows it modally and returns how it was left.
   TNoticeAnswer Ask(const TNoticeSetup& Setup);
+  // Closes the open window at once, answering "I know" (the caller ignores
+  // the answer); nothing when it is not open.
+  void Dismiss();
 
   // The label's text for Seconds left before Action.
   static std::string CountdownText(ILangTexts& Lang, int Seconds, TShutAction Action);

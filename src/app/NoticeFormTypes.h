@@ -23,3 +23,5 @@ struct TNoticeAnswer {
 
 // Shows Form modally for Setup (TFrmNotice::Ask).
 TNoticeAnswer AskNotice(TFrmNotice& Form, const TNoticeSetup& Setup);
+// Closes Form when it is open (TFrmNotice::Dismiss).
+void DismissNotice(TFrmNotice& Form);

@@ -14,6 +14,7 @@ class TNoticeWarning final : public IWarningWindow {
  public:
   explicit TNoticeWarning(TFrmNotice& Form) : form_(Form) {}
   TWarningAnswer ShowModal(const TWarningSetup& Setup) override;
+  void Dismiss() override;
 
  private:
   TFrmNotice& form_;

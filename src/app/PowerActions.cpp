@@ -13,8 +13,16 @@ TPowerActions::TPowerActions(PowerBackend& Backend, TProcessLister Lister)
   monitorTimer_.SetEnabled(false);
   monitorTimer_.OnTimer = [this] {
     monitorTimer_.SetEnabled(false);
-    if (!backend_.MonitorOff()) Fail(csLock, backend_.LastError());
+    MonitorOff(true);
   };
+}
+
+void TPowerActions::MonitorOff(bool locked) {
+  if (backend_.MonitorOff()) return;
+  if (OnMonitorOffFailed)
+    OnMonitorOffFailed(backend_.LastError());
+  else if (locked)
+    Fail(csLock, backend_.LastError());
 }
 
 TPowerActions::~TPowerActions() = default;
@@ -53,7 +61,7 @@ TActionOutcome TPowerActions::PerformAction(TShutAction Action, const TShutDownT
       }
       const std::string error = backend_.LastError();
       // The monitor goes off even when the lock was refused.
-      backend_.MonitorOff();
+      MonitorOff(false);
       return Fail(Action, error);
     }
     case csKill: {

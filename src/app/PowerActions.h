@@ -31,6 +31,10 @@ class TPowerActions final : public IPowerActions {
   std::function<void()> OnEndProcess;
   // An action could not be performed; the text says why.
   std::function<void(TShutAction Action, const std::string& Error)> OnActionFailed;
+  // The monitor stayed on after a lock, whether the lock happened or was
+  // refused (that is told through OnActionFailed on its own). Until it is
+  // set, a failure after a lock that happened goes to OnActionFailed.
+  std::function<void(const std::string& Error)> OnMonitorOffFailed;
 
   // Time between locking the session and switching the monitor off, so the
   // lock screen is up before the screen goes dark.
@@ -39,6 +43,8 @@ class TPowerActions final : public IPowerActions {
 
  private:
   TActionOutcome Fail(TShutAction Action, const std::string& Error);
+  // Switches the monitor off; a failure is told as the monitor's, not the lock's.
+  void MonitorOff(bool locked);
   TActionOutcome EndProcess();
 
   PowerBackend& backend_;

@@ -8,9 +8,13 @@
 #include "app/MainController.h"
 #include "app/MainForm.h"
 #include "app/MainSkin.h"
+#include "app/NewsFeed.h"
+#include "app/Newsletter.h"
 #include "app/NoticeForm.h"
 #include "app/NoticeFormWarning.h"
+#include "app/SupportClient.h"
 #include "platform/ui/Application.h"
+#include "platform/web/HelperWebView.h"
 #include "platform/window/Window.h"
 #include "public/OpenLink.h"
 #include "quorui/menus/QuorPopupMenu.h"
@@ -28,6 +32,10 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
       OpenLink(0, Url);
   };
   ports.ShowFeedback = [this] { ShowFeedbackForm(); };
+  ports.ShowSupport = [this] {
+    if (support_) support_->ShowForm();
+  };
+  ports.ShowNews = [this] { news_->Open(); };
   ports.ShowAbout = [this] { ShowAboutWindow(form_, Context()); };
   ports.SetLogonStart = ports_.SetLogonStart;
   ports.TrayShow = [this] { ports_.TraySide()->pmShowClick(); };
@@ -37,6 +45,7 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   ports.MessageBox = &box_;
   ports.Processes = ports_.Processes;
   form_ = app_->CreateForm<TFrmSlumbraMain>(Controller, Config, Langs, ports);
+  MakeNewsFeed();
   // Closing the window while a task runs only hides it.
   form_->OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = ports_.TraySide()->FormCloseQuery(); };
   // After the first run the user is asked how they liked it, once, as the
@@ -47,9 +56,12 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   form_->OnShow = [this](TObject*) {
     if (ports_.Shown) ports_.Shown();
   };
+  StartSupport();
 }
 
 TProgramWindows::~TProgramWindows() {
+  support_.reset();   // its window and poll before the application
+  news_.reset();      // a fetch still running is cancelled
   feedback_.reset();  // its form before the application that holds it
   app_.reset();       // the forms go with it
 }
@@ -132,4 +144,39 @@ void TProgramWindows::ShowFeedbackForm() {
   feedback_->uid = config_.SetupGUID;
   feedback_->ver = FullVersionText(config_.AppInfo);
   feedback_->ShowModal();
+}
+
+void TProgramWindows::StartSupport() {
+  TSupportWindowPorts ports;
+  ports.OpenLink = ports_.OpenLink;
+  ports.MessageBox = &box_;
+  // One poll for unread replies; their count is the support button's dot.
+  support_ = TFrmBrennSupport::InitBrennSupport(
+      ports_.Services ? ports_.Services->Bases().Support : std::string(), config_.SetupGUID, SupportProductId,
+      config_.Setupver, false, [this](int Count) { form_->SetSupportUnread(Count); }, std::move(ports));
+}
+
+void TProgramWindows::MakeNewsFeed() {
+  TNewsFeed::Ports news;
+  news.ShowUnread = [this](bool Unread) { form_->SetNewsUnread(Unread); };
+  news.Factor = [this] { return form_->Factor(); };
+  news.ShowItem = [this](const TNewsInfo& Item, const std::string& PageUrl) {
+    TNewsWindowPorts window;
+    window.Owner = form_;
+    window.MakeWebView = [helper = config_.path + "slumbra-webhelper"] {
+      return std::make_unique<HelperWebView>(helper);
+    };
+    window.OpenLink = [this](const std::string& Url) {
+      return ports_.OpenLink ? ports_.OpenLink(Url) : OpenLink(0, Url);
+    };
+    window.MessageBox = &box_;
+    window.Lang = &langs_;
+    Tfrmupdate::ShowNewsletter(window, Item.title, PageUrl, Item.id, Item.width, Item.height, Item.color);
+  };
+  const std::string base = ports_.Services ? ports_.Services->Bases().News : std::string();
+  news_ = std::make_unique<TNewsFeed>(NewsCheckUrl(base), config_, langs_, std::move(news));
+}
+
+bool TProgramWindows::FetchNews() {
+  return news_->Fetch();
 }

@@ -13,7 +13,9 @@
 
 class TApplication;
 class TFrmSlumbraMain;
+class TFrmBrennSupport;
 class TFrmFeedback;
+class TNewsFeed;
 class TFrmNotice;
 class TNoticeWarning;
 class TMainController;
@@ -69,9 +71,17 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   // The feedback form, made once and kept; shown modally.
   void ShowFeedbackForm();
   TFrmFeedback* FeedbackForm() { return feedback_.get(); }
+  // The support centre's client, made with the main window.
+  TFrmBrennSupport* Support() { return support_.get(); }
+
+  // Fetches the news list for the news button; false while a fetch runs.
+  bool FetchNews();
+  TNewsFeed& News() { return *news_; }
 
  private:
   TDialogContext Context();
+  void StartSupport();
+  void MakeNewsFeed();
 
   TConfig& config_;
   TLangFiles& langs_;
@@ -82,4 +92,6 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   TFrmNotice* notice_ = nullptr;     // owned by the application, made on first use
   std::unique_ptr<TNoticeWarning> warning_;
   std::unique_ptr<TFrmFeedback> feedback_;
+  std::unique_ptr<TFrmBrennSupport> support_;
+  std::unique_ptr<TNewsFeed> news_;
 };

@@ -68,6 +68,9 @@ class IWarningWindow {
  public:
   virtual ~IWarningWindow() = default;
   virtual TWarningAnswer ShowModal(const TWarningSetup& Setup) = 0;
+  // Closes the open window at once: its run was performed, skipped or ended
+  // meanwhile, so nothing it could still answer applies.
+  virtual void Dismiss() = 0;
 };
 
 // The skinned message box (MsgDlg): returns the modal result of the button pressed.

@@ -72,6 +72,9 @@ std::optional<int> TSlumbraProgram::Start() {
   actions_->OnActionFailed = [this](TShutAction action, const std::string& error) {
     Log(std::string("could not ") + ActionName(action) + ": " + error);
   };
+  actions_->OnMonitorOffFailed = [this](const std::string& error) {
+    Log("the monitor could not be switched off: " + error);
+  };
   autostart_ = env_.AutostartFolder.empty() ? std::make_unique<AutostartEntry>()
                                             : std::make_unique<AutostartEntry>(env_.AutostartFolder);
   dialogs_.Program = this;
@@ -136,7 +139,13 @@ std::optional<int> TSlumbraProgram::Start() {
 void TSlumbraProgram::FirstShowing() {
   if (!init_ || !traySide_) return;
   init_ = false;
-  if (config_.AutoUpdate && services_) services_->StartUpdateCheck(OwnBuildNumber(config_.AppInfo));
+  if (config_.AutoUpdate && services_)
+    services_->StartUpdateCheck(OwnBuildNumber(config_.AppInfo), [this] {
+      // The news again once the check is done, when the user wants news.
+      if (config_.GetNews && windows_) windows_->FetchNews();
+    });
+  // The news whatever the setting: the news button is always there.
+  if (windows_) windows_->FetchNews();
   traySide_->FirstShow();
 }
 
@@ -182,6 +191,10 @@ bool TSlumbraProgram::TDialogs::ShowModal() {
 TWarningAnswer TSlumbraProgram::TDialogs::ShowModal(const TWarningSetup& Setup) {
   if (Program->windows_) return Program->windows_->Warning().ShowModal(Setup);
   return Program->warning_->ShowModal(Setup);
+}
+
+void TSlumbraProgram::TDialogs::Dismiss() {
+  if (Program->windows_) Program->windows_->Warning().Dismiss();
 }
 
 void TSlumbraProgram::OpenTray() {

@@ -154,6 +154,7 @@ class TSlumbraProgram final : public MessageTarget {
     bool ShowModal(const std::string& Hint) override;
     bool ShowModal() override;
     TWarningAnswer ShowModal(const TWarningSetup& Setup) override;
+    void Dismiss() override;
   };
   TDialogs dialogs_;
   TStartSettingsStore startStore_;

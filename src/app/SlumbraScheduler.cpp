@@ -75,7 +75,7 @@ bool TSlumbraScheduler::BuildTask() {
   }
   if (built && calendar) scheduledAt_ = taskInfo_.at;
   // A timed task whose moment moved is on a new run.
-  if (IsTimedKind(taskInfo_.IsAt) && taskInfo_.at != before) ++runSerial_;
+  if (IsTimedKind(taskInfo_.IsAt) && taskInfo_.at != before) NextRun();
   return built;
 }
 
@@ -118,7 +118,7 @@ bool TSlumbraScheduler::ArmTask() {
   SetCountdown(taskInfo_.IntervalTime);
   taskInfo_.HintMe = ports_.Controls->RemindChecked();
   config_.started = true;
-  ++runSerial_;
+  NextRun();
   StartTimer();
   RefreshSummary();
   ports_.Controls->SetPasswordBoxEnabled(false);
@@ -258,7 +258,7 @@ void TSlumbraScheduler::TimedTick() {
 void TSlumbraScheduler::MissRun(int64_t lateSeconds) {
   const std::string missed =
       "missed the run at " + MomentText(taskInfo_.at) + " by " + std::to_string(lateSeconds) + " s";
-  ++runSerial_;
+  NextRun();
   lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
   if (taskInfo_.IsAt == stSpacial) {
     Log(missed + "; the one-time task ends without running");
@@ -278,6 +278,13 @@ void TSlumbraScheduler::MissRun(int64_t lateSeconds) {
 
 void TSlumbraScheduler::TimeChanged() {
   if (!BuildTask()) EndTask(false);
+}
+
+void TSlumbraScheduler::NextRun() {
+  ++runSerial_;
+  // A warning still open speaks of the run that just ended: it goes, rather
+  // than stay on the screen asking about nothing (or over the locked screen).
+  if (warningOpen_) ports_.Warning->Dismiss();
 }
 
 bool TSlumbraScheduler::ShowWarning(int Seconds) {
@@ -364,7 +371,7 @@ void TSlumbraScheduler::PerformAction() {
   // Nothing to close: the task stays armed as it is.
   if (taskInfo_.Action == csKill && (!taskInfo_.closeProcess || taskInfo_.closeProcess->empty())) return;
 
-  ++runSerial_;
+  NextRun();
   performing_ = true;
   TActionOutcome outcome;
   try {
@@ -435,12 +442,12 @@ void TSlumbraScheduler::CancelTask(bool All) {
         taskInfo_.at = NextRunAfterThisOne();
         scheduledAt_ = taskInfo_.at;
         taskInfo_.HintMe = ports_.Controls->RemindChecked();
-        ++runSerial_;
+        NextRun();
         return;
       case stRepeat:
         SetCountdown(taskInfo_.IntervalTime);
         taskInfo_.HintMe = ports_.Controls->RemindChecked();
-        ++runSerial_;
+        NextRun();
         return;
       case stOnidle:
         if (ports_.Controls->RedoChecked()) return;
@@ -453,7 +460,7 @@ void TSlumbraScheduler::CancelTask(bool All) {
 }
 
 void TSlumbraScheduler::EndTask(bool All) {
-  ++runSerial_;
+  NextRun();
   running_ = false;
   taskInfo_.at = 0;
   StopTimer();
@@ -489,7 +496,7 @@ void TSlumbraScheduler::WndProc(TMessage& Message) {
       if (!BuildTask()) EndTask(false);
       if (config_.started && RepeatsOften(taskInfo_, config_)) {
         SetCountdown(taskInfo_.IntervalTime);
-        ++runSerial_;
+        NextRun();
         StartTimer();
         taskInfo_.HintMe = ports_.Controls->RemindChecked();
       }

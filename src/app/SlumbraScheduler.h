@@ -83,6 +83,8 @@ class TSlumbraScheduler : public MessageTarget {
 
  private:
   void AfterAction();
+  // The current run is over (performed, skipped, rescheduled or ended).
+  void NextRun();
   void EndTask(bool All);
   void TimedTick();
   void CountdownTick();

@@ -15,6 +15,9 @@
 #ifndef SLUMBRA_SUPPORT_BASE
 #define SLUMBRA_SUPPORT_BASE ""
 #endif
+#ifndef SLUMBRA_NEWS_BASE
+#define SLUMBRA_NEWS_BASE ""
+#endif
 
 namespace {
 // "config.ini" is a few kilobytes; the same bound as the settings reader.
@@ -22,7 +25,8 @@ constexpr size_t MaxSettingsBytes = 1 << 20;
 }  // namespace
 
 TServiceBases BuildServiceBases() {
-  return {SLUMBRA_UPDATE_BASE, SLUMBRA_STATISTICS_BASE, SLUMBRA_FEEDBACK_BASE, SLUMBRA_SUPPORT_BASE};
+  return {SLUMBRA_UPDATE_BASE, SLUMBRA_STATISTICS_BASE, SLUMBRA_FEEDBACK_BASE, SLUMBRA_SUPPORT_BASE,
+          SLUMBRA_NEWS_BASE};
 }
 
 TServiceBases ReadServiceBases(const TMemIniFile& Ini, const TServiceBases& Defaults) {
@@ -31,6 +35,7 @@ TServiceBases ReadServiceBases(const TMemIniFile& Ini, const TServiceBases& Defa
   b.Statistics = std::string(TrimView(Ini.ReadString(ServicesSection, "Statistics", Defaults.Statistics)));
   b.Feedback = std::string(TrimView(Ini.ReadString(ServicesSection, "Feedback", Defaults.Feedback)));
   b.Support = std::string(TrimView(Ini.ReadString(ServicesSection, "Support", Defaults.Support)));
+  b.News = std::string(TrimView(Ini.ReadString(ServicesSection, "News", Defaults.News)));
   return b;
 }
 

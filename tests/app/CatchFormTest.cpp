@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "app/CatchForm.h"
+#include "app/TempFolder.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
+#include "platform/system/portal/FakeScreenshotPortal.h"
+#include "platform/system/power/FakeLogind.h"
 #include "platform/ui/Application.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -18,6 +21,16 @@
 namespace {
 
 constexpr TColor32 Backdrop = 0xFF204060;
+
+// The headless display, or one whose screen no client may read, as a Wayland
+// desktop's is to X clients.
+class Display : public HeadlessWindowSystem {
+ public:
+  bool unreadable = false;
+  TBitmap32 CaptureScreen() override {
+    return unreadable ? TBitmap32() : HeadlessWindowSystem::CaptureScreen();
+  }
+};
 
 class CatchFormTest : public ::testing::Test {
  protected:
@@ -53,7 +66,7 @@ class CatchFormTest : public ::testing::Test {
     };
   }
 
-  HeadlessWindowSystem ws;
+  Display ws;
   TApplication app{ws};
 };
 
@@ -167,6 +180,63 @@ TEST_F(CatchFormTest, ItCoversTheWholeScreenAboveEverything) {
     EXPECT_EQ(w->Cursor(), CursorShape::Cross);
     ws.TapKey(keysym::Escape);
   }});
+}
+
+// Where the display cannot be read, the desktop portal's picture is the
+// screen the picker shows and takes from, in screen points also when the
+// desktop is scaled (its picture has twice the pixels).
+TEST_F(CatchFormTest, WhereTheScreenCannotBeReadThePortalsPictureIsPickedFrom) {
+  ws.unreadable = true;
+  PrivateBus bus;
+  TempFolder folder;
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    FakeScreenshotPortal portal(bus.Address());
+    TBitmap32 desktop(320 * scale, 200 * scale);
+    desktop.Clear(0xFF0000C0);
+    desktop.FillRectS(TRect{100 * scale, 50 * scale, 200 * scale, 150 * scale}, 0xFFC00000);
+    SavePngToFile(desktop, folder.Path() + "desktop.png");
+    portal.Answer(0, "file://" + folder.Path() + "desktop.png");
+
+    auto* picker = app.CreateForm<TFrmCatch>();
+    picker->Portal = ScreenshotPortal(bus.Address(), 10000);
+    ASSERT_EQ(Pick(*picker, {Drag({90, 40}, {110, 60})}), mrOk) << picker->ScreenError();
+    EXPECT_EQ(portal.Requests().size(), 1u);
+    EXPECT_EQ(picker->Frozen().Width(), 320);
+    EXPECT_EQ(picker->Frozen().Pixel(150, 100), 0xFFC00000u);
+    const TBitmap32& taken = picker->Picture();
+    ASSERT_EQ(taken.Width(), 20);
+    ASSERT_EQ(taken.Height(), 20);
+    EXPECT_EQ(taken.Pixel(5, 5) | 0xFF000000, 0xFF0000C0u);
+    EXPECT_EQ(taken.Pixel(15, 15) | 0xFF000000, 0xFFC00000u);
+  }
+}
+
+// A cancelled or failed screenshot opens no picker; the reason is kept.
+TEST_F(CatchFormTest, WithoutAPictureOfTheScreenNoPickerOpens) {
+  ws.unreadable = true;
+  PrivateBus bus;
+  struct Case {
+    uint32_t response;
+    bool portalRuns;
+    const char* says;
+  };
+  for (const Case& c : {Case{1, true, "cancelled"}, Case{2, true, "could not take"},
+                        Case{0, false, "no screenshot from the desktop portal"}}) {
+    SCOPED_TRACE(c.says);
+    std::unique_ptr<FakeScreenshotPortal> portal;
+    if (c.portalRuns) {
+      portal = std::make_unique<FakeScreenshotPortal>(bus.Address());
+      portal->Answer(c.response, "file:///nowhere.png");
+    }
+    auto* picker = app.CreateForm<TFrmCatch>();
+    picker->Portal = ScreenshotPortal(bus.Address(), 10000);
+    // Were it shown, this would end it with another result.
+    EXPECT_EQ(Pick(*picker, {[&] { picker->SetModalResult(mrCancel); }}), mrAbort);
+    EXPECT_EQ(picker->PlatformWindow(), nullptr);
+    EXPECT_NE(picker->ScreenError().find(c.says), std::string::npos) << picker->ScreenError();
+    EXPECT_TRUE(picker->NewPng.empty());
+  }
 }
 
 }  // namespace

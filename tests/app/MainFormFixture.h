@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 struct MainFormFixture {
   // What the window asked of the program, in order.
   std::vector<std::string> calls;
+  // Runs after "news" is recorded: the news a test puts behind the button.
+  std::function<void()> onNews;
 
   explicit MainFormFixture(int Dpi = 96, const std::string& Locale = "fr_FR.utf8")
       : langs(std::make_unique<TLangFiles>(folder.Path())), h(Locale, langs.get()) {
@@ -42,7 +45,10 @@ struct MainFormFixture {
     TMainFormPorts ports;
     ports.OpenLink = [this](const std::string& Url) { calls.push_back("open " + Url); };
     ports.ShowAbout = [this] { calls.push_back("about"); };
-    ports.ShowNews = [this] { calls.push_back("news"); };
+    ports.ShowNews = [this] {
+      calls.push_back("news");
+      if (onNews) onNews();
+    };
     ports.ShowSupport = [this] { calls.push_back("support"); };
     ports.SetLogonStart = [this](bool On) { calls.push_back(On ? "logon on" : "logon off"); };
     ports.LanguageApplied = [this](const std::string& Name) { calls.push_back("language " + Name); };

@@ -362,6 +362,76 @@ TEST(MainFormMarks, ClockTicksEverySecondInTheLocalesLongTime) {
   }
 }
 
+TEST(MainFormMarks, TheClockSleepsWhileTheWindowIsOutOfSightAndIsRightAgainWhenItShows) {
+  const struct {
+    const char* how;
+    std::function<void(MainFormFixture&)> away, back;
+  } cases[] = {
+      {"minimised by the program", [](MainFormFixture& f) { f.form->SetWindowState(wsMinimized); },
+       [](MainFormFixture& f) { f.form->SetWindowState(wsNormal); }},
+      {"minimised by the window manager", [](MainFormFixture& f) { f.Win()->Iconify(); },
+       [](MainFormFixture& f) { f.Win()->Restore(); }},
+      {"hidden", [](MainFormFixture& f) { f.form->Hide(); }, [](MainFormFixture& f) { f.form->Show(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    MainFormFixture f(96, "fr_FR.utf8");
+    f.Show();
+    const auto shows = [&](const char* time) {
+      return f.form->lblcurtime->Caption().find(time) != std::string::npos;
+    };
+    f.h.clock.Advance(1000);
+    ASSERT_TRUE(shows("07:00:01"));
+    c.away(f);
+    f.Pump();
+    // Nothing wakes the program for it meanwhile.
+    EXPECT_FALSE(f.form->Timer1().Enabled());
+    f.h.clock.Advance(5000);
+    EXPECT_TRUE(shows("07:00:01")) << f.form->lblcurtime->Caption();
+    c.back(f);
+    f.Pump();
+    // Shown again, it reads the time at once and ticks on.
+    EXPECT_TRUE(shows("07:00:06")) << f.form->lblcurtime->Caption();
+    f.h.clock.Advance(1000);
+    EXPECT_TRUE(shows("07:00:07")) << f.form->lblcurtime->Caption();
+  }
+}
+
+TEST(MainFormPaint, AHoverPresentsOnlyTheControlsItRepaints) {
+  MainFormFixture f(144);
+  f.Show();
+  const auto placeOf = [](TControl* c) {
+    const TPoint at = c->OriginInForm();
+    return TRect{at.X, at.Y, at.X + c->Width(), at.Y + c->Height()};
+  };
+  TQuorButton* start = f.form->btnstart;
+  TControl* task = f.form->lbltask;  // top left; the button is at the bottom right
+  const TRect button = placeOf(start), label = placeOf(task);
+  f.ws.MoveMouse(task->ClientToScreen({2, 2}));
+  f.Pump();
+  const TBitmap32 before = f.Win()->Pixels();
+  const long long sent = f.Win()->PresentedPixels();
+  const int presents = f.Win()->PresentCount();
+  // Off the label and onto the button: both repaint, in one present of their own pixels.
+  f.ws.MoveMouse(start->ClientToScreen({start->Width() / 2, start->Height() / 2}));
+  f.Pump();
+  EXPECT_EQ(f.Win()->PresentCount(), presents + 1);
+  EXPECT_EQ(f.Win()->PresentedPixels() - sent,
+            (long long)button.Width() * button.Height() + (long long)label.Width() * label.Height());
+  // The button lit up, and nothing changed outside the two.
+  auto inside = [](const TRect& r, int x, int y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+  };
+  int lit = 0;
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x)
+      if (before.Pixel(x, y) != f.Win()->Pixels().Pixel(x, y)) {
+        lit += inside(button, x, y);
+        ASSERT_TRUE(inside(button, x, y) || inside(label, x, y)) << x << "," << y;
+      }
+  EXPECT_GT(lit, 0);
+}
+
 TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {
   MainFormFixture f;
   f.Show();

@@ -384,6 +384,24 @@ TEST_F(NoticeFormTest, CloseRequestIsIKnow) {
   EXPECT_FALSE(a.CancelDaily);
 }
 
+// The run it warns about was performed meanwhile: the window goes off the
+// screen at once and its loop ends; closed, it ignores a second call.
+TEST_F(NoticeFormTest, DismissClosesTheOpenWindow) {
+  bool hiddenAtOnce = false;
+  const TNoticeAnswer a = Show(Warning(300, true, false), [&] {
+    Click(notice->ckbAll);
+    notice->Dismiss();
+    hiddenAtOnce = !notice->Visible();
+    Wait(50);
+  });
+  EXPECT_TRUE(hiddenAtOnce);
+  EXPECT_FALSE(leftOpen);
+  EXPECT_EQ(a.ModalResult, mrOk);
+  EXPECT_FALSE(a.CancelDaily);
+  notice->Dismiss();
+  EXPECT_FALSE(notice->Visible());
+}
+
 // The show/hide button switches the edit between masked and plain text.
 TEST_F(NoticeFormTest, EyeButtonUnmasksThePassword) {
   config.enabPsw = true;

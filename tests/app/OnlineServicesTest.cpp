@@ -120,7 +120,7 @@ TEST_F(OnlineServicesApp, UpdateReplyTable) {
     service.SetUpdateReply(c.reply);
     box.shown.clear();
     opened.urls.clear();
-    TOnlineServices services({"", "", "", ""}, box, lang, opened.Opener(), StoreFile());
+    TOnlineServices services({"", "", "", "", ""}, box, lang, opened.Opener(), StoreFile());
     TServiceBases bases;
     bases.Update = service.Base();
     TOnlineServices online(bases, box, lang, opened.Opener(), StoreFile());

@@ -188,6 +188,43 @@ TEST(PowerActions, LockSwitchesTheMonitorOffASecondLaterOrAtOnceWhenRefused) {
   EXPECT_FALSE(refused.MonitorOffPending());
 }
 
+// A monitor that stays on is told as the monitor's failure, never as a lock
+// that failed; a refused lock is told as the lock's.
+TEST(PowerActions, AMonitorThatStaysOnIsNotAFailedLock) {
+  struct Case {
+    std::vector<std::string> refuse;
+    bool hook;
+    std::vector<std::string> failed;   // what OnActionFailed heard
+    std::vector<std::string> monitor;  // what OnMonitorOffFailed heard
+  };
+  const Case cases[] = {
+      {{"monitor-off"}, true, {}, {"monitor-off refused"}},
+      {{"lock", "monitor-off"}, true, {"lock refused"}, {"monitor-off refused"}},
+      {{"lock"}, true, {"lock refused"}, {}},
+      {{}, true, {}, {}},
+      // Nobody listens for the monitor: the failure is not lost.
+      {{"monitor-off"}, false, {"monitor-off refused"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.refuse) + (c.hook ? " hooked" : ""));
+    TestClock clock(EncodeDateTime(2026, 3, 2, 8, 0, 0, 0));
+    FakePowerBackend backend;
+    backend.refuse = c.refuse;
+    TPowerActions actions(backend, SomeProcesses);
+    std::vector<std::string> failed, monitor;
+    actions.OnActionFailed = [&](TShutAction action, const std::string& text) {
+      EXPECT_EQ(action, csLock);
+      failed.push_back(text);
+    };
+    if (c.hook) actions.OnMonitorOffFailed = [&](const std::string& text) { monitor.push_back(text); };
+    actions.PerformAction(csLock, TShutDownTask{});
+    clock.Advance(2000);
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"lock", "monitor-off"}));
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(monitor, c.monitor);
+  }
+}
+
 TEST(PowerActions, ClosingApplicationsClosesEveryProcessOfEachChosenPath) {
   EventLoop::Main();
   FakePowerBackend backend;

@@ -37,10 +37,19 @@ struct FakeWarning : IWarningWindow {
   };
   std::vector<TShown> shown;
   std::function<TWarningAnswer(const TWarningSetup&)> handler;
+  int dismissals = 0;
+  bool open = false;
 
   TWarningAnswer ShowModal(const TWarningSetup& Setup) override {
     shown.push_back({Setup, Now()});
-    return handler ? handler(Setup) : TWarningAnswer{};
+    open = true;
+    const TWarningAnswer answer = handler ? handler(Setup) : TWarningAnswer{};
+    open = false;
+    return answer;
+  }
+  void Dismiss() override {
+    if (open) ++dismissals;
+    open = false;
   }
 };
 

@@ -90,6 +90,7 @@ TEST(Scheduler, ActionDuringTheOpenWarningRunsOnce) {
   ASSERT_TRUE(h.Arm(stFromnow, csHibernation));
   h.Seconds(900);
   EXPECT_EQ(h.warning.shown.size(), 1u);
+  EXPECT_EQ(h.warning.dismissals, 1) << "the window stays open over the performed action";
   ASSERT_EQ(h.power.calls.size(), 1u);
   EXPECT_EQ(Show(h.power.calls[0].when), Show(At(2026, 4, 30, 7, 10)));
 }
@@ -108,6 +109,7 @@ TEST(Scheduler, AnswerGivenAfterTheRunIsNotAppliedToTheNextRun) {
     ASSERT_TRUE(h.Arm(stRepeat, csKill));
     h.Seconds(300);  // warning opens here and is answered 305 s later
     EXPECT_EQ(h.power.calls.size(), 1u) << late.ModalResult;
+    EXPECT_EQ(h.warning.dismissals, 1) << late.ModalResult;
     EXPECT_EQ(h.task().AfterTime, 595) << late.ModalResult << ": the answer must not reach the next run";
     h.Seconds(295);
     EXPECT_EQ(h.warning.shown.size(), 2u) << "the next run warns again";
@@ -156,6 +158,7 @@ TEST(Scheduler, WarningAnswersOnACountdown) {
       EXPECT_EQ(Show(h.power.calls[i].when), Show(kThursday7am + c.actions[i] * OneMinute)) << c.name;
     EXPECT_EQ(h.state(), c.after) << c.name;
     EXPECT_EQ(h.logon.unregisters, 0) << c.name;
+    EXPECT_EQ(h.warning.dismissals, 0) << c.name << ": the user's own answer closed each window";
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/FeedbackForm.h"
 #include "app/HostTray.h"
 #include "app/MainForm.h"
+#include "app/NewsFeed.h"
 #include "app/PowerFakes.h"
 #include "app/SlumbraProgram.h"
 #include "app/TempFolder.h"
@@ -23,9 +24,12 @@
 #include "platform/system/instance/InstanceLock.h"
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "public/LoopbackService.h"
+#include "public/SupportPages.h"
+#include "quorui/controls/QuorButton.h"
 
 namespace fs = std::filesystem;
 
@@ -577,7 +581,7 @@ TEST_F(StartupTest, ExitFromTheTrayAsksWhileATaskRunsAndOtherwiseSavesAndEnds) {
 // first showing, which after a logon start waits until the user opens it.
 TEST_F(StartupTest, TheInstallIsReportedOncePerVersionAndUpdatesAreCheckedAtTheFirstShowing) {
   LoopbackService service;
-  services_ = {service.Base(), service.Base(), service.Base(), service.Base()};
+  services_ = {service.Base(), service.Base(), service.Base(), service.Base(), ""};
   service.SetUpdateReply(R"({"stopped":0,"build":65000,"url":"https://dl.example/new"})");
   WriteConfig("CheckNewVer=1\n");
 
@@ -648,5 +652,98 @@ TEST_F(StartupTest, ClosingTheWindowAfterTheFirstRunAsksForFeedback) {
     EXPECT_EQ(shown, firstRun ? 1 : 0);
     program.Finish();
     ResetLoop();
+  }
+}
+
+// The support client is made with the main window: its one poll gives the
+// support button's dot, and the button opens the support centre on the page
+// for the unread replies (in the browser here, where no web view runs, and
+// the user is told so).
+TEST_F(StartupTest, TheSupportButtonShowsUnreadRepliesAndOpensTheirPage) {
+  LoopbackService service;
+  services_.Support = service.Base();
+  service.SetUnreadReply(R"([{"id":7},{"id":9}])");
+  WriteConfig("");
+  HeadlessWindowSystem* ws = nullptr;
+  TSlumbraProgram& program = Make({}, nullptr, [&] {
+    auto display = std::make_unique<HeadlessWindowSystem>();
+    ws = display.get();
+    return std::unique_ptr<WindowSystem>(std::move(display));
+  });
+  ASSERT_EQ(program.Start(), std::nullopt);
+  ASSERT_NE(program.Windows(), nullptr);
+  TFrmSlumbraMain& form = program.Windows()->Form();
+  ASSERT_TRUE(RunUntil([&] { return form.SupportUnread() == 2; }));
+  ASSERT_EQ(service.RequestCount(), 1u);
+  EXPECT_EQ(service.Requests()[0].target,
+            "/index.php?to=fetch-unread-message&guid=" + UrlEncode(program.Config().SetupGUID));
+
+  // The notice that the pages went to the browser is answered from inside its loop.
+  int notices = 0;
+  std::function<void()> answer = [&] {
+    if (TCustomForm* box = Application->ModalForm()) {
+      ++notices;
+      box->SetModalResult(mrOk);
+      return;
+    }
+    PostToMain([&] { answer(); });
+  };
+  PostToMain([&] { answer(); });
+  ws->AdvanceTime(1000);
+  ws->ClickAt(
+      form.btnsupports->ClientToScreen({form.btnsupports->Width() / 2, form.btnsupports->Height() / 2}));
+  ASSERT_TRUE(RunUntil([&] { return !opened_.empty(); }));
+  EXPECT_EQ(notices, 1);
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_TRUE(opened_[0].starts_with(service.Base() + "/index.php?to=my-feedback&guid=")) << opened_[0];
+  EXPECT_NE(opened_[0].find("&product_id=12&"), std::string::npos) << opened_[0];
+  // The replies count as read: the dot goes.
+  EXPECT_EQ(form.SupportUnread(), 0);
+  answer = nullptr;
+  program.Finish();
+  ResetLoop();
+}
+
+// The news is fetched at the window's first showing whatever the News setting
+// (the button is always there), and once more after the update check only
+// when News is on; the item found, unless read, puts the dot on the button.
+TEST_F(StartupTest, NewsAtTheFirstShowingAndAfterTheUpdateCheckOnlyWhenWanted) {
+  LoopbackService service;
+  services_ = {service.Base(), service.Base(), service.Base(), service.Base(), service.Base()};
+  service.SetUpdateReply(R"({"stopped":1})");  // nothing newer: no question
+  service.SetNewsReply(R"({"servertime":"2026-01-05","news":[{"id":57,"expired":"2099-12-31","lang":"",)"
+                       R"("type":1,"title":"New","url":"https://news.example/?id=57"}]})");
+  const struct {
+    const char* settings;
+    size_t fetches;
+    bool dot;
+  } cases[] = {
+      {"CheckNewVer=0\nNews=0\nMsgIDs=,12\n", 1, true},
+      {"CheckNewVer=1\nNews=0\nMsgIDs=,12\n", 1, true},
+      {"CheckNewVer=0\nNews=1\nMsgIDs=,12,57\n", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteConfig(c.settings);
+    const size_t before = service.RequestCount();
+    TSlumbraProgram& program = Make(
+        {}, nullptr, [] { return std::unique_ptr<WindowSystem>(std::make_unique<HeadlessWindowSystem>()); });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    ASSERT_NE(program.Windows(), nullptr);
+    auto newsAsked = [&] {
+      size_t n = 0;
+      const auto all = service.Requests();
+      for (size_t i = before; i < all.size(); ++i) n += all[i].target.rfind("/messages/index.php?", 0) == 0;
+      return n;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+      return newsAsked() >= 1 && !program.Windows()->News().Fetching() &&
+             !program.Services()->UpdateCheckRunning();
+    }));
+    for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(5);
+    EXPECT_EQ(newsAsked(), c.fetches);
+    EXPECT_EQ(program.Windows()->Form().NewsUnread(), c.dot);
+    EXPECT_EQ(program.Windows()->News().News().id, c.dot ? 57 : -1);
+    program.Finish();
   }
 }

@@ -53,7 +53,9 @@ class ConfigFileSafetyTest : public ProgramTest {
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(ConfigFile().parent_path()))
-      if (entry.path().filename() != "config.ini") names.push_back(entry.path().filename().string());
+      // The key store beside it holds the install id, made at the first start.
+      if (entry.path().filename() != "config.ini" && entry.path().filename() != "keystore.ini")
+        names.push_back(entry.path().filename().string());
     return names;
   }
 

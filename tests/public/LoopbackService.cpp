@@ -41,6 +41,21 @@ void LoopbackService::SetUploadReply(std::string body) {
   uploadReply_ = std::move(body);
 }
 
+void LoopbackService::SetNewsReply(std::string body) {
+  std::lock_guard<std::mutex> l(m_);
+  newsReply_ = std::move(body);
+}
+
+void LoopbackService::SetUnreadReply(std::string body) {
+  std::lock_guard<std::mutex> l(m_);
+  unreadReply_ = std::move(body);
+}
+
+void LoopbackService::SetSupportPage(std::string html) {
+  std::lock_guard<std::mutex> l(m_);
+  supportPage_ = std::move(html);
+}
+
 std::vector<LoopbackService::Request> LoopbackService::Requests() {
   std::lock_guard<std::mutex> l(m_);
   return requests_;
@@ -120,11 +135,17 @@ std::string LoopbackService::Answer(const Request& r) {
   std::lock_guard<std::mutex> l(m_);
   if (r.method == "GET" && r.target.rfind("/software_update/getinfo.php?", 0) == 0)
     return LoopbackServer::Response(200, updateReply_, "application/json");
+  if (r.method == "GET" && r.target.rfind("/messages/index.php?to=checknews&", 0) == 0)
+    return LoopbackServer::Response(200, newsReply_, "application/json");
   if (r.method == "POST" && r.target == "/index.php?r=install-record/add-record")
     return LoopbackServer::Response(200, R"({"code":0})", "application/json");
   if (r.method == "POST" && r.target == "/index.php?to=add")
     return LoopbackServer::Response(200, R"({"code":0})", "application/json");
   if (r.method == "POST" && r.target == "/index.php?to=upload-file")
     return LoopbackServer::Response(200, uploadReply_, "application/json");
+  if (r.method == "GET" && r.target.rfind("/index.php?to=fetch-unread-message&guid=", 0) == 0)
+    return LoopbackServer::Response(200, unreadReply_, "application/json");
+  if (r.method == "GET" && r.target.rfind("/index.php?to=", 0) == 0)
+    return LoopbackServer::Response(200, supportPage_, "text/html; charset=utf-8");
   return LoopbackServer::Response(404, "not found");
 }

@@ -42,6 +42,12 @@ class LoopbackService {
   void SetUpdateReply(std::string body);
   // The upload's reply body.
   void SetUploadReply(std::string body);
+  // The information service's news list (JSON).
+  void SetNewsReply(std::string body);
+  // The support service's reply to the unread poll (JSON), and the page it
+  // serves for every other "/index.php?to=" address.
+  void SetUnreadReply(std::string body);
+  void SetSupportPage(std::string html);
 
   std::vector<Request> Requests();
   size_t RequestCount();
@@ -67,6 +73,9 @@ class LoopbackService {
   int param_ = 0;
   std::string updateReply_ = R"({"stopped":0,"build":1})";
   std::string uploadReply_ = R"({"url":"https://files.example/1.png"})";
+  std::string newsReply_ = R"({"servertime":"2026-12-13","news":[]})";
+  std::string unreadReply_ = "[]";
+  std::string supportPage_ = "<html><head><title>Support</title></head><body></body></html>";
   std::vector<Request> requests_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;

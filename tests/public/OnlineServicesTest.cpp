@@ -74,14 +74,16 @@ TEST(ServiceBasesTest, TheBuildHasNoServicesAndConfigIniOverridesEach) {
   EXPECT_EQ(built.Statistics, "");
   EXPECT_EQ(built.Feedback, "");
   EXPECT_EQ(built.Support, "");
+  EXPECT_EQ(built.News, "");
 
   const TMemIniFile ini("config.ini",
                         "[Settings]\nLanguage=English\n[Services]\nUpdate=https://u.example\n"
-                        "Feedback=\n");
-  const TServiceBases read = ReadServiceBases(ini, {"", "https://s.example", "https://f.example", ""});
+                        "Feedback=\nNews=https://n.example\n");
+  const TServiceBases read = ReadServiceBases(ini, {"", "https://s.example", "https://f.example", "", ""});
   EXPECT_EQ(read.Update, "https://u.example");
   EXPECT_EQ(read.Statistics, "https://s.example");  // not in the file: the build's
   EXPECT_EQ(read.Feedback, "");                     // an empty value turns it off
+  EXPECT_EQ(read.News, "https://n.example");
   EXPECT_EQ(LoadServiceBases(TempPath("no-such-config.ini"), read).Update, "https://u.example");
 }
 

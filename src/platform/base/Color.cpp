@@ -68,6 +68,20 @@ TColor32 Premultiply(TColor32 c) {
                  static_cast<uint8_t>(a));
 }
 
+void PremultiplyRow(const TColor32* src, TColor32* dst, size_t n) {
+  // Without branches, so the compiler can do several pixels at once; exact:
+  // (t + (t >> 8)) >> 8 with t = v * a + 128 is (v * a + 127) / 255 for every
+  // v and a up to 255 (and so v itself at a = 255, and 0 at a = 0).
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = src[i], a = c >> 24;
+    auto mul = [a](uint32_t v) {
+      const uint32_t t = v * a + 128;
+      return (t + (t >> 8)) >> 8;
+    };
+    dst[i] = (a << 24) | (mul((c >> 16) & 0xFF) << 16) | (mul((c >> 8) & 0xFF) << 8) | mul(c & 0xFF);
+  }
+}
+
 TColor32 Unpremultiply(TColor32 c) {
   const uint32_t a = AlphaComponent(c);
   if (a == 0xFF) return c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // TColor is $00BBGGRR; values with the top byte $FF name a system colour (its
@@ -112,3 +113,5 @@ TColor WinColor(TColor32 c);
 // Straight ARGB -> premultiplied and back (rounded; a zero alpha gives zero).
 TColor32 Premultiply(TColor32 c);
 TColor32 Unpremultiply(TColor32 c);
+// Premultiply for n pixels, src to dst, with the same results.
+void PremultiplyRow(const TColor32* src, TColor32* dst, size_t n);

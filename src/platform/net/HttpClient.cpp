@@ -100,13 +100,13 @@ int WatchProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_
 
 }  // namespace
 
-std::string EncodeFormComponent(std::string_view text) {
+std::string EncodeFormText(std::string_view text, std::string_view kept) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        (c != 0 && kept.find(static_cast<char>(c)) != std::string_view::npos)) {
       out += static_cast<char>(c);
     } else if (c == ' ') {
       out += '+';
@@ -117,6 +117,10 @@ std::string EncodeFormComponent(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string EncodeFormComponent(std::string_view text) {
+  return EncodeFormText(text, "-._~");
 }
 
 std::string EncodeFormFields(const HttpFields& fields) {

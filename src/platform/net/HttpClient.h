@@ -80,3 +80,6 @@ class HttpClient {
 // space as "+", every other byte as %XX).
 std::string EncodeFormFields(const HttpFields& fields);
 std::string EncodeFormComponent(std::string_view text);
+// The same with another set of punctuation kept as it is (letters and digits
+// always are; a blank is always "+").
+std::string EncodeFormText(std::string_view text, std::string_view kept);

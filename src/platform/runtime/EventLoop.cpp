@@ -353,6 +353,11 @@ void EventLoop::Impl::StartTimer(int id, uint32_t intervalMs) {
   t.due = Clock::Current().MonotonicMs() + intervalMs;
 }
 
+void EventLoop::Impl::SetTimerKeepsStep(int id, bool on) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second->keepsStep = on;
+}
+
 void EventLoop::Impl::StopTimer(int id) {
   auto it = timers_.find(id);
   if (it != timers_.end()) it->second->active = false;
@@ -382,9 +387,30 @@ bool EventLoop::Impl::EarliestTimer(int& id, uint64_t& due) const {
 void EventLoop::Impl::FireTimer(int id) {
   auto it = timers_.find(id);
   if (it == timers_.end() || !it->second->active) return;
+  const uint32_t interval = it->second->interval;
+  if (FireOne(id)) FireInStep(id, interval);
+}
+
+bool EventLoop::Impl::FireOne(int id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || !it->second->active) return false;
   std::shared_ptr<TimerEntry> t = it->second;
   t->due = Clock::Current().MonotonicMs() + t->interval;
   Guarded("a timer handler", t->fire);
+  return true;
+}
+
+void EventLoop::Impl::FireInStep(int firedId, uint32_t interval) {
+  const uint64_t now = Clock::Current().MonotonicMs();
+  std::vector<int> along;
+  for (const auto& [id, t] : timers_)
+    if (id != firedId && t->active && t->keepsStep && t->interval == interval && t->due <= now + interval / 2)
+      along.push_back(id);
+  // A handler may have stopped or changed one of them meanwhile.
+  for (int id : along) {
+    auto it = timers_.find(id);
+    if (it != timers_.end() && it->second->keepsStep && it->second->interval == interval) FireOne(id);
+  }
 }
 
 void EventLoop::Impl::FireDueTimers() {

@@ -64,6 +64,10 @@ class EventLoop::Impl {
   void StartTimer(int id, uint32_t intervalMs);
   void StopTimer(int id);
   void DestroyTimer(int id);
+  // A timer that keeps step fires along with another timer of its interval
+  // when its own moment is at most half an interval away, so both wake the
+  // loop once; from then on their moments stay together.
+  void SetTimerKeepsStep(int id, bool on);
   // The active timer due first (ties: the one created first).
   bool EarliestTimer(int& id, uint64_t& due) const;
   // Fires one timer now: schedules its next period first, so the handler may
@@ -92,7 +96,12 @@ class EventLoop::Impl {
     uint32_t interval = 0;
     uint64_t due = 0;
     bool active = false;
+    bool keepsStep = false;
   };
+  // Fires the one timer; false when it was not active.
+  bool FireOne(int id);
+  // Fires the timers that keep step with one of interval ms that fired now.
+  void FireInStep(int firedId, uint32_t interval);
   struct CallState;
 
   // The loop's own fds lead every poll set: wake, timer, wall clock.

@@ -28,6 +28,12 @@ void TTimer::SetEnabled(bool enabled) {
   Reschedule();
 }
 
+void TTimer::SetKeepsStep(bool on) {
+  if (on == keepsStep_) return;
+  keepsStep_ = on;
+  MainLoopImpl().SetTimerKeepsStep(id_, on);
+}
+
 void TTimer::Reschedule() {
   EventLoop::Impl& loop = MainLoopImpl();
   if (enabled_ && interval_ > 0)

@@ -19,6 +19,12 @@ class TTimer {
   void SetInterval(uint32_t ms);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // A timer that keeps step ticks along with another timer of the same
+  // interval when its own tick is at most half an interval away: both then
+  // wake the program at one moment, and stay together. For a timer whose
+  // ticks need no exact spacing (a clock label beside a once-a-second check).
+  bool KeepsStep() const { return keepsStep_; }
+  void SetKeepsStep(bool on);
 
   std::function<void()> OnTimer;
 
@@ -26,5 +32,6 @@ class TTimer {
   void Reschedule();
   uint32_t interval_ = 1000;
   bool enabled_ = true;
+  bool keepsStep_ = false;
   int id_ = 0;
 };

@@ -263,11 +263,13 @@ void TCustomForm::SetWindowState(TWindowState state) {
   } else if (old == wsMaximized && !restoreBounds_.IsEmpty()) {
     SetBoundsRect(restoreBounds_);
   }
-  if (!window_ || !Visible()) return;
-  if (state == wsMinimized)
-    window_->Iconify();
-  else if (old == wsMinimized)
-    window_->Restore();
+  if (window_ && Visible()) {
+    if (state == wsMinimized)
+      window_->Iconify();
+    else if (old == wsMinimized)
+      window_->Restore();
+  }
+  NoteOnScreen();
 }
 
 void TCustomForm::ChangeScale(int m, int d) {
@@ -337,6 +339,13 @@ void TCustomForm::SetVisible(bool visible) {
     TWinControl::SetVisible(false);
     if (window_) window_->Hide();
   }
+  NoteOnScreen();
+}
+
+void TCustomForm::NoteOnScreen() {
+  if (OnScreen() == onScreen_) return;
+  onScreen_ = OnScreen();
+  if (OnScreenChange) OnScreenChange(this);
 }
 
 void TCustomForm::SetFocus() {
@@ -534,6 +543,7 @@ void TCustomForm::WndProc(TMessage& m) {
     case WM_SIZE:
       if (m.WParam == SIZE_MINIMIZED) {
         windowState_ = wsMinimized;
+        NoteOnScreen();
         return;
       }
       // We maximise by bounds ourselves; the window manager reports its own states.
@@ -541,6 +551,7 @@ void TCustomForm::WndProc(TMessage& m) {
         windowState_ = wsMaximized;
       else if (windowState_ == wsMinimized)
         windowState_ = wsNormal;
+      NoteOnScreen();
       if (window_) FromWindowBounds(window_->Bounds());
       InvalidateRect(ClientRect());
       return;
@@ -567,7 +578,7 @@ void TCustomForm::WndProc(TMessage& m) {
 void TCustomForm::InvalidateRect(const TRect& r) {
   TRect clipped;
   if (!IntersectRect(clipped, r, ClientRect())) return;
-  dirty_ = UnionRect(dirty_, clipped);
+  dirty_.Add(clipped);
   RequestPaint();
 }
 
@@ -579,10 +590,15 @@ void TCustomForm::RequestPaint() {
 }
 
 TRect TCustomForm::TakeDirtyRect() {
-  TRect r = dirty_;
-  dirty_ = {};
+  TRect r = dirty_.Bounds();
+  dirty_.Clear();
   paintPosted_ = false;
   return r;
+}
+
+std::vector<TRect> TCustomForm::TakeDirtyParts() {
+  paintPosted_ = false;
+  return dirty_.Take();
 }
 
 void TCustomForm::PaintNow() {
@@ -593,16 +609,23 @@ void TCustomForm::PaintNow() {
 }
 
 void TCustomForm::PaintTree() {
-  if (!window_ || !Visible() || dirty_.IsEmpty()) return;
+  if (!window_ || !Visible() || dirty_.Empty()) return;
   if (bitmap_.Width() != Width() || bitmap_.Height() != Height()) {
     bitmap_.SetSize(Width(), Height());
-    dirty_ = ClientRect();
+    dirty_.Clear();
+    dirty_.Add(ClientRect());
   }
-  TRect dirty = dirty_;
-  dirty_ = {};
-  if (!IntersectRect(dirty, dirty, bitmap_.BoundsRect())) return;  // also a size the bitmap refused
-  PaintTo(bitmap_, {0, 0}, dirty);
-  PresentRect(dirty);
+  std::vector<TRect> parts;
+  for (const TRect& part : dirty_.Take()) {
+    TRect dirty;
+    if (!IntersectRect(dirty, part, bitmap_.BoundsRect())) continue;  // also a size the bitmap refused
+    PaintTo(bitmap_, {0, 0}, dirty);
+    parts.push_back(dirty);
+  }
+  if (parts.empty()) return;
+  // A new size goes out whole: the first part's premultiplying takes it all.
+  for (const TRect& part : parts) Premultiplied(part);
+  PresentPremultipliedParts(parts, alphaBlend_ ? alphaBlendValue_ : 255);
 }
 
 void TCustomForm::PresentRect(const TRect& r) {
@@ -621,11 +644,8 @@ const TBitmap32& TCustomForm::Premultiplied(const TRect& area, int blur) {
     a = bitmap_.BoundsRect();
   }
   if (IntersectRect(a, a, bitmap_.BoundsRect())) {
-    for (int y = a.Top; y < a.Bottom; ++y) {
-      const TColor32* src = bitmap_.ScanLine(y);
-      TColor32* dst = presented_.ScanLine(y);
-      for (int x = a.Left; x < a.Right; ++x) dst[x] = Premultiply(src[x]);
-    }
+    for (int y = a.Top; y < a.Bottom; ++y)
+      PremultiplyRow(bitmap_.ScanLine(y) + a.Left, presented_.ScanLine(y) + a.Left, size_t(a.Width()));
   }
   // The blur goes on the copy the window gets, never on the bitmap itself.
   if (blur != 0) FastBlur(presented_, blur);
@@ -635,6 +655,12 @@ const TBitmap32& TCustomForm::Premultiplied(const TRect& area, int blur) {
 void TCustomForm::PresentPremultiplied(const TRect* dirty, uint8_t alpha) {
   if (!window_ || presented_.Empty()) return;
   window_->Present(presented_, {Left(), Top()}, dirty, alpha);
+  ++presents_;
+}
+
+void TCustomForm::PresentPremultipliedParts(const std::vector<TRect>& parts, uint8_t alpha) {
+  if (!window_ || presented_.Empty()) return;
+  window_->PresentParts(presented_, {Left(), Top()}, parts, alpha);
   ++presents_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/base/DirtyParts.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/WindowMessages.h"
@@ -51,6 +52,8 @@ class TCustomForm : public TWinControl {
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   TWindowState WindowState() const { return windowState_; }
+  // Shown and not minimised: what the form draws can be seen.
+  bool OnScreen() const { return Visible() && windowState_ != wsMinimized; }
   void SetWindowState(TWindowState state);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
@@ -119,7 +122,7 @@ class TCustomForm : public TWinControl {
   // component that keeps its own list of what to repaint).
   void RequestPaint();
   // Forgets what was marked for repainting (a paint done some other way).
-  void ValidateRect() { dirty_ = {}; }
+  void ValidateRect() { dirty_.Clear(); }
   // Paints what is pending now, through WM_PAINT, instead of at the end of the turn.
   void PaintNow();
   // Shows r of the bitmap as it stands, without painting the tree into it
@@ -131,12 +134,17 @@ class TCustomForm : public TWinControl {
   // Gives the window the premultiplied picture, only dirty when set; alpha
   // scales every channel on the way.
   void PresentPremultiplied(const TRect* dirty, uint8_t alpha);
+  // The same for several dirty parts, sent together as one update.
+  void PresentPremultipliedParts(const std::vector<TRect>& parts, uint8_t alpha);
   // How many times the window was given a picture, for tests and measurements.
   int Presents() const { return presents_; }
-  const TRect& DirtyRect() const { return dirty_; }
+  // The rectangle around the dirty area.
+  TRect DirtyRect() const { return dirty_.Bounds(); }
   // For a form component that paints the window itself and swallows WM_PAINT:
   // the dirty area, now forgotten, so later invalidations post a paint again.
   TRect TakeDirtyRect();
+  // The same, as the separate parts that were marked.
+  std::vector<TRect> TakeDirtyParts();
   void UpdateCursor();
 
   // From the controls of the tree.
@@ -150,6 +158,9 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
+  // OnScreen() changed: shown, hidden, minimised or restored (what only runs
+  // for the eye, a clock, can stop meanwhile).
+  TNotifyEvent OnScreenChange;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnDestroy;
@@ -183,7 +194,7 @@ class TCustomForm : public TWinControl {
   WindowMessages translator_;
   TBitmap32 bitmap_;
   TBitmap32 presented_;  // bitmap_ premultiplied, as the window takes it
-  TRect dirty_;
+  DirtyParts dirty_;
   bool paintPosted_ = false;
   int presents_ = 0;
   TFormBorderStyle borderStyle_ = bsSizeable;
@@ -200,6 +211,8 @@ class TCustomForm : public TWinControl {
   int pixelsPerInch_ = 96;
   bool scaled_ = true;
   bool shownOnce_ = false;
+  bool onScreen_ = false;  // OnScreen() when OnScreenChange was last told
+  void NoteOnScreen();
   bool fromWindow_ = false;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/window/WindowEvents.h"
@@ -67,6 +68,12 @@ class Window {
   // unchanged) only that part of the bitmap is sent. Every channel is scaled
   // by alpha / 255 on the way.
   virtual void Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) = 0;
+  // As Present with dirty set, for several parts at once: one update of the
+  // window, each part sent on its own instead of the rectangle around them all.
+  virtual void PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
+                            uint8_t alpha) {
+    for (const TRect& part : parts) Present(pixels, position, &part, alpha);
+  }
 
   virtual TRect Bounds() const = 0;
   virtual void SetBounds(const TRect& bounds) = 0;

@@ -181,6 +181,9 @@ int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDl
   Prepare(Title, Msg, DlgType, Buttons, DefBtnIndex, CheckInfo);
   TCustomForm* ownerForm = dynamic_cast<TCustomForm*>(Owner());
   C.Host = std::make_unique<TQuorMsgForm>(this, &C, ownerForm ? ownerForm->Handle() : 0);
+  // The box draws its own caption; the window's title is for the window
+  // manager's lists and the task bar, which named it nothing before.
+  C.Host->SetCaption(Title);
   C.Host->SetHint(std::string());
   C.Host->SetShowHint(true);
   PlaceHost(C, Aleft, ATop);

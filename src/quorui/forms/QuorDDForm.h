@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/DirtyParts.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
 #include "platform/ui/CustomForm.h"
@@ -277,7 +278,8 @@ class TQuorDDForm : public TQuorFormComponent {
   void Maximize(bool on);
   // The bitmap as the window takes it: premultiplied, blurred by Blur.
   const TBitmap32& PreparePresent(const TRect& area);
-  void Present(const TRect* dirty);
+  void PresentWhole();
+  void PresentParts(const std::vector<TRect>& parts);
   // The form's WM_PAINT: the repaints and presents asked for since the last
   // one, done once.
   void FlushPaint();
@@ -286,7 +288,7 @@ class TQuorDDForm : public TQuorFormComponent {
   // Every framework control in the form's tree now.
   std::unordered_set<const QuorUIControl*> LiveControls() const;
   void RefreshDirectFormNow();
-  void UpdateRectNow(const TRect& r);
+  void UpdatePartsNow(const std::vector<TRect>& parts);
   void ShowHideTick();
   void ShowHideEnded();
   // Starts (after the first show animation) or stops (before a hide) the
@@ -350,7 +352,7 @@ class TQuorDDForm : public TQuorFormComponent {
   TBitmap32 FBackBmp;   // FormBmp before the controls: what a moved control leaves behind
   // Repaints asked for in this loop turn, done together at the form's WM_PAINT.
   std::vector<QuorUIControl*> FPendingControls;
-  TRect FPendingUpdate;       // the part of the window to present then
+  DirtyParts FPendingUpdate;  // the parts of the window to present then
   bool FPendingFull = false;  // the whole window to present then
   bool FFlushing = false;     // inside that WM_PAINT: what is asked for now goes out with it
   TBitmap32 FShowHideCache;

@@ -77,7 +77,7 @@ void TQuorDDForm::ShowHideEnded() {
   // The finished picture takes the last frame's place at once, as the frames did.
   if (FPendingFull) {
     FPendingFull = false;
-    FPendingUpdate = {};
+    FPendingUpdate.Clear();
     RefreshDirectFormNow();
   }
   // The window is on the screen at last: its children's transitions may run.

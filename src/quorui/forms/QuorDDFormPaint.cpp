@@ -455,20 +455,21 @@ void TQuorDDForm::PaintControlNow(QuorUIControl* q, TRect& D) {
 }
 
 void TQuorDDForm::FlushPaint() {
-  TRect dirty = FParentForm->TakeDirtyRect();
+  std::vector<TRect> dirty = FParentForm->TakeDirtyParts();
   FFlushing = true;
   if (!firstShow) {
     FPendingControls.clear();
     FirstShow();
   } else if (Ready()) {
     // The window has no picture yet at this size (a new window, a new size): all of it anew.
-    const bool whole = !dirty.IsEmpty() &&
-                       (FFormBmp.Width() != FParentForm->Width() ||
-                        FFormBmp.Height() != FParentForm->Height() || dirty == FParentForm->ClientRect());
+    const bool whole =
+        !dirty.empty() &&
+        (FFormBmp.Width() != FParentForm->Width() || FFormBmp.Height() != FParentForm->Height() ||
+         std::find(dirty.begin(), dirty.end(), FParentForm->ClientRect()) != dirty.end());
     if (whole) {
       FPendingControls.clear();
       RePaintForm();
-      dirty = {};
+      dirty.clear();
     }
     // Drawing one control may ask for another (a parent's state follows a
     // child's); those go in the same present, a few rounds at most.
@@ -482,22 +483,22 @@ void TQuorDDForm::FlushPaint() {
         PaintControlNow(q, D);
         if (Docked() || !D.IsEmpty()) AskFormUpdateRect(D);
         // What the control also marked through the window's dirty area is drawn by now.
-        TRect over;
-        if (!dirty.IsEmpty() && IntersectRect(over, dirty, D) && over == dirty) dirty = {};
+        std::erase_if(dirty, [&](const TRect& part) {
+          TRect over;
+          return IntersectRect(over, part, D) && over == part;
+        });
       }
     }
-    if (!dirty.IsEmpty()) PaintDirty(dirty);
+    for (const TRect& part : dirty) PaintDirty(part);
   }
   FFlushing = false;
   if (!FPendingControls.empty()) FParentForm->RequestPaint();
   if (FPendingFull) {
     FPendingFull = false;
-    FPendingUpdate = {};
+    FPendingUpdate.Clear();
     RefreshDirectFormNow();
-  } else if (!FPendingUpdate.IsEmpty()) {
-    TRect r = FPendingUpdate;
-    FPendingUpdate = {};
-    UpdateRectNow(r);
+  } else if (!FPendingUpdate.Empty()) {
+    UpdatePartsNow(FPendingUpdate.Take());
   }
 }
 
@@ -570,12 +571,14 @@ const TBitmap32& TQuorDDForm::PreparePresent(const TRect& area) {
   return FParentForm->Premultiplied(area, FBlur);
 }
 
-void TQuorDDForm::Present(const TRect* dirty) {
-  FParentForm->PresentPremultiplied(dirty, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
-  if (dirty)
-    ++FDirtyPresents;
-  else
-    ++FFullPresents;
+void TQuorDDForm::PresentWhole() {
+  FParentForm->PresentPremultiplied(nullptr, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  ++FFullPresents;
+}
+
+void TQuorDDForm::PresentParts(const std::vector<TRect>& parts) {
+  FParentForm->PresentPremultipliedParts(parts, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  ++FDirtyPresents;
 }
 
 // Both presents are asked for and done once, at the form's next WM_PAINT.
@@ -599,7 +602,7 @@ void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
   }
   TRect d;
   if (!IntersectRect(d, r, FFormBmp.BoundsRect())) return;
-  FPendingUpdate = UnionRect(FPendingUpdate, d);
+  FPendingUpdate.Add(d);
   if (!FFlushing) FParentForm->RequestPaint();
 }
 
@@ -608,17 +611,19 @@ void TQuorDDForm::RefreshDirectFormNow() {
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PreparePresent(FFormBmp.BoundsRect());
-  Present(nullptr);
+  PresentWhole();
 }
 
-void TQuorDDForm::UpdateRectNow(const TRect& r) {
+void TQuorDDForm::UpdatePartsNow(const std::vector<TRect>& parts) {
   if (!Presentable() || Animating() || FIsMinsize || Docked()) return;
   if (FBlur != 0) {
     RefreshDirectFormNow();
     return;
   }
-  if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
+  for (const TRect& r : parts) {
+    if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
+    PreparePresent(r);
+  }
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
-  PreparePresent(r);
-  Present(&r);
+  PresentParts(parts);
 }

@@ -13,12 +13,15 @@
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
+#include "platform/system/portal/FakeScreenshotPortal.h"
+#include "platform/system/power/FakeLogind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 #include "OtherProgramWindow.h"
+#include "app/TempFolder.h"
 
 namespace {
 
@@ -223,6 +226,102 @@ TEST_F(CatchFormOnX11, ARegionDraggedEitherWayIsTheSameAndEscapeCancels) {
                  }),
             mrCancel);
   EXPECT_TRUE(picker->NewPng.empty());
+}
+
+// The picker at the desktop's scales: it works in screen pixels, so a region
+// is the same number of pixels at any scale.
+class CatchFormAtScale : public CatchFormOnX11, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
+      GTEST_SKIP() << missing << " is not available";
+    x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * GetParam() / 100) + "\n");
+    ResetLoop();
+    ws = x.OpenWindowSystem();
+    app = std::make_unique<TApplication>(*ws);
+  }
+};
+
+TEST_P(CatchFormAtScale, ARegionIsTakenInScreenPixels) {
+  const int percent = GetParam();
+  ASSERT_TRUE(LoopUntil([&] { return ws->Dpi() == 96 * percent / 100; }));
+  OtherProgramWindow other(x.Name(), {120, 90, 280, 210}, 0x2277CC);
+  ASSERT_NE(Listed(other.id()).id, 0u);
+  ASSERT_TRUE(ScreenShows({200, 150}, 0xFF2277CC));
+  auto* picker = app->CreateForm<TFrmCatch>();
+  const int result = Pick(*picker, [&] {
+    ASSERT_TRUE(OnScreen(*picker));
+    int wiggle = 0;
+    ASSERT_TRUE(LoopUntil([&] {
+      x.MoveTo(100 + (++wiggle % 2), 60);
+      x.Sync();
+      return picker->MouseControl() != nullptr;
+    }));
+    x.MoveTo(100, 60);
+    x.Button(1, true);
+    x.MoveTo(200, 150);
+    x.MoveTo(250, 190);
+    x.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return picker->Shown().Pixel(100, 60) == 0xFF00F8F8; }));
+    SaveShot(picker->Shown(), "picker-" + std::to_string(percent));
+    x.Button(1, false);
+    x.Sync();
+  });
+  ASSERT_EQ(result, mrOk);
+  TBitmap32 png;
+  LoadPngFromMemory(png, picker->NewPng.data(), picker->NewPng.size());
+  EXPECT_EQ(png.Width(), 150);
+  EXPECT_EQ(png.Height(), 130);
+  EXPECT_EQ(png.Pixel(100, 80) | 0xFF000000, 0xFF2277CCu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CatchFormAtScale, ::testing::Values(100, 150, 200));
+
+// Xwayland lets no client read the screen: the picker shows the desktop
+// portal's picture instead, and a region of it is what is taken.
+TEST_F(CatchFormOnX11, UnderWestonThePickerWorksOnThePortalsPicture) {
+  if (!x.UnderWeston()) GTEST_SKIP() << "needs the nested weston (ctest -L wayland)";
+  if (!ws->CaptureScreen().Empty()) GTEST_SKIP() << "this Xwayland lets the screen be read";
+  PrivateBus bus;
+  FakeScreenshotPortal portal(bus.Address());
+  TempFolder folder;
+  auto* picker = app->CreateForm<TFrmCatch>();
+  TBitmap32 desktop(picker->Width(), picker->Height());
+  desktop.Clear(0xFF204060);
+  desktop.FillRectS(TRect{100, 60, 300, 200}, 0xFFE0A020);
+  SavePngToFile(desktop, folder.Path() + "desktop.png");
+  portal.Answer(0, "file://" + folder.Path() + "desktop.png");
+  picker->Portal = ScreenshotPortal(bus.Address(), 10000);
+
+  const int result = Pick(*picker, [&] {
+    ASSERT_TRUE(OnScreen(*picker));
+    // Where weston put the picker: the points below are the picker's own.
+    const TPoint placed = x.SettledPosition(X11WindowHandle(*picker->PlatformWindow()));
+    const int left = placed.X, top = placed.Y;
+    int wiggle = 0;
+    ASSERT_TRUE(LoopUntil([&] {
+      x.MoveTo(left + 80 + (++wiggle % 2), top + 40);
+      x.Sync();
+      return picker->MouseControl() != nullptr;
+    }));
+    x.MoveTo(left + 80, top + 40);
+    x.Button(1, true);
+    x.MoveTo(left + 150, top + 100);
+    x.MoveTo(left + 200, top + 120);
+    x.Sync();
+    ASSERT_TRUE(LoopUntil([&] { return picker->Shown().Pixel(80, 40) == 0xFF00F8F8; }));
+    SaveShot(picker->Shown(), "picker-weston-portal");
+    x.Button(1, false);
+    x.Sync();
+  });
+  ASSERT_EQ(result, mrOk) << picker->ScreenError();
+  EXPECT_EQ(portal.Requests().size(), 1u);
+  TBitmap32 png;
+  LoadPngFromMemory(png, picker->NewPng.data(), picker->NewPng.size());
+  ASSERT_EQ(png.Width(), 120) << png.Height();
+  ASSERT_EQ(png.Height(), 80);
+  EXPECT_EQ(png.Pixel(10, 10) | 0xFF000000, 0xFF204060u);
+  EXPECT_EQ(png.Pixel(60, 40) | 0xFF000000, 0xFFE0A020u);
 }
 
 }  // namespace

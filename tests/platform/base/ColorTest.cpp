@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/base/Color.h"
 
 namespace {
@@ -32,6 +34,18 @@ TEST(Color, PremultipliesAndBack) {
   EXPECT_EQ(Unpremultiply(Color32(255, 255, 255, 10)), Color32(255, 255, 255, 10));  // clamped
   EXPECT_EQ(Unpremultiply(Color32(9, 9, 9, 0)), 0u);
   EXPECT_EQ(SetAlpha(0xFF123456u, 0x40), 0x40123456u);
+}
+
+TEST(Color, PremultiplyingARowGivesWhatEachPixelGives) {
+  // Every alpha with every channel value, each channel in another place.
+  std::vector<TColor32> row;
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t v = 0; v < 256; ++v)
+      row.push_back(Color32(uint8_t(v), uint8_t(255 - v), uint8_t(v * 7), uint8_t(a)));
+  std::vector<TColor32> out(row.size() + 1, 0xDEADBEEFu);
+  PremultiplyRow(row.data(), out.data(), row.size());
+  for (size_t i = 0; i < row.size(); ++i) ASSERT_EQ(out[i], Premultiply(row[i])) << std::hex << row[i];
+  EXPECT_EQ(out.back(), 0xDEADBEEFu);  // nothing past the row
 }
 
 }  // namespace

@@ -120,6 +120,40 @@ TEST_F(TimerTest, HandlersMayChangeOrDestroyTheirOwnTimerAndPostsRunInOrder) {
                                               "posted@300", "slower@700", "posted@700"}));
 }
 
+TEST_F(TimerTest, ATimerThatKeepsStepFallsInWithAnotherOfItsInterval) {
+  std::vector<std::string> events;
+  auto record = [&](TTimer& t, const char* name) {
+    t.OnTimer = [&events, name, this] {
+      events.push_back(std::string(name) + "@" + std::to_string(Elapsed()));
+    };
+  };
+  TTimer tick;  // the once-a-second check, started first
+  record(tick, "tick");
+  clock.Advance(300);
+  TTimer clockLabel, plain, faster;
+  clockLabel.SetKeepsStep(true);
+  faster.SetInterval(500);
+  faster.SetKeepsStep(true);  // no other timer of its interval: its own period
+  record(clockLabel, "label");
+  record(plain, "plain");
+  record(faster, "faster");
+  clock.Advance(1700);
+  // The label's first tick comes early, with the check's; the plain timer keeps its own
+  // phase, and the label, now in step with the check, does not tick with it.
+  EXPECT_EQ(events, (std::vector<std::string>{"faster@800", "tick@1000", "label@1000", "plain@1300",
+                                              "faster@1300", "faster@1800", "tick@2000", "label@2000"}));
+  plain.SetEnabled(false);
+  faster.SetEnabled(false);
+  // Alone it goes on in its own step; when the check starts again, it falls in with it.
+  tick.SetEnabled(false);
+  events.clear();
+  clock.Advance(1500);    // 3500
+  tick.SetEnabled(true);  // due at 4500
+  clock.Advance(2000);
+  EXPECT_EQ(events, (std::vector<std::string>{"label@3000", "label@4000", "tick@4500", "label@4500",
+                                              "tick@5500", "label@5500"}));
+}
+
 TEST(TimerClockSwitch, RunningTimersKeepTheRestOfTheirPeriodOnANewClock) {
   ResetLoop();
   int ticks = 0;

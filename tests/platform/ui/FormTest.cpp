@@ -181,6 +181,27 @@ TEST_F(FormTest, PositionStayOnTopMaximiseAndCaption) {
   EXPECT_EQ(f->Top(), 432);
 }
 
+TEST_F(FormTest, OnScreenChangeToldOnceForEachWayInAndOutOfSight) {
+  TForm* f = MakeForm();
+  std::vector<std::string> told;
+  f->OnScreenChange = [&](TObject*) { told.push_back(f->OnScreen() ? "in" : "out"); };
+  f->SetWindowState(wsMinimized);  // not shown yet: nothing to see either way
+  f->SetWindowState(wsNormal);
+  EXPECT_TRUE(told.empty());
+  f->Show();
+  f->SetWindowState(wsMaximized);  // still in sight
+  f->SetWindowState(wsMinimized);
+  f->SetWindowState(wsNormal);
+  Win(f)->Iconify();  // the window manager's own minimise and restore
+  Pump();
+  Win(f)->Restore();
+  Pump();
+  f->Hide();
+  f->Hide();
+  f->Show();
+  EXPECT_EQ(told, (std::vector<std::string>{"in", "out", "in", "out", "in", "out", "in"}));
+}
+
 TEST_F(FormTest, HintShowsAfterThePauseHidesLaterAndCanBeVetoed) {
   TForm* form = MakeForm();
   auto* p = new Probe(form, form, "P", {10, 10, 60, 60}, &log);

@@ -334,6 +334,33 @@ TEST_F(LayeredFormTest, AFrameworkControlRepaintsOnlyItselfFromItsSnapshot) {
   EXPECT_EQ(dd->DirtyPresents(), presents);
 }
 
+TEST_F(LayeredFormTest, TwoControlsFarApartGoOutAsTwoSmallPartsInOnePresent) {
+  Make(false);
+  auto* a = Place<CountedGraphic>(form, form, {20, 50, 60, 70}, clBlue);
+  auto* b = Place<CountedGraphic>(form, form, {300, 240, 360, 280}, clBlue);
+  dd->Loaded();
+  form->Show();
+  Pump();
+  const int dirty = dd->DirtyPresents(), full = dd->FullPresents();
+  const long long sent = Win()->PresentedPixels();
+  a->SetColor(clRed);
+  b->SetColor(clLime);
+  Pump();
+  // One present with both controls' pixels, not the rectangle around them.
+  EXPECT_EQ(dd->DirtyPresents(), dirty + 1);
+  EXPECT_EQ(dd->FullPresents(), full);
+  EXPECT_EQ(Win()->PresentedPixels() - sent, 40 * 20 + 60 * 40);
+  // The window shows what a full repaint of the form gives, pixel for pixel.
+  const TBitmap32 shown = Win()->Pixels();
+  dd->RePaintForm();
+  Pump();
+  ASSERT_EQ(shown.Width(), Win()->Pixels().Width());
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x)
+      ASSERT_EQ(shown.Pixel(x, y), Win()->Pixels().Pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(shown.Pixel(330, 260), Premultiply(Color32(clLime)));
+}
+
 TEST_F(LayeredFormTest, AWindowedControlsTransitionFramePresentsItsEffectRect) {
   Make(false);
   auto* panel = Place<CountedParent>(form, form, {20, 50, 220, 150}, clYellow);

@@ -11,18 +11,30 @@ HeadlessWindow::~HeadlessWindow() {
 }
 
 void HeadlessWindow::Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) {
+  PresentParts(pixels, position, {dirty ? *dirty : pixels.BoundsRect()}, alpha);
+}
+
+void HeadlessWindow::PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
+                                  uint8_t alpha) {
   ++presentCount_;
-  TRect area = pixels.BoundsRect();
-  bool whole = !dirty || pixels_.Width() != pixels.Width() || pixels_.Height() != pixels.Height();
-  if (whole) {
+  std::vector<TRect> areas;
+  if (pixels_.Width() != pixels.Width() || pixels_.Height() != pixels.Height()) {
     pixels_.SetSize(pixels.Width(), pixels.Height());
-  } else if (!IntersectRect(area, *dirty, pixels.BoundsRect())) {
-    area = {};
+    areas.push_back(pixels.BoundsRect());
+  } else {
+    for (const TRect& part : parts) {
+      TRect area;
+      if (IntersectRect(area, part, pixels.BoundsRect())) areas.push_back(area);
+    }
   }
-  for (int y = area.Top; y < area.Bottom; ++y)
-    ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), pixels_.PixelPtr(area.Left, y), size_t(area.Width()),
-                       alpha);
-  lastPresented_ = area;
+  lastPresented_ = {};
+  for (const TRect& area : areas) {
+    for (int y = area.Top; y < area.Bottom; ++y)
+      ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), pixels_.PixelPtr(area.Left, y), size_t(area.Width()),
+                         alpha);
+    lastPresented_ = UnionRect(lastPresented_, area);
+    presentedPixels_ += (long long)area.Width() * area.Height();
+  }
   SetBounds({position.X, position.Y, position.X + pixels.Width(), position.Y + pixels.Height()});
 }
 

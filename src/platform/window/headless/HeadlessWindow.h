@@ -13,6 +13,8 @@ class HeadlessWindow : public Window {
 
   WindowKind Kind() const override { return params_.kind; }
   void Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) override;
+  void PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
+                    uint8_t alpha) override;
   TRect Bounds() const override { return bounds_; }
   void SetBounds(const TRect& bounds) override;
   void Show(bool activate) override;
@@ -42,7 +44,10 @@ class HeadlessWindow : public Window {
   // What tests look at: the presented (premultiplied) pixels and the calls made.
   const TBitmap32& Pixels() const { return pixels_; }
   int PresentCount() const { return presentCount_; }
+  // The rectangle around what the last present sent.
   TRect LastPresentedRect() const { return lastPresented_; }
+  // The pixels all presents have sent so far.
+  long long PresentedPixels() const { return presentedPixels_; }
   CursorShape Cursor() const { return cursor_; }
   TRect ImeSpot() const { return imeSpot_; }
   const std::string& Title() const { return params_.title; }
@@ -66,6 +71,7 @@ class HeadlessWindow : public Window {
   bool iconic_ = false;
   int presentCount_ = 0;
   TRect lastPresented_;
+  long long presentedPixels_ = 0;
   CursorShape cursor_ = CursorShape::Arrow;
   TRect imeSpot_;
 };

@@ -96,13 +96,15 @@ uint32_t* X11Image::Row(int y) {
   return reinterpret_cast<uint32_t*>(image_->data + size_t(y) * size_t(image_->bytes_per_line));
 }
 
-void X11Image::Put(Drawable drawable, GC gc, const TRect& r) {
+void X11Image::Put(Drawable drawable, GC gc, const TRect& r, bool notify) {
   if (!image_ || r.IsEmpty()) return;
   if (shm_.shmaddr) {
     XShmPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
-                 unsigned(r.Height()), XTrue);
-    pending_ = true;
-    pendingOn_ = drawable;
+                 unsigned(r.Height()), notify ? XTrue : XFalse);
+    if (notify) {
+      pending_ = true;
+      pendingOn_ = drawable;
+    }
   } else {
     XPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
               unsigned(r.Height()));

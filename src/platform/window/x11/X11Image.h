@@ -24,8 +24,9 @@ class X11Image {
   // The pixels to write into, row by row (Width() per row). Waits first until
   // the server has read the previous shared-memory put.
   uint32_t* Row(int y);
-  // Sends the part r of the image to the same place of the drawable.
-  void Put(Drawable drawable, GC gc, const TRect& r);
+  // Sends the part r of the image to the same place of the drawable. Of
+  // several puts in a row only the last needs to ask for the server's notice.
+  void Put(Drawable drawable, GC gc, const TRect& r, bool notify = true);
   // The server finished reading a shared-memory put.
   void Completed() { pending_ = false; }
 

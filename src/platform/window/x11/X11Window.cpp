@@ -170,17 +170,36 @@ void X11Window::EmitEvent(const WindowEvent& e) {
 }
 
 void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) {
+  if (dirty) {
+    PresentParts(pixels, position, {*dirty}, alpha);
+    return;
+  }
+  PresentParts(pixels, position, {pixels.BoundsRect()}, alpha);
+}
+
+void X11Window::PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
+                             uint8_t alpha) {
   int w = pixels.Width(), h = pixels.Height();
   if (w <= 0 || h <= 0) return;
-  TRect area = pixels.BoundsRect();
-  bool whole = !dirty || image_.Width() != w || image_.Height() != h;
-  if (!whole && !IntersectRect(area, *dirty, pixels.BoundsRect())) area = {};
+  // A new size goes out whole.
+  std::vector<TRect> areas;
+  if (image_.Width() != w || image_.Height() != h) {
+    areas.push_back(pixels.BoundsRect());
+  } else {
+    for (const TRect& part : parts) {
+      TRect area;
+      if (IntersectRect(area, part, pixels.BoundsRect())) areas.push_back(area);
+    }
+  }
   image_.Resize(w, h);
-  for (int y = area.Top; y < area.Bottom; ++y)
-    ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), image_.Row(y) + area.Left, size_t(area.Width()), alpha);
+  for (const TRect& area : areas)
+    for (int y = area.Top; y < area.Bottom; ++y)
+      ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), image_.Row(y) + area.Left, size_t(area.Width()),
+                         alpha);
   TRect target{position.X, position.Y, position.X + w, position.Y + h};
   if (target != bounds_) SetBounds(target);
-  image_.Put(xid_, gc_, area);
+  // The server takes the puts in order: the last one's completion says it has read them all.
+  for (size_t i = 0; i < areas.size(); ++i) image_.Put(xid_, gc_, areas[i], i + 1 == areas.size());
   display_.Flush();
 }
 
@@ -289,7 +308,13 @@ void X11Window::Show(bool activate) {
     SetCardinalProperty(d, xid_, display_.atoms().NET_WM_USER_TIME, XA_CARDINAL, {t});
   }
   activateOnMap_ = activate && params_.kind == WindowKind::Normal;
+  // The window manager drops a window's states when it is withdrawn; one
+  // kept on top is so again each time it is mapped, not only the first.
+  if (params_.stayOnTop)
+    SetCardinalProperty(d, xid_, display_.atoms().NET_WM_STATE, XA_ATOM,
+                        {long(display_.atoms().NET_WM_STATE_ABOVE)});
   visible_ = true;
+  wmTook_ = false;
   XMapRaised(d, xid_);
   display_.Flush();
   Emit(ShowEvent{true});
@@ -300,6 +325,7 @@ void X11Window::Hide() {
   visible_ = false;
   remapping_ = remapMapped_ = false;
   activateOnMap_ = false;
+  wmTook_ = iconifyWhenTaken_ = false;
   UngrabPointer();
   if (captured_) ReleaseCapture();
   XWithdrawWindow(display_.display(), xid_, display_.screen());
@@ -338,16 +364,22 @@ void X11Window::SetIconic(bool iconic) {
 
 void X11Window::Iconify() {
   if (iconic_ || params_.kind != WindowKind::Normal) return;
-  if (display_.HasWindowManager())
+  if (display_.HasWindowManager() && visible_ && !wmTook_) {
+    // Just mapped: the window manager would drop the request for a window it
+    // has not taken yet, and the window would stay open.
+    iconifyWhenTaken_ = true;
+  } else if (display_.HasWindowManager()) {
     XIconifyWindow(display_.display(), xid_, display_.screen());  // WM_CHANGE_STATE to the window manager
-  else
+  } else {
     XUnmapWindow(display_.display(), xid_);
+  }
   display_.Flush();
   SetIconic(true);
 }
 
 void X11Window::Restore() {
   if (!iconic_) return;
+  iconifyWhenTaken_ = false;
   XMapRaised(display_.display(), xid_);
   activateOnMap_ = true;
   display_.Flush();
@@ -612,7 +644,16 @@ void X11Window::Handle(XEvent& e) {
           MapAgainNow();
       } else if (e.xproperty.atom == display_.atoms().WM_STATE && e.xproperty.state == PropertyNewValue) {
         auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
-        if (!state.empty()) SetIconic(state[0] == IconicState);
+        if (state.empty() || state[0] == WithdrawnState) break;
+        wmTook_ = true;
+        if (iconifyWhenTaken_ && state[0] == NormalState) {
+          iconifyWhenTaken_ = false;
+          XIconifyWindow(display_.display(), xid_, display_.screen());
+          display_.Flush();
+          break;  // still iconic, as the program asked
+        }
+        iconifyWhenTaken_ = false;
+        SetIconic(state[0] == IconicState);
       } else if (e.xproperty.atom == display_.atoms().NET_WM_STATE && display_.HasWindowManager()) {
         // Window managers that keep iconified windows mapped say so here only.
         auto states = display_.CardinalProperty(xid_, display_.atoms().NET_WM_STATE, XA_ATOM);

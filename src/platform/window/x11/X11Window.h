@@ -18,6 +18,8 @@ class X11Window : public ::Window {
 
   WindowKind Kind() const override { return params_.kind; }
   void Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) override;
+  void PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
+                    uint8_t alpha) override;
   TRect Bounds() const override { return bounds_; }
   void SetBounds(const TRect& bounds) override;
   void Show(bool activate) override;
@@ -97,6 +99,10 @@ class X11Window : public ::Window {
   bool limitsInHints_ = false;  // the size hints carry the limits
   bool visible_ = false;
   bool iconic_ = false;
+  // The window manager has taken the window since it was last mapped (it set
+  // WM_STATE): only then does it act on a request to iconify it.
+  bool wmTook_ = false;
+  bool iconifyWhenTaken_ = false;  // iconified before that: asked again once it has
   bool activateOnMap_ = false;
   // Withdrawn to be mapped again once the window manager lets go, and until
   // it is on the screen again: meanwhile notices tell the old frame's place.

@@ -7,16 +7,38 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// A session bus with no service directories: a name nobody owns stays
+// unowned, instead of the bus starting the machine's own service for it.
+constexpr const char kBusConfig[] =
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+
+}  // namespace
+
 PrivateBus::PrivateBus() {
+  char config[] = "/tmp/slumbra-bus-XXXXXX";
+  const int fd = mkstemp(config);
+  if (fd < 0) return;
+  const bool written = write(fd, kBusConfig, sizeof(kBusConfig) - 1) == ssize_t(sizeof(kBusConfig) - 1);
+  close(fd);
+  config_ = config;
+  if (!written) return;
+  const std::string configArg = "--config-file=" + config_;
   int out[2];
   if (pipe(out) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(out[1], 1);
     close(out[0]);
-    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+    execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--nofork", "--nopidfile", "--print-address=1",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -40,6 +62,7 @@ PrivateBus::~PrivateBus() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
+  if (!config_.empty()) unlink(config_.c_str());
 }
 
 struct FakeLogindAccess {

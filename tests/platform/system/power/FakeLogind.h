@@ -20,6 +20,7 @@ class PrivateBus {
 
  private:
   std::string address_;
+  std::string config_;  // the bus's configuration file
   pid_t pid_ = -1;
 };
 

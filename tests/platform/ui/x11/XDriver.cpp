@@ -20,6 +20,9 @@ bool XDriver::Running() const {
 bool XDriver::UnderWeston() const {
   return server_->UnderWeston();
 }
+const std::string& XDriver::Missing() const {
+  return server_->Missing();
+}
 bool XDriver::StartWindowManager() {
   return server_->StartWindowManager();
 }

@@ -25,8 +25,10 @@ class XDriver {
   // that is not available ("Xvfb", "openbox", "xcompmgr"), or empty.
   std::string Start(int needs);
   bool Running() const;
-  // Whether the server is the Xwayland of a nested weston (SLUMBRA_TEST_DESKTOP=weston).
+  // Whether the server is the Xwayland of the nested weston (see XServer).
   bool UnderWeston() const;
+  // Why the server is not running.
+  const std::string& Missing() const;
   bool StartWindowManager();
   bool StartCompositor();
   std::string Name() const;

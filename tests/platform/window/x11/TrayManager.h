@@ -20,6 +20,11 @@ class TrayManager {
     KeepX11ConnectionOnLoss(display_);  // one test ends the server under it
     XWindowId root = DefaultRootWindow(display_);
     window_ = XCreateSimpleWindow(display_, root, x, 0, 120, 40, 0, 0, background);
+    // A panel stays where it is put and never takes the focus from the
+    // windows a test types into: a window manager leaves it alone.
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = XTrue;
+    XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &unmanaged);
     XVisualInfo argb;
     if (argbVisual && XMatchVisualInfo(display_, DefaultScreen(display_), 32, TrueColor, &argb)) {
       unsigned long id = argb.visualid;

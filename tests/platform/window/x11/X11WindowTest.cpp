@@ -1114,6 +1114,42 @@ TEST_F(X11Managed, APlacedWindowKeepsItsPlaceAndMovesWhenAsked) {
   EXPECT_EQ(int16_t(last->LParam >> 16), 240);
 }
 
+TEST_F(X11Managed, AWindowIconifiedAsSoonAsItIsShownEndsIconic) {
+  auto sys = Open();
+  auto w = MakeWindow(*sys, {100, 100, 300, 250});
+  MessageLog log;
+  log.Attach(*w, *sys);
+  w->Present(Gradient(200, 150), {100, 100}, nullptr, 255);
+  w->Show(true);
+  const size_t before = log.got.size();
+  w->Iconify();  // before the window manager has taken the window, or activated it
+  EXPECT_TRUE(w->IsIconic());
+  Display* d = server->display();
+  const XWindowId xid = XWindowId(X11WindowHandle(*w));
+  const Atom wmState = XInternAtom(d, "WM_STATE", XFalse);
+  auto state = [&] {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(d, xid, wmState, 0, 2, XFalse, wmState, &type, &format, &count, &after, &data) ==
+            Success &&
+        count > 0)
+      value = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    return value;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return state() == IconicState; })) << "WM_STATE " << state();
+  EXPECT_TRUE(w->IsIconic());
+  // The program is never told that the window came back meanwhile.
+  for (size_t i = before; i < log.got.size(); ++i)
+    EXPECT_FALSE(log.got[i].Msg == WM_SIZE && log.got[i].WParam != SIZE_MINIMIZED) << "message " << i;
+  w->Restore();
+  EXPECT_TRUE(WaitUntil([&] { return state() == NormalState && !w->IsIconic(); }))
+      << "WM_STATE " << state() << ", iconic " << w->IsIconic();
+}
+
 TEST_F(X11Managed, StatesThroughTheWindowManager) {
   SKIP_UNDER_WESTON(*server,
                     "weston leaves the X focus on a window it minimised (the program stays active) and does "
@@ -1152,6 +1188,19 @@ TEST_F(X11Managed, StatesThroughTheWindowManager) {
   };
   w->SetStayOnTop(true);
   ASSERT_TRUE(WaitUntil(above));
+  w->SetStayOnTop(false);
+  ASSERT_TRUE(WaitUntil([&] { return !above(); }));
+  // Hidden and shown again it is still on top: the window manager drops the
+  // state when the window is withdrawn.
+  w->SetStayOnTop(true);
+  ASSERT_TRUE(WaitUntil(above));
+  w->Hide();
+  ASSERT_TRUE(WaitUntil([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, xid, &a) && a.map_state == IsUnmapped && !above();
+  }));
+  w->Show(true);
+  EXPECT_TRUE(WaitUntil(above));
   w->SetStayOnTop(false);
   ASSERT_TRUE(WaitUntil([&] { return !above(); }));
   SendClose(*server, xid);

@@ -1,0 +1,124 @@
+#include "MainWindowLayout.h"
+
+#include "app/FrmInputPsw.h"
+#include "app/LangFiles.h"
+#include "app/MainControllerHarness.h"
+#include "app/MainForm.h"
+#include "app/NoticeForm.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/controls/QuorAdvLabel.h"
+#include "quorui/controls/QuorButton.h"
+#include "quorui/controls/QuorCheckBox.h"
+#include "quorui/controls/QuorLabel.h"
+#include "quorui/controls/QuorMenuButton.h"
+#include "quorui/edits/QuorEdit.h"
+#include "quorui/edits/QuorUpDown.h"
+#include "quorui/menus/QuorPopupMenu.h"
+
+namespace {
+
+TPoint Centre(const TRect& r) {
+  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// A menu's item from its level window's top-left corner.
+TPoint ItemInLevel(TQuorPopupMenu* menu, int index) {
+  menu->MeasureLevel(0, nullptr);
+  return Centre(menu->Get(index)->ItemRect);
+}
+
+}  // namespace
+
+std::map<std::string, TPoint> MainWindowLayout() {
+  HeadlessWindowSystem ws;
+  ws.SetDpi(96);
+  ws.SetAlphaVisual(true);
+  ws.SetCompositorActive(true);
+  ws.SetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true}});
+  TApplication app(ws);
+  TLangFiles langs;
+  langs.SetExeFolder(SLUMBRA_BINARY_DIR "/src/app/");
+  langs.ListLanguages();
+  ControllerHarness h("C", &langs);
+  langs.LoadLanguage("English", h.config);
+  h.controller->RestoreFromSettings();
+  TFrmSlumbraMain* form = app.CreateForm<TFrmSlumbraMain>(*h.controller, h.config, langs, TMainFormPorts{});
+  form->Show();
+  std::map<std::string, TPoint> centres;
+  // Centres from the top-left corner of the window shown.
+  TRect window = form->PlatformWindow()->Bounds();
+  const auto at = [&](const std::string& name, TControl* c, TRect r) {
+    const TPoint p = c->ClientToScreen(Centre(r));
+    centres[name] = {p.X - window.Left, p.Y - window.Top};
+  };
+  const auto centre = [&](const std::string& name, TControl* c) {
+    at(name, c, {0, 0, c->Width(), c->Height()});
+  };
+  centre("lock", form->rblock);
+  centre("fromnow", form->ckfromnow);
+  centre("repeat", form->ckRepeat);
+  at("hours-down", form->edtfrmh, form->edtfrmh->BtnDownRect());
+  at("hours-up", form->edtfrmh, form->edtfrmh->BtnUpRect());
+  at("minutes-down", form->edtfrmm, form->edtfrmm->BtnDownRect());
+  centre("start", form->btnstart);
+  centre("remind-minutes", form->edtTime);
+  centre("protect", form->ckPsw);
+  // The summary's corners: it changes with every change of the task.
+  at("summary-tl", form->lblShutinfo, {0, 0, 0, 0});
+  at("summary-br", form->lblShutinfo,
+     {form->lblShutinfo->Width() * 2, form->lblShutinfo->Height() * 2, 0, 0});
+  // The password edit shows once protection is on.
+  h.controller->PasswordBoxChanged(true);
+  centre("password", form->edtPsw);
+  for (int i = 0; i < form->pmtray->Count(); ++i)
+    if (form->pmtray->Get(i)->Name == "pmExit") centres["tray-exit"] = ItemInLevel(form->pmtray, i);
+
+  // The password prompt.
+  TDialogContext context;
+  context.Config = &h.config;
+  context.Lang = &langs;
+  context.Skins = form->SkinManager();
+  context.Colours = form->ColorManager();
+  TfrmInputPsw prompt(form, context);
+  prompt.Show();
+  window = prompt.PlatformWindow()->Bounds();
+  centre("prompt-ok", prompt.btnYes);
+  centre("prompt-edit", prompt.edtPsw);
+  prompt.Hide();
+
+  // The warning of a protected one-time task, as it stands open.
+  TNoticeDeps deps;
+  deps.Config = &h.config;
+  deps.Lang = &langs;
+  deps.Skins = form->SkinManager();
+  deps.Colours = form->ColorManager();
+  TFrmNotice* notice = app.CreateForm<TFrmNotice>(deps);
+  TNoticeSetup setup;
+  setup.Seconds = 60;
+  setup.Action = csLock;
+  setup.ShowPasswordControls = true;
+  PostToMain([&] {
+    window = notice->PlatformWindow()->Bounds();
+    centre("notice-know", notice->btnknow);
+    at("notice-later", notice->btnlater, notice->btnlater->LeftBtnRect());
+    centre("notice-this", notice->chthis);
+    centre("notice-label", notice->lblhint);
+    // The password edit shows once the box is checked.
+    notice->chthis->SetChecked(true);
+    centre("notice-password", notice->edtPsw);
+    centres["delay-10"] = ItemInLevel(notice->pmDelay, 0);
+    notice->SetModalResult(mrOk);
+  });
+  notice->Ask(setup);
+  // The warning of a recurring task.
+  setup.ShowPasswordControls = false;
+  setup.ShowCancelDaily = true;
+  PostToMain([&] {
+    centre("notice-all", notice->ckbAll);
+    notice->SetModalResult(mrOk);
+  });
+  notice->Ask(setup);
+  return centres;
+}
