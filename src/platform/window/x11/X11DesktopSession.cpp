@@ -42,7 +42,16 @@ Display* X11DesktopSession::Open() {
     tried_ = true;
     const char* name = name_.empty() ? getenv("DISPLAY") : name_.c_str();
     if (name != nullptr && *name != '\0') display_ = XOpenDisplay(name);
-    if (display_ != nullptr) KeepX11ConnectionOnLoss(display_);
+    if (display_ != nullptr) {
+      KeepX11ConnectionOnLoss(display_);
+      // Xlib looks an extension up on its first use and keeps the answer; a
+      // lookup that meets a server gone away leaves a record that crashes
+      // XCloseDisplay (Xwayland has neither extension), so both are looked
+      // up now, while the server is there.
+      int eventBase = 0, errorBase = 0;
+      XScreenSaverQueryExtension(display_, &eventBase, &errorBase);
+      DPMSQueryExtension(display_, &eventBase, &errorBase);
+    }
   }
   return display_ != nullptr && !X11ConnectionLost(display_) ? display_ : nullptr;
 }
