@@ -1115,6 +1115,8 @@ TEST_F(X11Managed, APlacedWindowKeepsItsPlaceAndMovesWhenAsked) {
 }
 
 TEST_F(X11Managed, AWindowIconifiedAsSoonAsItIsShownEndsIconic) {
+  SKIP_UNDER_WESTON(
+      *server, "weston's window manager leaves a window asked to minimise (WM_CHANGE_STATE) in NormalState");
   auto sys = Open();
   auto w = MakeWindow(*sys, {100, 100, 300, 250});
   MessageLog log;
