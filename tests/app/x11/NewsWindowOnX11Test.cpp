@@ -37,6 +37,9 @@ TEST_P(NewsWindowOnX11, ThePageShowsNewWindowsGoToTheBrowserAndAVetoKeepsThePage
   XDriver x;
   if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
+  SKIP_UNDER_WESTON(x,
+                    "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
+                    "there to look at");
   x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * percent / 100) + "\n");
   ResetLoop();
   LoopbackServer server{[](const LoopbackServer::Request& r, LoopbackServer&) {

@@ -46,6 +46,9 @@ TEST_P(SupportFormOnX11, APickedFileGoesUpAndThePageReceivesTheCallback) {
   XDriver x;
   if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
     GTEST_SKIP() << missing << " is not available";
+  SKIP_UNDER_WESTON(x,
+                    "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
+                    "there to look at");
   x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * percent / 100) + "\n");
   ResetLoop();
   LoopbackService service;
