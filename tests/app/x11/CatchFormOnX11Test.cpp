@@ -235,10 +235,9 @@ class CatchFormAtScale : public CatchFormOnX11, public ::testing::WithParamInter
   void SetUp() override {
     if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
       GTEST_SKIP() << missing << " is not available";
-    SKIP_UNDER_WESTON(
-        x,
-        "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
-        "there to look at");
+    SKIP_UNDER_WESTON(x,
+                      "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is "
+                      "not there to look at");
     x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * GetParam() / 100) + "\n");
     ResetLoop();
     ws = x.OpenWindowSystem();
