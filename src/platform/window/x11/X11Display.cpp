@@ -184,6 +184,15 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
 
   XSelectInput(display_, root_, PropertyChangeMask);
   UpdateWmSupport();
+  // Xlib looks an extension up on its first use and keeps the record; a first
+  // lookup after the server went away leaves one that crashes XCloseDisplay.
+  // The extensions used later on this connection are looked up now, while the
+  // server is surely there.
+  {
+    int eventBase = 0, errorBase = 0;
+    XShmQueryExtension(display_);
+    XRRQueryExtension(display_, &eventBase, &errorBase);
+  }
   int fixesError = 0;
   if (XFixesQueryExtension(display_, &fixesEvent_, &fixesError))
     XFixesSelectSelectionInput(display_, root_, atoms_.NET_CM,
