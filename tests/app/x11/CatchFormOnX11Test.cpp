@@ -35,9 +35,7 @@ class CatchFormOnX11 : public ::testing::Test {
     if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
       GTEST_SKIP() << missing << " is not available";
     // The picker's screen comes through the desktop's portal there.
-    SKIP_UNDER_WESTON(x,
-                      "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is "
-                      "not there to look at");
+    SKIP_UNDER_WESTON(x, kScreenUnreadableUnderWeston);
     ResetLoop();
     ws = x.OpenWindowSystem();
     app = std::make_unique<TApplication>(*ws);
@@ -235,9 +233,7 @@ class CatchFormAtScale : public CatchFormOnX11, public ::testing::WithParamInter
   void SetUp() override {
     if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
       GTEST_SKIP() << missing << " is not available";
-    SKIP_UNDER_WESTON(x,
-                      "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is "
-                      "not there to look at");
+    SKIP_UNDER_WESTON(x, kScreenUnreadableUnderWeston);
     x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * GetParam() / 100) + "\n");
     ResetLoop();
     ws = x.OpenWindowSystem();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Newsletter.h"
+#include "app/x11/WebPageDisplay.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
@@ -32,16 +33,8 @@ class NewsWindowOnX11 : public ::testing::TestWithParam<int> {};
 
 TEST_P(NewsWindowOnX11, ThePageShowsNewWindowsGoToTheBrowserAndAVetoKeepsThePage) {
   const int percent = GetParam();
-  if (std::string(SLUMBRA_WEBHELPER).empty())
-    GTEST_SKIP() << "the web helper is not built (no WebKitGTK 4.1)";
   XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  SKIP_UNDER_WESTON(x,
-                    "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
-                    "there to look at");
-  x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * percent / 100) + "\n");
-  ResetLoop();
+  if (std::string why = StartWebPageDisplay(x, percent); !why.empty()) GTEST_SKIP() << why;
   LoopbackServer server{[](const LoopbackServer::Request& r, LoopbackServer&) {
     if (r.target.rfind("/news?", 0) == 0)
       return LoopbackServer::Response(200, kPage, "text/html; charset=utf-8");

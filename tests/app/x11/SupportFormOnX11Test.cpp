@@ -11,6 +11,7 @@
 #include "app/SupportClient.h"
 #include "app/SupportForm.h"
 #include "app/TempFolder.h"
+#include "app/x11/WebPageDisplay.h"
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/XDriver.h"
@@ -41,16 +42,8 @@ class SupportFormOnX11 : public ::testing::TestWithParam<int> {};
 
 TEST_P(SupportFormOnX11, APickedFileGoesUpAndThePageReceivesTheCallback) {
   const int percent = GetParam();
-  if (std::string(SLUMBRA_WEBHELPER).empty())
-    GTEST_SKIP() << "the web helper is not built (no WebKitGTK 4.1)";
   XDriver x;
-  if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
-    GTEST_SKIP() << missing << " is not available";
-  SKIP_UNDER_WESTON(x,
-                    "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
-                    "there to look at");
-  x.SetRootResources("Xft.dpi:\t" + std::to_string(96 * percent / 100) + "\n");
-  ResetLoop();
+  if (std::string why = StartWebPageDisplay(x, percent); !why.empty()) GTEST_SKIP() << why;
   LoopbackService service;
   service.SetSupportPage(SupportPage);
   service.SetUploadReply(R"({"url":"https://files.example/1.png"})");

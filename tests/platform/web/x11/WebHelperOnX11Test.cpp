@@ -98,9 +98,7 @@ TEST_F(WebHelperOnX11, AServedPageShowsInOurWindowAndScriptReadsItsTitle) {
   EXPECT_EQ(Script("document.title"), "Slumbra news");
   EXPECT_EQ(Script("1 + 2"), "3");
   EXPECT_EQ(Script("throw new Error('x')"), "<failed>");
-  SKIP_UNDER_WESTON(x,
-                    "the root window of a rootless Xwayland cannot be read (BadMatch), so the screen is not "
-                    "there to look at");
+  SKIP_UNDER_WESTON(x, kScreenUnreadableUnderWeston);
   // The page's blue fills the site below our 30-pixel band, inside our window.
   if (!WaitUntil([&] { return ws->CaptureScreen().Pixel(20 + 320, 20 + 400) == 0xFF3366CC; }, 30000)) {
     SaveScreenshot(ws->CaptureScreen(), "webview-page-missing");
