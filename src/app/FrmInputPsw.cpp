@@ -65,7 +65,9 @@ int TfrmInputPsw::ShowModal() {
 
 void TfrmInputPsw::Localize() {
   ApplyLangFont({lblhint, btnYes, btnNo, edtPsw});
-  DDForm()->SetCaption(LangText("Translation", "Confirm", "Confirm"));
+  const std::string caption = LangText("Translation", "Confirm", "Confirm");
+  DDForm()->SetCaption(caption);
+  SetCaption(caption);  // the window's name for the task list
   btnYes->SetCaption(LangText("GUI", "ButtonOk", "Ok"));
   btnNo->SetCaption(LangText("GUI", "ButtonCancel", "Cancel"));
   edtPsw->SetTxtHint(LangText("Message", "EnterPassword", "Enter Password"));

@@ -17,8 +17,3 @@ TWarningAnswer TNoticeWarning::ShowModal(const TWarningSetup& Setup) {
 void TNoticeWarning::Dismiss() {
   DismissNotice(form_);
 }
-
-std::function<bool(const std::string& Hint)> NoticePasswordPrompt(IPasswordPrompt* Prompt) {
-  if (!Prompt) return {};
-  return [Prompt](const std::string& Hint) { return Prompt->ShowModal(Hint); };
-}

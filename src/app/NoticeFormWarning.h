@@ -19,7 +19,3 @@ class TNoticeWarning final : public IWarningWindow {
  private:
   TFrmNotice& form_;
 };
-
-// The warning's password prompt over the main window's IPasswordPrompt (for
-// TNoticeDeps::PasswordPrompt); nothing when there is none.
-std::function<bool(const std::string& Hint)> NoticePasswordPrompt(IPasswordPrompt* Prompt);

@@ -110,7 +110,9 @@ IWarningWindow& TProgramWindows::Warning() {
     TNoticeDeps deps;
     deps.Config = &config_;
     deps.Lang = &langs_;
-    deps.PasswordPrompt = NoticePasswordPrompt(this);
+    // Asked from the warning, the prompt is the warning's own: a window kept
+    // above the others would otherwise hide it.
+    deps.PasswordPrompt = [this](const std::string& Hint) { return AskPassword(notice_, Hint); };
     deps.Skins = form_->SkinManager();
     deps.Colours = form_->ColorManager();
     notice_ = app_->CreateForm<TFrmNotice>(deps);
@@ -120,7 +122,11 @@ IWarningWindow& TProgramWindows::Warning() {
 }
 
 bool TProgramWindows::ShowModal(const std::string& Hint) {
-  TfrmInputPsw prompt(form_, Context());
+  return AskPassword(form_, Hint);
+}
+
+bool TProgramWindows::AskPassword(TComponent* Owner, const std::string& Hint) {
+  TfrmInputPsw prompt(Owner, Context());
   return prompt.ShowModal(Hint);
 }
 

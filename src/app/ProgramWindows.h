@@ -63,7 +63,8 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   std::string MainWindowCaption() const override;
   void PopupTrayMenu(int X, int Y) override;
 
-  // IPasswordPrompt: a fresh prompt owned by the main window each time.
+  // IPasswordPrompt: a fresh prompt owned by the main window each time (by
+  // the warning when the warning asks).
   bool ShowModal(const std::string& Hint) override;
   // IBackgroundNotice.
   bool ShowModal() override;
@@ -80,6 +81,7 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
 
  private:
   TDialogContext Context();
+  bool AskPassword(TComponent* Owner, const std::string& Hint);
   void MakeNewsFeed();
   void StartSupport();
 

@@ -41,6 +41,16 @@ SkinnedDialog::SkinnedDialog(TComponent* Owner, const TDialogContext& Context, i
 
 SkinnedDialog::~SkinnedDialog() = default;
 
+void SkinnedDialog::CreateParams(TCreateParams& params) {
+  TForm::CreateParams(params);
+  // A dialog of a window on the screen stays in front of it, also of one kept
+  // above the others. A hidden owner (the main window in the tray) is no
+  // anchor: the dialog is then a window of its own.
+  if (auto* owner = dynamic_cast<TCustomForm*>(Owner());
+      owner && owner->Visible() && owner->HandleAllocated())
+    params.WndParent = owner->Handle();
+}
+
 TQuorColorManager* SkinnedDialog::Colours() const {
   return FContext.Colours ? FContext.Colours : FOwnColours.get();
 }

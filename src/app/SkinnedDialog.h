@@ -46,6 +46,7 @@ class SkinnedDialog : public TForm {
   bool Dark() const;
 
  protected:
+  void CreateParams(TCreateParams& params) override;
   const TDialogContext& Context() const { return FContext; }
   TLangFiles& Lang() const { return *FLang; }
   std::string LangText(const std::string& Section, const std::string& Key, const std::string& Default) const;

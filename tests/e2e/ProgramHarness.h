@@ -89,7 +89,6 @@ class ProgramTest : public ::testing::Test {
         "PATH=/usr/bin:/bin",
     };
     if (const char* tz = getenv("TZ")) env.push_back(std::string("TZ=") + tz);
-    if (const char* lang = getenv("LANG")) env.push_back(std::string("LANG=") + lang);
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -86,6 +86,7 @@ std::map<std::string, TPoint> MainWindowLayout() {
   window = prompt.PlatformWindow()->Bounds();
   centre("prompt-ok", prompt.btnYes);
   centre("prompt-edit", prompt.edtPsw);
+  centre("prompt-cancel", prompt.btnNo);
   prompt.Hide();
 
   // The warning of a protected one-time task, as it stands open.

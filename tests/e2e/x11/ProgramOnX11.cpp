@@ -1,5 +1,6 @@
 #include "ProgramOnX11.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -47,9 +48,16 @@ std::vector<XWindowId> WindowList(Display* d, XWindowId w, const char* name) {
   return list;
 }
 
+// The program's windows come and go while the test looks at them: a window
+// gone meanwhile reads as not there instead of ending the test.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
 void ProgramOnX11::SetUpTestSuite() {
+  XSetErrorHandler(IgnoreXErrors);
   server = new XServer;
   ready = server->Running() && server->StartWindowManager() && server->StartCompositor();
 }
@@ -62,9 +70,6 @@ void ProgramOnX11::TearDownTestSuite() {
 void ProgramOnX11::SetUp() {
   e2e::ProgramTest::SetUp();
   if (!ready) GTEST_SKIP() << "Xvfb, openbox or xcompmgr is not available";
-  // A desktop session names its locale; in the plain C locale the program
-  // takes no typed text at all (a fault of its own, not what these show).
-  env_.Set("LANG", "C.UTF-8");
   // The panel holding the icon sits at the top right, clear of the windows.
   tray_ = std::make_unique<TrayManager>(server->Name(), 900);
 }
@@ -308,7 +313,15 @@ void ProgramOnX11::Tap(unsigned long keysym) {
 }
 
 void ProgramOnX11::Type(const std::string& text) {
-  for (char c : text) Tap(static_cast<unsigned char>(c));
+  for (char c : text) {
+    // A character on the key's second level (a capital) is typed with Shift held.
+    const KeySym sym = static_cast<unsigned char>(c);
+    const KeyCode code = XKeysymToKeycode(X(), sym);
+    const bool shift = code != 0 && XkbKeycodeToKeysym(X(), code, 0, 0) != sym;
+    if (shift) server->Key(XK_Shift_L, true);
+    Tap(sym);
+    if (shift) server->Key(XK_Shift_L, false);
+  }
 }
 
 bool ProgramOnX11::Wait(const std::function<bool()>& done, std::chrono::milliseconds limit) {

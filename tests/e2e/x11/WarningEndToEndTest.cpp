@@ -17,12 +17,21 @@ class WarningEndToEnd : public ProgramOnX11 {
  protected:
   // Lock after the minutes given (stepped down from 1 h 30) by the trigger
   // named, with a warning a minute before; then Start.
-  void ArmLock(const std::string& trigger, int minutes) {
+  // A password given protects the task.
+  void ArmLock(const std::string& trigger, int minutes, const std::string& password = {}) {
     ASSERT_TRUE(Choose("lock"));
     ASSERT_TRUE(Choose(trigger));
     ASSERT_TRUE(Step("hours-down", 1));
     ASSERT_TRUE(Step("minutes-down", 30 - minutes));
     Retype(At("remind-minutes"), "1");
+    if (!password.empty()) {
+      const TPoint edit = At("password");
+      const TRect box{edit.X - 20, edit.Y - 8, edit.X + 20, edit.Y + 8};
+      const std::vector<uint32_t> before = Pixels(box);
+      Click(At("protect"));
+      ASSERT_TRUE(Wait([&] { return Pixels(box) != before; }, 10s)) << "no password edit" << Describe();
+      Retype(edit, password);
+    }
     Shot("set");
     Click(At("start"));
     ASSERT_TRUE(Wait([&] { return !Viewable(main_); }, 20s)) << "the window did not hide" << Describe();
@@ -51,6 +60,25 @@ class WarningEndToEnd : public ProgramOnX11 {
     const std::vector<uint32_t> before = Pixels(text);
     EXPECT_TRUE(Wait([&] { return Pixels(text) != before; }, 10s)) << "the warning does not count";
     return warning;
+  }
+
+  // Waits for the password prompt (a window of the program other than those
+  // known) to hold the focus, types into it and presses its Ok.
+  XWindowId AnswerPrompt(const std::vector<XWindowId>& known, const std::string& password,
+                         const std::string& shot) {
+    const XWindowId prompt = WaitForDialog(known);
+    if (prompt == 0) return 0;
+    EXPECT_EQ(Title(prompt), "Confirm");
+    Type(password);
+    Shot(shot);
+    Click(In(prompt, "prompt-ok"));
+    return prompt;
+  }
+
+  // Opens the tray's menu and chooses Exit.
+  void ExitFromTheTray() {
+    const TRect icon = BoundsOf(TrayIcon());
+    ChooseFromMenu({(icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2}, 3, "tray-exit", "tray-menu");
   }
 
   // Opens a menu with a click and chooses its item (by its name in the layout).
@@ -90,7 +118,7 @@ TEST_F(WarningEndToEnd, DelayPostponesThenExitFromTheTrayAsks) {
   Shot("from-the-tray");
 
   // Exit from the tray's menu asks first while the task runs.
-  ChooseFromMenu({(icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2}, 3, "tray-exit", "tray-menu");
+  ExitFromTheTray();
   XWindowId box = 0;
   ASSERT_TRUE(Wait(
       [&] {
@@ -104,6 +132,48 @@ TEST_F(WarningEndToEnd, DelayPostponesThenExitFromTheTrayAsks) {
   Shot("exit-question");
   Tap(XK_Left);  // from No to Yes
   Tap(XK_Return);
+  EXPECT_EQ(WaitExit(program_, 20s), 0) << Describe();
+  EXPECT_EQ(CountLines(Power(), "lock"), 0) << Power();
+}
+
+TEST_F(WarningEndToEnd, AProtectedTaskAsksThePasswordToExitAndToDelay) {
+  ASSERT_TRUE(StartWithWindow("first.txt"));
+  ArmLock("fromnow", 2, "Secret7");
+
+  // Exit from the tray asks for the password; one that differs only in case
+  // is refused, and so is the prompt's Cancel: the program keeps running.
+  ExitFromTheTray();
+  XWindowId prompt = AnswerPrompt({main_}, "secret7", "exit-password");
+  ASSERT_NE(prompt, 0u);
+  XWindowId error = 0;
+  ASSERT_TRUE(Wait(
+      [&] {
+        const std::vector<XWindowId> boxes = Clients("Error");
+        error = boxes.empty() ? 0 : boxes[0];
+        return error != 0 && Viewable(error) && FocusClient() == error;
+      },
+      20s))
+      << "no error for a wrong password" << Describe();
+  Shot("exit-password-wrong");
+  Tap(XK_Return);
+  ASSERT_TRUE(Wait([&] { return !Viewable(error) && Viewable(prompt) && FocusClient() == prompt; }, 20s))
+      << "the prompt did not stay open" << Describe();
+  Click(In(prompt, "prompt-cancel"));
+  ASSERT_TRUE(Wait([&] { return !Viewable(prompt); }, 20s)) << Describe();
+  EXPECT_EQ(WaitExit(program_, 1s), -1) << "ended on a wrong password";
+
+  // The task still runs: its warning comes, and its Delay asks the password too.
+  const XWindowId warning = WaitForWarning(100s);
+  ASSERT_NE(warning, 0u);
+  ChooseFromMenu(In(warning, "notice-later"), 1, "delay-10", "protected-delay-menu");
+  prompt = AnswerPrompt({main_, warning}, "Secret7", "delay-password");
+  ASSERT_NE(prompt, 0u);
+  ASSERT_TRUE(Wait([&] { return !Viewable(prompt) && !Viewable(warning); }, 20s))
+      << "the delay was not taken" << Describe();
+
+  // The right password ends the program, with nothing done.
+  ExitFromTheTray();
+  ASSERT_NE(AnswerPrompt({main_, warning}, "Secret7", "exit-password-right"), 0u);
   EXPECT_EQ(WaitExit(program_, 20s), 0) << Describe();
   EXPECT_EQ(CountLines(Power(), "lock"), 0) << Power();
 }
