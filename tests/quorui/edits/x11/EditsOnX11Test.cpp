@@ -3,10 +3,12 @@
 // and pictures at three scales.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
 #include <string>
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/system/info/EnvGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/UiFixture.h"
@@ -117,6 +119,43 @@ class EditsOnX11 : public ::testing::Test {
 
 }  // namespace
 
+// A session that names no locale (LANG, LC_ALL and LC_CTYPE unset: the plain
+// C locale) types the same text as one in a UTF-8 locale: letters, capitals,
+// digits, a composed letter and letters outside Latin-1.
+TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
+  for (const char* locale : {"", "C.UTF-8"}) {
+    SCOPED_TRACE(std::string("LANG=") + locale);
+    // The window system takes the character set from the environment as it opens.
+    app.reset();
+    ws.reset();
+    EnvGuard env;
+    env.Set("LC_ALL", nullptr);
+    env.Set("LC_CTYPE", nullptr);
+    env.Set("LANG", *locale ? locale : nullptr);
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    ws = server.OpenWindowSystem();
+    app = std::make_unique<TApplication>(*ws);
+
+    EditsForm ef(*app, 1.0);
+    ef.form->Show();
+    ASSERT_TRUE(LoopUntil([&] { return ef.form->Active(); }));
+    ClickOn(ef.hint, 20, 13);
+    ASSERT_TRUE(LoopUntil([&] { return ef.hint->Focused(); }));
+    for (unsigned long sym : {'s', '7'}) Tap(server, sym);
+    Chord(server, kShift, 'q');
+    Tap(server, kDeadAcute);
+    Tap(server, 'e');
+    for (unsigned long sym : {0xfcul /* u diaeresis */, 0x20acul /* euro */, 0x6c1ul /* cyrillic a */})
+      Tap(server, sym);
+    EXPECT_TRUE(LoopUntil([&] { return ef.hint->Text() == "s7Q\xC3\xA9\xC3\xBC\xE2\x82\xAC\xD0\xB0"; }, 5000))
+        << ef.hint->Text();
+    app.reset();
+    ws.reset();
+    std::setlocale(LC_CTYPE, before.c_str());
+  }
+}
+
 TEST_F(EditsOnX11, TypingTheClipboardWithAnotherClientAndUndo) {
   EditsForm ef(*app, 1.0);
   ef.form->Show();
@@ -196,7 +235,6 @@ TEST_F(EditsOnX11, PicturesAtThreeScales) {
     const uint64_t xid = X11WindowHandle(*ef.form->PlatformWindow());
     SaveShot(server.ReadWindow(xid, ef.form->Width(), ef.form->Height()),
              "edits-" + std::to_string(int(f * 100)));
-    delete ef.form;
     Pump(100);
   }
 }
