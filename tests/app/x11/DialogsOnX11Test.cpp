@@ -169,3 +169,40 @@ TEST_F(DialogsOnX11, ARealPasswordAndClickAreAccepted) {
   EXPECT_TRUE(box.shown.empty());
   EventLoop::Main().ClearQuit();
 }
+
+// A prompt asked from a window kept above the others (the warning) shows in
+// front of it, not hidden behind it while it holds the focus.
+TEST_F(DialogsOnX11, APromptOfAWindowKeptAboveShowsInFrontOfIt) {
+  SKIP_UNDER_WESTON(x, kScreenUnreadableUnderWeston);
+  TApplication app(*ws);
+  auto* above = app.CreateForm<TForm>();
+  above->SetPosition(poDesigned);
+  above->SetBorderStyle(bsNone);
+  above->SetBounds(0, 0, 1024, 768);
+  constexpr TColor kGreen = 0x0000C000;
+  above->SetColor(kGreen);
+  above->SetFormStyle(fsStayOnTop);
+  above->Show();
+  const uint64_t aboveXid = X11WindowHandle(*above->PlatformWindow());
+  ASSERT_TRUE(LoopUntil([&] { return x.ActiveWindow() == aboveXid; }));
+  config.Psw = "pw";
+  TDialogContext context{&config, &lang, nullptr, nullptr, &box};
+  TfrmInputPsw prompt(above, context);
+  uint32_t middle = 0;
+  bool active = false;
+  PostToMain([&] {
+    active = LoopUntil(
+        [&] { return prompt.Visible() && x.ActiveWindow() == X11WindowHandle(*prompt.PlatformWindow()); });
+    x.SettledPosition(X11WindowHandle(*prompt.PlatformWindow()));
+    const TPoint p = prompt.edtPsw->ClientToScreen({prompt.edtPsw->Width() / 2, prompt.edtPsw->Height() / 2});
+    // The compositor shows the prompt's paint a moment after it is mapped.
+    LoopUntil([&] { return (ws->CaptureScreen().Pixel(p.X, p.Y) & 0xFFFFFF) != 0x00C000; }, 3000);
+    middle = ws->CaptureScreen().Pixel(p.X, p.Y) & 0xFFFFFF;
+    SaveShot(ws->CaptureScreen(), "dialogs-prompt-above-a-window-kept-above");
+    prompt.Close();
+  });
+  prompt.ShowModal(std::string("hint"));
+  EXPECT_TRUE(active);
+  EXPECT_NE(middle, 0x00C000u) << "the prompt is behind the window kept above";
+  EventLoop::Main().ClearQuit();
+}
