@@ -10,6 +10,7 @@
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/svg/RsvgLibrary.h"
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/system/power/LogindShutdownDelay.h"
 #include "platform/ui/Messages.h"
@@ -47,6 +48,8 @@ void TSlumbraProgram::Log(const std::string& Line) {
 
 std::optional<int> TSlumbraProgram::Start() {
   if (std::optional<int> code = ClaimSingleInstance()) return code;
+  // The skins' renderer loads while the display opens and the settings are read.
+  StartLoadingRsvg();
 
   power_ = std::move(env_.Power);
   if (!power_) {
