@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSlot = 22;  // the icons' side on this panel
+constexpr int kSlot = 24;  // the icons' side on this panel: a size the icons did not ask for
 constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
 
 }  // namespace
@@ -91,7 +91,7 @@ void TrayManager::Dock(XWindowId icon) {
   }
   Docked d;
   d.icon = icon;
-  d.x = 4 + 26 * slots_++;
+  d.x = 4 + (kSlot + 4) * slots_++;
   d.y = 4;
   d.size = kSlot;
   d.alpha = offersArgb && a.visual->visualid == argbVisual_;
