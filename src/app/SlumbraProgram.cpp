@@ -6,6 +6,7 @@
 #include "app/ActionName.h"
 #include "app/ConfigFile.h"
 #include "app/PowerBackendChoice.h"
+#include "app/ProgramIcon.h"
 #include "app/SavedTaskCheck.h"
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
@@ -16,10 +17,15 @@
 #include "platform/ui/Messages.h"
 #include "platform/window/choice/TrayChoice.h"
 #include "platform/window/choice/WindowSystemChoice.h"
+#include "public/BrennTrayIcon.h"
 #include "public/OpenLink.h"
 #include "public/VersionInfo.h"
 
 namespace {
+
+// Twice the logo's own size: the notification area shrinks it to its slot
+// (22 to 24 pixels on most panels) without losing the crescent's edge.
+constexpr int kTrayIconSide = 48;
 
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.rfind('/');
@@ -124,6 +130,8 @@ std::optional<int> TSlumbraProgram::Start() {
   side.Delay = shutdownDelay_.get();
   side.EndProcess = [this](int) { EndAtOnce(); };
   side.Log = env_.Log;
+  // The tray icon shows the program's own picture unless told otherwise.
+  TBrennTrayIcon::SetDefaultIconImage(ProgramIcon(kTrayIconSide));
   traySide_ = std::make_unique<TMainTraySide>(config_, side);
   trayProxy_.Side = traySide_.get();
   traySide_->SetNeedHide(needHide_);
