@@ -772,8 +772,13 @@ void X11Window::Handle(XEvent& e) {
       if (what == a.WM_DELETE_WINDOW) {
         Emit(CloseEvent{});
       } else if (what == a.WM_TAKE_FOCUS) {
-        if (params_.kind == WindowKind::Normal)
+        if (params_.kind == WindowKind::Normal) {
+          // The offer may cross the window's minimising; the server then
+          // refuses the focus, which is no fault of ours.
+          X11ErrorTrap trap(d);
           XSetInputFocus(d, xid_, RevertToParent, Time(e.xclient.data.l[1]));
+          trap.Failed();
+        }
         display_.Flush();
       } else if (what == a.NET_WM_PING) {
         XEvent reply = e;
