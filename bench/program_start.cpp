@@ -1,6 +1,8 @@
 // The whole program as a person meets it, on a private Xvfb under openbox:
 // - a cold start of `slumbra` to its main window mapped, with its memory then,
-//   beside KShutdown started the same way (when it is installed);
+//   beside KShutdown started the same way (when it is installed): the first
+//   start in a new home, and a start in a home the program has run in before
+//   (what every logon start is);
 // - the cost of waiting: CPU time and wake-ups a second while the window is
 //   hidden and a daily task is armed (nothing animates when nothing moves).
 // Each program runs in a private home with the log power backend, so nothing
@@ -126,7 +128,23 @@ bool Installed(const std::string& program) {
   return false;
 }
 
-// range(0): 0 = slumbra, 1 = KShutdown.
+// Starts the program and waits for its window; false when none comes within 30 s.
+bool StartToWindow(const std::vector<std::string>& argv, const Home& home, pid_t& pid) {
+  const auto start = Clock::now();
+  pid = Spawn(argv, home.Environment());
+  while (pid > 0 && Clock::now() - start < std::chrono::seconds(30)) {
+    if (ManagedWindows() > 0) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+void WaitForNoWindows() {
+  while (ManagedWindows() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// range(0): 0 = slumbra, 1 = KShutdown; range(1): 0 = the first start in a
+// new home, 1 = a start in a home the program has run in before.
 void BM_ColdStartToMappedWindow(benchmark::State& state) {
   if (!Server().Running()) {
     state.SkipWithError("Xvfb or openbox is not available");
@@ -137,24 +155,28 @@ void BM_ColdStartToMappedWindow(benchmark::State& state) {
     state.SkipWithError("kshutdown is not installed (apt-get install kshutdown)");
     return;
   }
+  const bool usual = state.range(1) == 1;
   const std::vector<std::string> argv =
       reference ? std::vector<std::string>{"kshutdown"} : std::vector<std::string>{kSlumbra};
   long rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Home home;
-    while (ManagedWindows() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    state.ResumeTiming();
-    const auto start = Clock::now();
-    const pid_t pid = Spawn(argv, home.Environment());
-    bool mapped = false;
-    while (pid > 0 && Clock::now() - start < std::chrono::seconds(30)) {
-      if (ManagedWindows() > 0) {
-        mapped = true;
+    WaitForNoWindows();
+    if (usual) {
+      pid_t first = -1;
+      const bool shown = StartToWindow(argv, home, first);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      Stop(first);
+      WaitForNoWindows();
+      if (!shown) {
+        state.SkipWithError("no window was mapped within 30 s");
         break;
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    state.ResumeTiming();
+    pid_t pid = -1;
+    const bool mapped = StartToWindow(argv, home, pid);
     state.PauseTiming();
     if (!mapped) {
       Stop(pid);
@@ -168,11 +190,14 @@ void BM_ColdStartToMappedWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["RSS_MiB"] = double(rss) / 1024.0;
-  state.SetLabel(reference ? "KShutdown" : "slumbra");
+  state.SetLabel(std::string(reference ? "KShutdown" : "slumbra") +
+                 (usual ? ", usual start" : ", first start"));
 }
 BENCHMARK(BM_ColdStartToMappedWindow)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -250,11 +275,16 @@ class ShareReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const std::string ours = "BM_ColdStartToMappedWindow/0/iterations:5/real_time";
-    const std::string theirs = "BM_ColdStartToMappedWindow/1/iterations:5/real_time";
-    if (times_.count(ours) && times_.count(theirs) && times_[theirs] > 0 && memory_[theirs] > 0)
-      std::printf("slumbra / KShutdown: start %.2f, memory %.2f (goal: under 0.33 each)\n",
-                  times_[ours] / times_[theirs], memory_[ours] / memory_[theirs]);
+    for (const char* kind : {"0", "1"}) {
+      const std::string ours =
+          std::string("BM_ColdStartToMappedWindow/0/") + kind + "/iterations:5/real_time";
+      const std::string theirs =
+          std::string("BM_ColdStartToMappedWindow/1/") + kind + "/iterations:5/real_time";
+      if (times_.count(ours) && times_.count(theirs) && times_[theirs] > 0 && memory_[theirs] > 0)
+        std::printf("slumbra / KShutdown, %s: start %.2f, memory %.2f (goal: under 0.33 each)\n",
+                    *kind == '0' ? "first start" : "usual start", times_[ours] / times_[theirs],
+                    memory_[ours] / memory_[theirs]);
+    }
   }
 
  private:

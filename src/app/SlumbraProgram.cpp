@@ -6,19 +6,26 @@
 #include "app/ActionName.h"
 #include "app/ConfigFile.h"
 #include "app/PowerBackendChoice.h"
+#include "app/ProgramIcon.h"
 #include "app/SavedTaskCheck.h"
 #include "app/TaskListSettings.h"
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/svg/RsvgLibrary.h"
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/system/power/LogindShutdownDelay.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/choice/TrayChoice.h"
 #include "platform/window/choice/WindowSystemChoice.h"
+#include "public/BrennTrayIcon.h"
 #include "public/OpenLink.h"
 #include "public/VersionInfo.h"
 
 namespace {
+
+// Twice the logo's own size: the notification area shrinks it to its slot
+// (22 to 24 pixels on most panels) without losing the crescent's edge.
+constexpr int kTrayIconSide = 48;
 
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.rfind('/');
@@ -47,6 +54,8 @@ void TSlumbraProgram::Log(const std::string& Line) {
 
 std::optional<int> TSlumbraProgram::Start() {
   if (std::optional<int> code = ClaimSingleInstance()) return code;
+  // The skins' renderer loads while the display opens and the settings are read.
+  StartLoadingRsvg();
 
   power_ = std::move(env_.Power);
   if (!power_) {
@@ -121,6 +130,8 @@ std::optional<int> TSlumbraProgram::Start() {
   side.Delay = shutdownDelay_.get();
   side.EndProcess = [this](int) { EndAtOnce(); };
   side.Log = env_.Log;
+  // The tray icon shows the program's own picture unless told otherwise.
+  TBrennTrayIcon::SetDefaultIconImage(ProgramIcon(kTrayIconSide));
   traySide_ = std::make_unique<TMainTraySide>(config_, side);
   trayProxy_.Side = traySide_.get();
   traySide_->SetNeedHide(needHide_);

@@ -97,7 +97,8 @@ bool TBrennTrayIcon::Notify(TrayMessage message) {
 }
 
 void TBrennTrayIcon::Refresh() {
-  FData.icon = FCurrentIcon;
+  // A cleared icon shows the default one, never an empty place in the panel.
+  FData.icon = FCurrentIcon.Empty() ? DefaultIconImage() : FCurrentIcon;
   if (FVisible) Notify(TrayMessage::NIM_MODIFY);
 }
 

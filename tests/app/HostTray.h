@@ -25,12 +25,14 @@ class HostTray final : public TrayBackend {
   int adds = 0;
   bool shown = false;
   std::string tip;
+  TBitmap32 icon;  // the picture of the last message
 
  protected:
   bool Apply(TrayMessage message, const TrayIconRecord& record) override {
     if (message == TrayMessage::NIM_ADD && host) ++adds;
     if (host) shown = message != TrayMessage::NIM_DELETE;
     tip = record.tip;
+    icon = record.icon;
     return host;
   }
 };

@@ -523,6 +523,39 @@ TEST_F(StartupTest, StartHidesToTheTrayAndKeepsTheSystemAwakeOnlyWhileTheTaskRun
   EXPECT_EQ(Count("lock"), 0);
 }
 
+// The notification area shows the program's own picture: the logo's blue
+// badge with round corners, the crescent and the star; hidden to the tray
+// (the icon's own picture cleared) it is still that picture.
+TEST_F(StartupTest, TheTrayIconIsTheProgramsOwnPicture) {
+  WriteConfig("ShowFuture=0\n");
+  withTray_ = true;
+  TSlumbraProgram& program = Make({});
+  ASSERT_EQ(program.Start(), std::nullopt);
+  ASSERT_NE(tray_, nullptr);
+  ASSERT_TRUE(tray_->shown);
+  const auto isTheLogo = [](const TBitmap32& icon) {
+    if (icon.Width() != icon.Height() || icon.Width() < 24)
+      return ::testing::AssertionFailure() << "no picture: " << icon.Width() << " x " << icon.Height();
+    const int s = icon.Width();
+    const struct {
+      int x, y;
+      uint32_t colour;
+    } places[] = {{0, 0, 0x00000000},                     // a round corner, clear
+                  {s / 2, s / 12, 0xFF3B5B85},            // the badge
+                  {s * 7 / 24, s * 14 / 24, 0xFFEEF3FA},  // the crescent
+                  {s * 33 / 48, s / 3, 0xFFF2B14B}};      // the star
+    for (const auto& p : places) {
+      const uint32_t got = *icon.PixelPtr(p.x, p.y);
+      if ((p.colour >> 24) == 0 ? (got >> 24) != 0 : got != p.colour)
+        return ::testing::AssertionFailure() << std::hex << got << " at " << std::dec << p.x << "," << p.y;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(isTheLogo(tray_->icon));
+  program.TraySide().HideToTray();
+  EXPECT_TRUE(isTheLogo(tray_->icon));
+}
+
 // A file the start could not read is not the program's to replace: neither
 // the end nor a Start writes the defaults over it.
 TEST_F(StartupTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {

@@ -239,6 +239,10 @@ TEST_F(TrayIconTest, IconDefaultsToTheProgramsAndFollowsTheList) {
   EXPECT_EQ(tray.calls.back().record.icon.Bits()[0], 0xFF000003u);
   icon.SetIcons(nullptr);
   EXPECT_EQ(tray.calls.back().record.icon.Bits()[0], 0xFF445566u);
+  // Cleared while shown (as hiding the window to the tray does): the program's own again.
+  icon.SetIcon(TBitmap32());
+  ASSERT_FALSE(tray.calls.back().record.icon.Empty()) << "an empty place in the panel";
+  EXPECT_EQ(tray.calls.back().record.icon.Bits()[0], 0xFF112233u);
   TBrennTrayIcon::SetDefaultIconImage(TBitmap32());
 }
 

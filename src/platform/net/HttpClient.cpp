@@ -1,24 +1,19 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <memory>
 #include <mutex>
 
 #include "platform/base/StringUtils.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace {
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
+  const CurlCalls* calls;
+  void operator()(CURL* c) const { calls->easy_cleanup(c); }
+  void operator()(curl_slist* l) const { calls->slist_free_all(l); }
+  void operator()(curl_mime* m) const { calls->mime_free(m); }
 };
 
 struct BodySink {
@@ -39,28 +34,29 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // The request headers: the client's own first, so one given by the caller replaces it.
-curl_slist* HeaderList(const std::vector<std::string>& headers) {
-  curl_slist* list = curl_slist_append(nullptr, "Accept-Charset: utf-8");
-  for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+curl_slist* HeaderList(const CurlCalls& curl, const std::vector<std::string>& headers) {
+  curl_slist* list = curl.slist_append(nullptr, "Accept-Charset: utf-8");
+  for (const auto& h : headers) list = curl.slist_append(list, h.c_str());
   return list;
 }
 
 // The multipart/form-data body of parts; null, with error set, when a file part cannot be read.
-curl_mime* MultipartBody(CURL* c, const std::vector<HttpPart>& parts, std::string& error) {
-  std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
+curl_mime* MultipartBody(const CurlCalls& curl, CURL* c, const std::vector<HttpPart>& parts,
+                         std::string& error) {
+  std::unique_ptr<curl_mime, CurlDeleter> mime(curl.mime_init(c), CurlDeleter{&curl});
   for (const auto& p : parts) {
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_name(part, p.name.c_str());
+    curl_mimepart* part = curl.mime_addpart(mime.get());
+    curl.mime_name(part, p.name.c_str());
     if (!p.filePath.empty()) {
-      if (curl_mime_filedata(part, p.filePath.c_str()) != CURLE_OK) {
+      if (curl.mime_filedata(part, p.filePath.c_str()) != CURLE_OK) {
         error = "cannot read " + p.filePath;
         return nullptr;
       }
     } else {
-      curl_mime_data(part, p.value.data(), p.value.size());
+      curl.mime_data(part, p.value.data(), p.value.size());
     }
-    if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
-    if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
+    if (!p.fileName.empty()) curl.mime_filename(part, p.fileName.c_str());
+    if (!p.contentType.empty()) curl.mime_type(part, p.contentType.c_str());
   }
   return mime.release();
 }
@@ -134,9 +130,7 @@ std::string EncodeFormFields(const HttpFields& fields) {
   return out;
 }
 
-HttpClient::HttpClient() {
-  InitCurlOnce();
-}
+HttpClient::HttpClient() = default;
 
 HttpResult HttpClient::Get(const std::string& url) const {
   return Perform(Method::Get, url, {}, nullptr);
@@ -159,7 +153,10 @@ HttpResult HttpClient::Perform(Method method, const std::string& url, const std:
     return result;
   }
 
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlCalls* calls = Curl(&result.error);
+  if (!calls) return result;
+  const CurlCalls& api = *calls;
+  std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init(), CurlDeleter{calls});
   if (!curl) {
     result.error = "cannot create an HTTP handle";
     return result;
@@ -169,32 +166,32 @@ HttpResult HttpClient::Perform(Method method, const std::string& url, const std:
   BodySink sink{&result.body, maxBodyBytes_};
 
   SetTransferOptions(c, url, https, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  std::unique_ptr<curl_slist, CurlDeleter> headerList(HeaderList(headers_));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
+  api.easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
+  api.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  std::unique_ptr<curl_slist, CurlDeleter> headerList(HeaderList(api, headers_), CurlDeleter{calls});
+  api.easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
 
-  std::unique_ptr<curl_mime, CurlDeleter> mime;
+  std::unique_ptr<curl_mime, CurlDeleter> mime(nullptr, CurlDeleter{calls});
   if (method == Method::PostForm) {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, formBody.c_str());
+    api.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+    api.easy_setopt(c, CURLOPT_POSTFIELDS, formBody.c_str());
   } else if (method == Method::PostMultipart) {
-    mime.reset(MultipartBody(c, *parts, result.error));
+    mime.reset(MultipartBody(api, c, *parts, result.error));
     if (!mime) return result;
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    api.easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
   }
 
   ProgressWatch watch;
   watch.cancel = cancel_;
   watch.readTimeoutMs = readTimeoutMs_;
   if (cancel_ || readTimeoutMs_ > 0) {
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &WatchProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &WatchProgress);
+    api.easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   }
 
-  const CURLcode code = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+  const CURLcode code = api.easy_perform(c);
+  api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
   if (watch.cancelled) {
     result.error = "cancelled";
   } else if (watch.stalled) {
@@ -206,30 +203,31 @@ HttpResult HttpClient::Perform(Method method, const std::string& url, const std:
   return result;
 }
 
-void HttpClient::SetTransferOptions(CURL* handle, const std::string& url, bool https,
-                                    char* errorBuffer) const {
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on worker threads
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+void HttpClient::SetTransferOptions(void* curl, const std::string& url, bool https, char* errorBuffer) const {
+  const CurlCalls& api = *Curl();
+  CURL* handle = static_cast<CURL*>(curl);
+  api.easy_setopt(handle, CURLOPT_URL, url.c_str());
+  api.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  api.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on worker threads
+  api.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   // A redirect may upgrade http to https, never downgrade https.
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs_);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_ > 0 ? connectTimeoutMs_ : timeoutMs_);
-  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
-  if (!userAgent_.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent_.c_str());
+  api.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  api.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  api.easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  api.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs_);
+  api.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_ > 0 ? connectTimeoutMs_ : timeoutMs_);
+  api.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
+  if (!userAgent_.empty()) api.easy_setopt(handle, CURLOPT_USERAGENT, userAgent_.c_str());
 }
 
 std::string HttpClient::TransferError(int code, long status, bool overflow, const char* errorBuffer) const {
   if (code != CURLE_OK) {
     if (overflow) return "the reply is larger than " + std::to_string(maxBodyBytes_) + " bytes";
     return errorBuffer[0] ? std::string(errorBuffer)
-                          : std::string(curl_easy_strerror(static_cast<CURLcode>(code)));
+                          : std::string(Curl()->easy_strerror(static_cast<CURLcode>(code)));
   }
   if (status >= 400) return "HTTP status " + std::to_string(status);
   return {};

@@ -1,8 +1,5 @@
 #include "platform/svg/SvgDocument.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -10,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/svg/RsvgLibrary.h"
 #include "platform/svg/SvgRenderThread.h"
 
 struct SvgDocument::Handle {
   RsvgHandle* rsvg = nullptr;
   ~Handle() {
-    if (rsvg) g_object_unref(rsvg);
+    if (rsvg) Rsvg()->object_unref(rsvg);
   }
 };
 
@@ -23,13 +21,13 @@ namespace {
 
 std::atomic<int> renderTimeLimitMs{3000};
 
-SvgSize SizeOf(RsvgHandle* h) {
+SvgSize SizeOf(const RsvgCalls& rsvg, RsvgHandle* h) {
   gdouble w = 0, hgt = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt) && w > 0 && hgt > 0) return {w, hgt};
+  if (rsvg.handle_get_intrinsic_size_in_pixels(h, &w, &hgt) && w > 0 && hgt > 0) return {w, hgt};
   gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
   RsvgLength lw{}, lh{};
   RsvgRectangle vb{};
-  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
+  rsvg.handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
   if (hasViewBox && vb.width > 0 && vb.height > 0) return {vb.width, vb.height};
   return {};
 }
@@ -91,16 +89,18 @@ SvgDocument::~SvgDocument() = default;
 std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::string* error) {
   SvgCost cost;
   if (!SvgCost::Measure(text, cost, error)) return nullptr;
+  const RsvgCalls* rsvg = Rsvg(error);
+  if (!rsvg) return nullptr;
   GError* err = nullptr;
   auto handle = std::make_unique<Handle>();
   // Data without a base file: librsvg then refuses every external reference.
-  handle->rsvg = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
+  handle->rsvg = rsvg->handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
   if (!handle->rsvg) {
     if (error) *error = err ? err->message : "not an SVG document";
-    if (err) g_error_free(err);
+    if (err) rsvg->error_free(err);
     return nullptr;
   }
-  const SvgSize size = SizeOf(handle->rsvg);
+  const SvgSize size = SizeOf(*rsvg, handle->rsvg);
   return std::unique_ptr<SvgDocument>(new SvgDocument(std::move(handle), size, cost));
 }
 
@@ -108,7 +108,7 @@ bool SvgDocument::HasElement(std::string_view id) const {
   // A given-up render may still use the handle on its worker.
   if (late_ || id.empty()) return false;
   const std::string ref = "#" + std::string(id);
-  return rsvg_handle_has_sub(handle_->rsvg, ref.c_str());
+  return Rsvg()->handle_has_sub(handle_->rsvg, ref.c_str());
 }
 
 void SvgDocument::SetRenderTimeLimit(std::chrono::milliseconds limit) {
@@ -151,9 +151,11 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   Placement place;
   if (autoViewBox) place = Place(box, width, height, align);
   // The job's own reference: the document may be gone before a late render ends.
-  const std::shared_ptr<RsvgHandle> rsvg(RSVG_HANDLE(g_object_ref(handle_->rsvg)), g_object_unref);
+  const RsvgCalls* calls = Rsvg();
+  const std::shared_ptr<RsvgHandle> rsvg(static_cast<RsvgHandle*>(calls->object_ref(handle_->rsvg)),
+                                         calls->object_unref);
   const std::string ref = elementId.empty() ? std::string() : "#" + std::string(elementId);
-  auto job = [rsvg, pixels, width, height, box, place, ref] {
+  auto job = [calls, rsvg, pixels, width, height, box, place, ref] {
     static_assert(sizeof(TColor32) == 4);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
@@ -164,9 +166,9 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
       cairo_scale(cr, place.sx, place.sy);
       const RsvgRectangle viewport{0, 0, box.Width, box.Height};
       GError* err = nullptr;
-      ok = ref.empty() ? rsvg_handle_render_document(rsvg.get(), cr, &viewport, &err)
-                       : rsvg_handle_render_layer(rsvg.get(), cr, ref.c_str(), &viewport, &err);
-      if (err) g_error_free(err);
+      ok = ref.empty() ? calls->handle_render_document(rsvg.get(), cr, &viewport, &err)
+                       : calls->handle_render_layer(rsvg.get(), cr, ref.c_str(), &viewport, &err);
+      if (err) calls->error_free(err);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -194,10 +196,13 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
 }
 
 std::string Md5HexUpper(std::string_view bytes) {
-  GChecksum* sum = g_checksum_new(G_CHECKSUM_MD5);
-  g_checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  std::string hex = g_checksum_get_string(sum);
-  g_checksum_free(sum);
+  const RsvgCalls* glib = Rsvg();
+  if (!glib) return {};
+  GChecksum* sum = glib->checksum_new(G_CHECKSUM_MD5);
+  glib->checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()),
+                        static_cast<gssize>(bytes.size()));
+  std::string hex = glib->checksum_get_string(sum);
+  glib->checksum_free(sum);
   for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return hex;
 }

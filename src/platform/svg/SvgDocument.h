@@ -79,5 +79,6 @@ class SvgDocument {
   mutable std::string lastError_;
 };
 
-// Upper-case hexadecimal MD5 of the bytes (GLib's checksum).
+// Upper-case hexadecimal MD5 of the bytes (GLib's checksum); empty when the
+// SVG library cannot be loaded.
 std::string Md5HexUpper(std::string_view bytes);

@@ -3,7 +3,10 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LocalZone.h"
+#include "platform/runtime/LocalZoneWatch.h"
 #include "platform/ui/Messages.h"
+
+SystemMessages::SystemMessages(HWND Target) : target_(Target) {}
 
 SystemMessages::~SystemMessages() {
   if (wallClockListener_ != 0) EventLoop::Main().RemoveWallClockListener(wallClockListener_);
@@ -27,11 +30,16 @@ void SystemMessages::FollowWallClock() {
 }
 
 void SystemMessages::TakeZoneOffset() {
+  if (!zoneWatch_)
+    zoneWatch_ = std::make_unique<LocalZoneWatch>([this] {
+      RefreshLocalZone();
+      NoticeZoneOffset();
+    });
   utcOffset_ = Clock::Current().UtcOffsetSeconds();
 }
 
 bool SystemMessages::NoticeZoneOffset() {
-  RefreshLocalZone();
+  if (!zoneWatch_ || !zoneWatch_->Watching()) RefreshLocalZone();
   const int64_t offset = Clock::Current().UtcOffsetSeconds();
   if (offset == utcOffset_) return false;
   utcOffset_ = offset;

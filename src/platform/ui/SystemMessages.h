@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/runtime/Message.h"
+
+class LocalZoneWatch;
 
 // The one place where the system's own events (back from sleep, the session
 // unlocked, the wall clock set or its offset from UTC changed) become the
@@ -10,7 +13,7 @@
 // the target connects them here.
 class SystemMessages {
  public:
-  explicit SystemMessages(HWND Target) : target_(Target) {}
+  explicit SystemMessages(HWND Target);
   ~SystemMessages();
   SystemMessages(const SystemMessages&) = delete;
   SystemMessages& operator=(const SystemMessages&) = delete;
@@ -29,8 +32,9 @@ class SystemMessages {
   // Daylight saving and a change of zone move the local time without setting
   // the clock, so no clock-set notice comes: whoever ticks looks here.
   // TakeZoneOffset notes the local offset from UTC now; NoticeZoneOffset
-  // re-reads the zone and, when the offset moved since it was noted, notes the
-  // new one and sends ClockChanged (true).
+  // looks at the offset again and, when it moved since it was noted, notes the
+  // new one and sends ClockChanged (true). The zone itself is re-read when its
+  // file changes (or, where that cannot be watched, at each NoticeZoneOffset).
   void TakeZoneOffset();
   bool NoticeZoneOffset();
 
@@ -38,4 +42,5 @@ class SystemMessages {
   HWND target_;
   int wallClockListener_ = 0;
   int64_t utcOffset_ = 0;
+  std::unique_ptr<LocalZoneWatch> zoneWatch_;
 };

@@ -357,10 +357,9 @@ void TQuorPopupMenu::ReBliudMenu(TQuorMenuItem* Parentitem) {
   if (!Parentitem) {
     FLevels[0].Back.reset();
     FLevels[1].Back.reset();
-    if (FLevels[0].Form)
-      RedrawLevel(0);
-    else
-      DrawLevel(0, nullptr);
+    // A closed menu is drawn afresh when it opens; drawing it now would only
+    // hold its pictures (and the time) from the start of the program.
+    if (FLevels[0].Form) RedrawLevel(0);
     return;
   }
   int level = Parentitem->Parent ? 2 : 1;

@@ -375,6 +375,17 @@ TEST_F(PopupShowTest, RebuildingRedrawsTheOpenLevelFromANewBackground) {
   EXPECT_EQ(menu->Level(0).Draw.Pixel(menu->Level(0).Width / 2, menu->Level(0).Height - 7), 0xFF00FF00u);
 }
 
+TEST_F(PopupShowTest, RebuildingAClosedMenuDrawsNothingUntilItOpensInTheNewColours) {
+  AddItems(nullptr, {"A", "B"});
+  menu->Popup(100, 100, false);
+  menu->CloseMenu(true);
+  menu->OnBorderSelect = [](TObject*, TColor& c) { c = 0x00FF00; };
+  menu->ReBliudMenu(nullptr);
+  EXPECT_EQ(menu->Level(0).Back, nullptr);
+  menu->Popup(100, 100, false);
+  EXPECT_EQ(menu->Level(0).Draw.Pixel(menu->Level(0).Width / 2, menu->Level(0).Height - 7), 0xFF00FF00u);
+}
+
 }  // namespace
 
 namespace {

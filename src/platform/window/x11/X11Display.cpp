@@ -175,12 +175,6 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
   XkbSetDetectableAutoRepeat(display_, XTrue, &supported);
 
   UseDesktopCharacterSet();
-  XSetLocaleModifiers("");
-  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-  if (!im_) {
-    XSetLocaleModifiers("@im=none");
-    im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-  }
 
   XSelectInput(display_, root_, PropertyChangeMask);
   UpdateWmSupport();
@@ -211,6 +205,18 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
   primary_ = std::make_unique<X11Clipboard>(*this, XA_PRIMARY);
   loopSource_ = EventLoop::Main().AddFd(ConnectionNumber(display_), POLLIN, [this](short) { Pump(); });
   Flush();
+}
+
+XIM X11Display::im() {
+  if (imTried_ || X11ConnectionLost(display_)) return im_;
+  imTried_ = true;
+  XSetLocaleModifiers("");
+  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (!im_) {
+    XSetLocaleModifiers("@im=none");
+    im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  }
+  return im_;
 }
 
 X11Display::~X11Display() {
@@ -399,6 +405,7 @@ void X11Display::Dispatch(XEvent& e) {
     case FocusIn:
       if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer)
         return;
+      w->OpenInputContext();
       if (w != active_) SetActive(w);
       return;
     case FocusOut:

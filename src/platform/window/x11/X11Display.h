@@ -60,7 +60,9 @@ class X11Display : public WindowSystem {
   Colormap colormap() const { return colormap_; }
   const X11Atoms& atoms() const { return atoms_; }
   bool useShm() const { return useShm_; }
-  XIM im() const { return im_; }
+  // The input method, opened at the first call: opening it reads the
+  // locale's compose table, which would hold up the first window's showing.
+  XIM im();
   Time lastTime() const { return lastTime_; }
   // The last user event's time, else a fresh server time (never CurrentTime,
   // which window managers and selection owners treat as suspect).
@@ -130,6 +132,7 @@ class X11Display : public WindowSystem {
   bool useShm_ = true;
   X11Atoms atoms_{};
   XIM im_ = nullptr;
+  bool imTried_ = false;
   Time lastTime_ = 0;
   XWindowId wmCheck_ = 0;
   bool wmPlacesOnlyOnMap_ = false;

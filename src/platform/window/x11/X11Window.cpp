@@ -112,34 +112,41 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   SetTitle(params.title);
   gc_ = XCreateGC(d, xid_, 0, nullptr);
 
-  if (XIM im = display.im(); im && params.kind == WindowKind::Normal) {
-    // Over-the-spot when the input method offers it, so SetImeSpot places its window.
-    XIMStyles* styles = nullptr;
-    bool spot = false;
-    if (!XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) && styles) {
-      for (int i = 0; i < styles->count_styles; ++i)
-        if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) spot = true;
-      XFree(styles);
-    }
-    if (spot) {
-      XPoint origin{0, 0};
-      XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &origin, nullptr);
-      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_,
-                      XNFocusWindow, xid_, XNPreeditAttributes, pre, nullptr);
-      XFree(pre);
-      icSpot_ = ic_ != nullptr;
-    }
-    if (!ic_)
-      ic_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_,
-                      XNFocusWindow, xid_, nullptr);
-    if (ic_) {
-      unsigned long filter = 0;
-      XGetICValues(ic_, XNFilterEvents, &filter, nullptr);
-      XSelectInput(d, xid_, EventMask | long(filter));
-    }
-  }
   display.Register(this);
   display.Flush();
+}
+
+void X11Window::OpenInputContext() {
+  if (icTried_ || params_.kind != WindowKind::Normal) return;
+  icTried_ = true;
+  XIM im = display_.im();
+  if (!im) return;
+  Display* d = display_.display();
+  // Over-the-spot when the input method offers it, so SetImeSpot places its window.
+  XIMStyles* styles = nullptr;
+  bool spot = false;
+  if (!XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) && styles) {
+    for (int i = 0; i < styles->count_styles; ++i)
+      if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) spot = true;
+    XFree(styles);
+  }
+  if (spot) {
+    XPoint origin{0, 0};
+    XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &origin, nullptr);
+    ic_ = XCreateIC(im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, xid_,
+                    XNFocusWindow, xid_, XNPreeditAttributes, pre, nullptr);
+    XFree(pre);
+    icSpot_ = ic_ != nullptr;
+  }
+  if (!ic_)
+    ic_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid_,
+                    XNFocusWindow, xid_, nullptr);
+  if (ic_) {
+    unsigned long filter = 0;
+    XGetICValues(ic_, XNFilterEvents, &filter, nullptr);
+    XSelectInput(d, xid_, EventMask | long(filter));
+  }
+  display_.Flush();
 }
 
 X11Window::~X11Window() {
@@ -565,6 +572,7 @@ void X11Window::Key(XKeyEvent& e) {
   if (alive.expired() || !down || sym == XK_Delete || sym == XK_KP_Delete) return;
   if ((e.state & Mod1Mask) && !(e.state & ControlMask)) return;  // Alt shortcuts type nothing
 
+  OpenInputContext();  // a key before any focus notice
   std::string text;
   char buf[64];
   KeySym ignored;
@@ -764,8 +772,13 @@ void X11Window::Handle(XEvent& e) {
       if (what == a.WM_DELETE_WINDOW) {
         Emit(CloseEvent{});
       } else if (what == a.WM_TAKE_FOCUS) {
-        if (params_.kind == WindowKind::Normal)
+        if (params_.kind == WindowKind::Normal) {
+          // The offer may cross the window's minimising; the server then
+          // refuses the focus, which is no fault of ours.
+          X11ErrorTrap trap(d);
           XSetInputFocus(d, xid_, RevertToParent, Time(e.xclient.data.l[1]));
+          trap.Failed();
+        }
         display_.Flush();
       } else if (what == a.NET_WM_PING) {
         XEvent reply = e;

@@ -54,6 +54,9 @@ class X11Window : public ::Window {
   XWindowId xid() const { return xid_; }
   // Events the display routes here.
   void Handle(XEvent& e);
+  // Makes the window's input context on its first focus (or first key): the
+  // input method behind it is opened only then.
+  void OpenInputContext();
   void EmitEvent(const WindowEvent& e);
   void ShmCompleted() { image_.Completed(); }
   // Takes the pop-up grab when it is wanted, not held, and can be had.
@@ -92,6 +95,7 @@ class X11Window : public ::Window {
   XWindowId xid_ = 0;
   GC gc_ = nullptr;
   XIC ic_ = nullptr;
+  bool icTried_ = false;
   bool icSpot_ = false;
   X11Image image_;
   TRect bounds_;

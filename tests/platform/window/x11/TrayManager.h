@@ -8,66 +8,25 @@
 #include "platform/window/x11/X11Errors.h"
 
 // A system tray as a desktop panel runs one: owns the selection, announces
-// itself with MANAGER and docks the icons that ask, as children of its window.
+// itself with MANAGER and docks the icons that ask. Each icon goes into an
+// embedding window of its own visual at its place on the panel, as real trays
+// do. An icon with the visual offered in _NET_SYSTEM_TRAY_VISUAL keeps its
+// alpha: its embedding window is redirected off the screen, and the panel
+// draws its pixels over the panel's colour itself, as a tray that offers
+// that visual must (its icons' clear parts would otherwise show black).
 class TrayManager {
  public:
   // background: the panel's colour; argbVisual: offer the icons a visual
   // with alpha (_NET_SYSTEM_TRAY_VISUAL), as compositing panels do.
   explicit TrayManager(const std::string& name, int x, unsigned long background = 0x202020,
-                       bool argbVisual = false) {
-    display_ = XOpenDisplay(name.c_str());
-    if (display_ == nullptr) return;
-    KeepX11ConnectionOnLoss(display_);  // one test ends the server under it
-    XWindowId root = DefaultRootWindow(display_);
-    window_ = XCreateSimpleWindow(display_, root, x, 0, 120, 40, 0, 0, background);
-    // A panel stays where it is put and never takes the focus from the
-    // windows a test types into: a window manager leaves it alone.
-    XSetWindowAttributes unmanaged{};
-    unmanaged.override_redirect = XTrue;
-    XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &unmanaged);
-    XVisualInfo argb;
-    if (argbVisual && XMatchVisualInfo(display_, DefaultScreen(display_), 32, TrueColor, &argb)) {
-      unsigned long id = argb.visualid;
-      XChangeProperty(display_, window_, XInternAtom(display_, "_NET_SYSTEM_TRAY_VISUAL", XFalse),
-                      XA_VISUALID, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
-      offersArgb = true;
-    }
-    XMapWindow(display_, window_);
-    Atom selection = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", XFalse);
-    opcode_ = XInternAtom(display_, "_NET_SYSTEM_TRAY_OPCODE", XFalse);
-    XSetSelectionOwner(display_, selection, window_, XCurrentTime);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = root;
-    event.xclient.message_type = XInternAtom(display_, "MANAGER", XFalse);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = XCurrentTime;
-    event.xclient.data.l[1] = long(selection);
-    event.xclient.data.l[2] = long(window_);
-    XSendEvent(display_, root, XFalse, StructureNotifyMask, &event);
-    XFlush(display_);
-  }
-  ~TrayManager() {
-    if (display_ == nullptr) return;
-    XCloseDisplay(display_);
-    ForgetX11Connection(display_);
-  }
+                       bool argbVisual = false);
+  ~TrayManager();
+  TrayManager(const TrayManager&) = delete;
+  TrayManager& operator=(const TrayManager&) = delete;
 
-  // Reads what arrived; docks each icon that asked.
-  void Poll() {
-    while (display_ != nullptr && XPending(display_) > 0) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type == ClientMessage && Atom(e.xclient.message_type) == opcode_ && e.xclient.data.l[1] == 0) {
-        XWindowId icon = XWindowId(e.xclient.data.l[2]);
-        requests.push_back(icon);
-        XAddToSaveSet(display_, icon);
-        XReparentWindow(display_, icon, window_, 4 + 26 * int(requests.size() - 1), 4);
-        XMapWindow(display_, icon);
-        XFlush(display_);
-      }
-    }
-  }
+  // Reads what arrived: docks each icon that asked, lets go of the ones
+  // that left, and draws the icons with alpha over the panel again.
+  void Poll();
   bool WaitForRequests(size_t n) {
     return WaitUntil([&] {
       Poll();
@@ -75,28 +34,32 @@ class TrayManager {
     });
   }
   // The icon's XEmbed flags (-1 when it has none).
-  long EmbedFlags(XWindowId icon) {
-    Atom info = XInternAtom(display_, "_XEMBED_INFO", XFalse);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long flags = -1;
-    if (XGetWindowProperty(display_, icon, info, 0, 2, XFalse, info, &type, &format, &count, &after, &data) ==
-            Success &&
-        count == 2)
-      flags = reinterpret_cast<long*>(data)[1];
-    if (data != nullptr) XFree(data);
-    return flags;
-  }
+  long EmbedFlags(XWindowId icon);
 
   XWindowId Window() const { return window_; }
+  unsigned long Background() const { return background_; }
 
+  // Every icon that asked to dock, in order.
   std::vector<XWindowId> requests;
   bool offersArgb = false;
 
  private:
+  struct Docked {
+    XWindowId icon = 0, socket = 0;
+    Colormap colormap = 0;  // the embedding window's, for a visual not the screen's
+    int x = 0, y = 0, size = 0;
+    bool alpha = false;  // drawn over the panel by the panel
+  };
+  void Dock(XWindowId icon);
+  // Lets go of the icon's place (the one in socket, else any).
+  void Undock(XWindowId icon, XWindowId socket = 0);
+  void DrawWithAlpha(const Docked& d);
+
   Display* display_ = nullptr;
   XWindowId window_ = 0;
-  Atom opcode_ = 0;
+  Atom opcode_ = 0, xembed_ = 0;
+  unsigned long background_ = 0;
+  unsigned long argbVisual_ = 0;
+  std::vector<Docked> docked_;
+  int slots_ = 0;
 };

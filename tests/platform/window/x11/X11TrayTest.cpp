@@ -40,6 +40,48 @@ class X11TrayTest : public ::testing::Test {
     record.icon.SetSize(16, 16);
     for (int i = 0; i < 256; ++i) record.icon.Bits()[i] = 0xFFE05020;
   }
+  // The docked icon's place as the screen shows it (the panel's part included).
+  TBitmap32 OnScreen(TrayManager& manager) {
+    Display* d = server->display();
+    int x = 0, y = 0;
+    XWindowId child;
+    manager.Poll();
+    if (!XTranslateCoordinates(d, tray->IconWindow(), DefaultRootWindow(d), 0, 0, &x, &y, &child)) return {};
+    return server->ReadWindow(DefaultRootWindow(d), 22, 22, x, y);
+  }
+  // Waits until the screen shows colour at each of `at` and the panel at each of `clear`.
+  ::testing::AssertionResult Shows(TrayManager& manager, uint32_t colour, std::vector<std::pair<int, int>> at,
+                                   std::vector<std::pair<int, int>> clear) {
+    TBitmap32 seen;
+    auto matches = [&] {
+      seen = OnScreen(manager);
+      if (seen.Empty()) return false;
+      for (auto [x, y] : at)
+        if ((*seen.PixelPtr(x, y) & 0xFFFFFF) != colour) return false;
+      for (auto [x, y] : clear)
+        if ((*seen.PixelPtr(x, y) & 0xFFFFFF) != manager.Background()) return false;
+      return true;
+    };
+    if (WaitUntil(matches)) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure() << std::hex;
+    if (seen.Empty()) return result << "the icon's place cannot be read";
+    for (auto [x, y] : at) result << " (" << x << "," << y << ")=" << (*seen.PixelPtr(x, y) & 0xFFFFFF);
+    for (auto [x, y] : clear) result << " [" << x << "," << y << "]=" << (*seen.PixelPtr(x, y) & 0xFFFFFF);
+    return result << " want " << colour << " and the panel's " << manager.Background();
+  }
+  // The panel around the icon from the screen, four times as large, for a person to look at.
+  void ShootPanel(TrayManager& manager, const std::string& name) {
+    Display* d = server->display();
+    int x = 0, y = 0;
+    XWindowId child;
+    XTranslateCoordinates(d, manager.Window(), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    const TBitmap32 shot = server->ReadWindow(DefaultRootWindow(d), 40, 30, x, y);
+    if (shot.Empty()) return;
+    TBitmap32 zoomed(160, 120);
+    for (int zy = 0; zy < 120; ++zy)
+      for (int zx = 0; zx < 160; ++zx) *zoomed.PixelPtr(zx, zy) = *shot.PixelPtr(zx / 4, zy / 4) | 0xFF000000;
+    SaveScreenshot(zoomed, name);
+  }
   bool Saw(const std::string& event) {
     return WaitUntil([&] { return std::find(events.begin(), events.end(), event) != events.end(); });
   }
@@ -101,6 +143,14 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
   return true;
 }
 
+// A side x side picture: colour in the given half, clear in the other.
+TBitmap32 Half(int side, uint32_t colour, bool left) {
+  TBitmap32 picture(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) *picture.PixelPtr(x, y) = ((x < side / 2) == left) ? colour : 0x00000000;
+  return picture;
+}
+
 }  // namespace
 
 // The icon's own picture, shrunk to the icon window, with its transparent
@@ -157,6 +207,41 @@ TEST_F(X11TrayTest, ASecondManagerReplacingTheFirstGetsTheIconAgain) {
   ASSERT_TRUE(second.WaitForRequests(1));
   EXPECT_EQ(second.requests, (std::vector<XWindowId>{tray->IconWindow()}));
   EXPECT_TRUE(tray->HostPresent());
+}
+
+// What the panel shows at the icon's place: the picture, its clear parts the
+// panel's colour, and each new picture (an animation's next frame) in place
+// of the last. The same on a plain panel and on one offering a visual with
+// alpha, and again on a panel that replaces the first (the icon starts afresh).
+TEST_F(X11TrayTest, TheScreenShowsTheIconsPictureAndEachNewOne) {
+  SKIP_UNDER_WESTON(*server, kScreenUnreadableUnderWeston);
+  const uint32_t red = 0xE02020, blue = 0x2040E0;
+  const std::vector<std::pair<int, int>> left{{2, 2}, {5, 11}, {9, 20}}, right{{13, 2}, {16, 11}, {20, 20}};
+  const struct {
+    const char* name;
+    bool argb;
+    unsigned long panel;
+  } panels[] = {{"plain", false, 0x3050A0}, {"argb", true, 0x30A050}};
+  std::unique_ptr<TrayManager> previous;
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.name);
+    record.icon = Half(44, 0xFF000000 | red, true);
+    events.clear();
+    // Each panel takes the selection from the one before, as a restarted panel does.
+    auto manager = std::make_unique<TrayManager>(server->Name(), 300 * (p.argb ? 1 : 0), p.panel, p.argb);
+    if (p.argb && !manager->offersArgb) GTEST_SKIP() << "the server has no 32-bit visual or no Composite";
+    previous.reset();
+    ASSERT_TRUE(Saw("host started"));
+    ASSERT_TRUE(manager->WaitForRequests(1));
+    EXPECT_TRUE(Shows(*manager, red, left, right)) << "the first picture";
+    ShootPanel(*manager, std::string("tray-docked-") + p.name);
+
+    record.icon = Half(44, 0xFF000000 | blue, false);
+    ASSERT_TRUE(tray->Notify(TrayMessage::NIM_MODIFY, record));
+    EXPECT_TRUE(Shows(*manager, blue, right, left)) << "the next picture";
+    ShootPanel(*manager, std::string("tray-docked-") + p.name + "-next");
+    previous = std::move(manager);
+  }
 }
 
 TEST_F(X11TrayTest, AManagerThatQuitsLeavesNoHost) {

@@ -288,9 +288,9 @@ uint32_t XServer::PixelOf(XWindowId w, int x, int y) {
   return p;
 }
 
-TBitmap32 XServer::ReadWindow(XWindowId w, int width, int height) {
+TBitmap32 XServer::ReadWindow(XWindowId w, int width, int height, int x0, int y0) {
   TBitmap32 out;
-  XImage* img = XGetImage(display_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  XImage* img = XGetImage(display_, w, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!img) return out;
   out.SetSize(width, height);
   for (int y = 0; y < height; ++y)

@@ -54,8 +54,9 @@ class XServer {
   // The pixel of a window as the server holds it (32 bits with alpha on an ARGB window).
   uint32_t PixelOf(XWindowId w, int x, int y);
   XWindowId Focus();
-  // The window's pixels as the server holds them.
-  TBitmap32 ReadWindow(XWindowId w, int width, int height);
+  // The window's pixels as the server holds them, from (x, y) in the window
+  // (the root window: the screen).
+  TBitmap32 ReadWindow(XWindowId w, int width, int height, int x = 0, int y = 0);
 
  private:
   bool WaitForSelection(const char* atom, bool owned, int ms);
