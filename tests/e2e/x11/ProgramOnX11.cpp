@@ -210,8 +210,11 @@ XWindowId ProgramOnX11::WaitForDialog(const std::vector<XWindowId>& known) {
 }
 
 void ProgramOnX11::Retype(TPoint edit, const std::string& text) {
-  // Keys go to the control that has the focus when the program reads them:
-  // typing waits until the click has given the edit its focus frame.
+  // Keys go to the control that has the focus when the program reads them.
+  // The window manager holds a click on a window (its click-to-focus grab)
+  // while keys pass on at once: keys sent right after the click can reach
+  // the program before it, and go to the control focused before. Typing
+  // waits until the click has given the edit its focus frame.
   const TRect box{edit.X - 20, edit.Y - 14, edit.X + 20, edit.Y + 14};
   const std::vector<uint32_t> before = Pixels(box);
   Click(edit);
