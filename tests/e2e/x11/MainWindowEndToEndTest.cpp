@@ -20,6 +20,10 @@ using MainWindowEndToEnd = ProgramOnX11;
 TEST_F(MainWindowEndToEnd, LockInAMinuteThenCancelThenASecondStartRaisesTheWindow) {
   ASSERT_TRUE(StartWithWindow("first.txt"));
   const XWindowId main = main_;
+  // With no web service set, nothing has asked for the HTTP library: a start
+  // does not pay for loading it and its TLS stack.
+  EXPECT_EQ(TempFolder::Read("/proc/" + std::to_string(program_) + "/maps").find("libcurl"),
+            std::string::npos);
 
   // Lock, From now, 0 hours 1 minute, Start.
   ASSERT_TRUE(Choose("lock"));
