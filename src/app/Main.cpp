@@ -7,6 +7,7 @@
 #include "app/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TerminationSignals.h"
+#include "platform/system/info/XdgDirs.h"
 #include "public/FileHelpers.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   TProgramEnvironment environment;
   environment.ExeFileName = GetExeFileName();
   for (int i = 1; i < argc; ++i) environment.Args.emplace_back(argv[i]);
+  environment.SvgCacheFolder = CacheHomeDir() + "/slumbra/svg";
 
   int code = 0;
   {

@@ -9,9 +9,11 @@
 #include "app/ProgramIcon.h"
 #include "app/SavedTaskCheck.h"
 #include "app/TaskListSettings.h"
+#include "platform/base/FileIO.h"
 #include "platform/base/IniFile.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/svg/RsvgLibrary.h"
+#include "platform/svg/SvgPictureCache.h"
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/system/power/LogindShutdownDelay.h"
 #include "platform/ui/Messages.h"
@@ -54,8 +56,10 @@ void TSlumbraProgram::Log(const std::string& Line) {
 
 std::optional<int> TSlumbraProgram::Start() {
   if (std::optional<int> code = ClaimSingleInstance()) return code;
-  // The skins' renderer loads while the display opens and the settings are read.
-  StartLoadingRsvg();
+  // With the skins' pictures in the cache the renderer is not needed at all;
+  // without them it loads while the display opens and the settings are read.
+  SvgPictureCache::SetFolder(env_.SvgCacheFolder);
+  if (env_.SvgCacheFolder.empty() || RegularFilesIn(env_.SvgCacheFolder).empty()) StartLoadingRsvg();
 
   power_ = std::move(env_.Power);
   if (!power_) {

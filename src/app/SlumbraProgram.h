@@ -39,6 +39,8 @@ struct TProgramEnvironment {
   std::unique_ptr<PowerBackend> Power;
   TProcessLister Processes = SystemProcessLister();
   std::string AutostartFolder;  // empty: $XDG_CONFIG_HOME/autostart
+  // Where rendered skin pictures are kept between runs; empty: nowhere.
+  std::string SvgCacheFolder;
   TLangFiles* Langs = nullptr;  // none: the program's one set (AppLangFiles)
   TLogLine Log = StderrLog();
   // Opens the display the program lives on; none: the one $DISPLAY names

@@ -180,7 +180,8 @@ std::string LinkWriteRefusal(const std::string& path) {
   return dir.fd < 0 ? std::string() : LinkRefusal(path, place, dir.fd);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<unsigned> mode,
+                         bool durable) {
   // Replace the file a link points to rather than the link itself. Everything
   // below works inside the one folder opened here, so the checks and the
   // rename concern the same file.
@@ -210,7 +211,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, std::o
     ::close(fd);
     fail("Cannot write", error);
   }
-  if (::fsync(fd) != 0) {
+  if (durable && ::fsync(fd) != 0) {
     const int error = errno;
     ::close(fd);
     fail("Cannot flush", error);
@@ -218,6 +219,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, std::o
   if (::close(fd) != 0) fail("Cannot write", errno);
   if (::renameat(dir.fd, temp.c_str(), dir.fd, place.base.c_str()) != 0) fail("Cannot replace", errno);
 
+  if (!durable) return;
   // Make the rename itself durable.
   const int synced = ::fsync(dir.fd);
   const int error = errno;

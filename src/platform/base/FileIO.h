@@ -25,8 +25,10 @@ ReadFileResult ReadWholeFileChecked(const std::string& path, std::string& out, s
 // private to its owner. Through a link only a regular file owned by this
 // process's user is replaced, or a new one made in a folder of theirs (see
 // LinkWriteRefusal). Raises EFileError; the old file is then untouched.
+// durable=false skips flushing to the disk, for files whose reader checks
+// them and can do without (after a crash such a file may be empty or torn).
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         std::optional<unsigned> mode = std::nullopt);
+                         std::optional<unsigned> mode = std::nullopt, bool durable = true);
 // Why WriteFileAtomically would refuse to write through the link at path
 // (it leads to another user's file or folder, or to something that is no
 // regular file); empty when path is no link or the write may go through.

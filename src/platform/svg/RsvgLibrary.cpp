@@ -27,10 +27,7 @@ LoadedRsvg Load() {
       library.Bind(c.handle_render_document, "rsvg_handle_render_document") &&
       library.Bind(c.handle_render_layer, "rsvg_handle_render_layer") &&
       library.Bind(c.object_ref, "g_object_ref") && library.Bind(c.object_unref, "g_object_unref") &&
-      library.Bind(c.error_free, "g_error_free") && library.Bind(c.checksum_new, "g_checksum_new") &&
-      library.Bind(c.checksum_update, "g_checksum_update") &&
-      library.Bind(c.checksum_get_string, "g_checksum_get_string") &&
-      library.Bind(c.checksum_free, "g_checksum_free");
+      library.Bind(c.error_free, "g_error_free");
   if (!bound) {
     loaded.error = "the SVG library cannot be used: " + library.Error();
     return loaded;

@@ -20,10 +20,6 @@ struct RsvgCalls {
   gpointer (*object_ref)(gpointer);
   void (*object_unref)(gpointer);
   void (*error_free)(GError*);
-  GChecksum* (*checksum_new)(GChecksumType);
-  void (*checksum_update)(GChecksum*, const guchar*, gssize);
-  const gchar* (*checksum_get_string)(GChecksum*);
-  void (*checksum_free)(GChecksum*);
 };
 
 // Starts loading the library on a worker, once; returns at once.

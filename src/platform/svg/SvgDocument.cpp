@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "platform/svg/Md5.h"
 #include "platform/svg/RsvgLibrary.h"
 #include "platform/svg/SvgRenderThread.h"
 
@@ -20,6 +20,20 @@ struct SvgDocument::Handle {
 namespace {
 
 std::atomic<int> renderTimeLimitMs{3000};
+std::atomic<int> libraryRenders{0};
+
+// A librsvg handle for the text; null with the reason in *error when it is
+// not a well-formed document or the library cannot be loaded.
+RsvgHandle* NewHandle(std::string_view text, std::string* error) {
+  const RsvgCalls* rsvg = Rsvg(error);
+  if (!rsvg) return nullptr;
+  GError* err = nullptr;
+  // Data without a base file: librsvg then refuses every external reference.
+  RsvgHandle* h = rsvg->handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
+  if (!h && error) *error = err ? err->message : "not an SVG document";
+  if (err) rsvg->error_free(err);
+  return h;
+}
 
 SvgSize SizeOf(const RsvgCalls& rsvg, RsvgHandle* h) {
   gdouble w = 0, hgt = 0;
@@ -81,34 +95,65 @@ void Unpremultiply(TBitmap32& bmp) {
 
 }  // namespace
 
-SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, SvgSize size, const SvgCost& cost)
-    : handle_(std::move(handle)), size_(size), cost_(cost) {}
+SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, std::string_view text, std::string key,
+                         SvgFacts facts, const SvgCost& cost)
+    : handle_(std::move(handle)),
+      text_(handle_ ? std::string_view() : text),
+      key_(std::move(key)),
+      facts_(std::move(facts)),
+      size_{facts_.Width, facts_.Height},
+      cost_(cost) {}
 
 SvgDocument::~SvgDocument() = default;
 
 std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::string* error) {
   SvgCost cost;
   if (!SvgCost::Measure(text, cost, error)) return nullptr;
-  const RsvgCalls* rsvg = Rsvg(error);
-  if (!rsvg) return nullptr;
-  GError* err = nullptr;
+  const bool caching = !SvgPictureCache::Folder().empty();
+  std::string key = caching ? Md5::HexUpper(text) : std::string();
+  SvgFacts facts;
+  // Only a text librsvg parsed before has facts in the cache.
+  if (caching && SvgPictureCache::ReadFacts(key, facts))
+    return std::unique_ptr<SvgDocument>(
+        new SvgDocument(nullptr, text, std::move(key), std::move(facts), cost));
   auto handle = std::make_unique<Handle>();
-  // Data without a base file: librsvg then refuses every external reference.
-  handle->rsvg = rsvg->handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
-  if (!handle->rsvg) {
-    if (error) *error = err ? err->message : "not an SVG document";
-    if (err) rsvg->error_free(err);
-    return nullptr;
-  }
-  const SvgSize size = SizeOf(*rsvg, handle->rsvg);
-  return std::unique_ptr<SvgDocument>(new SvgDocument(std::move(handle), size, cost));
+  handle->rsvg = NewHandle(text, error);
+  if (!handle->rsvg) return nullptr;
+  const SvgSize size = SizeOf(*Rsvg(), handle->rsvg);
+  facts.Width = size.Width;
+  facts.Height = size.Height;
+  if (caching) SvgPictureCache::WriteFacts(key, facts);
+  return std::unique_ptr<SvgDocument>(
+      new SvgDocument(std::move(handle), text, std::move(key), std::move(facts), cost));
+}
+
+bool SvgDocument::EnsureHandle() const {
+  if (handle_) return true;
+  auto handle = std::make_unique<Handle>();
+  handle->rsvg = NewHandle(text_, nullptr);
+  // A text that parsed once and no longer does: the cache was not ours.
+  if (!handle->rsvg) return false;
+  handle_ = std::move(handle);
+  text_ = std::string();
+  return true;
 }
 
 bool SvgDocument::HasElement(std::string_view id) const {
   // A given-up render may still use the handle on its worker.
   if (late_ || id.empty()) return false;
+  if (const bool* known = facts_.Element(id)) return *known;
+  if (!EnsureHandle()) return false;
   const std::string ref = "#" + std::string(id);
-  return Rsvg()->handle_has_sub(handle_->rsvg, ref.c_str());
+  const bool present = Rsvg()->handle_has_sub(handle_->rsvg, ref.c_str());
+  if (!key_.empty() && id.size() <= SvgPictureCache::kMaxElementIdBytes) {
+    facts_.Elements.emplace_back(std::string(id), present);
+    SvgPictureCache::WriteFacts(key_, facts_);
+  }
+  return present;
+}
+
+int SvgDocument::LibraryRenders() {
+  return libraryRenders.load();
 }
 
 void SvgDocument::SetRenderTimeLimit(std::chrono::milliseconds limit) {
@@ -148,6 +193,16 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
                  std::to_string(kMaxSvgFilteredPixels) + " pixels";
     return false;
   }
+  std::string pictureKey;
+  if (!key_.empty()) {
+    pictureKey =
+        SvgPictureCache::PictureKey(key_, elementId, width, height, static_cast<int>(align), autoViewBox);
+    if (SvgPictureCache::ReadPicture(pictureKey, width, height, bmp)) return true;
+  }
+  if (!EnsureHandle()) {
+    lastError_ = "SVG: the document could not be drawn";
+    return false;
+  }
   Placement place;
   if (autoViewBox) place = Place(box, width, height, align);
   // The job's own reference: the document may be gone before a late render ends.
@@ -175,10 +230,12 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
     cairo_surface_destroy(surface);
     return ok;
   };
+  ++libraryRenders;
   const SvgRenderThread::Result result = SvgRenderThread::Run(std::move(job), RenderTimeLimit());
   if (result == SvgRenderThread::Result::Done && bmp.SetSize(width, height)) {
     std::memcpy(bmp.Bits(), pixels->data(), pixels->size() * sizeof(uint32_t));
     Unpremultiply(bmp);
+    if (!pictureKey.empty()) SvgPictureCache::WritePicture(pictureKey, bmp);
     return true;
   }
   if (result == SvgRenderThread::Result::TimedOut) {
@@ -196,13 +253,5 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
 }
 
 std::string Md5HexUpper(std::string_view bytes) {
-  const RsvgCalls* glib = Rsvg();
-  if (!glib) return {};
-  GChecksum* sum = glib->checksum_new(G_CHECKSUM_MD5);
-  glib->checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()),
-                        static_cast<gssize>(bytes.size()));
-  std::string hex = glib->checksum_get_string(sum);
-  glib->checksum_free(sum);
-  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return hex;
+  return Md5::HexUpper(bytes);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/svg/SvgCost.h"
+#include "platform/svg/SvgPictureCache.h"
 
 // How a document's box is placed into a picture of another shape: None
 // stretches it to fill; the others keep its proportions ("meet") and align it.
@@ -31,6 +32,11 @@ struct SvgSize {
 // One parsed SVG document (librsvg). Parsing happens once; each Render draws
 // the whole document, or only one element of it, into a bitmap of a given
 // size. Pixels come out as straight (not premultiplied) alpha.
+//
+// With SvgPictureCache on, a document seen before is not handed to librsvg
+// at Parse: its size and element answers come from the cache, and so do the
+// pictures already drawn at the same size and placement. The library is
+// loaded only for what the cache does not hold.
 //
 // Documents never reach outside themselves: nothing is loaded from files or
 // the network. Animations (SMIL, CSS) are not played; the still document is drawn.
@@ -65,20 +71,29 @@ class SvgDocument {
               bool autoViewBox = true, std::string_view elementId = {}) const;
   const std::string& LastError() const { return lastError_; }
 
+  // Renders the library made in this process (not the pictures taken from
+  // the cache).
+  static int LibraryRenders();
+
   // How long a render may keep its caller waiting (process-wide, 3 s at start).
   static void SetRenderTimeLimit(std::chrono::milliseconds limit);
   static std::chrono::milliseconds RenderTimeLimit();
 
  private:
   struct Handle;
-  explicit SvgDocument(std::unique_ptr<Handle> handle, SvgSize size, const SvgCost& cost);
-  std::unique_ptr<Handle> handle_;
+  SvgDocument(std::unique_ptr<Handle> handle, std::string_view text, std::string key, SvgFacts facts,
+              const SvgCost& cost);
+  // The librsvg handle, made from text_ when the document came from the cache.
+  bool EnsureHandle() const;
+  mutable std::unique_ptr<Handle> handle_;
+  mutable std::string text_;  // until the handle is made
+  std::string key_;           // the document's name in the cache; empty when it is off
+  mutable SvgFacts facts_;
   SvgSize size_;
   SvgCost cost_;
   mutable bool late_ = false;  // a render was given up on and may still use the handle
   mutable std::string lastError_;
 };
 
-// Upper-case hexadecimal MD5 of the bytes (GLib's checksum); empty when the
-// SVG library cannot be loaded.
+// Upper-case hexadecimal MD5 of the bytes.
 std::string Md5HexUpper(std::string_view bytes);
