@@ -251,7 +251,3 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   bmp.Delete();
   return false;
 }
-
-std::string Md5HexUpper(std::string_view bytes) {
-  return Md5::HexUpper(bytes);
-}

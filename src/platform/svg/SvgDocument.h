@@ -94,6 +94,3 @@ class SvgDocument {
   mutable bool late_ = false;  // a render was given up on and may still use the handle
   mutable std::string lastError_;
 };
-
-// Upper-case hexadecimal MD5 of the bytes.
-std::string Md5HexUpper(std::string_view bytes);

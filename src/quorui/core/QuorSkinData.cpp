@@ -3,6 +3,7 @@
 #include "platform/base/Utf.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/gfx/Zlib.h"
+#include "platform/svg/Md5.h"
 #include "platform/svg/SvgDocument.h"
 
 void CompressMemStream(std::vector<uint8_t>& Stream, int Level) {
@@ -83,7 +84,7 @@ std::vector<std::string> SplitSvgDocuments(std::string_view Text) {
 }
 
 std::string GetSvgId(std::string_view Text) {
-  return Md5HexUpper(Text);
+  return Md5::HexUpper(Text);
 }
 
 void TSkinSvgData::SetSvg(const TStringLines& Lines) {

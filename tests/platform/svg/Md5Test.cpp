@@ -24,6 +24,7 @@ TEST(Md5, KnownDigests) {
       {std::string(56, 'a'), "3B0C8AC703F828B04C6C197006D17218"},
       {std::string(64, 'a'), "014842D480B571495A4A0363793F7367"},
       {std::string(1000000, 'a'), "7707D6AE4E027C70EEA2A935C2296F21"},
+      {"<svg/>\r\n", "76257B2FC6BEB40F21A8D034078A4747"},  // a skin text's line ends kept
   };
   for (const Case& c : cases) EXPECT_EQ(Md5::HexUpper(c.text), c.hex) << c.text.size() << " bytes";
 }

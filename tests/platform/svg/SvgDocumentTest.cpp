@@ -222,9 +222,4 @@ TEST(SvgDocument, RenderPastTheTimeLimitIsGivenUp) {
   EXPECT_EQ(AlphaComponent(bmp.Pixel(5, 5)), 128);
 }
 
-TEST(SvgDocument, Md5OfTextIsUpperHex) {
-  EXPECT_EQ(Md5HexUpper(""), "D41D8CD98F00B204E9800998ECF8427E");
-  EXPECT_EQ(Md5HexUpper("<svg/>\r\n"), "76257B2FC6BEB40F21A8D034078A4747");
-}
-
 }  // namespace
