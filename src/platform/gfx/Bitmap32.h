@@ -9,6 +9,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/PixelAllocator.h"
 
 // How a bitmap is drawn onto another (the source's setting applies):
 //   dmOpaque      pixels are copied as they are (master alpha ignored);
@@ -176,7 +177,7 @@ class TBitmap32 {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<TColor32> pixels_;
+  std::vector<TColor32, PixelAllocator<TColor32>> pixels_;
   TRect clip_;
   ResamplerKind resampler_ = ResamplerKind::Nearest;
 };

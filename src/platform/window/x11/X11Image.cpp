@@ -49,6 +49,7 @@ void X11Image::Resize(int width, int height) {
         shm_.shmid = id;
         shm_.shmaddr = image_->data = static_cast<char*>(addr);
         shm_.readOnly = XFalse;
+        pixel_memory::Prefault(addr, size_t(image_->bytes_per_line) * size_t(height));
         // A server on another machine refuses the segment: fall back for good.
         X11ErrorTrap trap(display_);
         XShmAttach(display_, &shm_);

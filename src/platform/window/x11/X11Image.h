@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Geometry.h"
+#include "platform/base/PixelAllocator.h"
 
 // A window-sized 32-bit image that is put on a drawable through MIT-SHM when
 // the server shares memory with us, else through XPutImage.
@@ -43,7 +44,7 @@ class X11Image {
   int height_ = 0;
   XImage* image_ = nullptr;
   XShmSegmentInfo shm_{};
-  std::vector<uint32_t> pixels_;  // without shared memory
+  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;  // without shared memory
   bool pending_ = false;
   Drawable pendingOn_ = 0;  // where the unfinished shared-memory put went
 };
