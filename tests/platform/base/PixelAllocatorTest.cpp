@@ -7,32 +7,49 @@
 #include <numeric>
 #include <vector>
 
-// Every size class: heap, mapped, mapped on large pages, and just over a
-// large page. Memory comes zeroed where it is mapped, is writable end to
-// end, and goes back without complaint.
-TEST(PixelAllocator, EverySizeIsWritableAndMappedOnesStartZeroed) {
-  constexpr std::size_t kKiB = 1024;
-  const std::size_t counts[] = {1,
-                                1000,
-                                pixel_memory::kMappedBytes / 4 - 1,
-                                pixel_memory::kMappedBytes / 4,
-                                300 * kKiB,
-                                1024 * kKiB / 2 + 7,
-                                2048 * kKiB / 4,
-                                2048 * kKiB / 4 + 1,
-                                3 * 2048 * kKiB / 4 + 5};
+namespace {
+
+struct Buffer {
+  uint32_t* pixels;
+  std::size_t count;
+};
+
+}  // namespace
+
+// Buffers of every size class held at once (heap, shared large pages, pages
+// of their own, just over one large page) each keep what was written to them
+// while the others are written, freed and taken again.
+TEST(PixelAllocator, BuffersHeldTogetherNeverOverlap) {
+  constexpr std::size_t kKiB = 1024 / sizeof(uint32_t);  // elements in 1 KiB
+  const std::size_t counts[] = {
+      1,           1000,        32 * kKiB - 1,   32 * kKiB,  300 * kKiB, 16 * kKiB + 1, 700 * kKiB,
+      1023 * kKiB, 1024 * kKiB, 2048 * kKiB + 1, 400 * kKiB, 500 * kKiB, 900 * kKiB,    128 * kKiB};
   PixelAllocator<uint32_t> allocator;
+  std::vector<Buffer> held;
+  auto fill = [](const Buffer& b, uint32_t seed) {
+    for (std::size_t i = 0; i < b.count; ++i) b.pixels[i] = seed ^ uint32_t(i);
+  };
+  auto intact = [](const Buffer& b, uint32_t seed) {
+    for (std::size_t i = 0; i < b.count; ++i)
+      if (b.pixels[i] != (seed ^ uint32_t(i))) return false;
+    return true;
+  };
   for (std::size_t count : counts) {
-    SCOPED_TRACE(count);
-    uint32_t* pixels = allocator.allocate(count);
-    ASSERT_NE(pixels, nullptr);
-    if (count * sizeof(uint32_t) >= pixel_memory::kMappedBytes) {
-      for (std::size_t i = 0; i < count; i += 997) ASSERT_EQ(pixels[i], 0u) << i;
-    }
-    for (std::size_t i = 0; i < count; ++i) pixels[i] = uint32_t(i);
-    EXPECT_EQ(pixels[count - 1], uint32_t(count - 1));
-    allocator.deallocate(pixels, count);
+    held.push_back({allocator.allocate(count), count});
+    ASSERT_NE(held.back().pixels, nullptr) << count;
+    fill(held.back(), uint32_t(held.size()) << 24);
   }
+  // Every second one goes and comes back (perhaps elsewhere, perhaps in the same place).
+  for (std::size_t i = 0; i < held.size(); i += 2) {
+    allocator.deallocate(held[i].pixels, held[i].count);
+    held[i].pixels = allocator.allocate(held[i].count);
+    fill(held[i], uint32_t(i + 1) << 24 | 0x5A0000u);
+  }
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const uint32_t seed = i % 2 == 0 ? (uint32_t(i + 1) << 24 | 0x5A0000u) : uint32_t(i + 1) << 24;
+    EXPECT_TRUE(intact(held[i], seed)) << "buffer " << i << " of " << held[i].count;
+  }
+  for (const Buffer& b : held) allocator.deallocate(b.pixels, b.count);
 }
 
 TEST(PixelAllocator, AVectorKeepsItsPixelsAcrossEverySizeClass) {
