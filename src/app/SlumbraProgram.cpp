@@ -16,6 +16,7 @@
 #include "platform/svg/SvgPictureCache.h"
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/system/power/LogindShutdownDelay.h"
+#include "platform/text/FontFace.h"
 #include "platform/ui/Messages.h"
 #include "platform/window/choice/TrayChoice.h"
 #include "platform/window/choice/WindowSystemChoice.h"
@@ -60,6 +61,7 @@ std::optional<int> TSlumbraProgram::Start() {
   // without them it loads while the display opens and the settings are read.
   SvgPictureCache::SetFolder(env_.SvgCacheFolder);
   if (env_.SvgCacheFolder.empty() || RegularFilesIn(env_.SvgCacheFolder).empty()) StartLoadingRsvg();
+  StartLoadingFonts();
 
   power_ = std::move(env_.Power);
   if (!power_) {

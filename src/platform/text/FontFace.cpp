@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <system_error>
 #include <tuple>
 
 #include "platform/base/StringUtils.h"
@@ -70,6 +72,10 @@ FontLibrary& Library() {
   }();
   return *lib;
 }
+
+std::once_flag loadingStarted;
+// Its last reference, at the process's end, waits for a load still running.
+std::future<void> loading;
 
 FontMatch MatchFont(FontLibrary& lib, const std::string& name, bool bold, bool italic) {
   auto key = std::make_tuple(LowerCase(name), bold, italic);
@@ -266,6 +272,16 @@ void FontFace::KeepShaped(std::u32string_view chars, bool rtl, const ShapedLine&
     shapedChars_ = 0;
   }
   if (shaped_[rtl ? 1 : 0].emplace(std::u32string(chars), line).second) shapedChars_ += chars.size();
+}
+
+void StartLoadingFonts() {
+  std::call_once(loadingStarted, [] {
+    try {
+      loading = std::async(std::launch::async, [] { (void)Library(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the first face reads the configuration itself.
+    }
+  });
 }
 
 std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale) {

@@ -114,3 +114,7 @@ class FontFace {
 // null: with no usable font file at all it throws EFontError. scale
 // multiplies the pixel size (for supersampled outlines).
 std::shared_ptr<FontFace> FontFaceFor(const TFont& font, int scale = 1);
+
+// Reads the font configuration on a worker, so that the first FontFaceFor
+// finds it ready (or waits for the rest of it). Once per process.
+void StartLoadingFonts();

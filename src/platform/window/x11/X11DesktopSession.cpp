@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <future>
 #include <mutex>
+#include <system_error>
 
 #include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Headers.h"
@@ -15,8 +17,16 @@ class X11DesktopSession final : public DesktopSession {
  public:
   // Opened at once: a server that went away while a connection is being
   // opened ends the process inside Xlib, so that moment is kept to the start.
-  explicit X11DesktopSession(std::string name) : name_(std::move(name)) { Open(); }
+  // The connection opens beside the program's own, which it does not hold up.
+  explicit X11DesktopSession(std::string name) : name_(std::move(name)) {
+    try {
+      opening_ = std::async(std::launch::async, [this] { return Connect(); });
+    } catch (const std::system_error&) {
+      display_ = Connect();  // no thread to be had
+    }
+  }
   ~X11DesktopSession() override {
+    if (opening_.valid()) display_ = opening_.get();
     if (display_ == nullptr) return;
     XCloseDisplay(display_);  // may find the server gone, too
     ForgetX11Connection(display_);
@@ -27,32 +37,36 @@ class X11DesktopSession final : public DesktopSession {
   int AskWindowsToClose(const std::vector<pid_t>& pids) override;
 
  private:
+  Display* Connect() const;
   Display* Open();
 
   std::mutex lock_;  // one thread at a time on the connection
   std::string name_;
+  std::future<Display*> opening_;
   Display* display_ = nullptr;
-  bool tried_ = false;
 };
 
-// Opened once; a display that cannot be reached is not tried again, and one
-// whose server went away answers nothing more.
+// The display, or nullptr where it cannot be reached.
+Display* X11DesktopSession::Connect() const {
+  const char* name = name_.empty() ? getenv("DISPLAY") : name_.c_str();
+  if (name == nullptr || *name == '\0') return nullptr;
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) return nullptr;
+  KeepX11ConnectionOnLoss(display);
+  // Xlib looks an extension up on its first use and keeps the answer; a
+  // lookup that meets a server gone away leaves a record that crashes
+  // XCloseDisplay (Xwayland has neither extension), so both are looked
+  // up now, while the server is there.
+  int eventBase = 0, errorBase = 0;
+  XScreenSaverQueryExtension(display, &eventBase, &errorBase);
+  DPMSQueryExtension(display, &eventBase, &errorBase);
+  return display;
+}
+
+// Opened once (under lock_); a display that cannot be reached is not tried
+// again, and one whose server went away answers nothing more.
 Display* X11DesktopSession::Open() {
-  if (!tried_) {
-    tried_ = true;
-    const char* name = name_.empty() ? getenv("DISPLAY") : name_.c_str();
-    if (name != nullptr && *name != '\0') display_ = XOpenDisplay(name);
-    if (display_ != nullptr) {
-      KeepX11ConnectionOnLoss(display_);
-      // Xlib looks an extension up on its first use and keeps the answer; a
-      // lookup that meets a server gone away leaves a record that crashes
-      // XCloseDisplay (Xwayland has neither extension), so both are looked
-      // up now, while the server is there.
-      int eventBase = 0, errorBase = 0;
-      XScreenSaverQueryExtension(display_, &eventBase, &errorBase);
-      DPMSQueryExtension(display_, &eventBase, &errorBase);
-    }
-  }
+  if (opening_.valid()) display_ = opening_.get();
   return display_ != nullptr && !X11ConnectionLost(display_) ? display_ : nullptr;
 }
 

@@ -41,13 +41,23 @@ struct X11Tray::State {
     int screen = DefaultScreen(display);
     root = RootWindow(display, screen);
     std::string selectionName = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-    selection = XInternAtom(display, selectionName.c_str(), XFalse);
-    opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", XFalse);
-    managerAtom = XInternAtom(display, "MANAGER", XFalse);
-    xembedInfo = XInternAtom(display, "_XEMBED_INFO", XFalse);
-    netWmName = XInternAtom(display, "_NET_WM_NAME", XFalse);
-    utf8 = XInternAtom(display, "UTF8_STRING", XFalse);
-    trayVisual = XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", XFalse);
+    // One round trip for all of them.
+    char* names[] = {selectionName.data(),
+                     const_cast<char*>("_NET_SYSTEM_TRAY_OPCODE"),
+                     const_cast<char*>("MANAGER"),
+                     const_cast<char*>("_XEMBED_INFO"),
+                     const_cast<char*>("_NET_WM_NAME"),
+                     const_cast<char*>("UTF8_STRING"),
+                     const_cast<char*>("_NET_SYSTEM_TRAY_VISUAL")};
+    Atom atoms[7] = {};
+    XInternAtoms(display, names, 7, XFalse, atoms);
+    selection = atoms[0];
+    opcode = atoms[1];
+    managerAtom = atoms[2];
+    xembedInfo = atoms[3];
+    netWmName = atoms[4];
+    utf8 = atoms[5];
+    trayVisual = atoms[6];
     // MANAGER messages go to the root window with StructureNotifyMask.
     XSelectInput(display, root, StructureNotifyMask);
     FindManager();
