@@ -1,6 +1,7 @@
 // The slumbra executable: starts, runs the main loop, and ends cleanly on
 // SIGINT or SIGTERM.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
   environment.ExeFileName = GetExeFileName();
   for (int i = 1; i < argc; ++i) environment.Args.emplace_back(argv[i]);
   environment.SvgCacheFolder = CacheHomeDir() + "/slumbra/svg";
+  environment.SvgShippedFolder =
+      (std::filesystem::path(environment.ExeFileName).parent_path() / "SvgCache").string();
 
   int code = 0;
   {

@@ -60,7 +60,9 @@ std::optional<int> TSlumbraProgram::Start() {
   // With the skins' pictures in the cache the renderer is not needed at all;
   // without them it loads while the display opens and the settings are read.
   SvgPictureCache::SetFolder(env_.SvgCacheFolder);
-  if (env_.SvgCacheFolder.empty() || RegularFilesIn(env_.SvgCacheFolder).empty()) StartLoadingRsvg();
+  SvgPictureCache::SetShippedFolder(env_.SvgShippedFolder);
+  auto none = [](const std::string& folder) { return folder.empty() || RegularFilesIn(folder).empty(); };
+  if (none(env_.SvgCacheFolder) && none(env_.SvgShippedFolder)) StartLoadingRsvg();
   StartLoadingFonts();
 
   power_ = std::move(env_.Power);

@@ -41,6 +41,8 @@ struct TProgramEnvironment {
   std::string AutostartFolder;  // empty: $XDG_CONFIG_HOME/autostart
   // Where rendered skin pictures are kept between runs; empty: nowhere.
   std::string SvgCacheFolder;
+  // Skin pictures made when the program was built; empty: none.
+  std::string SvgShippedFolder;
   TLangFiles* Langs = nullptr;  // none: the program's one set (AppLangFiles)
   TLogLine Log = StderrLog();
   // Opens the display the program lives on; none: the one $DISPLAY names

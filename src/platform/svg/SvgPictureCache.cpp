@@ -24,6 +24,7 @@ constexpr double kMaxDocumentLength = 1e9;
 
 std::mutex folderLock;
 std::string folder;
+std::string shippedFolder;
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += char(uint8_t(v >> (8 * i)));
@@ -81,6 +82,16 @@ bool ReadCacheFile(const std::string& name, size_t maxSize, std::string& bytes) 
   // Used now: the oldest files are the ones dropped when the folder is full.
   ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
   return true;
+}
+
+// The file `name` read from the user's folder, else from the one shipped with
+// the program; `decode` says whether its bytes check out.
+template <typename Decode>
+bool ReadEitherFile(const std::string& name, size_t maxSize, Decode decode) {
+  std::string bytes;
+  if (ReadCacheFile(name, maxSize, bytes) && decode(bytes)) return true;
+  const std::string shipped = SvgPictureCache::ShippedFolder();
+  return !shipped.empty() && ReadWholeFile(shipped + "/" + name, bytes, maxSize) && decode(bytes);
 }
 
 // Drops the least recently used files of ours until the folder is well
@@ -147,6 +158,16 @@ void SvgPictureCache::SetFolder(const std::string& value) {
 std::string SvgPictureCache::Folder() {
   std::lock_guard hold(folderLock);
   return folder;
+}
+
+void SvgPictureCache::SetShippedFolder(const std::string& value) {
+  std::lock_guard hold(folderLock);
+  shippedFolder = value;
+}
+
+std::string SvgPictureCache::ShippedFolder() {
+  std::lock_guard hold(folderLock);
+  return shippedFolder;
 }
 
 std::string SvgPictureCache::EncodeFacts(const SvgFacts& facts) {
@@ -220,8 +241,8 @@ bool SvgPictureCache::DecodePicture(std::string_view bytes, int width, int heigh
 }
 
 bool SvgPictureCache::ReadFacts(const std::string& docKey, SvgFacts& facts) {
-  std::string bytes;
-  return ReadCacheFile(docKey + ".doc", kMaxFactsBytes, bytes) && DecodeFacts(bytes, facts);
+  return ReadEitherFile(docKey + ".doc", kMaxFactsBytes,
+                        [&](const std::string& bytes) { return DecodeFacts(bytes, facts); });
 }
 
 void SvgPictureCache::WriteFacts(const std::string& docKey, const SvgFacts& facts) {
@@ -240,9 +261,8 @@ std::string SvgPictureCache::PictureKey(const std::string& docKey, std::string_v
 
 bool SvgPictureCache::ReadPicture(const std::string& key, int width, int height, TBitmap32& bmp) {
   if (width < 1 || height < 1 || int64_t(width) * height > kMaxSvgPixels) return false;
-  std::string bytes;
-  return ReadCacheFile(key + ".px", kPictureHeader + size_t(width) * height * sizeof(TColor32), bytes) &&
-         DecodePicture(bytes, width, height, bmp);
+  return ReadEitherFile(key + ".px", kPictureHeader + size_t(width) * height * sizeof(TColor32),
+                        [&](const std::string& bytes) { return DecodePicture(bytes, width, height, bmp); });
 }
 
 void SvgPictureCache::WritePicture(const std::string& key, const TBitmap32& bmp) {

@@ -38,6 +38,11 @@ class SvgPictureCache {
   // The folder, made on the first write; empty turns the cache off.
   static void SetFolder(const std::string& folder);
   static std::string Folder();
+  // Pictures made when the program was built, for the skins it comes with:
+  // read (checked the same way) where the user's folder has none, never
+  // written. Empty: none.
+  static void SetShippedFolder(const std::string& folder);
+  static std::string ShippedFolder();
 
   // Failures to read come back as false, to write are dropped quietly.
   static bool ReadFacts(const std::string& docKey, SvgFacts& facts);

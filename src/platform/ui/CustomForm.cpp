@@ -623,24 +623,21 @@ void TCustomForm::PaintTree() {
     parts.push_back(dirty);
   }
   if (parts.empty()) return;
-  // A new size goes out whole: the first part's premultiplying takes it all.
-  for (const TRect& part : parts) Premultiplied(part);
-  PresentPremultipliedParts(parts, alphaBlend_ ? alphaBlendValue_ : 255);
+  PresentStraight(&parts, alphaBlend_ ? alphaBlendValue_ : 255);
 }
 
 void TCustomForm::PresentRect(const TRect& r) {
   TRect dirty;
   if (!window_ || !Visible() || !IntersectRect(dirty, r, bitmap_.BoundsRect())) return;
-  // A new size goes out whole.
-  const bool whole = presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height();
-  Premultiplied(dirty);
-  PresentPremultiplied(whole ? nullptr : &dirty, alphaBlend_ ? alphaBlendValue_ : 255);
+  const std::vector<TRect> parts{dirty};
+  PresentStraight(&parts, alphaBlend_ ? alphaBlendValue_ : 255);
 }
 
 const TBitmap32& TCustomForm::Premultiplied(const TRect& area, int blur) {
   TRect a = area;
-  if (presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height()) {
+  if (presentedStale_ || presented_.Width() != bitmap_.Width() || presented_.Height() != bitmap_.Height()) {
     presented_.SetSize(bitmap_.Width(), bitmap_.Height());
+    presentedStale_ = false;
     a = bitmap_.BoundsRect();
   }
   if (IntersectRect(a, a, bitmap_.BoundsRect())) {
@@ -661,6 +658,14 @@ void TCustomForm::PresentPremultiplied(const TRect* dirty, uint8_t alpha) {
 void TCustomForm::PresentPremultipliedParts(const std::vector<TRect>& parts, uint8_t alpha) {
   if (!window_ || presented_.Empty()) return;
   window_->PresentParts(presented_, {Left(), Top()}, parts, alpha);
+  ++presents_;
+}
+
+void TCustomForm::PresentStraight(const std::vector<TRect>* parts, uint8_t alpha) {
+  if (!window_ || bitmap_.Empty()) return;
+  window_->PresentStraight(bitmap_, {Left(), Top()}, parts, alpha);
+  // The copy, where one was made, no longer shows what the window has.
+  presentedStale_ = true;
   ++presents_;
 }
 

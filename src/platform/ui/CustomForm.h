@@ -136,6 +136,9 @@ class TCustomForm : public TWinControl {
   void PresentPremultiplied(const TRect* dirty, uint8_t alpha);
   // The same for several dirty parts, sent together as one update.
   void PresentPremultipliedParts(const std::vector<TRect>& parts, uint8_t alpha);
+  // Gives the window Bitmap() as it stands (parts null: all of it), to be
+  // premultiplied on the way: no premultiplied copy is made or kept.
+  void PresentStraight(const std::vector<TRect>* parts, uint8_t alpha);
   // How many times the window was given a picture, for tests and measurements.
   int Presents() const { return presents_; }
   // The rectangle around the dirty area.
@@ -193,7 +196,8 @@ class TCustomForm : public TWinControl {
   std::unique_ptr<Window> window_;
   WindowMessages translator_;
   TBitmap32 bitmap_;
-  TBitmap32 presented_;  // bitmap_ premultiplied, as the window takes it
+  TBitmap32 presented_;          // bitmap_ premultiplied, as the window takes it
+  bool presentedStale_ = false;  // bitmap_ went out straight since presented_ was made
   DirtyParts dirty_;
   bool paintPosted_ = false;
   int presents_ = 0;

@@ -52,8 +52,8 @@ class Window {
  public:
   using EventHandler = std::function<void(const WindowEvent&)>;
 
-  explicit Window(uint32_t id) : id_(id) {}
-  virtual ~Window() = default;
+  explicit Window(uint32_t id);
+  virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -74,6 +74,11 @@ class Window {
                             uint8_t alpha) {
     for (const TRect& part : parts) Present(pixels, position, &part, alpha);
   }
+  // As PresentParts (parts null: the whole bitmap) for straight, not yet
+  // premultiplied pixels: the window premultiplies them on the way, without
+  // a premultiplied copy of its own where it can.
+  virtual void PresentStraight(const TBitmap32& straight, TPoint position, const std::vector<TRect>* parts,
+                               uint8_t alpha);
 
   virtual TRect Bounds() const = 0;
   virtual void SetBounds(const TRect& bounds) = 0;
@@ -149,5 +154,6 @@ class Window {
  private:
   uint32_t id_;
   EventHandler handler_;
+  std::unique_ptr<TBitmap32> premultiplied_;  // for PresentStraight where the window has no way of its own
   TSize minSize_{0, 0}, maxSize_{0, 0};
 };

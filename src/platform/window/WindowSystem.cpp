@@ -16,6 +16,33 @@ int64_t DistanceSquared(const TRect& r, TPoint p) {
 
 }  // namespace
 
+Window::Window(uint32_t id) : id_(id) {}
+Window::~Window() = default;
+
+void Window::PresentStraight(const TBitmap32& straight, TPoint position, const std::vector<TRect>* parts,
+                             uint8_t alpha) {
+  if (!premultiplied_) premultiplied_ = std::make_unique<TBitmap32>();
+  TBitmap32& copy = *premultiplied_;
+  const bool resized = copy.Width() != straight.Width() || copy.Height() != straight.Height();
+  if (resized && !copy.SetSize(straight.Width(), straight.Height())) return;
+  std::vector<TRect> areas;
+  if (!parts || resized) {
+    areas.push_back(straight.BoundsRect());
+  } else {
+    for (const TRect& part : *parts) {
+      TRect area;
+      if (IntersectRect(area, part, straight.BoundsRect())) areas.push_back(area);
+    }
+  }
+  for (const TRect& a : areas)
+    for (int y = a.Top; y < a.Bottom; ++y)
+      PremultiplyRow(straight.ScanLine(y) + a.Left, copy.ScanLine(y) + a.Left, size_t(a.Width()));
+  if (!parts)
+    Present(copy, position, nullptr, alpha);
+  else
+    PresentParts(copy, position, *parts, alpha);
+}
+
 MonitorInfo WindowSystem::PrimaryMonitor() const {
   auto all = Monitors();
   for (const auto& m : all)

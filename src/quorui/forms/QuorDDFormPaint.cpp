@@ -571,13 +571,23 @@ const TBitmap32& TQuorDDForm::PreparePresent(const TRect& area) {
   return FParentForm->Premultiplied(area, FBlur);
 }
 
+// Without a blur the window premultiplies the form's bitmap as it takes it;
+// a blur needs the premultiplied copy PreparePresent made.
 void TQuorDDForm::PresentWhole() {
-  FParentForm->PresentPremultiplied(nullptr, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  const uint8_t alpha = CanDock ? uint8_t(FDockAlpha) : uint8_t(255);
+  if (FBlur == 0)
+    FParentForm->PresentStraight(nullptr, alpha);
+  else
+    FParentForm->PresentPremultiplied(nullptr, alpha);
   ++FFullPresents;
 }
 
 void TQuorDDForm::PresentParts(const std::vector<TRect>& parts) {
-  FParentForm->PresentPremultipliedParts(parts, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
+  const uint8_t alpha = CanDock ? uint8_t(FDockAlpha) : uint8_t(255);
+  if (FBlur == 0)
+    FParentForm->PresentStraight(&parts, alpha);
+  else
+    FParentForm->PresentPremultipliedParts(parts, alpha);
   ++FDirtyPresents;
 }
 
@@ -610,7 +620,7 @@ void TQuorDDForm::RefreshDirectFormNow() {
   if (!Presentable() || Docked()) return;
   if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, FFormBmp.BoundsRect());
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
-  PreparePresent(FFormBmp.BoundsRect());
+  if (FBlur != 0) PreparePresent(FFormBmp.BoundsRect());
   PresentWhole();
 }
 
@@ -620,10 +630,8 @@ void TQuorDDForm::UpdatePartsNow(const std::vector<TRect>& parts) {
     RefreshDirectFormNow();
     return;
   }
-  for (const TRect& r : parts) {
+  for (const TRect& r : parts)
     if (OnQuorFormUpdateRect) OnQuorFormUpdateRect(this, r);
-    PreparePresent(r);
-  }
   if (OnQuorDDFormPaint) OnQuorDDFormPaint(this, FFormBmp);
   PresentParts(parts);
 }

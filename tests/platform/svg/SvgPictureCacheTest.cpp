@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +105,53 @@ TEST_F(SvgPictureCacheTest, AnyChangeOfTheRequestMisses) {
     const Drawn d = Draw(c.text, c.w, c.h, c.id, c.align, c.autoViewBox);
     EXPECT_TRUE(d.ok) << c.what;
     EXPECT_EQ(d.libraryRenders, 1) << c.what;
+  }
+}
+
+// Pictures shipped with the program are drawn from where the user's folder
+// has none, checked like the user's own, and never written to.
+TEST_F(SvgPictureCacheTest, ShippedPicturesServeAnEmptyUserFolder) {
+  const Drawn first = Draw(kText);
+  ASSERT_TRUE(first.ok);
+  const std::string shipped = tmp_.Path() + "shipped";
+  fs::rename(Folder(), shipped);
+  SvgPictureCache::SetShippedFolder(shipped);
+  struct Restore {
+    ~Restore() { SvgPictureCache::SetShippedFolder(""); }
+  } restore;
+  auto shippedTimes = [&] {
+    std::vector<std::pair<fs::path, fs::file_time_type>> times;
+    for (const auto& entry : fs::directory_iterator(shipped))
+      times.emplace_back(entry.path(), entry.last_write_time());
+    std::sort(times.begin(), times.end());
+    return times;
+  };
+  const auto before = shippedTimes();
+
+  const Drawn fromShipped = Draw(kText);
+  ASSERT_TRUE(fromShipped.ok);
+  EXPECT_EQ(fromShipped.libraryRenders, 0);
+  EXPECT_TRUE(SamePixels(first.bmp, fromShipped.bmp));
+  EXPECT_TRUE(Files(".px").empty()) << "a shipped picture is not copied";
+
+  // A request the shipped pictures lack is drawn and kept in the user's folder.
+  const Drawn other = Draw(kText, 40, 20);
+  EXPECT_EQ(other.libraryRenders, 1);
+  EXPECT_EQ(Files(".px").size(), 1u);
+
+  // A damaged shipped picture is drawn anew.
+  for (const auto& entry : fs::directory_iterator(shipped))
+    if (entry.path().extension() == ".px") fs::resize_file(entry.path(), fs::file_size(entry.path()) - 1);
+  const Drawn damaged = Draw(kText);
+  ASSERT_TRUE(damaged.ok);
+  EXPECT_EQ(damaged.libraryRenders, 1);
+  EXPECT_TRUE(SamePixels(first.bmp, damaged.bmp));
+  const auto after = shippedTimes();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i].first.extension() == ".doc") {
+      EXPECT_EQ(after[i].second, before[i].second) << "read, never touched";
+    }
   }
 }
 

@@ -186,23 +186,42 @@ void X11Window::Present(const TBitmap32& pixels, TPoint position, const TRect* d
 
 void X11Window::PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
                              uint8_t alpha) {
+  Put(pixels, position, &parts, alpha, false);
+}
+
+void X11Window::PresentStraight(const TBitmap32& straight, TPoint position, const std::vector<TRect>* parts,
+                                uint8_t alpha) {
+  Put(straight, position, parts, alpha, true);
+}
+
+void X11Window::Put(const TBitmap32& pixels, TPoint position, const std::vector<TRect>* parts, uint8_t alpha,
+                    bool premultiply) {
   int w = pixels.Width(), h = pixels.Height();
   if (w <= 0 || h <= 0) return;
   // A new size goes out whole.
   std::vector<TRect> areas;
-  if (image_.Width() != w || image_.Height() != h) {
+  if (!parts || image_.Width() != w || image_.Height() != h) {
     areas.push_back(pixels.BoundsRect());
   } else {
-    for (const TRect& part : parts) {
+    for (const TRect& part : *parts) {
       TRect area;
       if (IntersectRect(area, part, pixels.BoundsRect())) areas.push_back(area);
     }
   }
   image_.Resize(w, h);
-  for (const TRect& area : areas)
-    for (int y = area.Top; y < area.Bottom; ++y)
-      ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), image_.Row(y) + area.Left, size_t(area.Width()),
-                         alpha);
+  for (const TRect& area : areas) {
+    for (int y = area.Top; y < area.Bottom; ++y) {
+      uint32_t* row = image_.Row(y) + area.Left;
+      const size_t n = size_t(area.Width());
+      if (premultiply) {
+        // Straight into the image, then scaled there.
+        PremultiplyRow(pixels.PixelPtr(area.Left, y), row, n);
+        if (alpha != 255) ApplyConstantAlpha(row, row, n, alpha);
+      } else {
+        ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), row, n, alpha);
+      }
+    }
+  }
   TRect target{position.X, position.Y, position.X + w, position.Y + h};
   if (target != bounds_) SetBounds(target);
   // The server takes the puts in order: the last one's completion says it has read them all.

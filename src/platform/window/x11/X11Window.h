@@ -20,6 +20,8 @@ class X11Window : public ::Window {
   void Present(const TBitmap32& pixels, TPoint position, const TRect* dirty, uint8_t alpha) override;
   void PresentParts(const TBitmap32& pixels, TPoint position, const std::vector<TRect>& parts,
                     uint8_t alpha) override;
+  void PresentStraight(const TBitmap32& straight, TPoint position, const std::vector<TRect>* parts,
+                       uint8_t alpha) override;
   TRect Bounds() const override { return bounds_; }
   void SetBounds(const TRect& bounds) override;
   void Show(bool activate) override;
@@ -68,6 +70,9 @@ class X11Window : public ::Window {
   void FrameChanged(const XEvent& e);
 
  private:
+  // Sends the parts (null: all) of pixels, premultiplied on the way when asked.
+  void Put(const TBitmap32& pixels, TPoint position, const std::vector<TRect>* parts, uint8_t alpha,
+           bool premultiply);
   void WriteSizeHints();
   bool HasSizeLimits() const;
   bool KeepsToLimits(TSize size) const;

@@ -1,0 +1,96 @@
+// slumbra-prerender: run at build time. Starts the program on a screen of its
+// own (no display, bus or settings of the session) at the usual scales, so
+// that the skin pictures its windows draw at start go into a folder shipped
+// beside the executable. A first start at one of those scales then draws from
+// that folder without loading the SVG library.
+//
+// Usage: slumbra-prerender <slumbra executable> <folder>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/SlumbraProgram.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/system/power/LogPowerBackend.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 100, 125, 150 and 200 %.
+constexpr int kScreenDpis[] = {96, 120, 144, 192};
+
+bool RenderAt(int dpi, const std::string& exe, const std::string& folder, const fs::path& home) {
+  std::error_code ec;
+  fs::remove_all(home / "config", ec);  // each run is a first start
+  TProgramEnvironment env;
+  env.ExeFileName = exe;
+  env.SvgCacheFolder = folder;
+  env.Power = std::make_unique<LogPowerBackend>("/dev/null");
+  env.AutostartFolder = (home / "autostart").string();
+  env.OpenDisplay = [dpi] {
+    auto screen = std::make_unique<HeadlessWindowSystem>();
+    screen->SetDpi(dpi);
+    return std::unique_ptr<WindowSystem>(std::move(screen));
+  };
+  env.OpenTray = [] { return std::unique_ptr<TrayBackend>(); };
+  env.OpenShutdownDelay = [] { return std::unique_ptr<ShutdownDelay>(); };
+  env.Services = TServiceBases{};
+  env.OpenLink = [](const std::string&) { return false; };
+  env.Log = [](const std::string& line) { std::fprintf(stderr, "slumbra-prerender: %s\n", line.c_str()); };
+  EventLoop& loop = EventLoop::Main();
+  loop.ClearQuit();
+  TSlumbraProgram program(std::move(env));
+  if (program.Start()) return false;
+  for (int i = 0; i < 20 && !loop.QuitRequested(); ++i) loop.ProcessEvents(0);
+  program.Finish();
+  loop.ClearQuit();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: slumbra-prerender <slumbra executable> <folder>\n");
+    return 2;
+  }
+  const std::string exe = fs::absolute(argv[1]).string();
+  const std::string folder = fs::absolute(argv[2]).string();
+  char pattern[] = "/tmp/slumbra-prerender-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    std::perror("slumbra-prerender: a private folder");
+    return 1;
+  }
+  const fs::path home = pattern;
+  fs::create_directories(home / "run");
+  chmod((home / "run").c_str(), 0700);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home / "no-bus").string()).c_str(), 1);
+  setenv("LANG", "C.UTF-8", 1);
+  unsetenv("LC_ALL");
+  unsetenv("LANGUAGE");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  bool ok = true;
+  for (int dpi : kScreenDpis) {
+    if (!RenderAt(dpi, exe, folder, home)) {
+      std::fprintf(stderr, "slumbra-prerender: the program did not start at %d DPI\n", dpi);
+      ok = false;
+      break;
+    }
+  }
+  fs::remove_all(home, ec);
+  if (!ok) fs::remove_all(folder, ec);
+  return ok ? 0 : 1;
+}
