@@ -198,6 +198,45 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
   }
 }
 
+// Straight pixels reach the screen premultiplied, scaled by the constant
+// alpha, and only in the parts asked for.
+TEST_F(X11Bare, StraightPixelsArePremultipliedOnTheWay) {
+  for (bool shm : {true, false}) {
+    SCOPED_TRACE(shm ? "MIT-SHM" : "XPutImage");
+    auto sys = Open(shm);
+    auto w = MakeWindow(*sys, {40, 50, 104, 98});
+    TBitmap32 straight(64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        straight.SetPixel(x, y, Color32(uint8_t(x * 4), 200, uint8_t(y * 5), uint8_t(x * 4 + 3)));
+    auto expected = [&](int x, int y, uint8_t alpha) {
+      uint32_t p = 0, out = 0;
+      const TColor32 c = straight.Pixel(x, y);
+      PremultiplyRow(&c, &p, 1);
+      ApplyConstantAlpha(&p, &out, 1, alpha);
+      return out;
+    };
+    w->PresentStraight(straight, {40, 50}, nullptr, 255);
+    w->Show(false);
+    XWindowId xid = XWindowId(X11WindowHandle(*w));
+    ASSERT_TRUE(Placed(*w, {40, 50, 104, 98}, server->display()));
+    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == expected(63, 47, 255); }));
+    TBitmap32 seen = server->ReadWindow(xid, 64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(seen.Pixel(x, y), expected(x, y, 255)) << x << "," << y;
+
+    const std::vector<TRect> parts{{0, 0, 8, 8}, {40, 30, 64, 48}};
+    w->PresentStraight(straight, {40, 50}, &parts, 128);
+    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == expected(63, 47, 128); }));
+    seen = server->ReadWindow(xid, 64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool inside = parts[0].Contains({x, y}) || parts[1].Contains({x, y});
+        ASSERT_EQ(seen.Pixel(x, y), expected(x, y, inside ? 128 : 255)) << x << "," << y;
+      }
+  }
+}
+
 TEST(X11Opaque, WithoutA32BitVisualWindowsFallBackToOpaque) {
   XServer server({"-extension", "COMPOSITE"});
   if (!server.Running()) GTEST_SKIP() << server.Missing();
