@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
@@ -42,11 +43,16 @@ bool RenderAt(int dpi, const std::string& exe, const std::string& folder, const 
   env.OpenShutdownDelay = [] { return std::unique_ptr<ShutdownDelay>(); };
   env.Services = TServiceBases{};
   env.OpenLink = [](const std::string&) { return false; };
-  env.Log = [](const std::string& line) { std::fprintf(stderr, "slumbra-prerender: %s\n", line.c_str()); };
+  // What the program says is shown only when it did not start.
+  auto said = std::make_shared<std::vector<std::string>>();
+  env.Log = [said](const std::string& line) { said->push_back(line); };
   EventLoop& loop = EventLoop::Main();
   loop.ClearQuit();
   TSlumbraProgram program(std::move(env));
-  if (program.Start()) return false;
+  if (program.Start()) {
+    for (const std::string& line : *said) std::fprintf(stderr, "slumbra-prerender: %s\n", line.c_str());
+    return false;
+  }
   for (int i = 0; i < 20 && !loop.QuitRequested(); ++i) loop.ProcessEvents(0);
   program.Finish();
   loop.ClearQuit();
