@@ -260,6 +260,17 @@ void XServer::Button(int button, bool down) {
 
 void XServer::Key(unsigned long keysym, bool down) {
   KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code) {
+    // Asked of the server, not of this connection's copy: a compositor's
+    // Xwayland puts its own layout back when it likes, dropping a key mapped
+    // here before, and this connection reads no notice of it.
+    int per = 0;
+    KeySym* now = XGetKeyboardMapping(display_, code, 1, &per);
+    bool there = false;
+    for (int i = 0; now && i < per; ++i) there = there || now[i] == keysym;
+    if (now) XFree(now);
+    if (!there) code = 0;
+  }
   if (!code) {
     // A keysym the layout lacks (a dead key, say) goes on a spare key code.
     int low = 0, high = 0, per = 0;
