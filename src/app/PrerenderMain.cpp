@@ -44,13 +44,13 @@ bool RenderAt(int dpi, const std::string& exe, const std::string& folder, const 
   env.Services = TServiceBases{};
   env.OpenLink = [](const std::string&) { return false; };
   // What the program says is shown only when it did not start.
-  auto said = std::make_shared<std::vector<std::string>>();
-  env.Log = [said](const std::string& line) { said->push_back(line); };
+  std::vector<std::string> said;
+  env.Log = [&said](const std::string& line) { said.push_back(line); };
   EventLoop& loop = EventLoop::Main();
   loop.ClearQuit();
   TSlumbraProgram program(std::move(env));
   if (program.Start()) {
-    for (const std::string& line : *said) std::fprintf(stderr, "slumbra-prerender: %s\n", line.c_str());
+    for (const std::string& line : said) std::fprintf(stderr, "slumbra-prerender: %s\n", line.c_str());
     return false;
   }
   for (int i = 0; i < 20 && !loop.QuitRequested(); ++i) loop.ProcessEvents(0);

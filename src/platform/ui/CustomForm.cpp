@@ -655,12 +655,6 @@ void TCustomForm::PresentPremultiplied(const TRect* dirty, uint8_t alpha) {
   ++presents_;
 }
 
-void TCustomForm::PresentPremultipliedParts(const std::vector<TRect>& parts, uint8_t alpha) {
-  if (!window_ || presented_.Empty()) return;
-  window_->PresentParts(presented_, {Left(), Top()}, parts, alpha);
-  ++presents_;
-}
-
 void TCustomForm::PresentStraight(const std::vector<TRect>* parts, uint8_t alpha) {
   if (!window_ || bitmap_.Empty()) return;
   window_->PresentStraight(bitmap_, {Left(), Top()}, parts, alpha);

@@ -134,8 +134,6 @@ class TCustomForm : public TWinControl {
   // Gives the window the premultiplied picture, only dirty when set; alpha
   // scales every channel on the way.
   void PresentPremultiplied(const TRect* dirty, uint8_t alpha);
-  // The same for several dirty parts, sent together as one update.
-  void PresentPremultipliedParts(const std::vector<TRect>& parts, uint8_t alpha);
   // Gives the window Bitmap() as it stands (parts null: all of it), to be
   // premultiplied on the way: no premultiplied copy is made or kept.
   void PresentStraight(const std::vector<TRect>* parts, uint8_t alpha);

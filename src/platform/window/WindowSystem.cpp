@@ -16,6 +16,17 @@ int64_t DistanceSquared(const TRect& r, TPoint p) {
 
 }  // namespace
 
+std::vector<TRect> PresentedAreas(TSize size, const std::vector<TRect>* parts, bool newSize) {
+  const TRect all{0, 0, size.cx, size.cy};
+  if (!parts || newSize) return {all};
+  std::vector<TRect> areas;
+  for (const TRect& part : *parts) {
+    TRect area;
+    if (IntersectRect(area, part, all)) areas.push_back(area);
+  }
+  return areas;
+}
+
 Window::Window(uint32_t id) : id_(id) {}
 Window::~Window() = default;
 
@@ -25,16 +36,7 @@ void Window::PresentStraight(const TBitmap32& straight, TPoint position, const s
   TBitmap32& copy = *premultiplied_;
   const bool resized = copy.Width() != straight.Width() || copy.Height() != straight.Height();
   if (resized && !copy.SetSize(straight.Width(), straight.Height())) return;
-  std::vector<TRect> areas;
-  if (!parts || resized) {
-    areas.push_back(straight.BoundsRect());
-  } else {
-    for (const TRect& part : *parts) {
-      TRect area;
-      if (IntersectRect(area, part, straight.BoundsRect())) areas.push_back(area);
-    }
-  }
-  for (const TRect& a : areas)
+  for (const TRect& a : PresentedAreas({straight.Width(), straight.Height()}, parts, resized))
     for (int y = a.Top; y < a.Bottom; ++y)
       PremultiplyRow(straight.ScanLine(y) + a.Left, copy.ScanLine(y) + a.Left, size_t(a.Width()));
   if (!parts)

@@ -136,6 +136,9 @@ int KeyboardSpeedUnits(double ratePerSecond);
 int XftDpiFromResources(std::string_view resources);
 // Scales premultiplied pixels by alpha / 255 into dst (same size), row by row.
 void ApplyConstantAlpha(const uint32_t* src, uint32_t* dst, size_t count, uint8_t alpha);
+// What a present sends of a picture of size: all of it when no parts are
+// given or the window takes a new size, else each part cut to the picture.
+std::vector<TRect> PresentedAreas(TSize size, const std::vector<TRect>* parts, bool newSize);
 // Where a window goes when a drag of edge moves the pointer by (dx, dy); it
 // keeps at least one pixel each way.
 TRect DraggedBounds(const TRect& start, DragEdge edge, int dx, int dy);

@@ -582,12 +582,9 @@ void TQuorDDForm::PresentWhole() {
   ++FFullPresents;
 }
 
+// Parts go out only without a blur: a blurred form is presented whole.
 void TQuorDDForm::PresentParts(const std::vector<TRect>& parts) {
-  const uint8_t alpha = CanDock ? uint8_t(FDockAlpha) : uint8_t(255);
-  if (FBlur == 0)
-    FParentForm->PresentStraight(&parts, alpha);
-  else
-    FParentForm->PresentPremultipliedParts(parts, alpha);
+  FParentForm->PresentStraight(&parts, CanDock ? uint8_t(FDockAlpha) : uint8_t(255));
   ++FDirtyPresents;
 }
 

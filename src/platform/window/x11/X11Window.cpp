@@ -198,16 +198,7 @@ void X11Window::Put(const TBitmap32& pixels, TPoint position, const std::vector<
                     bool premultiply) {
   int w = pixels.Width(), h = pixels.Height();
   if (w <= 0 || h <= 0) return;
-  // A new size goes out whole.
-  std::vector<TRect> areas;
-  if (!parts || image_.Width() != w || image_.Height() != h) {
-    areas.push_back(pixels.BoundsRect());
-  } else {
-    for (const TRect& part : *parts) {
-      TRect area;
-      if (IntersectRect(area, part, pixels.BoundsRect())) areas.push_back(area);
-    }
-  }
+  const std::vector<TRect> areas = PresentedAreas({w, h}, parts, image_.Width() != w || image_.Height() != h);
   image_.Resize(w, h);
   for (const TRect& area : areas) {
     for (int y = area.Top; y < area.Bottom; ++y) {
