@@ -47,7 +47,7 @@ tsan: deps
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
-	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; $$b $(ARGS); done
+	@status=0; for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; $$b $(ARGS) || status=1; done; exit $$status
 
 # The libFuzzer targets under fuzz/, built with clang. Run one seeded from
 # tests/fixtures (fuzz/seeds.txt says which files seed which target) with

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/common/CairoShapes.h"
 #include "bench/common/RatioReport.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
@@ -75,22 +76,7 @@ void BM_CairoScene1000x700(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 700);
   cairo_t* cr = cairo_create(surface);
   for (auto _ : state) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    for (int i = 0; i < 12; ++i) {  // the shadow band, ring by ring
-      cairo_set_source_rgba(cr, 0.75, 0.75, 0.75, 0.08);
-      cairo_rectangle(cr, i, i, 1000 - 2 * i, 700 - 2 * i);
-      cairo_fill(cr);
-    }
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, 12, 12, 976, 676);
-    cairo_fill(cr);
-    for (int i = 0; i < 30; ++i) {
-      cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
-      cairo_rectangle(cr, 12 + 30 + (i % 6) * 150, 60 + (i / 6) * 110, 130, 80);
-      cairo_fill(cr);
-    }
+    CairoWindowScene(cr, 1000, 700);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
   }
@@ -124,12 +110,7 @@ void CairoRectRepaint(benchmark::State& state, int x, int y, int w, int h) {
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    cairo_set_source_surface(cr, back, 0, 0);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, flip ? 0.9 : 1, flip ? 0.1 : 1, flip ? 0.1 : 1);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
+    ::CairoRectRepaint(cr, back, x, y, w, h, flip);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
   }
@@ -139,7 +120,9 @@ void CairoRectRepaint(benchmark::State& state, int x, int y, int w, int h) {
 }
 
 // The same 69x45 button rectangle.
-void BM_CairoButtonRepaint(benchmark::State& state) { CairoRectRepaint(state, 920, 12, 69, 45); }
+void BM_CairoButtonRepaint(benchmark::State& state) {
+  CairoRectRepaint(state, 920, 12, 69, 45);
+}
 BENCHMARK(BM_CairoButtonRepaint)->Unit(benchmark::kMicrosecond);
 BENCH_RATIO(BM_LayeredHoverRepaint, BM_CairoButtonRepaint, "caption-button hover: layered form / cairo");
 
@@ -159,8 +142,11 @@ void BM_LayeredControlRepaint(benchmark::State& state) {
 BENCHMARK(BM_LayeredControlRepaint)->Unit(benchmark::kMicrosecond);
 
 // The same 195x120 control rectangle.
-void BM_CairoControlRepaint(benchmark::State& state) { CairoRectRepaint(state, 500, 300, 195, 120); }
+void BM_CairoControlRepaint(benchmark::State& state) {
+  CairoRectRepaint(state, 500, 300, 195, 120);
+}
 BENCHMARK(BM_CairoControlRepaint)->Unit(benchmark::kMicrosecond);
-BENCH_RATIO(BM_LayeredControlRepaint, BM_CairoControlRepaint, "framework control repaint: layered form / cairo");
+BENCH_RATIO(BM_LayeredControlRepaint, BM_CairoControlRepaint,
+            "framework control repaint: layered form / cairo");
 
 }  // namespace

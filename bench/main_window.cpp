@@ -1,14 +1,18 @@
 // The program's own main window at 150 % on the headless window system: a
 // full repaint of the whole layered window (goal: 4 ms at most), and the
 // hover repaint of the Start button from the mouse event to the dirty
-// present (goal: 0.5 ms at most).
+// present (goal: 0.5 ms at most). cairo draws a scene of the same size and
+// repaints a rectangle of the button's size beside them.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <memory>
 
 #include "app/LangFiles.h"
 #include "app/MainControllerHarness.h"
 #include "app/MainForm.h"
+#include "bench/common/CairoShapes.h"
+#include "bench/common/RatioReport.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -80,6 +84,51 @@ void BM_MainWindowHoverRepaint150(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowHoverRepaint150)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The window's size at 150 %, as the form bitmap has it.
+TRect MainWindowSize() {
+  static const TRect size = [] {
+    MainScene s;
+    return TRect{0, 0, s.form->DDForm()->FormBmp().Width(), s.form->DDForm()->FormBmp().Height()};
+  }();
+  return size;
+}
 
-BENCHMARK_MAIN();
+void BM_CairoMainWindowScene150(benchmark::State& state) {
+  const TRect size = MainWindowSize();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.Right, size.Bottom);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    CairoWindowScene(cr, size.Right, size.Bottom);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetLabel(std::to_string(size.Right) + "x" + std::to_string(size.Bottom));
+}
+BENCHMARK(BM_CairoMainWindowScene150)->Unit(benchmark::kMillisecond);
+BENCH_RATIO(BM_MainWindowFullRepaint150, BM_CairoMainWindowScene150,
+            "main window full repaint / cairo scene");
+
+// The Start button's rectangle at 150 % (225x60), put back and filled twice
+// per round trip as the hover in and out does.
+void BM_CairoStartButtonRepaint150(benchmark::State& state) {
+  const TRect size = MainWindowSize();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.Right, size.Bottom);
+  cairo_surface_t* back = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.Right, size.Bottom);
+  cairo_t* cr = cairo_create(surface);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    CairoRectRepaint(cr, back, 900, 800, 225, 60, flip);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(back);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoStartButtonRepaint150)->Unit(benchmark::kMicrosecond);
+BENCH_RATIO(BM_MainWindowHoverRepaint150, BM_CairoStartButtonRepaint150, "Start button hover / cairo");
+
+}  // namespace

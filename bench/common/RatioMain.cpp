@@ -16,9 +16,22 @@
 namespace bench_ratio {
 namespace {
 
-std::vector<Pair>& Pairs() {
-  static std::vector<Pair> pairs;
+// A registered pair with its names as the console shows them.
+struct NamedPair {
+  std::string Ours, Reference, Label;
+};
+
+std::vector<NamedPair>& Pairs() {
+  static std::vector<NamedPair> pairs;
   return pairs;
+}
+
+// The macro quotes what it is given, so "BM_X / 1" reaches us for BM_X/1.
+std::string WithoutBlanks(const char* name) {
+  std::string out;
+  for (const char* c = name; *c; ++c)
+    if (*c != ' ' && *c != '\t' && *c != '\n') out += *c;
+  return out;
 }
 
 // Forwards everything to the console and keeps each repetition's time per
@@ -53,28 +66,41 @@ Spread SpreadOf(std::vector<double> v) {
   return {v.front(), median, v.back()};
 }
 
-void PrintTable(const Collector& collector) {
+// Prints the table; returns how many pairs found no times to compare. With a
+// filter on the command line a pair that did not run whole is left out
+// quietly; without one, a pair without both times names what never ran.
+int PrintTable(const Collector& collector, bool filtered) {
   bool header = false;
-  for (const Pair& pair : Pairs()) {
+  int unmatched = 0;
+  for (const NamedPair& pair : Pairs()) {
     auto ours = collector.Times.find(pair.Ours), ref = collector.Times.find(pair.Reference);
-    if (ours == collector.Times.end() || ref == collector.Times.end()) continue;
+    const bool oursRan = ours != collector.Times.end(), refRan = ref != collector.Times.end();
+    if (!oursRan || !refRan) {
+      if (filtered) continue;
+      std::fprintf(stderr, "ratio \"%s\": no times for %s%s%s\n", pair.Label.c_str(),
+                   oursRan ? "" : pair.Ours.c_str(), !oursRan && !refRan ? " and " : "",
+                   refRan ? "" : pair.Reference.c_str());
+      ++unmatched;
+      continue;
+    }
     if (!header) {
-      std::printf("\n%-34s %28s %28s %22s  %s\n", "compared", "ours us (min/median/max)",
+      std::printf("\n%-44s %28s %28s %22s  %s\n", "compared", "ours us (min/median/max)",
                   "reference us (min/med/max)", "ratio (min/med/max)", "runs");
       header = true;
     }
     const Spread o = SpreadOf(ours->second), r = SpreadOf(ref->second);
     // The ratio's spread pairs our fastest with the reference's slowest and back.
-    std::printf("%-34s %9.1f/%8.1f/%9.1f %9.1f/%8.1f/%9.1f %6.2f/%6.2f/%6.2fx  %zu\n", pair.Label, o.Min,
-                o.Median, o.Max, r.Min, r.Median, r.Max, o.Min / r.Max, o.Median / r.Median,
+    std::printf("%-44s %9.1f/%8.1f/%9.1f %9.1f/%8.1f/%9.1f %6.2f/%6.2f/%6.2fx  %zu\n", pair.Label.c_str(),
+                o.Min, o.Median, o.Max, r.Min, r.Median, r.Max, o.Min / r.Max, o.Median / r.Median,
                 o.Max / r.Min, ours->second.size());
   }
+  return unmatched;
 }
 
 }  // namespace
 
 int Register(const Pair& pair) {
-  Pairs().push_back(pair);
+  Pairs().push_back({WithoutBlanks(pair.Ours), WithoutBlanks(pair.Reference), pair.Label});
   return int(Pairs().size());
 }
 
@@ -82,7 +108,7 @@ int Register(const Pair& pair) {
 
 int main(int argc, char** argv) {
   std::vector<char*> args{argv[0]};
-  bool repetitionsGiven = false;
+  bool repetitionsGiven = false, filtered = false;
   for (int i = 1; i < argc; ++i) {
     // --simd=scalar|sse2|avx2 narrows the drawing loops, to measure each path.
     if (std::strncmp(argv[i], "--simd=", 7) == 0) {
@@ -91,6 +117,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsGiven = true;
+    if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
     args.push_back(argv[i]);
   }
   static char tenRepetitions[] = "--benchmark_repetitions=10";
@@ -103,7 +130,7 @@ int main(int argc, char** argv) {
               SimdPathName(BestSimdPath()));
   bench_ratio::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
-  bench_ratio::PrintTable(collector);
+  const int unmatched = bench_ratio::PrintTable(collector, filtered);
   benchmark::Shutdown();
-  return 0;
+  return unmatched ? 1 : 0;
 }

@@ -4,7 +4,8 @@
 // the same program), so the end of the run prints both times and their ratio.
 //   BENCH_RATIO(BM_Ours/0, BM_Reference, "what is compared");
 // Names are the benchmark's function name plus its arguments, as the console
-// shows them.
+// shows them; blanks in them are ignored (a formatter may put them around "/").
+// A pair whose names never ran is an error: the program then ends with status 1.
 namespace bench_ratio {
 
 struct Pair {
