@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,10 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   void PlaceInfoButton(TQuorCheckBox* Item, TQuorButton* Info, int PanelWidth);
   void LayOutTriggerRows();
   void PlaceBottomRow();
+  // Controls in a row after texts the language may lengthen: each keeps its
+  // place unless the one before it now reaches it, then it moves right.
+  void FlowRow(const std::vector<TControl*>& Row);
+  void FlowRows();
   void ShowSummary(const TMainViewState& State);
   // Colours and hooks (MainFormColors.cpp).
   void SetColorHooks();
@@ -204,6 +209,9 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   TMainFormPorts ports_;
   TQuorDDForm* dd_ = nullptr;
   double factor_ = 1.0;  // the screen's DPI factor when the window was built
+  // Where the flowed controls were built, and the labels' widths, so that a
+  // shorter language puts them back.
+  std::map<const TControl*, TRect> builtBounds_;
   TQuorSkinManager* skins_ = nullptr;
   TQuorColorManager* colors_ = nullptr;
   TQuorCaptionHintManager* hints_ = nullptr;

@@ -265,11 +265,15 @@ void TFrmSlumbraMain::PlaceCaptionAreaButtons() {
                           dd_->BtnConfig().RightFix(), places);
   const int menuLeft = places[int(TQuorUIFormBtn::BbiMenu)].left;
   const int gap = Scaled(4), step = Scaled(692 - 664);
-  int supportLeft = Scaled(692);
+  // Without a compositor the shadow band is left out and the caption buttons
+  // move up and right by its width: these two follow them.
+  const TRect design = dd_->DesignShadow(), shown = dd_->Shadow();
+  int supportLeft = Scaled(692) + design.Right - shown.Right;
   if (supportLeft + btnsupports->Width() + gap > menuLeft)
     supportLeft = menuLeft - gap - btnsupports->Width();
-  btnsupports->SetLeft(supportLeft);
-  btnNews->SetLeft(supportLeft - step);
+  const int top = Scaled(12) - (design.Top - shown.Top);
+  btnsupports->SetBounds(supportLeft, top, btnsupports->Width(), btnsupports->Height());
+  btnNews->SetBounds(supportLeft - step, top, btnNews->Width(), btnNews->Height());
 }
 
 void TFrmSlumbraMain::CreateTriggers() {

@@ -26,6 +26,8 @@ namespace {
 // trigger boxes of one row, at 96 DPI.
 constexpr int InfoGap = 2;
 constexpr int TriggerRowGap = 30;
+// The least room after a text before the control that follows it, at 96 DPI.
+constexpr int FlowGap = 4;
 
 TFont WithSize(TFont Font, int Points, double Factor) {
   Font.PixelsPerInch = 96;
@@ -39,6 +41,18 @@ void FitWidth(TQuorCheckBox* Box) {
   Box->SetAutoFit(true);
   Box->DoAutoFit();
   Box->SetAutoFit(false);
+}
+
+// A label at least as wide as it was built, wider when its caption needs it.
+void FitLabel(TQuorLabel* Label, int BuiltWidth) {
+  Label->OnAutoFit = [Label, BuiltWidth](TObject*, int& W, int& H) {
+    W = std::max(W, BuiltWidth);
+    H = Label->Height();
+  };
+  Label->SetAutoFit(true);
+  Label->DoAutoFit();
+  Label->SetAutoFit(false);
+  Label->OnAutoFit = nullptr;
 }
 
 }  // namespace
@@ -150,6 +164,7 @@ void TFrmSlumbraMain::Localize() {
 
   edtPsw->SetTxtHint(Text("Message", "EnterPassword", "Enter Password"));
   PlaceBottomRow();
+  FlowRows();
   controller_.RefreshTexts();
   const auto& skip = controller_.TaskInfo().skipProcess;
   if (!skip || skip->empty()) {
@@ -187,4 +202,24 @@ void TFrmSlumbraMain::PlaceBottomRow() {
   const int gap = Scaled(3);
   edtPsw->SetLeft(ckPsw->Left() + ckPsw->Width() + gap);
   pnlRemind->SetLeft(ckremind->Left() + ckremind->Width() + gap);
+}
+
+void TFrmSlumbraMain::FlowRow(const std::vector<TControl*>& Row) {
+  const int gap = Scaled(FlowGap);
+  TControl* prev = nullptr;
+  for (TControl* c : Row) {
+    const TRect built = builtBounds_.try_emplace(c, c->BoundsRect()).first->second;
+    if (auto* label = dynamic_cast<TQuorLabel*>(c)) FitLabel(label, built.Width());
+    int left = built.Left;
+    if (prev) left = std::max(left, prev->Left() + prev->Width() + gap);
+    c->SetLeft(left);
+    prev = c;
+  }
+}
+
+void TFrmSlumbraMain::FlowRows() {
+  FlowRow({edtfrmh, lblfrmH, edtfrmm, lblfrmMin});
+  FlowRow({edtidleh, lblidleH, edtidlem, lblidleM});
+  FlowRow({ckPostpone, QuorUpDown1, lblPostponeM, ckSkip});
+  FlowRow({edtTime, QuorLabel1});
 }

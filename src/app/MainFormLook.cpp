@@ -92,7 +92,9 @@ void TFrmSlumbraMain::SetColorHooks() {
   };
   QuorPanel1->OnColorSelect = [this](TObject*, TColor& Color) { Color = colors_->Caption()->GetNormal(); };
   dd_->OnAfterFormPaint = [this](TObject*, TBitmap32& Bmp) {
-    const int y = Height() - Scaled(80);
+    // Without a compositor the shadow band is left out and the controls move
+    // up by its width: the line keeps its distance to them.
+    const int y = Height() - Scaled(80) - (dd_->DesignShadow().Top - dd_->Shadow().Top);
     DrawHLine32(Bmp, Scaled(20), y, Width() - Scaled(20), MainHookColors(dark_).SeparatorLine, 255, 0.5);
   };
   btnNews->OnAfterDraw = [this](TObject*, TBitmap32* Bmp, const TRect& R) {

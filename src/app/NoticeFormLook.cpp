@@ -156,6 +156,10 @@ void TFrmNotice::DrawLine(TBitmap32& Bmp) {
   // A rule above the buttons, across the body.
   const TRect body = dd_->GetWorkRect();
   const int inset = dd_->GetValueByDPI(10);
-  const int y = body.Bottom - dd_->GetValueByDPI(50);
+  // It keeps its distance to the buttons when the shadow band is left out
+  // (no compositor) and the body reaches the window's edge.
+  const TRect design = dd_->DesignShadow(), shown = dd_->Shadow();
+  const int left = (design.Top - shown.Top) + (design.Bottom - shown.Bottom);
+  const int y = body.Bottom - dd_->GetValueByDPI(50) - left;
   DrawHLine32(Bmp, body.Left + inset, y, body.Right - inset, Dark() ? kDarkLine : kLightLine, 255, 0.5);
 }

@@ -15,3 +15,12 @@ TBitmap32 ProgramIcon(int Side) {
   icon.SvgSource.clear();
   return icon;
 }
+
+std::vector<TBitmap32> ProgramIconSizes() {
+  std::vector<TBitmap32> out;
+  for (int side : {16, 22, 24, 32, 48, 64, 128}) {
+    TBitmap32 icon = ProgramIcon(side);
+    if (!icon.Empty()) out.push_back(std::move(icon));
+  }
+  return out;
+}

@@ -12,6 +12,7 @@
 #include "app/Newsletter.h"
 #include "app/NoticeForm.h"
 #include "app/NoticeFormWarning.h"
+#include "app/ProgramIcon.h"
 #include "app/SupportClient.h"
 #include "platform/ui/Application.h"
 #include "platform/web/HelperWebView.h"
@@ -23,6 +24,8 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
                                  TLangFiles& Langs, TProgramWindowPorts Ports)
     : config_(Config), langs_(Langs), ports_(std::move(Ports)) {
   app_ = std::make_unique<TApplication>(Display);
+  // Task bars and window switchers show the program's picture for each window.
+  Display.SetProgramIcon(ProgramIconSizes());
   app_->Title = "Slumbra";
   TMainFormPorts ports;
   ports.OpenLink = [this](const std::string& Url) {

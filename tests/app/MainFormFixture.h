@@ -24,9 +24,10 @@ struct MainFormFixture {
   // Runs after "news" is recorded: the news a test puts behind the button.
   std::function<void()> onNews;
 
-  explicit MainFormFixture(int Dpi = 96, const std::string& Locale = "fr_FR.utf8")
+  explicit MainFormFixture(int Dpi = 96, const std::string& Locale = "fr_FR.utf8", bool Compositor = true)
       : langs(std::make_unique<TLangFiles>(folder.Path())), h(Locale, langs.get()) {
     ws.SetDpi(Dpi);
+    ws.SetCompositorActive(Compositor);
     ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
     const std::string root = std::string(SLUMBRA_FIXTURES) + "/../../";
     folder.Write("Languages/English.ini", TempFolder::Read(root + "resources/Languages/English.ini"));

@@ -456,3 +456,36 @@ TEST(MainFormBadges, TheRedDotShowsOnlyWhileSomethingIsUnread) {
 }
 
 }  // namespace
+
+// Without a compositor the window leaves its shadow band out and its body
+// reaches the window's edges: what is placed on the window itself (the news
+// and support buttons, the separator line) keeps its distance to the caption
+// buttons and the controls, as with one.
+TEST(MainFormWithoutCompositor, CaptionAreaButtonsAndLineKeepTheirDistances) {
+  for (int dpi : {96, 144, 192}) {
+    struct Places {
+      int newsAboveMenu, supportBeforeMenu, newsBeforeSupport, lineAboveStart;
+      bool operator==(const Places&) const = default;
+    };
+    auto measure = [dpi](bool compositor) {
+      MainFormFixture f(dpi, "fr_FR.utf8", compositor);
+      f.Show();
+      EXPECT_EQ(f.form->DDForm()->Shadow().IsEmpty(), !compositor);
+      const TControl* menu = f.form->DDForm()->CaptionButton(TQuorUIFormBtn::BbiMenu);
+      const TBitmap32& bmp = f.form->DDForm()->FormBmp();
+      // The line: the first row above the Start button whose middle pixel is its grey.
+      const TPoint start = f.form->btnstart->OriginInForm();
+      int line = -1;
+      for (int y = start.Y; y > 0 && line < 0; --y)
+        if ((bmp.Pixel(f.form->Width() / 2, y) & 0xFFFFFF) == 0xD9D9D9u) line = y;
+      return Places{menu->Top() - f.form->btnNews->Top(), menu->Left() - f.form->btnsupports->Left(),
+                    f.form->btnsupports->Left() - f.form->btnNews->Left(), start.Y - line};
+    };
+    const Places with = measure(true), without = measure(false);
+    EXPECT_GT(with.lineAboveStart, 0) << dpi;
+    EXPECT_EQ(without.newsAboveMenu, with.newsAboveMenu) << dpi;
+    EXPECT_EQ(without.supportBeforeMenu, with.supportBeforeMenu) << dpi;
+    EXPECT_EQ(without.newsBeforeSupport, with.newsBeforeSupport) << dpi;
+    EXPECT_EQ(without.lineAboveStart, with.lineAboveStart) << dpi;
+  }
+}

@@ -448,3 +448,42 @@ TEST(NoticeCountdownText, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a compositor the window leaves its shadow band out and its body
+// reaches the window's edges: the rule above the buttons keeps its distance
+// to them rather than its distance to the window's bottom.
+TEST_F(NoticeFormTest, TheRuleStaysAboveTheButtonsWithoutACompositor) {
+  auto ruleAboveButtons = [this](bool compositor) {
+    ws.SetCompositorActive(compositor);
+    TNoticeDeps deps;
+    deps.Config = &config;
+    deps.Lang = &texts;
+    deps.LangFont = [] {
+      TFont f;
+      f.Name = "DejaVu Sans";
+      f.SetSize(8);
+      return f;
+    };
+    TFrmNotice* fresh = app.CreateForm<TFrmNotice>(deps);
+    std::swap(notice, fresh);
+    int distance = -1;
+    Show(Warning(300, false, false), [&] {
+      const TBitmap32& bmp = notice->DDForm()->FormBmp();
+      const TPoint button = notice->btnknow->OriginInForm();
+      const int x = notice->Width() / 2;
+      for (int y = button.Y; y > 0 && distance < 0; --y)
+        if ((bmp.Pixel(x, y) & 0xFFFFFF) == 0xD9D9D9u) distance = button.Y - y;
+    });
+    std::swap(notice, fresh);
+    delete fresh;
+    Pump();
+    return distance;
+  };
+  const int with = ruleAboveButtons(true);
+  EXPECT_GT(with, 0);
+  EXPECT_EQ(ruleAboveButtons(false), with);
+}
+
+}  // namespace

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/ImageFiles.h"
 
 // Screenshots of the framework's pictures, as a person would see them.
 
-// Writes b to build/screenshots/<name>.png.
+// Writes b to build/screenshots/<name>.png; a picture that shows nothing fails the test.
 inline void SaveShot(const TBitmap32& b, const std::string& name) {
-  const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
-  mkdir(dir.c_str(), 0755);
-  SavePngToFile(b, dir + "/" + name + ".png");
+  WriteScreenshot(b, name);
 }
 
 // A premultiplied picture laid over the opaque Dst at (x, y).

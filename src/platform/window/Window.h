@@ -130,6 +130,9 @@ class Window {
   // Where the caret is, in client coordinates, so an input method can place its window.
   virtual void SetImeSpot(const TRect& caret) = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  // The pictures the desktop shows for the window (task bar, window switcher),
+  // straight ARGB, one per size; none takes the icon away.
+  virtual void SetIcon(const std::vector<TBitmap32>& sizes) = 0;
   // A site for another program's window in the client area; nothing where the
   // window system cannot hold one. The site must go before the window does.
   virtual std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) {

@@ -171,3 +171,8 @@ uint32_t NextWindowId() {
   static std::atomic<uint32_t> next{1};
   return next++;
 }
+
+void WindowSystem::SetProgramIcon(std::vector<TBitmap32> sizes) {
+  programIcon_ = std::move(sizes);
+  ProgramIconChanged();
+}

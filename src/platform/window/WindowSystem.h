@@ -48,6 +48,11 @@ class WindowSystem {
 
   virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params) = 0;
 
+  // The program's picture, one per size (straight ARGB): every top-level
+  // window of the normal kind carries it, those made later too.
+  void SetProgramIcon(std::vector<TBitmap32> sizes);
+  const std::vector<TBitmap32>& ProgramIcon() const { return programIcon_; }
+
   // Monitors, the primary one first.
   virtual std::vector<MonitorInfo> Monitors() const = 0;
   // The monitor holding the point, else the nearest one.
@@ -112,6 +117,8 @@ class WindowSystem {
   virtual std::vector<TopLevelInfo> TopLevelWindows() = 0;
 
  protected:
+  // Gives the program's picture to the backend's windows of the normal kind.
+  virtual void ProgramIconChanged() = 0;
   void NotifyCompositor(bool active) {
     if (compositorListener_) compositorListener_(active);
   }
@@ -123,6 +130,7 @@ class WindowSystem {
   }
 
  private:
+  std::vector<TBitmap32> programIcon_;
   std::function<void(bool)> compositorListener_;
   std::function<void(const DpiChangeEvent&)> dpiListener_;
   std::function<void(const std::string&)> displayLostListener_;

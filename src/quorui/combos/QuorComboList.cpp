@@ -131,6 +131,7 @@ ComboListPlace PlaceComboList(const TRect& Box, TSize List, const TRect& Shadow,
 // --- Sizes ----------------------------------------------------------------------------
 
 TRect TQuorComboBox::ListShadow() const {
+  if (!DropShadowShows()) return {};
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Form())) {
     const TQuorUIRect s = item->Shadow;
     const double f = GetDfactor();
@@ -382,13 +383,17 @@ void TQuorComboBox::PaintListBack(const TRect& S, int& Inset, TRect& Content) {
   Inset = 0;
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Form())) {
     b.Clear(0);
-    DrawDropSkin(b, *item->GetBmp(), item->GetDPIRect(), item->DPISplit(), item->DPIShadow(), GetDfactor());
+    if (DropShadowShows())
+      DrawDropSkin(b, *item->GetBmp(), item->GetDPIRect(), item->DPISplit(), item->DPIShadow(), GetDfactor());
+    else
+      DrawDropSkinBody(b, *item->GetBmp(), item->GetDPIRect(), item->DPISplit(), item->DPIShadow(),
+                       GetDfactor());
     const bool shadowed = S.Left > 0 || S.Top > 0 || S.Right > 0 || S.Bottom > 0;
     Content = shadowed ? TRect{S.Left, S.Top, b.Width() - S.Right, b.Height() - S.Bottom} : b.BoundsRect();
     return;
   }
   b.Clear(0);
-  const int sw = FSetting.ShadowWidth();
+  const int sw = DropShadowShows() ? FSetting.ShadowWidth() : 0;
   const double round = FSetting.FormRound();
   Content = b.BoundsRect();
   if (sw >= 1) {

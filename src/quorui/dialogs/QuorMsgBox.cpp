@@ -106,9 +106,7 @@ TQuorSkinItem* TQuorMsgBox::Skin(int Index) const {
 }
 
 bool TQuorMsgBox::AlphaShows() const {
-  // Without an application nothing reaches a screen: the picture keeps its shadow.
-  return !Application ||
-         (Application->Windows().CompositorActive() && Application->Windows().HasAlphaVisual());
+  return DropShadowShows();
 }
 
 TRect TQuorMsgBox::FormShadow() const {

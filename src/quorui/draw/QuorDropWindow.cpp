@@ -1,7 +1,10 @@
 #include "quorui/draw/QuorDropWindow.h"
 
+#include <algorithm>
+
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Blur.h"
+#include "platform/ui/Application.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIShapes.h"
 
@@ -32,6 +35,25 @@ void DrawDropSkin(TBitmap32& Dst, const TBitmap32& Src, const TRect& SrcRect, co
       DrawNineSplitScaledSrc32(Dst, src, Shadow, SrcRect, F);
     DrawNineSplitScaledEx32(Dst, src, Split, Shadow, SrcRect, F);
   }
+}
+
+void DrawDropSkinBody(TBitmap32& Dst, const TBitmap32& Src, const TRect& SrcRect, const TQuorUIRect& Split,
+                      const TQuorUIRect& Shadow, double F) {
+  if (Src.Empty()) return;
+  TBitmap32 src = Src;
+  src.DrawMode = dmBlend;
+  if (Split.Left >= Split.Right || Split.Top >= Split.Bottom) {
+    const TRect body{SrcRect.Left + Shadow.Left, SrcRect.Top + Shadow.Top, SrcRect.Right - Shadow.Right,
+                     SrcRect.Bottom - Shadow.Bottom};
+    Dst.Draw(Dst.BoundsRect(), body, src);
+  } else {
+    DrawNineSplitScaledEx32(Dst, src, Split, Shadow, SrcRect, std::max(F, 1.0));
+  }
+}
+
+bool DropShadowShows() {
+  return !Application ||
+         (Application->Windows().CompositorActive() && Application->Windows().HasAlphaVisual());
 }
 
 int DropBoxInset(int ShadowWidth, double Round) {

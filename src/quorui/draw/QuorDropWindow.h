@@ -9,6 +9,12 @@
 // box's list): a skin picture nine-sliced over the window, or a soft shadow
 // template around a plain or rounded box.
 
+// Whether a drop-down's shadow can be seen: only where per-pixel alpha reaches
+// the screen (a compositor runs). Without one the band would show as an opaque
+// dark frame, so the windows leave it out. Pictures drawn with no application
+// keep it.
+bool DropShadowShows();
+
 // The shadow template: 300 x 300, a box inset by Width filled with Color, then
 // blurred by Width (inside the rounded outline of radius Round when it is above 0).
 void BuildDropShadow(TBitmap32& Template, int Width, TColor Color, double Round);
@@ -19,6 +25,10 @@ void BuildDropShadow(TBitmap32& Template, int Width, TColor Color, double Round)
 // and its body each scaled by F.
 void DrawDropSkin(TBitmap32& Dst, const TBitmap32& Src, const TRect& SrcRect, const TQuorUIRect& Split,
                   const TQuorUIRect& Shadow, double F);
+// As DrawDropSkin without the picture's shadow band: the body inside it over
+// the whole of Dst.
+void DrawDropSkinBody(TBitmap32& Dst, const TBitmap32& Src, const TRect& SrcRect, const TQuorUIRect& Split,
+                      const TQuorUIRect& Shadow, double F);
 
 // The colour-drawn window: the template (when ShadowWidth is above 0)
 // nine-sliced around Inner with corners of ShadowWidth + Inset, then Inner as

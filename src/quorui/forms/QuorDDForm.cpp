@@ -215,7 +215,12 @@ void TQuorDDForm::LeaveLogo() {
 
 TRect TQuorDDForm::Shadow() const {
   // Without a compositor the band would show as an opaque grey frame.
-  if (!AlphaShows() || Docked()) return {};
+  if (!AlphaShows()) return {};
+  return DesignShadow();
+}
+
+TRect TQuorDDForm::DesignShadow() const {
+  if (Docked()) return {};
   if (TQuorSkinItem* form = SkinItem(FSkinSet.Form())) {
     TQuorUIRect s = form->DPIShadow();
     if (form->MultiDPI) return s;  // kept per DPI: already at the window's scale

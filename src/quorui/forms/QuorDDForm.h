@@ -123,6 +123,10 @@ class TQuorDDForm : public TQuorFormComponent {
   TQuorSkinItem* SizeSkin(TQuorUIFormBtn type) const;
   // The shadow margins: 0 while docked, full screen... and when alpha cannot show.
   TRect Shadow() const;
+  // The margins the shadow takes where alpha shows (0 while docked): what the
+  // window's design counts with, so places can keep their distance to the body
+  // when the band is left out.
+  TRect DesignShadow() const;
   // Controls see the same lock as the component's own paths.
   bool GetIsLock() const override { return FWinLock > 0; }
   bool GetIsMinimized() const override { return FIsMinsize; }

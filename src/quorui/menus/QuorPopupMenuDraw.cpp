@@ -53,6 +53,7 @@ TBitmap32 TurnLeft(const TBitmap32& src) {
 }  // namespace
 
 TRect TQuorPopupMenu::OutAlphaBox() const {
+  if (!DropShadowShows()) return {};
   if (auto item = SkinItemOf(this, FSkinSet->Form)) {
     TQuorUIRect s = item->shadow;
     double f = GetDFactor();
@@ -208,10 +209,15 @@ void TQuorPopupMenu::DrawFormBack(int /*Level*/, TBitmap32& Bmp) {
   TRect box = OutAlphaBox();
   int p = 0;
   if (auto item = SkinItemOf(this, FSkinSet->Form)) {
-    if (item->bmp) DrawDropSkin(Bmp, *item->bmp, item->dpiRect, item->split, item->shadow, f);
+    if (item->bmp) {
+      if (DropShadowShows())
+        DrawDropSkin(Bmp, *item->bmp, item->dpiRect, item->split, item->shadow, f);
+      else
+        DrawDropSkinBody(Bmp, *item->bmp, item->dpiRect, item->split, item->shadow, f);
+    }
   } else {
     TRect inner{box.Left, box.Top, Bmp.Width() - box.Right, Bmp.Height() - box.Bottom};
-    int sw = FMenuSetting->ShadowWidth();
+    int sw = DropShadowShows() ? FMenuSetting->ShadowWidth() : 0;
     p = DropBoxInset(sw, FMenuSetting->FormRound());
     TQuorColorManager* cm = ColorManager();
     TColor fill = cm ? cm->Form()->GetMenu() : clWhite;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/MainControllerHarness.h"
 #include "app/MainForm.h"
@@ -13,7 +15,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/ComposedDesktopTest.h"
 #include "platform/ui/x11/XDriver.h"
+#include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "quorui/dialogs/QuorMsgBox.h"
+#include "quorui/dialogs/QuorMsgForm.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/menus/QuorPopupMenu.h"
@@ -61,10 +66,11 @@ struct MainWindow {
   TFrmSlumbraMain* form = nullptr;
 };
 
-// The language file that serves Simplified Chinese (0804), if one is there.
-std::string ChineseLanguage(TLangFiles& Langs) {
+// The language file that serves a Windows UI language (0804 Simplified
+// Chinese, 0407 German), if one is there.
+std::string LanguageFor(TLangFiles& Langs, const std::string& Id) {
   for (const std::string& name : Langs.Langs())
-    if (name != "English" && Langs.DetectLanguage("0804") == name) return name;
+    if (name != "English" && Langs.DetectLanguage(Id) == name) return name;
   return "";
 }
 
@@ -117,12 +123,13 @@ class MainFormOnX11 : public ComposedDesktopTest {
 TEST_F(MainFormOnX11, LooksFinishedAtEveryScaleInBothSetsAndLanguages) {
   TLangFiles langs(ProgramFolder());
   langs.ListLanguages();
-  const std::string chinese = ChineseLanguage(langs);
+  const std::pair<std::string, std::string> languages[] = {
+      {"English", "en"}, {LanguageFor(langs, "0407"), "de"}, {LanguageFor(langs, "0804"), "zh"}};
   int shots = 0;
   for (int dpi : {96, 144, 192}) {
     UseDpi(dpi);
     for (bool dark : {false, true}) {
-      for (const std::string& lang : {std::string("English"), chinese}) {
+      for (const auto& [lang, code] : languages) {
         if (lang.empty()) continue;
         {
           MainWindow w(*ws, langs, lang, "en_US.utf8", dark);
@@ -137,15 +144,15 @@ TEST_F(MainFormOnX11, LooksFinishedAtEveryScaleInBothSetsAndLanguages) {
           DesktopPicture pic({form->Left() - 20, form->Top() - 20, form->Left() + form->Width() + 20,
                               form->Top() + form->Height() + 20});
           pic.Lay(shot, {form->Left(), form->Top()});
-          const std::string name = "main-" + std::to_string(dpi * 100 / 96) + "-" +
-                                   (dark ? "dark" : "light") + "-" + (lang == "English" ? "en" : "zh");
+          const std::string name =
+              "main-" + std::to_string(dpi * 100 / 96) + "-" + (dark ? "dark" : "light") + "-" + code;
           SaveShot(pic.canvas, name);
           ++shots;
         }
       }
     }
   }
-  EXPECT_GE(shots, 6);
+  EXPECT_GE(shots, 12);
   ws.reset();
 }
 
@@ -228,6 +235,109 @@ TEST_F(MainFormOnX11, EachMenuOpenOverTheWindow) {
     Pump(100);
   }
   EventLoop::Main().ClearQuit();
+  ws.reset();
+}
+
+// Whether every pixel is fully opaque: without a compositor the screen shows
+// each pixel's colour as it stands, so anything less than opaque would show
+// dark where alpha was meant to let the desktop through.
+bool AllOpaque(const TBitmap32& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if ((b.Pixel(x, y) >> 24) != 0xFF) return false;
+  return !b.Empty();
+}
+
+// The desktop of many users: openbox without a compositor.
+class MainFormWithoutCompositorOnX11 : public MainFormOnX11 {
+ protected:
+  void SetUp() override {
+    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
+      GTEST_SKIP() << missing << " is not available";
+    EventLoop::Main().ClearQuit();
+    ws = x.OpenWindowSystem();
+    ASSERT_FALSE(ws->CompositorActive());
+  }
+};
+
+// The main window, its caption menu with the language submenu open and a
+// message box, in both colour sets: every pixel each window sends is opaque
+// (no shadow band, no translucent corner), and the screenshots show them as
+// the screen does. Screenshots: nocompositor-<light|dark>-{main-menu,msgbox}.png.
+TEST_F(MainFormWithoutCompositorOnX11, NoWindowDrawsWhatOnlyAlphaWouldHide) {
+  TLangFiles langs(ProgramFolder());
+  langs.ListLanguages();
+  for (bool dark : {false, true}) {
+    const std::string set = dark ? "dark" : "light";
+    SCOPED_TRACE(set);
+    MainWindow w(*ws, langs, "English", "en_US.utf8", dark);
+    TFrmSlumbraMain* form = w.form;
+    w.c.controller->RbShutdownClick(csShutdown);
+    w.c.controller->ckspecialClick(stWeekly);
+    uint64_t xid = 0;
+    const TBitmap32 window = ShowAndRead(form, xid);
+    EXPECT_TRUE(AllOpaque(window)) << "the main window";
+
+    TQuorCaptionBtn* menuBtn = form->DDForm()->CaptionButton(TQuorUIFormBtn::BbiMenu);
+    ASSERT_NE(menuBtn, nullptr);
+    const TRect r = menuBtn->BoundsRect();
+    x.Click(form->Left() + (r.Left + r.Right) / 2, form->Top() + (r.Top + r.Bottom) / 2);
+    TQuorPopupMenu* menu = form->pmsys;
+    ASSERT_TRUE(LoopUntil([&] { return menu->LevelForm(0) && menu->LevelForm(0)->Visible(); }));
+    TQuorMenuItem* lang = menu->MenuItems()->GetItemByName("pmLang");
+    ASSERT_NE(lang, nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return lang->ItemRect.Right > 0; }));
+    const TRect l0 = menu->LevelForm(0)->BoundsRect();
+    x.MoveTo(l0.Left + (lang->ItemRect.Left + lang->ItemRect.Right) / 2,
+             l0.Top + (lang->ItemRect.Top + lang->ItemRect.Bottom) / 2);
+    ASSERT_TRUE(LoopUntil([&] { return menu->LevelForm(1) && menu->LevelForm(1)->Visible(); }));
+    Pump(400);
+    TRect all{form->Left() - 20, form->Top() - 20, form->Left() + form->Width() + 20,
+              form->Top() + form->Height() + 20};
+    std::vector<std::pair<TBitmap32, TPoint>> levels;
+    for (int level : {0, 1}) {
+      const TRect lr = menu->LevelForm(level)->BoundsRect();
+      levels.push_back(
+          {x.ReadWindow(X11WindowHandle(*menu->LevelForm(level)->PlatformWindow()), lr.Width(), lr.Height()),
+           {lr.Left, lr.Top}});
+      EXPECT_TRUE(AllOpaque(levels.back().first)) << "menu level " << level;
+      all = {std::min(all.Left, lr.Left - 20), std::min(all.Top, lr.Top - 20),
+             std::max(all.Right, lr.Right + 20), std::max(all.Bottom, lr.Bottom + 20)};
+    }
+    DesktopPicture pic(all);
+    pic.Lay(window, {form->Left(), form->Top()});
+    for (const auto& [bmp, at] : levels) pic.Lay(bmp, at);
+    SaveShot(pic.canvas, "nocompositor-" + set + "-main-menu");
+    menu->CloseMenu(true);
+    Pump(200);
+
+    bool boxOpaque = false;
+    PostToMain([&] {
+      TQuorMsgForm* host = form->MsgBox()->Host();
+      struct Net {
+        TQuorMsgForm* host;
+        ~Net() {
+          if (host && host->ModalResult() == mrNone) host->EndModal();
+        }
+      } net{host};
+      if (!LoopUntil([&] { return host && host->Visible() && host->PlatformWindow(); })) return;
+      const uint64_t box = X11WindowHandle(*host->PlatformWindow());
+      LoopUntil([&] { return x.ActiveWindow() == box; });
+      Pump(400);
+      const TBitmap32 shot = x.ReadWindow(box, host->Width(), host->Height());
+      boxOpaque = AllOpaque(shot);
+      DesktopPicture boxPic({host->Left() - 20, host->Top() - 20, host->Left() + host->Width() + 20,
+                             host->Top() + host->Height() + 20});
+      boxPic.Lay(shot, {host->Left(), host->Top()});
+      SaveShot(boxPic.canvas, "nocompositor-" + set + "-msgbox");
+      x.Key(keysym::Return, true);
+      x.Key(keysym::Return, false);
+      x.Sync();
+    });
+    form->MsgBox()->MsgDlg("Confirm", "Are you sure you want to cancel the current task?", mtConfirmation,
+                           {mbYes, mbNo}, 0, "");
+    EXPECT_TRUE(boxOpaque) << "the message box";
+  }
   ws.reset();
 }
 

@@ -130,7 +130,8 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
           TBitmap32 screen = ws->CaptureScreen();
           TBitmap32 out;
           out.SetSize(r.Width(), r.Height());
-          out.Draw(0, 0, r, screen);
+          // Copied as it stands: blending onto a fresh bitmap would keep its clear alpha.
+          out.CopyRect(0, 0, screen, r);
           return out;
         };
         SaveShot(crop(b), name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ControlTestUtil.h"
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/controls/QuorAdvLabel.h"
 
@@ -80,7 +81,7 @@ TEST(AdvLabelShotTest, ThreeStylesWrappingAndRightToLeft) {
     const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);
     const std::string name = "widgets-richlabel-" + std::to_string(int(f * 100)) + ".png";
-    SavePngToFile(b, dir + "/" + name);
+    WriteScreenshotFile(b, dir + "/" + name);
     struct stat st;
     EXPECT_EQ(stat((dir + "/" + name).c_str(), &st), 0);
   }

@@ -8,6 +8,7 @@
 
 #include "ControlTestUtil.h"
 #include "GifFiles.h"
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
@@ -24,7 +25,7 @@ namespace {
 void Save(const TBitmap32& b, const std::string& name) {
   const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
   mkdir(dir.c_str(), 0755);
-  SavePngToFile(b, dir + "/" + name + ".png");
+  WriteScreenshotFile(b, dir + "/" + name + ".png");
 }
 
 struct Gallery {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUITypes.h"
@@ -132,7 +133,7 @@ TEST(QuorSvgResManager, WritesScreenshots) {
     }
     EXPECT_EQ(cache.RenderCount(), kQuorSvgGlyphCount);
     const std::string path = dir + "/glyphs-" + std::to_string(percent) + ".png";
-    SavePngToFile(sheet, path);
+    WriteScreenshotFile(sheet, path);
     EXPECT_TRUE(std::filesystem::exists(path));
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST(QuorBMP32Effect, ContactSheet) {
   const std::filesystem::path dir = std::filesystem::path(SLUMBRA_BINARY_DIR) / "screenshots";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "effects-contact-sheet.png").string();
-  SavePngToFile(sheet, path);
+  WriteScreenshotFile(sheet, path);
   EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/ui/UiFixture.h"
 #include "quorui/edits/QuorEdit.h"
@@ -48,7 +49,7 @@ class EditTest : public UiTest {
   static void Save(const TBitmap32& b, const std::string& name) {
     const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);
-    SavePngToFile(b, dir + "/" + name + ".png");
+    WriteScreenshotFile(b, dir + "/" + name + ".png");
   }
   TForm* form = nullptr;
 };

@@ -11,7 +11,7 @@ namespace {
 void Shot(const TBitmap32& bmp, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(SLUMBRA_BINARY_DIR) / "screenshots";
   std::filesystem::create_directories(dir);
-  SavePngToFile(bmp, (dir / (name + ".png")).string());
+  WriteScreenshotFile(bmp, (dir / (name + ".png")).string());
 }
 
 // A form shown with a client frame that setup dresses first.
@@ -103,6 +103,7 @@ TEST_F(LayeredFormTest, ChildrenAreClippedAtTheScrollBarAndThePadding) {
 
 }  // namespace
 
+#include "ScreenshotFile.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {

@@ -215,7 +215,7 @@ TEST_F(LayeredFormTest, SkinnedFormScreenshotsAtThreeScales) {
     Pump();
     EXPECT_EQ(dd->FormBmp().Width(), s(400));
     EXPECT_EQ(dd->Shadow().Left, s(8));
-    SavePngToFile(dd->FormBmp(), dir + "/form-skinned-" + std::to_string(percent) + ".png");
+    WriteScreenshotFile(dd->FormBmp(), dir + "/form-skinned-" + std::to_string(percent) + ".png");
     delete form;
     form = nullptr;
     FreeTestSkins(skins);
@@ -474,6 +474,7 @@ TEST_F(LayeredFormTest, FormExpandInsetsTheBodyOfAWindowThatCannotBeResized) {
   EXPECT_EQ(AlphaComponent(dd->FormBmp().Pixel(5, 150)), 0);  // the shadow moved in with the body
 }
 
+#include "ScreenshotFile.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 
 TEST_F(LayeredFormTest, CaptionButtonHintsComeFromTheHintManagerAndFollowMaximising) {

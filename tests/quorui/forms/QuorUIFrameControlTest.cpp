@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/ui/UiFixture.h"
 #include "quorui/FakeFormComponent.h"
@@ -38,7 +39,7 @@ class FrameHostForm : public FakeFormComponent {
 void SaveShot(const TBitmap32& shot, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(SLUMBRA_BINARY_DIR) / "screenshots";
   std::filesystem::create_directories(dir);
-  SavePngToFile(shot, (dir / name).string());
+  WriteScreenshotFile(shot, (dir / name).string());
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "PopupMenuFixture.h"
+#include "ScreenshotFile.h"
 #include "platform/base/Rounding.h"
 #include "platform/gfx/ImageFiles.h"
 
@@ -56,9 +57,46 @@ TEST_P(PopupShotTest, ThreeLevelsWithChecksShortcutsAndScrollButtons) {
             0xFFFFFFFFu);
   std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
   mkdir(dir.c_str(), 0755);
-  SavePngToFile(screen, dir + "/menu-three-levels-" + std::to_string(percent) + ".png");
+  WriteScreenshotFile(screen, dir + "/menu-three-levels-" + std::to_string(percent) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PopupShotTest, ::testing::Values(100, 150));
+
+}  // namespace
+
+namespace {
+
+// Whether every pixel of the picture is fully opaque.
+bool AllOpaque(const TBitmap32& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if ((b.Pixel(x, y) >> 24) != 0xFF) return false;
+  return true;
+}
+
+// Without a compositor the alpha channel never reaches the screen: a shadow
+// would show as an opaque dark band, so no level may draw one; with a
+// compositor the shadow is there, soft.
+TEST_F(PopupMenuTest, LevelsDrawAShadowOnlyWhereACompositorShowsIt) {
+  ws.SetMonitors({{{0, 0, 900, 560}, {0, 0, 900, 520}, true}});
+  AddItems(nullptr, {"Open window", "Delay", "Exit"});
+  AddItems(Item("Delay"), {"10 minutes", "30 minutes"});
+  for (bool compositor : {true, false}) {
+    SCOPED_TRACE(compositor ? "with a compositor" : "without a compositor");
+    ws.SetCompositorActive(compositor);
+    menu->Popup(40, 40, false);
+    ws.MoveMouse(At(0, Item("Delay")));
+    clock.Advance(300);
+    ASSERT_NE(menu->LevelForm(1), nullptr);
+    for (int level : {0, 1}) {
+      const TBitmap32& pixels = LevelWin(level)->Pixels();
+      ASSERT_FALSE(pixels.Empty());
+      EXPECT_EQ(AllOpaque(pixels), !compositor) << "level " << level;
+      EXPECT_EQ(menu->OutAlphaBox().IsEmpty(), !compositor);
+    }
+    menu->CloseMenu(false);
+    clock.Advance(300);
+  }
+}
 
 }  // namespace

@@ -38,6 +38,7 @@ class HeadlessWindow : public Window {
   void SetCursor(CursorShape shape) override { cursor_ = shape; }
   void SetImeSpot(const TRect& caret) override { imeSpot_ = caret; }
   void SetTitle(const std::string& title) override { params_.title = title; }
+  void SetIcon(const std::vector<TBitmap32>& sizes) override { icon_ = sizes; }
   // A site with a handle and an area that nothing ever comes into.
   std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) override;
 
@@ -51,6 +52,8 @@ class HeadlessWindow : public Window {
   CursorShape Cursor() const { return cursor_; }
   TRect ImeSpot() const { return imeSpot_; }
   const std::string& Title() const { return params_.title; }
+  // The pictures the desktop would show for the window, one per size.
+  const std::vector<TBitmap32>& Icon() const { return icon_; }
   const WindowParams& Params() const { return params_; }
   uint32_t Owner() const { return params_.owner; }
   bool OnScreen() const { return visible_ && !iconic_; }
@@ -74,4 +77,5 @@ class HeadlessWindow : public Window {
   long long presentedPixels_ = 0;
   CursorShape cursor_ = CursorShape::Arrow;
   TRect imeSpot_;
+  std::vector<TBitmap32> icon_;
 };

@@ -58,7 +58,13 @@ HeadlessWindowSystem::~HeadlessWindowSystem() = default;
 std::unique_ptr<Window> HeadlessWindowSystem::CreateWindow(const WindowParams& params) {
   auto w = std::make_unique<HeadlessWindow>(*this, params);
   z_.push_back(w.get());
+  if (params.kind == WindowKind::Normal && !ProgramIcon().empty()) w->SetIcon(ProgramIcon());
   return w;
+}
+
+void HeadlessWindowSystem::ProgramIconChanged() {
+  for (HeadlessWindow* w : z_)
+    if (w->Kind() == WindowKind::Normal) w->SetIcon(ProgramIcon());
 }
 
 void HeadlessWindowSystem::Forget(HeadlessWindow* w) {

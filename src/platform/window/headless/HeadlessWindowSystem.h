@@ -20,6 +20,7 @@ class HeadlessWindowSystem : public WindowSystem {
   ~HeadlessWindowSystem() override;
 
   std::unique_ptr<Window> CreateWindow(const WindowParams& params) override;
+  void ProgramIconChanged() override;
   std::vector<MonitorInfo> Monitors() const override { return monitors_; }
   int Dpi() const override { return dpi_; }
   KeyRepeat KeyRepeatSettings() const override { return keyRepeat_; }

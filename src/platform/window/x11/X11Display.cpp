@@ -232,7 +232,14 @@ X11Display::~X11Display() {
 }
 
 std::unique_ptr<::Window> X11Display::CreateWindow(const WindowParams& params) {
-  return std::make_unique<X11Window>(*this, params);
+  auto w = std::make_unique<X11Window>(*this, params);
+  if (params.kind == WindowKind::Normal && !ProgramIcon().empty()) w->SetIcon(ProgramIcon());
+  return w;
+}
+
+void X11Display::ProgramIconChanged() {
+  for (auto& [xid, w] : windows_)
+    if (w->Kind() == WindowKind::Normal) w->SetIcon(ProgramIcon());
 }
 
 Time X11Display::UserTime() {

@@ -32,6 +32,7 @@ class X11Display : public WindowSystem {
   ~X11Display() override;
 
   std::unique_ptr<::Window> CreateWindow(const WindowParams& params) override;
+  void ProgramIconChanged() override;
   std::vector<MonitorInfo> Monitors() const override;
   // The desktop's scale as last read; changes are watched for and reported.
   int Dpi() const override { return dpi_; }

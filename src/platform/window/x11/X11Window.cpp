@@ -12,6 +12,7 @@
 #include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11ForeignSite.h"
 #include "platform/window/x11/X11Properties.h"
+#include "platform/window/x11/X11WindowIcon.h"
 
 #include <X11/keysym.h>
 
@@ -550,6 +551,11 @@ void X11Window::SetTitle(const std::string& title) {
   Display* d = display_.display();
   SetByteProperty(d, xid_, display_.atoms().NET_WM_NAME, display_.atoms().UTF8_STRING, title);
   XStoreName(d, xid_, title.c_str());
+  display_.Flush();
+}
+
+void X11Window::SetIcon(const std::vector<TBitmap32>& sizes) {
+  SetNetWmIcon(display_.display(), xid_, sizes);
   display_.Flush();
 }
 

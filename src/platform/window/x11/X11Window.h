@@ -46,6 +46,8 @@ class X11Window : public ::Window {
   void SetCursor(CursorShape shape) override;
   void SetImeSpot(const TRect& caret) override;
   void SetTitle(const std::string& title) override;
+  // Written into _NET_WM_ICON.
+  void SetIcon(const std::vector<TBitmap32>& sizes) override;
   // Written into WM_NORMAL_HINTS with the position.
   void SetSizeLimits(TSize min, TSize max) override;
   std::unique_ptr<ForeignSite> CreateForeignSite(const TRect& client) override;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
 
@@ -328,7 +329,5 @@ bool WaitUntil(const std::function<bool()>& cond, int ms) {
 
 void SaveScreenshot(const TBitmap32& screen, const std::string& name) {
   if (screen.Width() == 0) return;  // Xwayland's root window cannot be read: nothing to look at
-  std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";
-  mkdir(dir.c_str(), 0755);
-  SavePngToFile(screen, dir + "/" + name + ".png");
+  WriteScreenshot(screen, name);
 }
