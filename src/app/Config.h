@@ -6,15 +6,20 @@
 #include "platform/base/DateTime.h"
 #include "public/VersionInfo.h"
 
+// The warning comes at most a day before the action: a daily task runs once
+// a day, so an earlier warning would belong to the run before.
+constexpr int MaxRemindMinutes = 24 * 60;
+constexpr int DefaultRemindMinutes = 5;
+
 // The settings and the saved task, as kept in "config.ini" (section
 // "Settings"). Defaults are those used when a key is missing.
 struct TConfig {
-  TFixedFileInfo AppInfo;  // the program's own fixed version information
-  bool ShowFuture = true;  // show the background notice at the next Start
-  std::string ConfigFile;  // full path of "config.ini"
-  std::string Language;    // language file name, without folder and extension
-  bool FiveRember = true;  // the reminder box's state as read at start
-  int RemberTime = 5;      // warning time, minutes
+  TFixedFileInfo AppInfo;                 // the program's own fixed version information
+  bool ShowFuture = true;                 // show the background notice at the next Start
+  std::string ConfigFile;                 // full path of "config.ini"
+  std::string Language;                   // language file name, without folder and extension
+  bool FiveRember = true;                 // the reminder box's state as read at start
+  int RemberTime = DefaultRemindMinutes;  // warning time, minutes, 0 to MaxRemindMinutes
   TShutTime TimeCase = stSpacial;
   int Aciton = 0;                      // TShutAction ordinal read at start
   TDateTime DialyTime = -1.0;          // -1.0: never set

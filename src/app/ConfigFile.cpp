@@ -80,7 +80,11 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
                              : Now();
     Config.AutoRun = Ini.ReadBool(SettingsSection, "IsRunDialy", false);
     Config.FiveRember = Ini.ReadBool(SettingsSection, "FiveRember", true);
-    Config.RemberTime = ReadInt(Ini, "RemberTime", 5);
+    // A warning time the edit cannot hold would be saved back as it is, and
+    // a logon start refuses a task saved with it.
+    Config.RemberTime = ReadInt(Ini, "RemberTime", DefaultRemindMinutes);
+    if (Config.RemberTime < 0 || Config.RemberTime > MaxRemindMinutes)
+      Config.RemberTime = DefaultRemindMinutes;
     TaskInfo.weekly = ReadDaySet(Ini, "PeriodW");
     TaskInfo.monthly = ReadDaySet(Ini, "PeriodM");
     Config.Aciton = ReadInt(Ini, "Action", 0);

@@ -1,5 +1,6 @@
 #include "app/MainController.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/ActionWord.h"
@@ -320,14 +321,29 @@ void TMainController::DayListItemClick(int Index) {
   Notify();
 }
 
+void TMainController::DayListItemChecked(int Index, bool Checked) {
+  if (Index < 0 || Index >= scheduler_->DayList().Count()) return;
+  // Refused for the last checked day; the list is shown as it stands either way.
+  scheduler_->DayList().SetChecked(Index, Checked);  // OnChange syncs and rebuilds
+  Notify();
+}
+
 void TMainController::RemindChanged(bool Checked) {
   view_.RemindChecked = Checked;
   Notify();
 }
 
 void TMainController::RemindMinutesChanged(const std::string& Text) {
-  view_.RemindMinutes = Text;
-  config_.RemberTime = StrToIntDef(Text, 5, IntDigits::Decimal);
+  long long minutes = 0;
+  if (!TryStrToInt64(Text, minutes, IntDigits::Decimal)) {
+    view_.RemindMinutes = Text;
+    config_.RemberTime = DefaultRemindMinutes;
+  } else {
+    // More than the edit may hold reads as the most it may: the edit shows
+    // what the task will use, and what is saved is armed again at logon.
+    config_.RemberTime = int(std::clamp<long long>(minutes, 0, MaxRemindMinutes));
+    view_.RemindMinutes = minutes > MaxRemindMinutes ? std::to_string(MaxRemindMinutes) : Text;
+  }
   Notify();
 }
 
@@ -373,7 +389,8 @@ void TMainController::SkipActChanged(int Act) {
 
 void TMainController::SkipTimeChanged(const std::string& Text) {
   long long minutes = 0;
-  if (TryStrToInt64(Text, minutes, IntDigits::Decimal) && minutes >= 0 && minutes <= 1440)
+  if (TryStrToInt64(Text, minutes, IntDigits::Decimal) && minutes >= MinSkipMinutes &&
+      minutes <= MaxSkipMinutes)
     TaskInfo().skipTime = int(minutes);
 }
 
@@ -445,6 +462,9 @@ void TMainController::RefreshTexts() {
 
 void TMainController::RefreshTaskSummary() {
   view_.Summary = SummaryRuns();
+  // The button says what a click does: a task dropped at start (or ended
+  // while the controls stayed as they were) shows Start again.
+  view_.StartCaption = StartCaption(config_.started);
   view_.StartGlyph = config_.started ? CancelGlyph : StartGlyph;
   Notify();
 }

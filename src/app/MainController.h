@@ -66,7 +66,10 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   // A box left empty reads "0" again: the hour boxes and the From now minute
   // box when they lose the focus, the idle minute box when it gets it.
   void LengthBoxFocusChanged(TLengthBox Box, bool Focused);
+  // A click on a day's text toggles it.
   void DayListItemClick(int Index);
+  // A day's check square (or the key that toggles it) set it so.
+  void DayListItemChecked(int Index, bool Checked);
   void RemindChanged(bool Checked);
   void RemindMinutesChanged(const std::string& Text);
   void PasswordBoxChanged(bool Checked);

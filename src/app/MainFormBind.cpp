@@ -112,6 +112,16 @@ void TFrmSlumbraMain::BindControls() {
   cbbweekly->OnItemClick = [this](TObject*, TQuorCboxItem* Item) {
     if (!binding_) controller_.DayListItemClick(Item->Index());
   };
+  // A day ticked by its square or by the keyboard: the controller's list is
+  // the task's, and the box shows it back (the last day stays checked).
+  cbbweekly->OnItemCheckChanged = [this](TObject*, TQuorCboxItem* Item) {
+    if (!binding_) controller_.DayListItemChecked(Item->Index(), Item->Checked());
+  };
+  // The keys move the list's own selection, which names one day in the box:
+  // it shows the days chosen again.
+  cbbweekly->OnChange = [this](TObject*) {
+    if (!binding_) ViewChanged(controller_.View());
+  };
   ckremind->OnChange = [this](TObject*) {
     if (!binding_) controller_.RemindChanged(ckremind->Checked());
   };

@@ -377,9 +377,9 @@ void TFrmSlumbraMain::CreatePages() {
   ckPostpone->SetGroupIndex(3);
   ckPostpone->SetChecked(true);
   QuorUpDown1 = Place<TQuorUpDown>(this, pnlRules, "QuorUpDown1", 89, 31, 60, 24);
-  QuorUpDown1->SetMin(1);
-  QuorUpDown1->SetMax(30);
-  QuorUpDown1->SetPosition(10);
+  QuorUpDown1->SetMin(MinSkipMinutes);
+  QuorUpDown1->SetMax(MaxSkipMinutes);
+  QuorUpDown1->SetPosition(DefaultSkipMinutes);
   lblPostponeM = Place<TQuorLabel>(this, pnlRules, "lblPostponeM", 152, 33, 100, 20);
   lblPostponeM->SetCaption("Minutes");
   ckSkip = Place<TQuorCheckBox>(this, pnlRules, "ckSkip", 261, 32, 180, 22);
@@ -405,8 +405,8 @@ void TFrmSlumbraMain::CreateBottomRow() {
   Plain(pnlRemind);
   edtTime = Place<TQuorEdit>(this, pnlRemind, "edtTime", 0, 0, 50, 20);
   edtTime->SetOnlyNumber(true);
-  edtTime->SetMaxLength(4);
-  edtTime->SetText("5");
+  edtTime->SetMaxLength(int(std::to_string(MaxRemindMinutes).size()));
+  edtTime->SetText(std::to_string(DefaultRemindMinutes));
   QuorLabel1 = Place<TQuorLabel>(this, pnlRemind, "QuorLabel1", 54, 0, 100, 20);
   QuorLabel1->SetCaption("Minute(s)");
   ckPsw = Place<TQuorCheckBox>(this, Frame, "ckPsw", 37, 568, 139, 17);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/Config.h"
 #include "app/ConfigFile.h"
 #include "app/SettingsTime.h"
 #include "app/ShutDownTask.h"
@@ -63,8 +64,9 @@ std::string SavedTaskProblem(const TMemIniFile& Ini) {
   for (std::string problem :
        {CheckRange(Ini, "Action", csShutdown, csKill, true),
         CheckRange(Ini, "TimeCase", stSpacial, stRepeat, true),
-        CheckRange(Ini, "RemberTime", 0, 24 * 60, false), CheckRange(Ini, "skipAct", 0, 1, false),
-        CheckRange(Ini, "skipTime", 1, 30, false), CheckRange(Ini, "CloseProcessCount", 0, INT32_MAX, false),
+        CheckRange(Ini, "RemberTime", 0, MaxRemindMinutes, false), CheckRange(Ini, "skipAct", 0, 1, false),
+        CheckRange(Ini, "skipTime", MinSkipMinutes, MaxSkipMinutes, false),
+        CheckRange(Ini, "CloseProcessCount", 0, INT32_MAX, false),
         CheckRange(Ini, "SkipProcessCount", 0, INT32_MAX, false)})
     if (!problem.empty()) return problem;
 

@@ -36,6 +36,12 @@ enum TShutTime : int {
 // days 1..31); bit 0 means "no day". Unsigned, because day 31 is bit 31.
 using TDaySet = uint32_t;
 
+// The exclusion rule's postponement in minutes: what its up-down offers and
+// shows before anyone touches it.
+constexpr int MinSkipMinutes = 1;
+constexpr int MaxSkipMinutes = 30;
+constexpr int DefaultSkipMinutes = 10;
+
 // The one task the program holds.
 struct TShutDownTask {
   TShutTime IsAt = stNone;
@@ -52,8 +58,9 @@ struct TShutDownTask {
   std::optional<std::vector<std::string>> closeProcess;
   bool enableSkip = false;  // exclusion rules are on
   std::optional<std::vector<std::string>> skipProcess;
-  int skipAct = 0;   // 0 skip this run, 1 postpone it
-  int skipTime = 0;  // minutes of postponement
+  // As the rule's controls start: "Postpone" chosen, by their default minutes.
+  int skipAct = 1;  // 0 skip this run, 1 postpone it
+  int skipTime = DefaultSkipMinutes;
 };
 
 // Daily, Weekly, Monthly and Execute at set intervals come back by themselves.

@@ -335,8 +335,9 @@ void TSlumbraProgram::RearmSavedTask() {
       Log("the saved task is not armed again: " + problem + " (" + config_.ConfigFile + " is left as it is)");
     }
   }
-  // A task saved as running is dropped.
+  // A task saved as running is dropped, and the window shows nothing armed.
   config_.started = false;
+  controller_->RefreshTaskSummary();
 }
 
 void TSlumbraProgram::ShowMainForm() {

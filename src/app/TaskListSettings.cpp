@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int DefaultSkipMinutes = 10;
-constexpr int MinSkipMinutes = 1;
-constexpr int MaxSkipMinutes = 30;
-
 std::optional<std::vector<std::string>> ReadPaths(const TMemIniFile& ini, const std::string& name) {
   const std::string countKey = name + "Count";
   if (!ini.ValueExists(SettingsSection, countKey)) return std::nullopt;

@@ -165,6 +165,17 @@ TEST_F(ConfigFileTest, AMissingFileGivesTheDefaults) {
   EXPECT_EQ(read.Psw, "");
 }
 
+// A warning time the reminder edit cannot hold is read as the default: saved
+// back as it was, it would keep a logon start from arming the task.
+TEST_F(ConfigFileTest, AWarningTimeOutsideADayReadsAsTheDefault) {
+  for (const auto& [stored, minutes] :
+       {std::pair{"0", 0}, {"1440", 1440}, {"1441", 5}, {"-5", 5}, {"99999999999", 5}, {"x", 5}}) {
+    const std::string file = folder.Path() + "remind.ini";
+    folder.Write("remind.ini", std::string("[Settings]\nLanguage=English\nRemberTime=") + stored + "\n");
+    EXPECT_EQ(Load(file).RemberTime, minutes) << stored;
+  }
+}
+
 TEST_F(ConfigFileTest, NoLanguageFileStopsTheReading) {
   std::filesystem::remove_all(folder.Path() + "exe/Languages");
   langs.ListLanguages();

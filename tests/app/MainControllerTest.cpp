@@ -402,9 +402,29 @@ TEST(MainController, PasswordAndReminderControlsKeepTheSettings) {
   EXPECT_FALSE(h.view_state().PasswordEditVisible);
   EXPECT_FALSE(h.config.enabPsw);
 
-  for (const auto& [text, minutes] : {std::pair{"12", 12}, {"x", 5}, {"", 5}}) {
-    h.controller->RemindMinutesChanged(text);
-    EXPECT_EQ(h.config.RemberTime, minutes) << text;
+  // The warning comes at most a day ahead: more reads, and shows, as a day.
+  const struct {
+    const char* text;
+    int minutes;
+    const char* shown;
+  } reminders[] = {{"12", 12, "12"},       {"x", 5, "x"},          {"", 5, ""},           {"0", 0, "0"},
+                   {"1440", 1440, "1440"}, {"1441", 1440, "1440"}, {"9999", 1440, "1440"}};
+  for (const auto& r : reminders) {
+    h.controller->RemindMinutesChanged(r.text);
+    EXPECT_EQ(h.config.RemberTime, r.minutes) << r.text;
+    EXPECT_EQ(h.view_state().RemindMinutes, r.shown) << r.text;
+  }
+}
+
+// The exclusion rule's minutes take only what its up-down offers.
+TEST(MainController, PostponementTakesOnlyTheUpDownsRange) {
+  ControllerHarness h;
+  EXPECT_EQ(h.controller->TaskInfo().skipAct, 1);  // "Postpone", as the pair starts
+  EXPECT_EQ(h.controller->TaskInfo().skipTime, DefaultSkipMinutes);
+  for (const auto& [text, minutes] :
+       {std::pair{"1", 1}, {"0", 1}, {"30", 30}, {"31", 30}, {"1440", 30}, {"x", 30}, {"7", 7}}) {
+    h.controller->SkipTimeChanged(text);
+    EXPECT_EQ(h.controller->TaskInfo().skipTime, minutes) << text;
   }
 }
 

@@ -7,7 +7,10 @@
 
 #include "app/MainFormColors.h"
 #include "app/MainFormFixture.h"
+#include "platform/window/KeySyms.h"
+#include "quorui/combos/QuorCboxItem.h"
 #include "quorui/combos/QuorComboBox.h"
+#include "quorui/combos/QuorComboList.h"
 #include "quorui/controls/QuorAdvLabel.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
@@ -254,6 +257,109 @@ TEST(MainFormBinding, ControlsTakeTheControllersState) {
   EXPECT_EQ(f.h.box.shown[0].msg, "Please select a process.");
   EXPECT_FALSE(f.h.armed());
   EXPECT_EQ(f.form->btnstart->Caption(), "Start Task");
+}
+
+// A day of the weekly list ticked by its square, by its text or by Space on
+// the row the keys are on is a day of the task: the box, the summary and the
+// days built all follow; the last day cannot be unticked by any of them.
+// What the untouched controls show is what the task holds: a Start that
+// changed nothing saves what the controls promised.
+TEST(MainFormBinding, TheTaskStartsWithWhatTheControlsShow) {
+  MainFormFixture f;
+  f.Show();
+  const TShutDownTask& task = f.h.controller->TaskInfo();
+  EXPECT_EQ(f.form->ckPostpone->Checked(), task.skipAct == 1);
+  EXPECT_EQ(f.form->ckSkip->Checked(), task.skipAct == 0);
+  EXPECT_EQ(f.form->QuorUpDown1->Position(), task.skipTime);
+  EXPECT_EQ(f.form->QuorUpDown1->Text(), std::to_string(task.skipTime));
+  EXPECT_EQ(f.form->QuorUpDown1->Min(), MinSkipMinutes);
+  EXPECT_EQ(f.form->QuorUpDown1->Max(), MaxSkipMinutes);
+  EXPECT_EQ(f.form->ckRules->Checked(), task.enableSkip);
+  EXPECT_EQ(f.form->edtTime->Text(), std::to_string(f.h.config.RemberTime));
+  // The reminder edit holds as many digits as the longest warning.
+  EXPECT_EQ(f.form->edtTime->MaxLength(), int(std::to_string(MaxRemindMinutes).size()));
+}
+
+TEST(MainFormBinding, EveryWayToTickADayChangesTheTask) {
+  MainFormFixture f;
+  f.Show();
+  f.Click(f.form->ckweekly);
+  TQuorComboBox* days = f.form->cbbweekly;
+  f.Click(days);
+  ASSERT_TRUE(days->FormShowing());
+  const TRect list = days->ListForm()->PlatformWindow()->Bounds();
+  const auto click = [&](int index, bool square) {
+    const TQuorCboxItem* item = days->Items().GetItem(index);
+    const TRect r = square ? item->CheckRect : item->ItemRect;
+    // The text: the row's right end, away from the square.
+    const TPoint p = square ? TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}
+                            : TPoint{r.Right - 8, (r.Top + r.Bottom) / 2};
+    f.ws.AdvanceTime(1000);
+    f.ws.ClickAt({list.Left + p.X, list.Top + p.Y});
+    f.Pump();
+  };
+  const auto key = [&](uint32_t sym) {
+    f.ws.TapKey(sym);
+    f.Pump();
+  };
+  const auto task = [&] {
+    f.Pump();
+    return f.h.controller->TaskInfo().weekly;
+  };
+  const auto summary = [&] {
+    std::string text;
+    for (int i = 0; i < f.form->lblShutinfo->Count(); ++i) text += f.form->lblShutinfo->Items(i)->Text;
+    return text;
+  };
+  const auto tick = [](std::initializer_list<int> days) {
+    TDaySet bits = 0;
+    for (int d : days) bits |= TDaySet{1} << (d + 1);
+    return bits;
+  };
+  // The box names the days chosen, in the locale's short names.
+  const auto names = [&](std::initializer_list<int> chosen) {
+    std::string text;
+    for (int d : chosen) text += (text.empty() ? "" : ";") + days->Items().GetItem(d)->Caption();
+    return text;
+  };
+  ASSERT_EQ(task(), tick({0}));  // Sunday when none was chosen
+
+  click(1, true);  // Monday's square
+  EXPECT_EQ(task(), tick({0, 1}));
+  EXPECT_EQ(days->Text(), names({0, 1}));
+  EXPECT_NE(summary().find(names({0, 1})), std::string::npos) << summary();
+  EXPECT_TRUE(days->Items().GetItem(1)->Checked());
+
+  click(3, false);  // Wednesday's text
+  EXPECT_EQ(task(), tick({0, 1, 3}));
+  EXPECT_EQ(days->Text(), names({0, 1, 3}));
+
+  // The keys move on from the row chosen; the box keeps naming the days.
+  key(keysym::Down);
+  EXPECT_EQ(days->Text(), names({0, 1, 3}));
+  key(' ');
+  EXPECT_EQ(task(), tick({0, 1, 3, 4}));
+  EXPECT_EQ(days->Text(), names({0, 1, 3, 4}));
+  EXPECT_NE(summary().find(names({0, 1, 3, 4})), std::string::npos) << summary();
+  key(' ');
+  EXPECT_EQ(task(), tick({0, 1, 3}));
+
+  // Unticked again, each way, down to the last day, which stays.
+  click(0, true);
+  click(1, false);
+  EXPECT_EQ(task(), tick({3}));
+  click(3, true);
+  EXPECT_EQ(task(), tick({3}));
+  EXPECT_TRUE(days->Items().GetItem(3)->Checked());
+  EXPECT_EQ(days->Text(), names({3}));
+  key(keysym::Down);  // from Monday, the row last chosen, to Wednesday
+  key(keysym::Down);
+  key(' ');
+  EXPECT_EQ(task(), tick({3}));
+  EXPECT_TRUE(days->Items().GetItem(3)->Checked());
+  EXPECT_TRUE(days->FormShowing());
+  key(keysym::Escape);
+  EXPECT_FALSE(days->FormShowing());
 }
 
 TEST(MainFormBinding, StartAndCancelFollowTheTask) {

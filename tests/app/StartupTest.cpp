@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 #include "app/NewsFeed.h"
 #include "app/PowerFakes.h"
+#include "app/SavedTaskCheck.h"
 #include "app/SlumbraProgram.h"
 #include "app/TempFolder.h"
 #include "platform/net/HttpClient.h"
@@ -266,6 +267,65 @@ TEST_F(StartupTest, ARearmedTaskKeepsItsApplicationsAndItsExclusionRule) {
   clock.Advance(15000);
   EXPECT_EQ(Count("lock"), 0);
   EXPECT_DOUBLE_EQ(program.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
+}
+
+// Every recurring task started from the controls as a first start shows them
+// (only the action, the trigger and "Repeat this task" chosen) is saved so
+// that the logon start checks it, arms it again and performs it.
+TEST_F(StartupTest, EveryRecurringTaskStartedFromTheControlsIsArmedAgainAtLogon) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));  // a Monday
+  for (const TShutTime trigger : {stDaily, stWeekly, stMonthly, stRepeat, stOnidle}) {
+    SCOPED_TRACE(::testing::Message() << "trigger " << trigger);
+    fs::remove(ConfigFile());
+    WriteConfig("ShowFuture=0\n");
+    TSlumbraProgram& program = Make({});
+    ASSERT_EQ(program.Start(), std::nullopt);
+    TMainController& controller = program.Controller();
+    controller.RbShutdownClick(csLock);
+    controller.ckspecialClick(trigger);
+    if (trigger == stOnidle) controller.RedoChanged(true);
+    clock.Advance(0);
+    controller.btnstartClick();
+    ASSERT_EQ(program.Scheduler().State(), TSchedulerState::Armed);
+    program.Finish();
+    const TMemIniFile saved(ConfigFile().string());
+    EXPECT_EQ(SavedTaskProblem(saved), "");
+    // What the untouched exclusion controls show: postpone by 10 minutes.
+    EXPECT_EQ(saved.ReadInteger("Settings", "skipAct", -1), 1);
+    EXPECT_EQ(saved.ReadInteger("Settings", "skipTime", -1), 10);
+
+    log_.clear();
+    TSlumbraProgram& again = Make({"-a"});
+    ASSERT_EQ(again.Start(), std::nullopt);
+    EXPECT_FALSE(Logged("not armed again"));
+    ASSERT_EQ(again.Scheduler().State(), TSchedulerState::Armed);
+    EXPECT_EQ(again.TaskInfo().IsAt, trigger);
+    EXPECT_EQ(again.TaskInfo().Action, csLock);
+  }
+}
+
+// A plain start drops a task saved as running: the button then offers Start
+// (a click arms the task, so it must not say Cancel), as the window shows.
+TEST_F(StartupTest, APlainStartDropsTheSavedTaskAndTheWindowOffersStart) {
+  TestClock clock(EncodeDateTime(2026, 3, 2, 7, 0, 0, 0));
+  for (const bool logon : {false, true}) {
+    SCOPED_TRACE(logon ? "-a" : "plain");
+    WriteConfig("ShowFuture=0\nTimeCase=3\nAction=5\nstarted=1\nDialyTime=08:00:00\n");
+    TSlumbraProgram& program =
+        Make(logon ? std::vector<std::string>{"-a"} : std::vector<std::string>{}, nullptr,
+             [] { return std::unique_ptr<WindowSystem>(std::make_unique<HeadlessWindowSystem>()); });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    ASSERT_NE(program.Windows(), nullptr);
+    EXPECT_EQ(program.Config().started, logon);
+    EXPECT_EQ(program.Scheduler().State(), logon ? TSchedulerState::Armed : TSchedulerState::Idle);
+    const TMainViewState& view = program.Controller().View();
+    EXPECT_EQ(view.StartCaption, logon ? "Cancel Task" : "Start Task");
+    EXPECT_EQ(program.Windows()->Form().btnstart->Caption(), logon ? "Cancel Task" : "Start Task");
+    EXPECT_EQ(view.StartGlyph, logon ? 20 : 10);
+    EXPECT_EQ(view.ActionsEnabled, !logon);
+    program.Finish();
+    ResetLoop();
+  }
 }
 
 TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {

@@ -244,6 +244,11 @@ bool TQuorComboBox::ListStyleKey(uint16_t Key, TShiftState Shift) {
     CloseUp();
     return true;
   }
+  // In an open check list Space ticks the row the keys are on, as its square does.
+  if (Key == VK_SPACE && showing && FSetting.ShowCheckBox()) {
+    if (FSelItem) ToggleItemCheck(FSelItem);
+    return true;
+  }
   if (FStyle != CbsDropDownList) return false;
   const int page = std::max(1, FSetting.DropDownCount);
   switch (Key) {

@@ -239,6 +239,8 @@ class TQuorComboBox : public TQuorCustomEdit {
   void DrawItemCheck(TQuorCboxItem* Item, const TRect& Box);
   TQuorCboxItem* RowAt(TPoint P) const;
   void ChooseItem(TQuorCboxItem* Item);
+  // What a click on the item's check square does.
+  void ToggleItemCheck(TQuorCboxItem* Item);
   void ShowItemHint(TQuorCboxItem* Item, TPoint ListPoint);
   void HideItemHint();
   // Steps the selection by Delta rows (clamped to the items), selecting the whole text.

@@ -629,11 +629,10 @@ void TQuorComboBox::ListMouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (FMouseCheckItemDown) {
     TQuorCboxItem* pressed = FMouseCheckItemDown;
     FMouseCheckItemDown = nullptr;
-    if (pressed->CheckRect.Contains({X, Y}) && RowAt({X, Y}) == pressed) {
-      if (!(FSetting.RadioCheck && pressed->Checked())) pressed->SetChecked(!pressed->Checked());
-      if (OnItemCheck) OnItemCheck(this, pressed);
-    }
-    RefreshListForm();
+    if (pressed->CheckRect.Contains({X, Y}) && RowAt({X, Y}) == pressed)
+      ToggleItemCheck(pressed);
+    else
+      RefreshListForm();
     return;
   }
   if (!FMouseItemDown) return;
@@ -650,6 +649,12 @@ void TQuorComboBox::ListMouseUp(TMouseButton Button, TShiftState Shift, int X, i
     return;
   }
   ChooseItem(clicked);
+}
+
+void TQuorComboBox::ToggleItemCheck(TQuorCboxItem* Item) {
+  if (!(FSetting.RadioCheck && Item->Checked())) Item->SetChecked(!Item->Checked());
+  if (OnItemCheck) OnItemCheck(this, Item);
+  RefreshListForm();
 }
 
 void TQuorComboBox::ChooseItem(TQuorCboxItem* Item) {

@@ -8,11 +8,14 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/combos/QuorCboxItem.h"
+#include "quorui/combos/QuorComboBox.h"
 #include "quorui/controls/QuorAdvLabel.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/controls/QuorMenuButton.h"
+#include "quorui/dates/QuorDateTimePicker.h"
 #include "quorui/edits/QuorEdit.h"
 #include "quorui/edits/QuorUpDown.h"
 #include "quorui/menus/QuorPopupMenu.h"
@@ -62,6 +65,17 @@ std::map<std::string, TPoint> MainWindowLayout() {
   at("hours-down", form->edtfrmh, form->edtfrmh->BtnDownRect());
   at("hours-up", form->edtfrmh, form->edtfrmh->BtnUpRect());
   at("minutes-down", form->edtfrmm, form->edtfrmm->BtnDownRect());
+  centre("daily", form->ckdaily);
+  centre("weekly", form->ckweekly);
+  centre("monthly", form->ckmonthly);
+  centre("idle", form->ckIdle);
+  // Check boxes by their squares, at their left ends.
+  at("redo", form->ckRedo, {0, 0, form->ckRedo->Height(), form->ckRedo->Height()});
+  at("remind", form->ckremind, {0, 0, form->ckremind->Height(), form->ckremind->Height()});
+  // The daily picker's hour (its first field at 24 hours).
+  at("daily-hour", form->pkdaily, form->pkdaily->FieldRect(0));
+  centre("idle-minutes", form->edtidlem);
+  at("idle-minutes-down", form->edtidlem, form->edtidlem->BtnDownRect());
   centre("start", form->btnstart);
   centre("remind-minutes", form->edtTime);
   centre("protect", form->ckPsw);
@@ -69,6 +83,14 @@ std::map<std::string, TPoint> MainWindowLayout() {
   at("summary-tl", form->lblShutinfo, {0, 0, 0, 0});
   at("summary-br", form->lblShutinfo,
      {form->lblShutinfo->Width() * 2, form->lblShutinfo->Height() * 2, 0, 0});
+  // The day list of a weekly task, and its rows' check squares in the open
+  // list from the list window's top-left corner.
+  h.controller->ckspecialClick(stWeekly);
+  centre("days", form->cbbweekly);
+  form->cbbweekly->DropDown();
+  for (int i = 0; i < form->cbbweekly->Count(); ++i)
+    centres["day-check-" + std::to_string(i)] = Centre(form->cbbweekly->Items().GetItem(i)->CheckRect);
+  form->cbbweekly->CloseUp();
   // The password edit shows once protection is on.
   h.controller->PasswordBoxChanged(true);
   centre("password", form->edtPsw);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ComboFixture.h"
+#include "platform/window/KeySyms.h"
 #include "quorui/core/QuorColorManager.h"
 
 namespace {
@@ -185,6 +186,47 @@ TEST_F(ComboTest, ACheckBoxPressReleasedOutsideChangesNothing) {
   EXPECT_TRUE(one->Checked());
   EXPECT_TRUE(combo->FormShowing());
   EXPECT_EQ(combo->CheckCount(), 1);
+}
+
+// In an open check list Space ticks the row the keys are on, as its square
+// does: the same events, the list stays open. Closed, or on a list without
+// squares, Space ticks nothing.
+TEST_F(ComboTest, SpaceTicksTheKeysRowOfAnOpenCheckList) {
+  AddItems(4);
+  combo->Setting().SetShowCheckBox(true);
+  combo->AutoCloseUp = false;
+  ShowForm();
+  Click(OnCombo(40, 12));
+  ASSERT_TRUE(combo->FormShowing());
+  Key(' ');  // no row yet
+  EXPECT_EQ(combo->CheckCount(), 0);
+  Key(keysym::Down);
+  Key(keysym::Down);
+  ASSERT_EQ(combo->ItemIndex(), 1);
+  events.clear();
+  Key(' ');
+  TQuorCboxItem* one = combo->Items().GetItem(1);
+  EXPECT_TRUE(one->Checked());
+  EXPECT_EQ(events, (std::vector<std::string>{"on Item 1", "check Item 1"}));
+  EXPECT_TRUE(combo->FormShowing());
+  Key(' ');
+  EXPECT_FALSE(one->Checked());
+  // A refusal holds for the key as for the square.
+  combo->OnItemAllowCheck = [](TObject*, TQuorCboxItem*, bool& Allow) { Allow = false; };
+  Key(' ');
+  EXPECT_FALSE(one->Checked());
+  combo->OnItemAllowCheck = nullptr;
+
+  Key(keysym::Escape);
+  ASSERT_FALSE(combo->FormShowing());
+  Key(' ');
+  EXPECT_FALSE(one->Checked());
+
+  combo->Setting().SetShowCheckBox(false);
+  Click(OnCombo(40, 12));
+  ASSERT_TRUE(combo->FormShowing());
+  Key(' ');
+  EXPECT_EQ(combo->CheckCount(), 0);
 }
 
 TEST_F(ComboTest, APressOutsideTheProgramClosesTheList) {
