@@ -1,7 +1,8 @@
 // Random keys, characters, pastes and mouse positions fed to the edit's text
 // model; after every step the caret and selection lie inside the text, off
-// the middle of a pair, no pair is ever split, MaxLength is never passed and
-// the view stays within its bounds.
+// the middle of a pair, no pair is ever split, MaxLength is never passed, the
+// text stays one line without control characters and the view stays within
+// its bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,9 @@ void Check(QuorEditText& m, int lengthBefore, bool typed) {
   const std::u16string& t = m.Text();
   const int n = int(t.size());
   if (!WellFormed(t)) abort();
+  // Typing and pasting keep the text one line without control characters.
+  for (char16_t c : t)
+    if (IsControlChar(c) || IsLineBreak(c)) abort();
   if (m.SelStart() < -1 || m.SelStart() > n || m.SelEnd() < -1 || m.SelEnd() > n) abort();
   if (!OnBoundary(t, m.SelStart()) || !OnBoundary(t, m.SelEnd())) abort();
   if (typed && m.MaxLength > 0 && n > lengthBefore && n > m.MaxLength) abort();

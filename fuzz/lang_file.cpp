@@ -1,5 +1,6 @@
 // Language files and "config.ini" come from the user's disk: any bytes must
-// load without a crash, and every value read from them must stay in range.
+// load without a crash, every value read from them must stay in range, and no
+// line longer than the language files' bound is kept.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int charset = 0;
   IdentToCharset(ini.ReadString("Translation", "DefaultCharSet", ""), charset);
   for (const std::string& section : ini.ReadSections()) {
+    // No line past the bound is kept: every text costs at most that much.
+    if (section.size() > MaxLangLineBytes) std::abort();
     for (const std::string& key : ini.ReadSection(section)) {
       const std::string value = ini.ReadString(section, key, "");
+      if (key.size() + value.size() > MaxLangLineBytes) std::abort();
       TDateTime when = 0;
       if (TryStrToTime(value, 9999, when) && !(when >= 0 && when < 10000.0 / 24)) std::abort();
       for (DateFieldOrder order : {DateFieldOrder::MDY, DateFieldOrder::DMY, DateFieldOrder::YMD})

@@ -28,6 +28,15 @@ TDaySet ReadDaySet(const TMemIniFile& ini, const char* key) {
   return static_cast<TDaySet>(static_cast<uint32_t>(value));
 }
 
+// Free text, read back exactly as it was written (edge spaces included).
+std::string ReadText(const TMemIniFile& ini, const char* key) {
+  return IniUnquotedValue(ini.ReadString(SettingsSection, key, ""));
+}
+
+void WriteText(TMemIniFile& ini, const char* key, const std::string& value) {
+  ini.WriteString(SettingsSection, key, IniQuotedValue(value));
+}
+
 TDateTime ReadTime(const TMemIniFile& ini, const char* key, int maxHours, TDateTime def) {
   TDateTime value;
   return TryStrToTime(ini.ReadString(SettingsSection, key, ""), maxHours, value) ? value : def;
@@ -58,7 +67,7 @@ bool TaskKeepsPassword(TShutTime Kind, bool Redo) {
 TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDownTask& TaskInfo,
                                const TConfigLoadOptions& Options) {
   try {
-    Config.Language = Ini.ReadString(SettingsSection, "Language", "");
+    Config.Language = ReadText(Ini, "Language");
     if (Config.Language.empty()) {
       Config.Language = Options.Langs ? Options.Langs->DetectLanguage() : "English";
       Config.FirstRun = true;
@@ -88,17 +97,17 @@ TLoadConfigResult ReadSettings(const TMemIniFile& Ini, TConfig& Config, TShutDow
     TaskInfo.weekly = ReadDaySet(Ini, "PeriodW");
     TaskInfo.monthly = ReadDaySet(Ini, "PeriodM");
     Config.Aciton = ReadInt(Ini, "Action", 0);
-    Config.MsgIDs = Ini.ReadString(SettingsSection, "MsgIDs", "");
+    Config.MsgIDs = ReadText(Ini, "MsgIDs");
     Config.GetNews = Ini.ReadBool(SettingsSection, "News", true);
     Config.AutoUpdate = Ini.ReadBool(SettingsSection, "CheckNewVer", true);
     Config.started = Ini.ReadBool(SettingsSection, "started", false);
-    Config.Setupver = Ini.ReadString(SettingsSection, "setupver", "");
+    Config.Setupver = ReadText(Ini, "setupver");
     Config.dakmod = Ini.ReadBool(SettingsSection, "dakmod", false);
-    Config.SetupGUID = Ini.ReadString(SettingsSection, "guid", "");
+    Config.SetupGUID = ReadText(Ini, "guid");
     Config.bRedo = Ini.ReadBool(SettingsSection, "bRedo", false);
     if (TaskKeepsPassword(Config.TimeCase, Config.bRedo)) {
       Config.enabPsw = Ini.ReadBool(SettingsSection, "enabPsw", false);
-      Config.Psw = Ini.ReadString(SettingsSection, "Psw", "");
+      Config.Psw = ReadText(Ini, "Psw");
     }
   } catch (const std::exception&) {
     // What was read so far stands; the rest keeps its defaults.
@@ -157,14 +166,14 @@ TLoadConfigResult LoadConfig(TConfig& Config, TShutDownTask& TaskInfo, const TCo
 void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask& TaskInfo,
                    ITaskControls& Controls) {
   Ini.EraseSection(SettingsSection);
-  Ini.WriteString(SettingsSection, "Language", Config.Language);
-  Ini.WriteString(SettingsSection, "setupver", Config.Setupver);
-  Ini.WriteString(SettingsSection, "MsgIDs", Config.MsgIDs);
+  WriteText(Ini, "Language", Config.Language);
+  WriteText(Ini, "setupver", Config.Setupver);
+  WriteText(Ini, "MsgIDs", Config.MsgIDs);
   Ini.WriteBool(SettingsSection, "News", Config.GetNews);
   Ini.WriteBool(SettingsSection, "CheckNewVer", Config.AutoUpdate);
   Ini.WriteBool(SettingsSection, "IsRunDialy", Config.AutoRun);
   Ini.WriteBool(SettingsSection, "dakmod", Config.dakmod);
-  Ini.WriteString(SettingsSection, "guid", Config.SetupGUID);
+  WriteText(Ini, "guid", Config.SetupGUID);
   Ini.WriteString(SettingsSection, "DialyTime", TimeOfDayText(Controls.DailyTime()));
   Ini.WriteString(SettingsSection, "FromTime",
                   TimeLengthText(HourMinToTime(Controls.FromNowHourText(), Controls.FromNowMinuteText())));
@@ -183,7 +192,7 @@ void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask&
   Ini.WriteBool(SettingsSection, "ShowFuture", Config.ShowFuture);
   if (Config.started && TaskKeepsPassword(TaskInfo.IsAt, Config.bRedo)) {
     Ini.WriteBool(SettingsSection, "enabPsw", Config.enabPsw);
-    Ini.WriteString(SettingsSection, "Psw", Config.Psw);
+    WriteText(Ini, "Psw", Config.Psw);
   }
 }
 

@@ -12,9 +12,6 @@ const char* const NoLanguageFileMessage =
 
 namespace {
 
-// Language files are small; anything larger is not one.
-constexpr size_t MaxLangFileBytes = 8 * 1024 * 1024;
-
 struct TCharsetIdent {
   const char* name;
   int charset;
@@ -55,23 +52,42 @@ void LoadLangBytes(std::string_view Bytes, TMemIniFile& Ini) {
   // by the zero half of its first (ASCII) character.
   if (!hasBom && Bytes.size() >= 2) {
     if (byte(0) != 0 && byte(0) < 0x80 && byte(1) == 0) {
-      Ini.LoadFromBytes(std::string("\xFF\xFE", 2) + std::string(Bytes));
+      Ini.LoadFromBytes(std::string("\xFF\xFE", 2) + std::string(Bytes), MaxLangLineBytes);
       return;
     }
     if (byte(0) == 0 && byte(1) != 0 && byte(1) < 0x80) {
-      Ini.LoadFromBytes(std::string("\xFE\xFF", 2) + std::string(Bytes));
+      Ini.LoadFromBytes(std::string("\xFE\xFF", 2) + std::string(Bytes), MaxLangLineBytes);
       return;
     }
   }
-  Ini.LoadFromBytes(Bytes);
+  Ini.LoadFromBytes(Bytes, MaxLangLineBytes);
 }
 
-bool LoadLangFileInto(const std::string& FileName, TMemIniFile& Ini) {
+bool LoadLangFileInto(const std::string& FileName, TMemIniFile& Ini, std::string* Problem) {
   Ini.Clear();
-  std::string bytes;
-  if (!ReadWholeFile(FileName, bytes, MaxLangFileBytes)) return false;
+  if (Problem) Problem->clear();
+  std::string bytes, error;
+  const ReadFileResult read = ReadWholeFileChecked(FileName, bytes, MaxLangFileBytes, &error);
+  if (read != ReadFileResult::Read) {
+    // A missing file is a choice the caller handles; one that is there and
+    // cannot be read (too large, not a file, no access) is worth a line.
+    if (Problem && read == ReadFileResult::Failed)
+      *Problem = "cannot read language file " + FileName + " (" + error + "): it is not used";
+    return false;
+  }
   LoadLangBytes(bytes, Ini);
+  if (Problem && Ini.LongLines() > 0)
+    *Problem = "language file " + FileName + ": " + std::to_string(Ini.LongLines()) +
+               " line(s) longer than " + std::to_string(MaxLangLineBytes) +
+               " bytes left out: those texts fall back to English";
   return true;
+}
+
+bool TLangFiles::ReadLangFile(const std::string& FileName, TMemIniFile& Ini) {
+  std::string problem;
+  const bool read = LoadLangFileInto(FileName, Ini, &problem);
+  if (!problem.empty() && Report) Report(problem);
+  return read;
 }
 
 TLangFiles::TLangFiles(std::string ExeFolder) {
@@ -106,7 +122,7 @@ void TLangFiles::LoadLangFile() {
   currentTried_ = true;
   if (currentFile_.empty()) return;
   TMemIniFile ini;
-  if (LoadLangFileInto(currentFile_, ini)) current_ = std::move(ini);
+  if (ReadLangFile(currentFile_, ini)) current_ = std::move(ini);
 }
 
 void TLangFiles::LoadEnglishLangFile() {
@@ -123,7 +139,7 @@ void TLangFiles::LoadEnglishLangFile() {
   // wherever the working folder happens to be.
   if (folder.empty()) return;
   TMemIniFile ini;
-  if (LoadLangFileInto(folder + "English.ini", ini)) english_ = std::move(ini);
+  if (ReadLangFile(folder + "English.ini", ini)) english_ = std::move(ini);
 }
 
 int TLangFiles::GetLangCharset() {

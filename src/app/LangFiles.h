@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,22 @@
 // names none.
 bool IdentToCharset(std::string_view Ident, int& Charset);
 
+// What one language file may cost. The longest text a window shows is a
+// few hundred characters; a line longer than MaxLangLineBytes (as UTF-8) is
+// no text of this program, and would only hold up every label, hint and
+// layout that shows it. Such a line is left out (its key reads as missing, so
+// the English text or the default shows); a file larger than MaxLangFileBytes
+// is not read at all.
+constexpr size_t MaxLangFileBytes = 1 << 20;
+constexpr size_t MaxLangLineBytes = 4096;
+
 // Language file bytes into Ini: UTF-16 (with a byte-order mark, or without
 // one when the text starts with an ASCII character), else UTF-8, else
-// Windows-1252.
+// Windows-1252. Lines longer than MaxLangLineBytes are left out.
 void LoadLangBytes(std::string_view Bytes, TMemIniFile& Ini);
 // The same from a file; false (Ini left empty) when it cannot be read.
-bool LoadLangFileInto(const std::string& FileName, TMemIniFile& Ini);
+// Problem, when given, says what was wrong with the file (empty when nothing).
+bool LoadLangFileInto(const std::string& FileName, TMemIniFile& Ini, std::string* Problem = nullptr);
 
 // The text shown when no language file can be loaded at all.
 extern const char* const NoLanguageFileMessage;
@@ -75,7 +86,14 @@ class TLangFiles final : public ILangTexts {
   // it. False when neither file exists: the program cannot go on.
   bool LoadLanguage(const std::string& Name, TConfig& Config);
 
+  // Told, one line each, when the current or the English file cannot be read
+  // or lines of it were left out.
+  std::function<void(const std::string& Line)> Report;
+
  private:
+  // Reads FileName into Ini, reporting what was wrong with it.
+  bool ReadLangFile(const std::string& FileName, TMemIniFile& Ini);
+
   std::string exeFolder_;
   std::string langFolder_;
   std::vector<std::string> langs_;

@@ -43,6 +43,8 @@ TSlumbraProgram::TSlumbraProgram(TProgramEnvironment Environment)
 }
 
 TSlumbraProgram::~TSlumbraProgram() {
+  // The language files may outlive the program (the process-wide set).
+  if (langs_) langs_->Report = nullptr;
   // What the services still run is cancelled and its results dropped.
   services_.reset();
   // The scheduler's ports die with the program; stop it first.
@@ -286,6 +288,7 @@ std::optional<int> TSlumbraProgram::LoadSettings() {
   config_.path = FolderOf(env_.ExeFileName);
   config_.DataPath = GetDataPath(config_.path);
   config_.ConfigFile = config_.DataPath + ConfigFileName;
+  langs_->Report = [this](const std::string& Line) { Log(Line); };
   langs_->SetExeFolder(config_.path);
   langs_->ListLanguages();
 

@@ -15,6 +15,7 @@
 #include "app/SchedulerFakes.h"
 #include "app/SettingsTime.h"
 #include "app/TempFolder.h"
+#include "platform/base/FileIO.h"
 #include "platform/runtime/TestClock.h"
 #include "public/FileHelpers.h"
 #include "public/TestEnv.h"
@@ -132,6 +133,59 @@ TEST_F(ConfigFileTest, EveryKeyRoundTripsInTableOrder) {
   EXPECT_FALSE(read.ShowFuture);
   EXPECT_TRUE(read.enabPsw);
   EXPECT_EQ(read.Psw, "s3cret pass");
+}
+
+// A password is free text: what was saved comes back after a restart, edge
+// spaces and quotes included. Only what needs it is quoted, so ordinary
+// values are written as they always were.
+TEST_F(ConfigFileTest, APasswordReadsBackExactly) {
+  struct Case {
+    const char* psw;
+    const char* line;  // as written in the file
+  } cases[] = {
+      {"plain", "Psw=plain"},
+      {"in between", "Psw=in between"},
+      {" lead", "Psw=\" lead\""},
+      {"trail ", "Psw=\"trail \""},
+      {"  both  ", "Psw=\"  both  \""},
+      {"\tTab", "Psw=\"\tTab\""},
+      {"\"quoted\"", "Psw=\"\"quoted\"\""},
+      {"'single'", "Psw=\"'single'\""},
+      {"\"", "Psw=\""},
+      {"a\"b", "Psw=a\"b"},
+      {"\" lead", "Psw=\" lead"},
+      {"\"' mixed", "Psw=\"' mixed"},
+  };
+  for (const Case& c : cases) {
+    TConfig config;
+    config.ConfigFile = folder.Path() + "config.ini";
+    config.Language = "English";
+    config.started = true;
+    config.enabPsw = true;
+    config.Psw = c.psw;
+    TShutDownTask task;
+    task.IsAt = stDaily;
+    FakeControls controls;
+    ASSERT_TRUE(SaveConfig(config, task, controls)) << c.psw;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(config.ConfigFile, bytes));
+    EXPECT_NE(bytes.find(std::string("\n") + c.line + "\n"), std::string::npos) << bytes;
+    EXPECT_EQ(Load(config.ConfigFile).Psw, c.psw);
+  }
+}
+
+// The desktop's private-profile reader drops a pair of quotes around a value:
+// a file quoted that way reads the same here.
+TEST_F(ConfigFileTest, QuotedValuesReadAsTheDesktopReadsThem) {
+  const std::string file = folder.Path() + "config.ini";
+  WriteFileAtomically(file,
+                      "[Settings]\nLanguage=\"English\"\nTimeCase=3\nenabPsw=1\nPsw=' two words '\n"
+                      "guid=\"{A}\"\nMsgIDs=,1,2\n");
+  const TConfig read = Load(file);
+  EXPECT_EQ(read.Language, "English");
+  EXPECT_EQ(read.Psw, " two words ");
+  EXPECT_EQ(read.SetupGUID, "{A}");
+  EXPECT_EQ(read.MsgIDs, ",1,2");
 }
 
 TEST_F(ConfigFileTest, AMissingFileGivesTheDefaults) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "app/TempFolder.h"
 #include "platform/base/StringUtils.h"
@@ -57,6 +58,65 @@ TEST_F(LangFilesTest, LookupGoesCurrentFileThenEnglishThenDefault) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(langs.ReadLangText(c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+}
+
+// One text may cost so much: a line past the bound is left out (its key
+// falls back to English), the rest of the file still counts, nothing kept in
+// memory is longer than the bound, and the log says what happened. A file
+// past the size bound is not read at all, also with a line in the log.
+TEST_F(LangFilesTest, OversizedLinesAndFilesAreLeftOutWithALogLine) {
+  std::vector<std::string> log;
+  langs.Report = [&](const std::string& line) { log.push_back(line); };
+  const std::string huge(256 * 1024, 'x');
+  struct Case {
+    const char* name;
+    std::string longLine;
+  } cases[] = {
+      {"a value", "both=" + huge},
+      {"a key", huge + "=value"},
+      {"a section", "[" + huge + "]"},
+      {"a line of nothing", huge},
+      {"a value just past the bound", "both=" + std::string(MaxLangLineBytes - 4, 'y')},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    folder.WriteUtf16("Languages/Deutsch.ini",
+                      "[Slumbra]\numlaut=vorher\n" + c.longLine + "\n[Slumbra]\nenglishOnly=nachher\n");
+    ASSERT_TRUE(langs.LoadLanguage("Deutsch", config)) << c.name;
+    EXPECT_EQ(langs.ReadLangText("Slumbra", "both", "default"), "English both") << c.name;
+    EXPECT_EQ(langs.ReadLangText("Slumbra", "umlaut", "default"), "vorher") << c.name;
+    EXPECT_EQ(langs.ReadLangText("Slumbra", "englishOnly", "default"), "nachher") << c.name;
+    ASSERT_EQ(log.size(), 1u) << c.name;
+    EXPECT_NE(log[0].find("Deutsch.ini: 1 line(s) longer than 4096 bytes left out"), std::string::npos)
+        << log[0];
+
+    TMemIniFile held;
+    std::string problem;
+    ASSERT_TRUE(LoadLangFileInto(folder.Path() + "Languages/Deutsch.ini", held, &problem));
+    EXPECT_EQ(held.LongLines(), 1u);
+    for (const std::string& section : held.ReadSections()) {
+      EXPECT_LE(section.size(), MaxLangLineBytes) << c.name;
+      for (const std::string& key : held.ReadSection(section))
+        EXPECT_LE(key.size() + held.ReadString(section, key, "").size(), MaxLangLineBytes) << c.name;
+    }
+  }
+
+  // A line at the bound is a text like any other.
+  log.clear();
+  const std::string longest(MaxLangLineBytes - 5, 'z');
+  folder.WriteUtf16("Languages/Deutsch.ini", "[Slumbra]\nboth=" + longest + "\n");
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", "default"), longest);
+  EXPECT_TRUE(log.empty());
+
+  // A file past the size bound: English, and a line saying why.
+  folder.Write("Languages/Deutsch.ini", "[Slumbra]\nboth=" + std::string(MaxLangFileBytes, 'w') + "\n");
+  ASSERT_TRUE(langs.LoadLanguage("Deutsch", config));
+  EXPECT_EQ(langs.ReadLangText("Slumbra", "both", "default"), "English both");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("cannot read language file " + folder.Path() + "Languages/Deutsch.ini"),
+            std::string::npos)
+      << log[0];
 }
 
 TEST_F(LangFilesTest, ReadsUtf16TextAsUtf8) {

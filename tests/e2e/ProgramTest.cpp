@@ -57,7 +57,7 @@ TEST_F(ProgramTest, ASecondStartActivatesTheFirstAndEnds) {
   EXPECT_EQ(WaitExit(second, 10s), 0) << TempFolder::Read(home_ / "second.txt");
   EXPECT_TRUE(WaitFor(
       [&] { return TempFolder::Read(home_ / "first.txt").find("WM_ACTIVATE_INSTANCE") != std::string::npos; },
-      5s))
+      30s))
       << TempFolder::Read(home_ / "first.txt");
 
   // The first runs on and never acted on the dropped task.

@@ -43,6 +43,23 @@ void AppendUtf16LE(std::string& out, std::string_view utf8) {
 
 }  // namespace
 
+namespace {
+
+bool BetweenQuotes(std::string_view v) {
+  return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+}  // namespace
+
+std::string IniQuotedValue(std::string_view Value) {
+  if (TrimView(Value).size() == Value.size() && !BetweenQuotes(Value)) return std::string(Value);
+  return "\"" + std::string(Value) + "\"";
+}
+
+std::string IniUnquotedValue(std::string_view Value) {
+  return std::string(BetweenQuotes(Value) ? Value.substr(1, Value.size() - 2) : Value);
+}
+
 TMemIniFile::TMemIniFile() = default;
 
 TMemIniFile::TMemIniFile(std::string fileName, size_t maxSize) : fileName_(std::move(fileName)) {
@@ -63,11 +80,12 @@ TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes) : fileNam
   LoadFromBytes(bytes);
 }
 
-void TMemIniFile::LoadFromBytes(std::string_view bytes) {
+void TMemIniFile::LoadFromBytes(std::string_view bytes, size_t maxLine) {
   Clear();
   loadState_ = LoadStatus::Loaded;
   loadError_.clear();
   droppedLines_ = 0;
+  longLines_ = 0;
   const std::string text = DecodeText(bytes, &encoding_);
   crlf_ = text.find("\r\n") != std::string::npos;
   Section* current = nullptr;
@@ -79,6 +97,11 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
+    if (line.size() > maxLine) {
+      ++longLines_;
+      ++droppedLines_;
+      continue;
+    }
 
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {

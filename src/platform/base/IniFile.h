@@ -10,6 +10,15 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Utf.h"
 
+// Values are trimmed when read, so one with spaces (or other blanks) at
+// either end is written between double quotes, and one that is itself
+// between a pair of matching quotes gets another pair; everything else is
+// written as it is. Reading drops one pair of matching quotes (" or '), as
+// the desktop's own private-profile reader does, so files written either way
+// read the same. For free text that must come back exactly (a password).
+std::string IniQuotedValue(std::string_view Value);
+std::string IniUnquotedValue(std::string_view Value);
+
 // An INI file held in memory, like the class library's memory INI file.
 // Sections and keys are matched without regard to ASCII case; their order and
 // the spelling first seen are kept. Reads never throw: a missing or
@@ -33,8 +42,13 @@ class TMemIniFile {
   // key repeated in its section): writing the file back drops them.
   size_t DroppedLines() const { return droppedLines_; }
 
-  // Replaces the contents with text parsed from raw file bytes (any supported encoding).
-  void LoadFromBytes(std::string_view bytes);
+  // Replaces the contents with text parsed from raw file bytes (any supported
+  // encoding). A line longer than maxLine bytes (as UTF-8) is left out whole,
+  // so what one line may cost whoever reads its value stays bounded; it
+  // counts in DroppedLines and in LongLines.
+  void LoadFromBytes(std::string_view bytes, size_t maxLine = SIZE_MAX);
+  // Lines the last load left out for their length.
+  size_t LongLines() const { return longLines_; }
   // The contents as UTF-8 INI text.
   std::string ToText() const;
   // The contents as UpdateFile writes them, in the file's encoding.
@@ -102,6 +116,7 @@ class TMemIniFile {
   LoadStatus loadState_ = LoadStatus::Missing;
   std::string loadError_;
   size_t droppedLines_ = 0;
+  size_t longLines_ = 0;
   std::vector<Section> sections_;
   std::unordered_map<std::string, size_t> sectionIndex_;  // lower-case name -> sections_ position
 };

@@ -172,7 +172,9 @@ class TQuorComboBox : public TQuorCustomEdit {
   void ListMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void ListMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   void ListMouseLeave();
-  bool ListWheel(int Delta);
+  // Scrolls the open list; the pointer, at Screen, stays where it was, so
+  // the hover moves to the row now under it.
+  bool ListWheel(int Delta, TShiftState Shift, TPoint Screen);
   // A press outside the list and outside the program's windows.
   void ListOutsidePress();
   // The list window closed, whoever closed it.

@@ -79,7 +79,9 @@ void TQuorComboListForm::WndProc(TMessage& m) {
       if (FCombo) FCombo->PresentList();
       return;
     case WM_MOUSEWHEEL:
-      if (FCombo && FCombo->ListWheel(GetWheelDelta(m.WParam))) m.Result = 1;
+      if (FCombo && FCombo->ListWheel(GetWheelDelta(m.WParam), KeysToShiftState(m.WParam),
+                                      {GetXLParam(m.LParam), GetYLParam(m.LParam)}))
+        m.Result = 1;
       return;
     case CM_MOUSELEAVE:
       TQuorNoActiveForm::WndProc(m);
@@ -677,13 +679,23 @@ void TQuorComboBox::ChooseItem(TQuorCboxItem* Item) {
   RefreshListForm();
 }
 
-bool TQuorComboBox::ListWheel(int Delta) {
+bool TQuorComboBox::ListWheel(int Delta, TShiftState Shift, TPoint Screen) {
   if (!FVerDirectScroll || !FVerDirectScroll->Visible()) return false;
   FVerDirectScroll->MouseWheel(Delta);
+  // No move follows a wheel turn: the row that slid under the still pointer
+  // is the hovered one now, not the one that scrolled away.
+  if (FormShowing()) {
+    const TPoint p = FListForm->ScreenToClient(Screen);
+    if (FListForm->ClientRect().Contains(p))
+      ListMouseMove(Shift, p.X, p.Y);
+    else
+      ListMouseLeave();
+  }
   return true;
 }
 
 bool TQuorComboBox::DoWithMouseWhell(TMessage& msg) {
   if (!FormShowing()) return false;
-  return ListWheel(GetWheelDelta(msg.WParam));
+  return ListWheel(GetWheelDelta(msg.WParam), KeysToShiftState(msg.WParam),
+                   {GetXLParam(msg.LParam), GetYLParam(msg.LParam)});
 }

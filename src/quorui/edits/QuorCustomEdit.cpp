@@ -146,7 +146,8 @@ void TQuorCustomEdit::Changed() {
 // --- Editing operations -------------------------------------------------------------
 
 void TQuorCustomEdit::Copy() {
-  if (!FModel.HasSelection()) return;
+  // A masked edit gives nothing away, not even how long its text is.
+  if (!FModel.HasSelection() || Masked()) return;
   try {
     if (WindowSystem* ws = Windows()) ws->SetClipboardText(SelText());
   } catch (...) {
@@ -155,7 +156,8 @@ void TQuorCustomEdit::Copy() {
 }
 
 void TQuorCustomEdit::Cut() {
-  if (!FModel.HasSelection() || OnlyRead()) return;
+  // Cutting from a masked edit would only lose the text: nothing is copied.
+  if (!FModel.HasSelection() || OnlyRead() || Masked()) return;
   Copy();
   if (FModel.DeleteSelection()) CommitText();
 }
@@ -429,6 +431,11 @@ void TQuorCustomEdit::DblClickSelect(int X, int Y) {
   (void)Y;
   if (X < GetLeftInset() || X > Width() - GetRightInset() || FModel.Length() == 0) return;
   PrepareModel();
+  // Words of a masked text are hidden: picking one would tell where its spaces are.
+  if (Masked()) {
+    SelectAll();
+    return;
+  }
   if (!FModel.SelectWordOrAll()) return;
   UpdateCaretPos();
   UpdateControlCanvas();

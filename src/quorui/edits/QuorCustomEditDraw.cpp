@@ -291,8 +291,8 @@ void TQuorCustomEdit::PrepareEditMenu() {
   const bool sel = FModel.HasSelection();
   const bool whole = sel && FModel.SelLeft() == 0 && FModel.SelRight() == FModel.Length();
   const std::pair<const char*, bool> enabled[] = {{"MCancel", FModel.CanUndo() && !OnlyRead()},
-                                                  {"MCut", sel && !OnlyRead()},
-                                                  {"MCopy", sel},
+                                                  {"MCut", sel && !OnlyRead() && !Masked()},
+                                                  {"MCopy", sel && !Masked()},
                                                   {"MPaste", hasText && !OnlyRead()},
                                                   {"MDel", sel && !OnlyRead()},
                                                   {"MSelAll", FModel.Length() > 0 && !whole}};

@@ -5,6 +5,23 @@
 #include "platform/ui/Messages.h"
 #include "quorui/draw/QuorTextWords.h"
 
+bool IsLineBreak(char16_t c) {
+  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool IsControlChar(char16_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+std::u16string OneLineOf(std::u16string_view Value) {
+  size_t i = 0;
+  while (i < Value.size() && IsLineBreak(Value[i])) ++i;
+  std::u16string out;
+  for (; i < Value.size() && !IsLineBreak(Value[i]); ++i)
+    if (!IsControlChar(Value[i])) out += Value[i];
+  return out;
+}
+
 QuorEditText::QuorEditText() {
   // Without a font every unit is one pixel wide; the control sets its own measure.
   FMeasure = [](std::u16string_view t) {
@@ -185,6 +202,12 @@ bool QuorEditText::Type(char16_t Ch, bool CtrlHeld) {
     return false;
   }
   if (OnlyNumber && !((Ch >= u'0' && Ch <= u'9') || Ch == u'.' || Ch == u'-')) return false;
+  // A control character or a line break typed (an input method, a key
+  // mapped to one) would be stored where no one can see or type it again.
+  if (IsControlChar(Ch) || IsLineBreak(Ch)) {
+    FPendingHigh = 0;
+    return false;
+  }
   std::u16string ins;
   if (IsHighSurrogate(Ch)) {
     FPendingHigh = Ch;
@@ -266,11 +289,12 @@ bool QuorEditText::DeleteSelection() {
 }
 
 bool QuorEditText::Paste(std::u16string_view Value) {
-  if (OnlyRead || Value.empty()) return false;
-  if (OnlyNumber && !std::all_of(Value.begin(), Value.end(),
-                                 [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.'; }))
+  if (OnlyRead) return false;
+  std::u16string ins = OneLineOf(Value);
+  if (ins.empty()) return false;
+  if (OnlyNumber &&
+      !std::all_of(ins.begin(), ins.end(), [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.'; }))
     return false;
-  std::u16string ins(Value);
   const int removed = HasSelection() ? SelLength() : 0;
   if (MaxLength > 0) {
     const int room = MaxLength - (Length() - removed);

@@ -61,6 +61,7 @@ class QuorEditText {
   bool DeleteSelection();
   // Inserts pasted text at the caret (the start when there is none), cut to
   // the room MaxLength leaves; OnlyNumber refuses text with anything but digits and ".".
+  // Only its first line goes in (see OneLineOf).
   bool Paste(std::u16string_view Value);
   bool UnDo();
   bool SelectAll();
@@ -139,6 +140,19 @@ class QuorEditText {
   int FMaxLen = 0;
   int FMaxOffSet = 0;
 };
+
+// Whether a typed or pasted unit ends a line (CR, LF, VT, FF, NEL and the
+// Unicode line and paragraph separators).
+bool IsLineBreak(char16_t c);
+// Control characters (C0, DEL, C1): nothing a one-line text can show or a
+// person can type back at a prompt.
+bool IsControlChar(char16_t c);
+// What a one-line edit takes of a pasted text: the first line, leading line
+// breaks skipped (a copied line often ends with its break, and a copied block
+// may start with one), with the control characters left out. This is what a
+// single-line edit box of the desktop does with a pasted block: the rest of
+// it is not one line of this text.
+std::u16string OneLineOf(std::u16string_view Value);
 
 inline bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c < 0xDC00;

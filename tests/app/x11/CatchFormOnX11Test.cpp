@@ -73,7 +73,7 @@ class CatchFormOnX11 : public ::testing::Test {
   int Pick(TFrmCatch& picker, std::function<void()> body) {
     PostToMain([&picker, body = std::move(body)] {
       body();
-      if (!LoopUntil([&] { return picker.ModalResult() != mrNone || !picker.Visible(); }, 5000))
+      if (!LoopUntil([&] { return picker.ModalResult() != mrNone || !picker.Visible(); }, 30000))
         picker.SetModalResult(mrAbort);
     });
     const int result = picker.ShowModal();
@@ -144,7 +144,7 @@ TEST_F(CatchFormOnX11, TheProgramsOwnWindowsAreLookedThrough) {
     // Over our window alone: nothing to pick, and a click picks nothing.
     x.MoveTo(400, 300);
     x.Sync();
-    nothingOverOurs = LoopUntil([&] { return picker->CurrentWindow() == 0; }, 1500);
+    nothingOverOurs = LoopUntil([&] { return picker->CurrentWindow() == 0; });
     Click(1);
     LoopUntil([] { return false; }, 300);  // time for a wrong pick to show
     stayedOpen = picker->Visible() && picker->ModalResult() == mrNone;

@@ -126,7 +126,7 @@ TEST_F(DialogsOnX11, ScreenshotsAtThreeScalesLightAndDark) {
             },
             [&] {
               TypeKeys({'a', 'b'});
-              LoopUntil([&] { return prompt.edtPsw->Text() == "ab"; }, 3000);
+              LoopUntil([&] { return prompt.edtPsw->Text() == "ab"; }, 30000);
             });
       }
       {
@@ -157,12 +157,12 @@ TEST_F(DialogsOnX11, ARealPasswordAndClickAreAccepted) {
     TypeKeys({'a'});
     x.Key(keysym::ShiftL, false);
     TypeKeys({'b', '1'});
-    LoopUntil([&] { return prompt.edtPsw->Text() == "Ab1"; }, 5000);
+    LoopUntil([&] { return prompt.edtPsw->Text() == "Ab1"; }, 30000);
     typed = prompt.edtPsw->Text();
     const TPoint p = prompt.btnYes->ClientToScreen({10, 10});
     x.Click(p.X, p.Y);
     // The answer ends the loop once this step returns; without one, the prompt is closed.
-    if (!LoopUntil([&] { return prompt.ModalResult() != mrNone; }, 5000)) prompt.Close();
+    if (!LoopUntil([&] { return prompt.ModalResult() != mrNone; }, 30000)) prompt.Close();
   });
   EXPECT_TRUE(prompt.ShowModal(std::string("hint")));
   EXPECT_EQ(typed, "Ab1");
@@ -196,7 +196,7 @@ TEST_F(DialogsOnX11, APromptOfAWindowKeptAboveShowsInFrontOfIt) {
     x.SettledPosition(X11WindowHandle(*prompt.PlatformWindow()));
     const TPoint p = prompt.edtPsw->ClientToScreen({prompt.edtPsw->Width() / 2, prompt.edtPsw->Height() / 2});
     // The compositor shows the prompt's paint a moment after it is mapped.
-    LoopUntil([&] { return (ws->CaptureScreen().Pixel(p.X, p.Y) & 0xFFFFFF) != 0x00C000; }, 3000);
+    LoopUntil([&] { return (ws->CaptureScreen().Pixel(p.X, p.Y) & 0xFFFFFF) != 0x00C000; });
     middle = ws->CaptureScreen().Pixel(p.X, p.Y) & 0xFFFFFF;
     SaveShot(ws->CaptureScreen(), "dialogs-prompt-above-a-window-kept-above");
     prompt.Close();

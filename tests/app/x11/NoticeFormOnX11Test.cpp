@@ -120,10 +120,14 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
         topMost = notice->PlatformWindow()->StayOnTop();
         x.SettledPosition(xid);
         const TRect b = notice->BoundsRect();
-        // The label was filled at show and keeps counting.
+        // The label tells the seconds still left and keeps counting. How many
+        // ticks went by before the window was up depends on how busy the
+        // machine is; the text at show is the headless tests' to check.
         const std::string first = notice->lblhint->Caption();
-        counted = first == "Your computer will shutdown after 5 m 0 s." &&
-                  LoopUntil([&] { return notice->lblhint->Caption() != first; }, 4000);
+        counted = notice->Mins > 0 && notice->Mins <= 300 &&
+                  first.rfind("Your computer will shutdown after ", 0) == 0 &&
+                  first == TFrmNotice::CountdownText(lang, notice->Mins, csShutdown) &&
+                  LoopUntil([&] { return notice->lblhint->Caption() != first; });
         notice->chthis->SetChecked(true);
         Pump(300);
         auto crop = [&](const TRect& r) {

@@ -44,6 +44,44 @@ TEST_F(ComboTest, TenItemsShowEightRowsAndScrollThroughThreePositions) {
   EXPECT_TRUE(combo->FormShowing());
 }
 
+// The wheel slides rows under a pointer that does not move: the highlight
+// and the hover follow the row now under it, with no move needed.
+TEST_F(ComboTest, AfterAWheelTurnTheHoverIsTheRowUnderThePointer) {
+  AddItems(12);
+  combo->Items().GetItem(5)->SetCaption("Item 5, a caption far too long to fit in the row");
+  ShowForm();
+  Click(OnCombo(40, 12));
+  ASSERT_TRUE(combo->FormShowing());
+  TQuorComboListForm* list = combo->ListForm();
+  const TPoint pointer = OnRow(combo->Items().GetItem(3));
+  ws.MoveMouse(pointer);
+  Pump();
+  ASSERT_EQ(combo->ItemMouseOver(), combo->Items().GetItem(3));
+  // Left of the caption, where only the row's background is drawn.
+  const TPoint inList{combo->Items().GetItem(3)->ItemRect.Left + 1, pointer.Y - list->Top()};
+  const uint32_t hovered = combo->ListBuffer().Pixel(inList.X, inList.Y);
+  struct Step {
+    int notches;
+    int over;  // the item under the pointer afterwards
+  } steps[] = {{-1, 4}, {-1, 5}, {-1, 6}, {1, 5}, {1, 4}};
+  for (const Step& s : steps) {
+    ws.Wheel(s.notches);
+    Pump();
+    EXPECT_EQ(combo->ItemMouseOver(), combo->Items().GetItem(s.over)) << s.notches << " to " << s.over;
+    EXPECT_EQ(combo->ListBuffer().Pixel(inList.X, inList.Y), hovered) << "to " << s.over;
+    // The row that slid away is drawn as any other.
+    const TQuorCboxItem* above = combo->Items().GetItem(s.over - 1);
+    EXPECT_NE(combo->ListBuffer().Pixel(above->ItemRect.Left + 1,
+                                        (above->ItemRect.Top + above->ItemRect.Bottom) / 2),
+              hovered);
+  }
+  // Item 5's caption is cut: its full text became the hint when it slid under the pointer.
+  ws.Wheel(-1);
+  Pump();
+  ASSERT_EQ(combo->ItemMouseOver(), combo->Items().GetItem(5));
+  EXPECT_EQ(list->Hint(), combo->Items().GetItem(5)->Caption());
+}
+
 TEST(ComboPlace, BelowAboveOrWhereThereIsMoreRoom) {
   const TRect shadow{6, 6, 6, 6};
   const TRect work{0, 0, 1280, 984};

@@ -103,17 +103,73 @@ TEST_F(EditTest, EnteringSelectsAllAndLeavingDropsTheCaret) {
   EXPECT_EQ(a->SelText(), "first");
 }
 
-TEST_F(EditTest, MaskedSelectionCopiesNothingReadable) {
-  auto* e = Add<TQuorEdit>(10, 10);
-  e->SetPasswordChar(u'*');
-  e->SetText("pas");
-  e->SetFocus();  // selects all
-  Chord({ControlL}, 'c');
-  EXPECT_EQ(ws.ClipboardText(), "***");
-  e->SetSelStart(0);
-  e->SetSelEnd(3);
-  e->SelectAll();
-  EXPECT_EQ(ws.PrimaryText(), "");  // nor the middle-click selection
+// A masked edit gives its text to nobody: Copy and Cut do nothing, by key or
+// by menu, and a double click selects all instead of a hidden "word". The
+// same edit unmasked does each of these, so it is the mask that holds them back.
+TEST_F(EditTest, AMaskedEditCopiesAndCutsNothingAndSelectsAllOnDoubleClick) {
+  for (bool masked : {true, false}) {
+    SCOPED_TRACE(masked ? "masked" : "plain");
+    auto* e = Add<TQuorEdit>(10, 10, 200, 25);
+    e->SetPasswordChar(masked ? u'*' : 0);
+    e->SetText("pass word");
+    e->SetFocus();  // selects all
+    ws.SetClipboardText("old");
+    Chord({ControlL}, 'c');
+    EXPECT_EQ(ws.ClipboardText(), masked ? "old" : "pass word");
+    ws.SetClipboardText("old");
+    Chord({ControlL}, 'x');
+    EXPECT_EQ(ws.ClipboardText(), masked ? "old" : "pass word");
+    EXPECT_EQ(e->Text(), masked ? "pass word" : "");
+    if (!masked) Chord({ControlL}, 'z');
+    ASSERT_EQ(e->Text(), "pass word");
+    e->SelectAll();
+    EXPECT_EQ(ws.PrimaryText(), masked ? "" : "pass word");  // nor the middle-click selection
+
+    e->PrepareEditMenu();
+    auto on = [&](const char* n) { return e->EditMenu()->MenuItems()->GetItemByName(n)->Enabled; };
+    EXPECT_EQ(on("MCut"), !masked);
+    EXPECT_EQ(on("MCopy"), !masked);
+    EXPECT_TRUE(on("MDel"));
+    ws.SetClipboardText("old");
+    e->Copy();
+    e->Cut();
+    EXPECT_EQ(ws.ClipboardText(), masked ? "old" : "pass word");
+    EXPECT_EQ(e->Text(), masked ? "pass word" : "");
+    e->SetText("pass word");
+
+    // A double click inside the second word: all of it when masked, the word when not.
+    const int inWord = e->Model().PositionX(7) + 1;
+    ClickOn(e, inWord, 12);
+    ClickOn(e, inWord, 12);
+    EXPECT_EQ(e->SelStart() == 0 && e->SelEnd() == 9, masked) << e->SelStart() << ".." << e->SelEnd();
+    delete e;
+  }
+}
+
+// What reaches an edit from the clipboard is one line without control
+// characters, the masked edit included: a copied password line with its
+// break can be typed back at the prompt.
+TEST_F(EditTest, PastedTextBecomesOneLine) {
+  struct Case {
+    const char* clip;
+    bool masked;
+    const char* want;
+  } cases[] = {
+      {"secret\n", true, "secret"},
+      {"secret\r\nsecond line", false, "secret"},
+      {"\n\ttab\x01"
+       "bed\x7F",
+       false, "tabbed"},
+  };
+  for (const Case& c : cases) {
+    auto* e = Add<TQuorEdit>(10, 10);
+    e->SetPasswordChar(c.masked ? u'*' : 0);
+    e->SetFocus();
+    ws.SetClipboardText(c.clip);
+    Chord({ControlL}, 'v');
+    EXPECT_EQ(e->Text(), c.want) << c.clip;
+    delete e;
+  }
 }
 
 TEST_F(EditTest, MaskDotsSitAtTheCellPitch) {

@@ -135,6 +135,15 @@ TEST(EditTextTyping, FiltersOnTypedCharacters) {
       {"number box refuses a letter", false, true, false, u'x', false},
       {"Ctrl held types nothing", false, false, true, u'v', false},
       {"Ctrl held still types @ (AltGr)", false, false, true, u'@', true},
+      // One line of text a person can see and type again.
+      {"a line feed", false, false, false, u'\n', false},
+      {"a carriage return", false, false, false, u'\r', false},
+      {"a control character", false, false, false, u'\x02', false},
+      {"delete", false, false, false, u'\x7F', false},
+      {"a C1 control character", false, false, false, u'\x85', false},
+      {"the line separator", false, false, false, u'\u2028', false},
+      {"a space", false, false, false, u' ', true},
+      {"a letter beyond Latin-1", false, false, false, u'\u0430', true},
   };
   for (const Case& c : cases) {
     QuorEditText m = Model(u"", 0);
@@ -191,12 +200,28 @@ TEST(EditTextPaste, PasteFollowsTheFilters) {
       {"cut to the room left", u"ab", 2, -1, false, 4, u"cdef", u"abcd", 4},
       {"a full field takes nothing", u"abcd", 2, -1, false, 4, u"x", u"abcd", 2},
       {"the cut never splits a pair", u"ab", 2, -1, false, 3, u"\U0001F600", u"ab", 2},
+      // One line goes in: a copied line's break, or the lines after the first, stay out.
+      {"a trailing line feed", u"", 0, -1, false, 0, u"secret\n", u"secret", 6},
+      {"a trailing CR LF", u"", 0, -1, false, 0, u"secret\r\n", u"secret", 6},
+      {"the first of several lines", u"<>", 1, -1, false, 0, u"one\ntwo\nthree", u"<one>", 4},
+      {"leading breaks skipped", u"", 0, -1, false, 0, u"\r\n\nsecond", u"second", 6},
+      {"the Unicode line separator ends a line", u"", 0, -1, false, 0, u"a\u2028b", u"a", 1},
+      {"control characters left out", u"", 0, -1, false, 0,
+       u"a\tb\x01"
+       u"c\x7F\x9B"
+       u"d",
+       u"abcd", 4},
+      {"spaces are text", u"", 0, -1, false, 0, u" a b ", u" a b ", 5},
+      {"only breaks: nothing", u"keep", 4, -1, false, 0, u"\n\r\n", u"keep", 4},
+      {"a number line with its break", u"", 0, -1, true, 0, u"12\n", u"12", 2},
+      {"MaxLength counts the line only", u"", 0, -1, false, 3, u"abc\ndef", u"abc", 3},
   };
   for (const Case& c : cases) {
     QuorEditText m = Model(c.text, c.start, c.end);
     m.OnlyNumber = c.onlyNumber;
     m.MaxLength = c.maxLength;
-    m.Paste(c.pasted);
+    const bool changed = m.Paste(c.pasted);
+    EXPECT_EQ(changed, c.want != c.text) << c.name;
     EXPECT_EQ(m.Text(), c.want) << c.name;
     EXPECT_EQ(m.SelStart(), c.wantCaret) << c.name;
     EXPECT_EQ(m.SelEnd(), -1) << c.name;

@@ -763,8 +763,20 @@ TEST_F(X11Bare, AnotherActiveWindowEndsThePopupGrab) {
                     reinterpret_cast<unsigned char*>(&value), 1);
     server->Sync();
   };
+  // Everything the server sent before this has been read: a change of the
+  // desktop's resources comes after it, and shows as a new scale. No waiting
+  // for a time, which a busy machine may need more of.
+  int dpi = 96;
+  auto allRead = [&] {
+    dpi = dpi == 96 ? 97 : 96;
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    server->Sync();
+    return WaitUntil([&] { return sys->Dpi() == dpi; });
+  };
   name(XWindowId(X11WindowHandle(*main)));
-  WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(allRead());
   EXPECT_TRUE(popup->HasPointerGrab());
   EXPECT_EQ(log.Count(WM_CAPTURECHANGED), 0);
 
@@ -773,7 +785,8 @@ TEST_F(X11Bare, AnotherActiveWindowEndsThePopupGrab) {
     SCOPED_TRACE(other);
     const int before = log.Count(WM_CAPTURECHANGED);
     name(other);
-    ASSERT_TRUE(WaitUntil([&] { return log.Count(WM_CAPTURECHANGED) == before + 1; }));
+    ASSERT_TRUE(allRead());
+    EXPECT_EQ(log.Count(WM_CAPTURECHANGED), before + 1);
     EXPECT_FALSE(popup->HasPointerGrab());
     // The grab is really gone: another client can take the pointer.
     EXPECT_EQ(XGrabPointer(d, DefaultRootWindow(d), XFalse, ButtonPressMask, GrabModeAsync, GrabModeAsync,
@@ -787,7 +800,7 @@ TEST_F(X11Bare, AnotherActiveWindowEndsThePopupGrab) {
   popup->UngrabPointer();
   const int before = log.Count(WM_CAPTURECHANGED);
   name(XNone);  // no grab wanted: nothing to tell
-  WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(allRead());
   EXPECT_EQ(log.Count(WM_CAPTURECHANGED), before);
 }
 

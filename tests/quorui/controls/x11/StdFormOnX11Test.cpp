@@ -26,7 +26,7 @@ void Drag(XDriver& x, uint64_t xid, TPoint from, TPoint to) {
   Pump(40);
   x.MoveTo(from.X + 2, from.Y + 1);
   x.Sync();
-  LoopUntil([&] { return x.GrabbedAway(xid); }, 5000);
+  LoopUntil([&] { return x.GrabbedAway(xid); });
   for (int step = 1; step <= 5; ++step) {
     x.MoveTo(from.X + (to.X - from.X) * step / 5, from.Y + (to.Y - from.Y) * step / 5);
     x.Sync();

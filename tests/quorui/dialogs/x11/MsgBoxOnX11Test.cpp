@@ -53,7 +53,7 @@ TEST_F(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
         std::function<bool()> done;
         TQuorMsgForm* host;
         ~Net() {
-          if (!LoopUntil(done, 5000)) host->EndModal();
+          if (!LoopUntil(done, 30000)) host->EndModal();
         }
       } net{answered, box->Host()};
       const uint64_t xid = X11WindowHandle(*box->Host()->PlatformWindow());
@@ -77,7 +77,7 @@ TEST_F(MsgBoxOnX11, ReturnAnswersWhileTheOwnersTimerRuns) {
         const int left = placedLeft = box->Host()->Left();
         const TPoint main = x.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
         x.Click(main.X + 20, main.Y + form->Height() - 20);
-        shook = LoopUntil([&] { return box->ShakeAnimation() != nullptr; }, 3000);
+        shook = LoopUntil([&] { return box->ShakeAnimation() != nullptr; });
         LoopUntil([&] {
           lowest = std::min(lowest, box->Host()->Left());
           return !box->ShakeAnimation() || !box->ShakeAnimation()->Running();

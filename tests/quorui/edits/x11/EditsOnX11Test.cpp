@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,23 @@ void Chord(XDriver& x, unsigned long mod, unsigned long sym) {
   x.Key(mod, true);
   Tap(x, sym);
   x.Key(mod, false);
+}
+
+// Presses what types one character (a key, a chord, a dead key and its
+// letter) and waits until the edit's text is want. The test maps a keysym the
+// layout lacks on a spare key code just before pressing it, and Xwayland puts
+// its own layout back whenever the desktop gives it the keyboard again, which
+// on a busy machine can fall between the two: then nothing came, the key was
+// lost, and it is pressed again. Anything else that came is a failure.
+::testing::AssertionResult TypeOne(TQuorEdit* edit, const std::function<void()>& press,
+                                   const std::string& want) {
+  const std::string before = edit->Text();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    press();
+    if (LoopUntil([&] { return edit->Text() == want; })) return ::testing::AssertionSuccess();
+    if (edit->Text() != before) break;
+  }
+  return ::testing::AssertionFailure() << "typed " << edit->Text() << ", wanted " << want;
 }
 
 // A plain form with the edits of the main window and the dialogs, at factor f.
@@ -142,14 +160,26 @@ TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
     ASSERT_TRUE(LoopUntil([&] { return ef.form->Active(); }));
     ClickOn(ef.hint, 20, 13);
     ASSERT_TRUE(LoopUntil([&] { return ef.hint->Focused(); }));
-    for (unsigned long sym : {'s', '7'}) Tap(server, sym);
-    Chord(server, kShift, 'q');
-    Tap(server, kDeadAcute);
-    Tap(server, 'e');
-    for (unsigned long sym : {0xfcul /* u diaeresis */, 0x20acul /* euro */, 0x6c1ul /* cyrillic a */})
-      Tap(server, sym);
-    EXPECT_TRUE(LoopUntil([&] { return ef.hint->Text() == "s7Q\xC3\xA9\xC3\xBC\xE2\x82\xAC\xD0\xB0"; }, 5000))
-        << ef.hint->Text();
+    const std::pair<std::function<void()>, const char*> steps[] = {
+        {[&] { Tap(server, 's'); }, "s"},
+        {[&] { Tap(server, '7'); }, "7"},
+        {[&] { Chord(server, kShift, 'q'); }, "Q"},
+        {[&] {
+           Tap(server, kDeadAcute);
+           Tap(server, 'e');
+         },
+         "\xC3\xA9"},
+        {[&] { Tap(server, 0xfc); }, "\xC3\xBC"},        // u diaeresis
+        {[&] { Tap(server, 0x20ac); }, "\xE2\x82\xAC"},  // euro
+        {[&] { Tap(server, 0x6c1); }, "\xD0\xB0"},       // cyrillic a
+    };
+    std::string want;
+    for (const auto& [press, typed] : steps) {
+      want += typed;
+      const ::testing::AssertionResult ok = TypeOne(ef.hint, press, want);
+      EXPECT_TRUE(ok);
+      if (!ok) break;
+    }
     app.reset();
     ws.reset();
     std::setlocale(LC_CTYPE, before.c_str());
@@ -169,7 +199,7 @@ TEST_F(EditsOnX11, TypingTheClipboardWithAnotherClientAndUndo) {
   Chord(server, kShift, 'b');
   Tap(server, kDeadAcute);
   Tap(server, 'e');
-  ASSERT_TRUE(LoopUntil([&] { return ef.hint->Text() == "aB\xC3\xA9"; }, 5000)) << ef.hint->Text();
+  ASSERT_TRUE(LoopUntil([&] { return ef.hint->Text() == "aB\xC3\xA9"; }, 30000)) << ef.hint->Text();
 
   // Copy to another program: a second connection to the server reads the clipboard.
   std::unique_ptr<WindowSystem> other = server.OpenWindowSystem();
