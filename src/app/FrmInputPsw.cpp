@@ -33,6 +33,7 @@ TfrmInputPsw::TfrmInputPsw(TComponent* Owner, const TDialogContext& Context)
   btnYes = new TQuorButton(this);
   btnYes->SetCaption("Ok");
   btnYes->OnClick = [this](TObject*) { btnYesClick(); };
+  btnYes->SetDefault(true);
   Place(btnYes, 168, 92, 84, 28);
   btnNo = new TQuorButton(this);
   btnNo->SetCaption("Cancel");

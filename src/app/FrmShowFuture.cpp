@@ -24,6 +24,7 @@ TFrmShowFuture::TFrmShowFuture(TComponent* Owner, const TDialogContext& Context)
   Place(cknotshow, 68, 62, 276, 22);
   btnok = new TQuorButton(this);
   btnok->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+  btnok->SetDefault(true);
   Place(btnok, 260, 92, 84, 28);
   Localize();
   Loaded();

@@ -46,6 +46,7 @@ TFrmSlumbraAbout::TFrmSlumbraAbout(TComponent* Owner, const TDialogContext& Cont
   btnOk->SetName("btnOk");
   btnOk->SetCaption("OK");
   btnOk->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+  btnOk->SetDefault(true);
   Place(btnOk, 316, 238, 84, 28);
 
   MakeLink(lblweb, MakerWebSite);

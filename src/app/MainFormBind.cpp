@@ -309,6 +309,10 @@ void TFrmSlumbraMain::ViewChanged(const TMainViewState& S) {
   btnstart->SetCaption(S.StartCaption);
   btnstart->SkinSet()->SetGraph(S.StartGlyph);
   ShowSummary(S);
+  // While a task runs Cancel is all there is to use: it takes the focus when
+  // the task starts, and again when the focused control was disabled.
+  if (!S.ActionsEnabled && btnstart->Enabled() && (shown_.ActionsEnabled || !ActiveControl()))
+    SetActiveControl(btnstart);
   shown_ = S;
   binding_ = was;
 }

@@ -228,6 +228,8 @@ void TFrmSlumbraMain::CreateActions() {
   }
   img1 = InfoButton(BrennPanel1, "img1");
   img2 = InfoButton(BrennPanel1, "img2");
+  // Hibernate's help button sits above Sleep's: the keys meet it first.
+  img2->SetTabOrder(img1->TabOrder());
   img1->OnClick = [this](TObject*) { Open(SleepHelpUrl); };
   img2->OnClick = [this](TObject*) { Open(HibernateHelpUrl); };
 }
@@ -327,10 +329,14 @@ void TFrmSlumbraMain::CreateTriggers() {
 void TFrmSlumbraMain::LengthRow(TWinControl* Panel, TLengthPart Hours, TLengthPart Minutes) {
   *Hours.Box = Place<TQuorUpDown>(this, Panel, Hours.BoxName, 13, 3, 60, 24);
   (*Hours.Box)->SetMax(24);
+  (*Hours.Box)->SetMaxLength(2);
+  (*Hours.Box)->SetCanEdit(true);
   *Hours.Label = Place<TQuorLabel>(this, Panel, Hours.LabelName, 76, 5, 70, 20);
   (*Hours.Label)->SetCaption("Hours");
   *Minutes.Box = Place<TQuorUpDown>(this, Panel, Minutes.BoxName, 150, 3, 60, 24);
   (*Minutes.Box)->SetMax(59);
+  (*Minutes.Box)->SetMaxLength(2);
+  (*Minutes.Box)->SetCanEdit(true);
   *Minutes.Label = Place<TQuorLabel>(this, Panel, Minutes.LabelName, 216, 5, 100, 20);
   (*Minutes.Label)->SetCaption("Minutes");
 }
@@ -380,6 +386,8 @@ void TFrmSlumbraMain::CreatePages() {
   QuorUpDown1->SetMin(MinSkipMinutes);
   QuorUpDown1->SetMax(MaxSkipMinutes);
   QuorUpDown1->SetPosition(DefaultSkipMinutes);
+  QuorUpDown1->SetMaxLength(2);
+  QuorUpDown1->SetCanEdit(true);
   lblPostponeM = Place<TQuorLabel>(this, pnlRules, "lblPostponeM", 152, 33, 100, 20);
   lblPostponeM->SetCaption("Minutes");
   ckSkip = Place<TQuorCheckBox>(this, pnlRules, "ckSkip", 261, 32, 180, 22);
@@ -429,6 +437,9 @@ void TFrmSlumbraMain::CreateCaptionButtons() {
   btnsupports = Place<TQuorButton>(this, this, "btnsupports", 692, 12, 24, 24);
   btnNews->SkinSet()->SetBtn(MainSkin::News);
   btnsupports->SkinSet()->SetBtn(MainSkin::Support);
+  // The caption band comes first in reading order, before the task's controls.
+  btnNews->SetTabOrder(0);
+  btnsupports->SetTabOrder(1);
   for (TQuorButton* b : {btnNews, btnsupports}) {
     b->SetAnchors(akTop | akRight);
     b->SetShowHint(true);

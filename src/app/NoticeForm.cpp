@@ -113,6 +113,7 @@ void TFrmNotice::BuildControls() {
   btnknow = new TQuorButton(this);
   btnknow->SetParent(frame_);
   btnknow->OnClick = [this](TObject*) { btnknowClick(); };
+  btnknow->SetDefault(true);
 
   msgBox = new TQuorMsgBox(this);
   Arrange();

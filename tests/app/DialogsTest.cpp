@@ -15,12 +15,14 @@
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Application.h"
+#include "platform/window/KeySyms.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "public/ProductInfo.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
 #include "quorui/edits/QuorEdit.h"
+#include "quorui/forms/QuorDDForm.h"
 
 namespace {
 
@@ -290,6 +292,70 @@ TEST_F(AboutWindowTest, LinksOpenTheirAddressesAndTheVersionIsTheBuilds) {
   EXPECT_EQ(version, BuildVersionText());
   EXPECT_EQ(about.ModalResult(), mrOk);
   EXPECT_EQ(leftOpen, 0);
+}
+
+using DialogKeysTest = DialogTest;
+
+// Every dialog with the keys alone: Return presses its default button (the
+// password prompt's Ok checks the password as a click does), Escape answers
+// as its close box; neither needs a control to have the focus first.
+TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeAnswersAsTheCloseBox) {
+  config.Psw = "Secret9";
+  struct Case {
+    const char* name;
+    std::function<TCustomForm*()> make;
+    std::u32string typed;
+    uint32_t key;
+    TModalResult want;
+  };
+  const auto about = [&] { return new TFrmSlumbraAbout(main, context); };
+  const auto notice = [&] { return new TFrmShowFuture(main, context); };
+  const auto prompt = [&] { return new TfrmInputPsw(main, context); };
+  const Case cases[] = {
+      {"About, Return", about, U"", keysym::Return, mrOk},
+      {"About, Escape", about, U"", keysym::Escape, mrCancel},
+      {"notice, Return", notice, U"", keysym::Return, mrOk},
+      {"notice, Escape", notice, U"", keysym::Escape, mrCancel},
+      {"password, right and Return", prompt, U"Secret9", keysym::Return, mrYes},
+      {"password, Escape", prompt, U"Secret9", keysym::Escape, mrCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TCustomForm> form(c.make());
+    auto* skinned = dynamic_cast<SkinnedDialog*>(form.get());
+    ASSERT_NE(skinned, nullptr);
+    int closeBox = 0;
+    skinned->DDForm()->OnBtnCloseClick = [&](TObject*) { ++closeBox; };
+    TModalResult result = mrNone;
+    Run(
+        [&] {
+          ws.Type(c.typed);
+          Wait(20);
+          ws.TapKey(c.key);
+          Wait(20);
+          result = dialog->ModalResult();
+        },
+        [&] { return form->ShowModal(); });
+    EXPECT_EQ(result, c.want);
+    EXPECT_EQ(closeBox, c.key == keysym::Escape ? 1 : 0);
+    EXPECT_FALSE(form->Visible());
+  }
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(leftOpen, 0);
+  // A wrong password and Return: the error, and the prompt stays open.
+  TfrmInputPsw wrong(main, context);
+  bool openAfter = false;
+  EXPECT_FALSE(Run(
+      [&] {
+        ws.Type(U"secret9");
+        Wait(20);
+        ws.TapKey(keysym::Return);
+        Wait(20);
+        openAfter = Open(&wrong);
+      },
+      [&] { return wrong.ShowModal(std::string("hint")); }));
+  EXPECT_TRUE(openAfter);
+  EXPECT_EQ(box.shown.size(), 1u);
 }
 
 }  // namespace

@@ -354,8 +354,120 @@ void TControl::MouseButtonMessage(TMessage& m, TMouseButton button, int which) {
   if (dbl) DblClick();
 }
 
+int TControl::TabOrder() const {
+  if (!parent_) return -1;
+  auto& list = parent_->tabList_;
+  return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TControl::SetTabOrder(int order) {
+  if (!parent_) return;
+  auto& list = parent_->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  order = std::clamp(order, 0, int(list.size()));
+  list.insert(list.begin() + order, this);
+}
+
+bool TControl::CanFocus() const {
+  if (!TakesFocus() || !GetParentForm(this)) return false;
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_ || !c->enabled_) return false;
+  return true;
+}
+
+bool TControl::Focused() const {
+  TCustomForm* form = GetParentForm(this);
+  return form && form->Active() && form->FocusedControl() == this;
+}
+
+void TControl::SetFocus() {
+  TCustomForm* form = GetParentForm(this);
+  if (!form || !CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  form->FocusControl(this);
+}
+
+void TControl::KeyDown(uint16_t& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+void TControl::KeyUp(uint16_t& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+void TControl::KeyPress(char16_t& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
+}
+
+namespace {
+// The dialog's keys, and what a control answers to WM_GETDLGCODE to keep one.
+LRESULT DialogKeyMask(uint16_t key, TShiftState shift) {
+  switch (key) {
+    case VK_TAB:
+      return shift & (ssCtrl | ssAlt) ? 0 : DLGC_WANTTAB;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+      return DLGC_WANTARROWS;
+    case VK_RETURN:
+      // A focused push button presses itself.
+      return shift & (ssCtrl | ssAlt) ? 0 : DLGC_WANTALLKEYS | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+    case VK_ESCAPE:
+      return shift & (ssCtrl | ssAlt | ssShift) ? 0 : DLGC_WANTALLKEYS;
+  }
+  return 0;
+}
+}  // namespace
+
+void TControl::KeyMessage(TMessage& m) {
+  TCustomForm* form = GetParentForm(this);
+  TCustomForm* preview = form && form != this && form->KeyPreview() ? form : nullptr;
+  if (m.Msg == WM_CHAR) {
+    char16_t ch = char16_t(m.WParam);
+    if (preview) preview->KeyPress(ch);
+    if (ch) KeyPress(ch);
+    m.WParam = ch;
+    return;
+  }
+  TShiftState shift = KeyboardShiftState();
+  uint16_t key = uint16_t(m.WParam);
+  bool down = m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN;
+  if (preview) {
+    down ? preview->KeyDown(key, shift) : preview->KeyUp(key, shift);
+    if (!key) return;
+  }
+  if (down && form) {
+    if (LRESULT mask = DialogKeyMask(key, shift)) {
+      LRESULT code = Perform(WM_GETDLGCODE);
+      if (!(code & mask) && form->Perform(CM_DIALOGKEY, key, 0) != 0) {
+        form->DialogKeyHandled(key);
+        m.Result = 1;
+        return;
+      }
+    }
+  }
+  down ? KeyDown(key, shift) : KeyUp(key, shift);
+  m.WParam = key;
+}
+
 void TControl::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+      KeyMessage(m);
+      return;
+    case WM_GETDLGCODE:
+      m.Result = 0;
+      return;
+    case CM_ENTER:
+      if (OnEnter) OnEnter(this);
+      return;
+    case CM_EXIT:
+      if (OnExit) OnExit(this);
+      return;
     case WM_MOUSEMOVE:
       MouseMove(KeysToShiftState(m.WParam), GetXLParam(m.LParam), GetYLParam(m.LParam));
       return;

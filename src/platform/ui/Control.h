@@ -132,6 +132,35 @@ class TControl : public TComponent {
   // Called by a parent that realigns; sets the bounds without asking it to realign again.
   void SetAlignedBounds(const TRect& r);
 
+  // --- Keyboard focus ---------------------------------------------------------
+  // Whether the control can hold the keyboard focus at all: windowed controls
+  // can; a windowless one only when it acts on keys (a button, a check box).
+  virtual bool TakesFocus() const { return false; }
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool on) { tabStop_ = on; }
+  // Whether Tab stops here now; a control of a group that is one stop (a
+  // radio item) answers for itself.
+  virtual bool IsTabStop() const { return tabStop_; }
+  // Place among the parent's children in tab order (-1 without a parent).
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  // Takes focus, is shown and enabled up to its form.
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // Keys as the control's own handlers see them (also called by a form for
+  // KeyPreview); key 0 afterwards means consumed.
+  virtual void KeyDown(uint16_t& key, TShiftState shift);
+  virtual void KeyUp(uint16_t& key, TShiftState shift);
+  virtual void KeyPress(char16_t& key);
+
  protected:
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
@@ -155,6 +184,8 @@ class TControl : public TComponent {
   void RequestAlign();
   // Tell the children that the font or colour they take from their parent changed.
   virtual void NotifyChildren(uint32_t msg) { (void)msg; }
+  // Key messages reaching this control: preview, dialog keys, then the handlers.
+  void KeyMessage(TMessage& m);
 
  private:
   void MouseButtonMessage(TMessage& m, TMouseButton button, int which);
@@ -181,6 +212,7 @@ class TControl : public TComponent {
   TControlStyle controlStyle_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
   TControlState controlState_ = 0;
   bool inSetBounds_ = false;
+  bool tabStop_ = false;
   friend class TWinControl;
   friend class TCustomForm;
 };

@@ -354,23 +354,46 @@ void TCustomForm::SetFocus() {
   if (window_) window_->Activate();
 }
 
-void TCustomForm::SetActiveControl(TWinControl* control) {
+void TCustomForm::SetActiveControl(TControl* control) {
   if (control && (!ContainsControl(control) || control == this))
     throw EInvalidOperation("Invalid active control");
   FocusControl(control);
 }
 
-void TCustomForm::FocusControl(TWinControl* control) {
+void TCustomForm::FocusControl(TControl* control) {
   if (control == this) control = nullptr;
   if (control == activeControl_) return;
-  TWinControl* old = activeControl_;
-  HWND oldHandle = old ? old->Handle() : 0;
-  HWND newHandle = control ? control->Handle() : Handle();
+  TControl* old = activeControl_;
+  auto handleOf = [](TControl* c) -> HWND {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    return w ? w->Handle() : 0;
+  };
+  HWND oldHandle = handleOf(old);
+  HWND newHandle = control ? handleOf(control) : Handle();
   activeControl_ = control;
+  // A handler may free either control (or move the focus on): each is told
+  // only while it lives.
+  HWND self = Handle();
+  struct Watch {
+    std::vector<TControl**>& list;
+    HWND self;
+    TControl** a;
+    TControl** b;
+    ~Watch() {
+      if (!IsWindow(self)) return;  // the form went with the handler
+      std::erase(list, a);
+      std::erase(list, b);
+    }
+  } watch{focusWatch_, self, &old, &control};
+  focusWatch_.push_back(&old);
+  focusWatch_.push_back(&control);
   if (old) old->Perform(WM_KILLFOCUS, newHandle);
-  if (control && IsWindow(newHandle)) control->Perform(WM_SETFOCUS, oldHandle);
-  if (old && IsWindow(oldHandle)) old->Perform(CM_EXIT);
-  if (control && IsWindow(newHandle) && activeControl_ == control) control->Perform(CM_ENTER);
+  if (!IsWindow(self)) return;
+  if (control) control->Perform(WM_SETFOCUS, oldHandle);
+  if (!IsWindow(self)) return;
+  if (old) old->Perform(CM_EXIT);
+  if (!IsWindow(self)) return;
+  if (control && activeControl_ == control) control->Perform(CM_ENTER);
 }
 
 void TCustomForm::SetCaptureControl(TControl* control) {
@@ -510,6 +533,9 @@ void TCustomForm::WndProc(TMessage& m) {
         activeControl_->Parent()->SelectNext(activeControl_, m.WParam == VK_RIGHT || m.WParam == VK_DOWN,
                                              false);
         m.Result = 1;
+      } else if (m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) {
+        // The default (or cancel) button of the window answers, wherever it is.
+        m.Result = OfferDialogKey(this, m);
       }
       return;
     }
@@ -676,6 +702,8 @@ void TCustomForm::ControlGone(TControl* control) {
     return false;
   };
   if (inside(activeControl_)) activeControl_ = nullptr;
+  for (TControl** watched : focusWatch_)
+    if (inside(*watched)) *watched = nullptr;
   if (inside(hover_)) hover_ = nullptr;
   if (inside(entered_)) entered_ = nullptr;
   if (inside(capture_)) SetCaptureControl(nullptr);
@@ -696,7 +724,18 @@ void TCustomForm::ControlChanged(TControl* control) {
 
 void TCustomForm::DialogKeyHandled(uint16_t key) {
   // The key's character would follow; it is not typed.
-  suppressChar_ = key == VK_TAB ? 9 : 0;
+  suppressChar_ = key == VK_TAB ? 9 : key == VK_RETURN ? 13 : key == VK_ESCAPE ? 27 : 0;
+}
+
+LRESULT TCustomForm::OfferDialogKey(TWinControl* parent, const TMessage& m) {
+  std::vector<TControl*> children;
+  for (int i = 0; i < parent->ControlCount(); ++i) children.push_back(parent->Controls(i));
+  for (TControl* c : children) {
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (c->Perform(CM_DIALOGKEY, m.WParam, m.LParam) != 0) return 1;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && OfferDialogKey(w, m) != 0) return 1;
+  }
+  return 0;
 }
 
 bool TCustomForm::CloseQuery() {

@@ -91,13 +91,13 @@ class TCustomForm : public TWinControl {
   virtual bool CloseQuery();
 
   bool Active() const { return active_; }
-  TWinControl* ActiveControl() const { return activeControl_; }
-  void SetActiveControl(TWinControl* control);
+  TControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TControl* control);
   // The control that gets the keys: the active control, else the form.
-  TWinControl* FocusedControl() { return activeControl_ ? activeControl_ : this; }
-  const TWinControl* FocusedControl() const { return activeControl_ ? activeControl_ : this; }
+  TControl* FocusedControl() { return activeControl_ ? activeControl_ : this; }
+  const TControl* FocusedControl() const { return activeControl_ ? activeControl_ : this; }
   // Moves the focus (nullptr: to the form), with WM_KILLFOCUS/WM_SETFOCUS and CM_EXIT/CM_ENTER.
-  void FocusControl(TWinControl* control);
+  void FocusControl(TControl* control);
 
   // The platform window (made on first show, or on demand).
   Window* PlatformWindow() const { return window_.get(); }
@@ -152,6 +152,9 @@ class TCustomForm : public TWinControl {
   void ControlGone(TControl* control);
   void ControlChanged(TControl* control);
   void DialogKeyHandled(uint16_t key);
+  // Offers Return or Escape (CM_DIALOGKEY) to the shown, enabled controls
+  // under parent, depth first; 1 when one took it.
+  static LRESULT OfferDialogKey(TWinControl* parent, const TMessage& m);
 
   void WndProc(TMessage& message) override;
   void CreateParams(TCreateParams& params) override;
@@ -219,7 +222,9 @@ class TCustomForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   bool active_ = false;
-  TWinControl* activeControl_ = nullptr;
+  TControl* activeControl_ = nullptr;
+  // Controls a focus change still has to tell; cleared when one goes meanwhile.
+  std::vector<TControl**> focusWatch_;
   TControl* capture_ = nullptr;
   TControl* hover_ = nullptr;
   TControl* entered_ = nullptr;

@@ -42,7 +42,7 @@ void TWinControl::InsertControl(TControl* control) {
   if (control->parent_) control->parent_->RemoveControl(control);
   control->parent_ = this;
   controls_.push_back(control);
-  if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
+  tabList_.push_back(control);
   if (control->parentFont_) control->InheritFont();
   if (control->parentColor_) control->InheritColor();
   if (control->align_ != alNone) Realign();
@@ -99,32 +99,16 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.WndParent = Parent() ? Parent()->Handle() : 0;
 }
 
-int TWinControl::TabOrder() const {
-  if (!Parent()) return -1;
-  auto& list = Parent()->tabList_;
-  return int(std::find(list.begin(), list.end(), this) - list.begin());
-}
-
-void TWinControl::SetTabOrder(int order) {
-  if (!Parent()) return;
-  auto& list = Parent()->tabList_;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  order = std::clamp(order, 0, int(list.size()));
-  list.insert(list.begin() + order, this);
-}
-
-void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
-  for (TWinControl* w : tabList_) {
-    list.push_back(w);
-    w->GetTabOrderList(list);
+void TWinControl::GetTabOrderList(std::vector<TControl*>& list) const {
+  for (TControl* c : tabList_) {
+    list.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->GetTabOrderList(list);
   }
 }
 
-TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
-                                          bool checkParent) const {
-  std::vector<TWinControl*> list;
+TControl* TWinControl::FindNextControl(TControl* current, bool goForward, bool checkTabStop,
+                                       bool checkParent) const {
+  std::vector<TControl*> list;
   GetTabOrderList(list);
   int n = int(list.size());
   if (n == 0) return nullptr;
@@ -133,34 +117,15 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
   int i = start;
   for (int step = 0; step < n; ++step) {
     i = goForward ? (i + 1) % n : (i + n - 1) % n;
-    TWinControl* c = list[size_t(i)];
+    TControl* c = list[size_t(i)];
     if (c == current) break;
-    if ((!checkTabStop || c->tabStop_) && (!checkParent || c->Parent() == this) && c->CanFocus()) return c;
+    if ((!checkTabStop || c->IsTabStop()) && (!checkParent || c->Parent() == this) && c->CanFocus()) return c;
   }
   return nullptr;
 }
 
-void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
-  if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
-}
-
-bool TWinControl::CanFocus() const {
-  TCustomForm* form = GetParentForm(this);
-  if (!form) return false;
-  for (const TControl* c = this; c; c = c->Parent())
-    if (!c->Visible() || !c->Enabled()) return false;
-  return true;
-}
-
-bool TWinControl::Focused() const {
-  TCustomForm* form = GetParentForm(this);
-  return form && form->Active() && form->FocusedControl() == this;
-}
-
-void TWinControl::SetFocus() {
-  TCustomForm* form = GetParentForm(this);
-  if (!form || !CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-  form->FocusControl(this);
+void TWinControl::SelectNext(TControl* current, bool goForward, bool checkTabStop) {
+  if (TControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -264,9 +229,9 @@ void TWinControl::BoundsChanged(bool sized) {
 
 void TWinControl::ShowingChanged() {
   Perform(CM_SHOWINGCHANGED);
-  std::vector<TWinControl*> children = tabList_;
-  for (TWinControl* w : children)
-    if (w->Visible()) w->ShowingChanged();
+  std::vector<TControl*> children = tabList_;
+  for (TControl* c : children)
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible()) w->ShowingChanged();
 }
 
 void TWinControl::NotifyChildren(uint32_t msg) {
@@ -285,69 +250,7 @@ void TWinControl::PaintTo(TBitmap32& target, TPoint origin, const TRect& clip) {
   }
 }
 
-void TWinControl::KeyDown(uint16_t& key, TShiftState shift) {
-  if (OnKeyDown) OnKeyDown(this, key, shift);
-}
-void TWinControl::KeyUp(uint16_t& key, TShiftState shift) {
-  if (OnKeyUp) OnKeyUp(this, key, shift);
-}
-void TWinControl::KeyPress(char16_t& key) {
-  if (OnKeyPress) OnKeyPress(this, key);
-}
-
-void TWinControl::KeyMessage(TMessage& m) {
-  TCustomForm* form = GetParentForm(this);
-  TCustomForm* preview = form && form != this && form->KeyPreview() ? form : nullptr;
-  if (m.Msg == WM_CHAR) {
-    char16_t ch = char16_t(m.WParam);
-    if (preview) preview->KeyPress(ch);
-    if (ch) KeyPress(ch);
-    m.WParam = ch;
-    return;
-  }
-  TShiftState shift = KeyboardShiftState();
-  uint16_t key = uint16_t(m.WParam);
-  bool down = m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN;
-  if (preview) {
-    down ? preview->KeyDown(key, shift) : preview->KeyUp(key, shift);
-    if (!key) return;
-  }
-  if (down && form) {
-    bool tab = key == VK_TAB && !(shift & (ssCtrl | ssAlt));
-    bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
-    if (tab || arrow) {
-      LRESULT code = Perform(WM_GETDLGCODE);
-      bool wanted = (code & DLGC_WANTALLKEYS) || (tab ? (code & DLGC_WANTTAB) : (code & DLGC_WANTARROWS));
-      if (!wanted && form->Perform(CM_DIALOGKEY, key, 0) != 0) {
-        form->DialogKeyHandled(key);
-        m.Result = 1;
-        return;
-      }
-    }
-  }
-  down ? KeyDown(key, shift) : KeyUp(key, shift);
-  m.WParam = key;
-}
-
 void TWinControl::WndProc(TMessage& m) {
-  switch (m.Msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-      KeyMessage(m);
-      return;
-    case WM_GETDLGCODE:
-      m.Result = 0;
-      return;
-    case CM_ENTER:
-      if (OnEnter) OnEnter(this);
-      return;
-    case CM_EXIT:
-      if (OnExit) OnExit(this);
-      return;
-  }
   TControl::WndProc(m);
 }
 

@@ -48,22 +48,14 @@ class TWinControl : public TControl {
   bool DoubleBuffered = false;
   bool ParentDoubleBuffered = true;
 
-  bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool on) { tabStop_ = on; }
-  // Place among the parent's windowed children in tab order (-1 without a parent).
-  int TabOrder() const;
-  void SetTabOrder(int order);
-  // Windowed descendants in tab order, depth first.
-  void GetTabOrderList(std::vector<TWinControl*>& list) const;
+  // Children (windowed or not) in tab order, depth first.
+  void GetTabOrderList(std::vector<TControl*>& list) const;
   // The next (or previous) focusable control after current among the
-  // descendants, wrapping around; with checkTabStop only TabStop ones.
-  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
-                               bool checkParent) const;
-  void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+  // descendants, wrapping around; with checkTabStop only those where Tab stops.
+  TControl* FindNextControl(TControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+  void SelectNext(TControl* current, bool goForward, bool checkTabStop);
 
-  virtual bool CanFocus() const;
-  bool Focused() const;
-  virtual void SetFocus();
+  bool TakesFocus() const override { return true; }
 
   // Lays the aligned children out in the client area less the padding, then
   // moves anchored children with the size change.
@@ -71,18 +63,6 @@ class TWinControl : public TControl {
   virtual void AlignControls(TControl* control, TRect& rect);
 
   void WndProc(TMessage& message) override;
-
-  TKeyEvent OnKeyDown;
-  TKeyEvent OnKeyUp;
-  TKeyPressEvent OnKeyPress;
-  TNotifyEvent OnEnter;
-  TNotifyEvent OnExit;
-
-  // Keys as the control's own handlers see them (also called by a form for
-  // KeyPreview); key 0 afterwards means consumed.
-  virtual void KeyDown(uint16_t& key, TShiftState shift);
-  virtual void KeyUp(uint16_t& key, TShiftState shift);
-  virtual void KeyPress(char16_t& key);
 
   void SetBounds(int left, int top, int width, int height) override;
   // Scales the children with the control, as a form's scaling reaches every level.
@@ -100,15 +80,12 @@ class TWinControl : public TControl {
     (void)clip;
   }
   void NotifyChildren(uint32_t msg) override;
-  // Key messages reaching this control: preview, dialog keys, then the handlers.
-  void KeyMessage(TMessage& m);
 
  private:
   class HandleTarget;
   std::vector<TControl*> controls_;
-  std::vector<TWinControl*> tabList_;
+  std::vector<TControl*> tabList_;
   std::unique_ptr<HandleTarget> handle_;
-  bool tabStop_ = false;
   bool aligning_ = false;
   TSize lastSize_;
   friend class TControl;

@@ -293,6 +293,11 @@ void TQuorComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TQuorComboBox::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_GETDLGCODE:
+      // While the list is open, Return and Escape close it rather than the window's dialog keys acting.
+      TQuorCustomEdit::WndProc(m);
+      if (FormShowing()) m.Result |= DLGC_WANTALLKEYS;
+      return;
     case WM_CHAR:
       // The list style takes its text from the list only: typing does nothing.
       if (FStyle == CbsDropDownList) return;

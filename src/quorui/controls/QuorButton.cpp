@@ -80,6 +80,7 @@ TQuorButton::TQuorButton(TComponent* AOwner) : TQuorUIGraphicControl(AOwner) {
   SetColor(clBtnFace);
   // The button decides itself when a release is a click.
   SetControlStyle(ControlStyle() & ~csClickEvents);
+  SetTabStop(true);
   FGlyph.DrawMode = dmBlend;
   FGlyph.CombineMode = cmMerge;
   FBadge.OnChange = [this](TObject*) { UpdateControlCanvas(); };
@@ -207,7 +208,50 @@ void TQuorButton::WndProc(TMessage& Message) {
   }
   // A disabled tab is no longer the selected one of its group.
   if (Message.Msg == CM_ENABLEDCHANGED && !Enabled() && FBtnStatus == bsSelect) FBtnStatus = bsDisable;
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // Return presses the focused button rather than the window's default
+      // one; the arrows leave the focus where it is (Tab moves it).
+      Message.Result = DLGC_WANTARROWS | (FDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+      return;
+    case CM_DIALOGKEY:
+      if (((Message.WParam == VK_RETURN && FDefault) || (Message.WParam == VK_ESCAPE && FCancel)) &&
+          Enabled() && Showing()) {
+        KeyClick();
+        Message.Result = 1;
+      }
+      return;
+  }
   TQuorUIGraphicControl::WndProc(Message);
+}
+
+void TQuorButton::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TQuorUIGraphicControl::KeyDown(Key, Shift);
+  if (Shift & (ssCtrl | ssAlt)) return;
+  if (Key == VK_SPACE) {
+    SpacePressed(Key);
+  } else if (Key == VK_RETURN) {
+    KeyClick();
+    Key = 0;
+  }
+}
+
+void TQuorButton::KeyUp(uint16_t& Key, TShiftState Shift) {
+  TQuorUIGraphicControl::KeyUp(Key, Shift);
+  if (SpaceReleased(Key)) KeyClick();
+}
+
+void TQuorButton::KeyClick() {
+  if (!Enabled()) return;
+  if (FButtonTab) {
+    if (FBtnStatus != bsSelect) SelectTab();
+    return;
+  }
+  if (FButtonCheck) {
+    SetChecked(!FChecked);
+    if (OnCheckedChange) OnCheckedChange(this);
+  }
+  Click();
 }
 
 bool TQuorButton::IsRound() const {
@@ -326,6 +370,13 @@ TFont TQuorButton::StateFont(TQuorUIBtnStatus Status) const {
   return f;
 }
 
+TColor TQuorButton::FaceColor(TQuorUIBtnStatus Status) {
+  TColor fill = Color();
+  if (TQuorColorManager* cm = GetColorManager()) fill = StateColor(*cm->Btn(), Status);
+  if (OnColorSelect) OnColorSelect(this, fill);
+  return fill;
+}
+
 void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status) {
   if (TQuorSkinItem* item = UsableSkinItemOf(GetSkinManager(), FSkinSet.Btn())) {
     item->SetAlpha(A);
@@ -349,10 +400,7 @@ void TQuorButton::DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuo
       DrawStateHSplitRect32(Dst, bmp, std::max(1, src.Width() / states), split, R, src, frame);
     return;
   }
-  TColor fill = Color();
-  TQuorColorManager* cm = GetColorManager();
-  if (cm) fill = StateColor(*cm->Btn(), Status);
-  if (OnColorSelect) OnColorSelect(this, fill);
+  const TColor fill = FaceColor(Status);
   if (fill == clNone) return;
   TColor border = GetBorderColor();
   if (OnBorderSelect) OnBorderSelect(this, border);
@@ -537,6 +585,17 @@ void TQuorButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   if (P.HasGlyph) DrawGlyph(Dst, R, A, P);
   DrawCaption(Dst, R, A, P);
   DrawBadge(Dst, R);
+  if (Focused()) {
+    // Dotted in the caption's colour, inside the face; a round button has no
+    // room inside, so the mark goes round it in the face's colour.
+    if (IsRound()) {
+      const TColor face = FaceColor(P.Status);
+      DrawFocusRect32(Dst, R, face != clNone ? face : P.Font.Color, A);
+    } else {
+      const int inset = std::max(2, GetValueByDPI(3));
+      DrawFocusRect32(Dst, Inset(R, inset, inset), P.Font.Color, A);
+    }
+  }
 }
 
 void TQuorButton::DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, const TPlacement& P) {

@@ -131,6 +131,18 @@ class TQuorButton : public TQuorUIGraphicControl {
   void WndProc(TMessage& Message) override;
   void EndUpdate() override;
   void DoAutoFit();
+
+  // Keys: Space presses the focused button (it acts on release), Return the
+  // focused one at once; anywhere in the window Return presses the Default
+  // button and Escape the Cancel one.
+  bool TakesFocus() const override { return true; }
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value) { FDefault = Value; }
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  // What a click released over the button does: select a tab, toggle a check
+  // button, then OnClick.
+  void KeyClick();
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
   // clNone without a colour manager, else its Border.Normal or Border.Disable.
   TColor GetBorderColor() override;
@@ -141,6 +153,8 @@ class TQuorButton : public TQuorUIGraphicControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
  private:
   // Where glyph and caption go for the current state, size, caption and font,
@@ -166,6 +180,8 @@ class TQuorButton : public TQuorUIGraphicControl {
   bool RepeatTick();
   TQuorUIBtnStatus CurrentStatus() const;
   TFont StateFont(TQuorUIBtnStatus Status) const;
+  // The fill of the face for a state, after OnColorSelect (skins aside).
+  TColor FaceColor(TQuorUIBtnStatus Status);
   void DrawBackground(TBitmap32& Dst, const TRect& R, uint8_t A, TQuorUIBtnStatus Status);
   void MakeGlyph(uint8_t A, TQuorUIBtnStatus Status);
   void DrawGlyph(TBitmap32& Dst, const TRect& R, uint8_t A, const TPlacement& P);
@@ -202,4 +218,6 @@ class TQuorButton : public TQuorUIGraphicControl {
   std::unique_ptr<QuorAutoRepeat> FRepeat;
   bool FPressedInside = false;
   bool FDoubleClick = false;
+  bool FDefault = false;
+  bool FCancel = false;
 };

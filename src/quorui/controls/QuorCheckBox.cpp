@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/text/TextLayout.h"
+#include "platform/ui/CustomForm.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinControl.h"
 #include "quorui/controls/QuorSkinLookup.h"
@@ -36,6 +37,7 @@ TQuorCheckBox::TQuorCheckBox(TComponent* AOwner) : TQuorUIGraphicControl(AOwner)
   SetBounds(Left(), Top(), 100, 20);
   SetParentFont(false);
   SetRoundValue(0);
+  SetTabStop(true);
 }
 
 void TQuorCheckBox::SetChecked(bool Value) {
@@ -105,19 +107,92 @@ void TQuorCheckBox::WndProc(TMessage& Message) {
     FEffect.Drop();
     DoAutoFit();
   }
+  if (Message.Msg == WM_GETDLGCODE) {
+    // A radio item moves within its group; a plain box keeps the focus (Tab moves it).
+    Message.Result = DLGC_WANTARROWS | (FRadioItem ? DLGC_RADIOBUTTON : 0);
+    return;
+  }
   TQuorUIGraphicControl::WndProc(Message);
+}
+
+bool TQuorCheckBox::ClickToggle() {
+  bool dochange = true;
+  if (OnRadioChange) OnRadioChange(this, dochange);
+  if (!dochange) return false;
+  if (Enabled() && !(FRadioItem && FChecked)) SetChecked(!FChecked);
+  return true;
 }
 
 void TQuorCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // Only the left button changes the state; the others keep their own uses
-  // (the right one opens the pop-up menu).
-  if (Button == mbLeft) {
-    bool dochange = true;
-    if (OnRadioChange) OnRadioChange(this, dochange);
-    if (!dochange) return;
-    if (Enabled() && !(FRadioItem && FChecked)) SetChecked(!FChecked);
-  }
+  // (the right one opens the pop-up menu). A refused change ends it all.
+  if (Button == mbLeft && !ClickToggle()) return;
   TQuorUIGraphicControl::MouseDown(Button, Shift, X, Y);
+}
+
+std::vector<TQuorCheckBox*> TQuorCheckBox::KeyGroup() const {
+  std::vector<TQuorCheckBox*> group;
+  TCustomForm* form = GetParentForm(this);
+  if (!form || !FRadioItem) return group;
+  std::vector<TControl*> order;
+  form->GetTabOrderList(order);
+  for (TControl* c : order)
+    if (auto* box = dynamic_cast<TQuorCheckBox*>(c);
+        box && box->FRadioItem && box->FGroupIndex == FGroupIndex)
+      group.push_back(box);
+  return group;
+}
+
+bool TQuorCheckBox::IsTabStop() const {
+  if (!TabStop()) return false;
+  if (!FRadioItem || FChecked) return true;
+  // Tab reaches a group at its chosen item, or at its first one while none
+  // that can take the focus is chosen.
+  TQuorCheckBox* first = nullptr;
+  for (TQuorCheckBox* box : KeyGroup()) {
+    if (!box->CanFocus()) continue;
+    if (box->FChecked) return false;
+    if (!first) first = box;
+  }
+  return first == this;
+}
+
+void TQuorCheckBox::MoveInGroup(bool Forward) {
+  const std::vector<TQuorCheckBox*> group = KeyGroup();
+  const auto at = std::find(group.begin(), group.end(), this);
+  if (at == group.end()) return;
+  const int n = int(group.size()), from = int(at - group.begin());
+  for (int step = 1; step < n; ++step) {
+    TQuorCheckBox* next = group[size_t((from + (Forward ? step : n - step)) % n)];
+    if (!next->CanFocus()) continue;
+    next->SetFocus();
+    // Moving to an item chooses it, as a click would.
+    if (TCustomForm* form = GetParentForm(next); form && form->ActiveControl() == next) next->ClickToggle();
+    return;
+  }
+}
+
+void TQuorCheckBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TQuorUIGraphicControl::KeyDown(Key, Shift);
+  if (Shift & (ssCtrl | ssAlt)) return;
+  switch (Key) {
+    case VK_SPACE:
+      SpacePressed(Key);
+      return;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (!FRadioItem) return;
+      MoveInGroup(Key == VK_RIGHT || Key == VK_DOWN);
+      Key = 0;
+      return;
+  }
+}
+
+void TQuorCheckBox::KeyUp(uint16_t& Key, TShiftState Shift) {
+  TQuorUIGraphicControl::KeyUp(Key, Shift);
+  if (SpaceReleased(Key)) ClickToggle();
 }
 
 TFont TQuorCheckBox::StateFont() const {
@@ -214,7 +289,10 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
   }
 
   const std::string& caption = Caption();
-  if (caption.empty()) return;
+  if (caption.empty()) {
+    if (Focused()) DrawFocusRect32(Dst, Inset(mr, -2, -2), StateFont().Color, A);
+    return;
+  }
   const TRect tr = Shifted(P.TextRect, R.Left, R.Top);
   const bool drawn = FEffect.Draw(Dst, P.Font, caption, A, [&](const TBitmap32& rendering) {
     return TPoint{tr.Left, R.Top + (R.Height() - rendering.Height()) / 2 + rendering.Height() % 2};
@@ -224,6 +302,15 @@ void TQuorCheckBox::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A) {
     DrawText32(Dst, &P.Font, r, caption, P.Flags);
   }
   if (FAutoHint) FSavedHint.Update(*this, P.Cut);
+  if (Focused()) {
+    // Dotted round the mark and the caption as far as it reaches, in the caption's colour.
+    const TSize ext = CaptionExtent(P.Font, caption);
+    const int right = std::min(tr.Right, tr.Left + ext.cx) + 2;
+    const int top = std::min(mr.Top, R.Top + (R.Height() - ext.cy) / 2) - 1;
+    const int bottom = std::max(mr.Bottom, R.Top + (R.Height() + ext.cy) / 2) + 1;
+    TRect focus{mr.Left - 2, std::max(R.Top, top), std::min(R.Right, right), std::min(R.Bottom, bottom)};
+    DrawFocusRect32(Dst, focus, P.Font.Color, A);
+  }
 }
 
 void TQuorCheckBox::DoAutoFit() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <functional>
 #include <string>
 
@@ -78,8 +80,22 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   void DoAutoFit();
   void DrawControlRect(TBitmap32& DstBmp, const TRect& Arect, uint8_t AlphaValue) override;
 
+  // Keys: Space toggles the focused box as a click does (on release); in a
+  // radio group the arrows move to the next or previous item and choose it,
+  // and Tab stops only at the group's chosen item. A group, for the keys, is
+  // the radio items of one GroupIndex on one window, in tab order, so that a
+  // group laid out over several panels is still one.
+  bool TakesFocus() const override { return true; }
+  bool IsTabStop() const override;
+  std::vector<TQuorCheckBox*> KeyGroup() const;
+  // What a left click does: OnRadioChange may refuse (false), a checked
+  // radio item stays, anything else toggles.
+  bool ClickToggle();
+
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
  private:
   // Where mark, picture and caption go, relative to the control; worked out
@@ -95,6 +111,8 @@ class TQuorCheckBox : public TQuorUIGraphicControl {
   TPlacement Place() const;
 
   void UncheckGroup();
+  void MoveInGroup(bool Forward);
+
   TFont StateFont() const;
   TSize MarkSize() const;
 

@@ -54,6 +54,7 @@ TQuorMenuButton::TQuorMenuButton(TComponent* AOwner) : TQuorUIGraphicControl(AOw
   SetColor(clNone);
   // Clicks belong to the parts; the button raises them itself.
   SetControlStyle(ControlStyle() & ~csClickEvents);
+  SetTabStop(true);
 }
 
 TQuorMenuButton::~TQuorMenuButton() {
@@ -250,6 +251,11 @@ void TQuorMenuButton::OpenMenu() {
 }
 
 void TQuorMenuButton::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Return presses the focused button; the arrows leave the focus where it is.
+    Message.Result = DLGC_WANTARROWS | DLGC_UNDEFPUSHBUTTON;
+    return;
+  }
   TQuorUIGraphicControl::WndProc(Message);
   if (Message.Msg != CM_MOUSELEAVE) return;
   RestorePartHint();
@@ -346,6 +352,24 @@ void TQuorMenuButton::DrawControlRect(TBitmap32& Dst, const TRect& R, uint8_t A)
   }
   FCaptionCut = cut;
   if (FAutoHint && HaveLoaded() && !FPartHint) FSavedHint.Update(*this, cut);
+  if (Focused()) {
+    const int inset = std::max(2, GetValueByDPI(3));
+    DrawFocusRect32(Dst, Inset(Shifted(FLeft.Rect, R.Left, R.Top), inset, inset), font.Color, A);
+  }
+}
+
+void TQuorMenuButton::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TQuorUIGraphicControl::KeyDown(Key, Shift);
+  if (!Enabled() || (Shift & ssCtrl)) return;
+  // Space and Return act as the main part; Alt+Down or F4 opens the menu as the arrow part does.
+  if ((Key == VK_SPACE || Key == VK_RETURN) && !(Shift & ssAlt)) {
+    Key = 0;
+    ClickPart(OnLeftBtnClick);
+  } else if (((Key == VK_DOWN && (Shift & ssAlt)) || Key == VK_F4) && FBtnMenu) {
+    Key = 0;
+    ClickPart(OnRightBtnClick);
+    if (!MenuShowing()) OpenMenu();
+  }
 }
 
 bool TQuorMenuButton::DrawSkinBackground(TBitmap32& Dst, const TRect& R, const TRect& Left,

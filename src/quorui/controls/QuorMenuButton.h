@@ -97,8 +97,10 @@ class TQuorMenuButton : public TQuorUIGraphicControl {
   void DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
+  bool TakesFocus() const override { return true; }
 
  protected:
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -69,10 +69,33 @@ void TQuorUIGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, int 
   if (Button == mbRight) RightButtonPopup(X, Y);
 }
 
+void TQuorUIGraphicControl::SpacePressed(uint16_t& Key) {
+  Key = 0;
+  if (FSpaceDown || !Enabled()) return;  // the key's own repeat
+  FSpaceDown = true;
+  SetIsMouseDown(true);
+  UpdateControlCanvas();
+}
+
+bool TQuorUIGraphicControl::SpaceReleased(uint16_t& Key) {
+  if (Key != VK_SPACE || !FSpaceDown) return false;
+  FSpaceDown = false;
+  SetIsMouseDown(false);
+  UpdateControlCanvas();
+  Key = 0;
+  return true;
+}
+
 void TQuorUIGraphicControl::WndProc(TMessage& Message) {
   if (Message.Msg == CM_CHANGED && Parent()) {
     Parent()->WindowProc(Message);
     return;
   }
+  if (Message.Msg == WM_KILLFOCUS && FSpaceDown) {
+    FSpaceDown = false;
+    SetIsMouseDown(false);
+  }
   QuorUIControlBase::WndProc(Message);
+  // A control that takes the keyboard shows where the focus is.
+  if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && TakesFocus()) UpdateControlCanvas();
 }

@@ -4,7 +4,8 @@
 
 // The base of every windowless framework control (image, button, check box,
 // label, caption buttons...): the windowed base's drawing scheme without a
-// window, focus or keys.
+// window. A click never moves the keyboard focus; the controls that act on
+// keys (button, check box) take it from Tab and the arrows.
 class TQuorUIGraphicControl : public QuorUIControlBase<TGraphicControl> {
  public:
   explicit TQuorUIGraphicControl(TComponent* AOwner);
@@ -26,7 +27,13 @@ class TQuorUIGraphicControl : public QuorUIControlBase<TGraphicControl> {
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Space on a control that acts as a click does: shown pressed from the
+  // key's press (SpacePressed, on VK_SPACE down), acting on its release
+  // (SpaceReleased answers true then); the focus leaving takes the press back.
+  void SpacePressed(uint16_t& Key);
+  bool SpaceReleased(uint16_t& Key);
 
  private:
   bool FAutoFit = false;
+  bool FSpaceDown = false;
 };

@@ -152,6 +152,24 @@ void DrawHLine32(TBitmap32& Bmp, int X1, int Y, int X2, TColor Color, uint8_t Al
   Stroke(Bmp, HorzLinePoly(X1, Y, X2), c, true, Width);
 }
 
+void DrawFocusRect32(TBitmap32& Bmp, const TRect& Rect, TColor Color, uint8_t Alpha) {
+  if (Bmp.Empty() || Color == clNone || Rect.Width() < 1 || Rect.Height() < 1) return;
+  const TColor32 c = ShapeColor32(Color, Alpha);
+  const int r = Rect.Right - 1, b = Rect.Bottom - 1;
+  // The dots keep one phase all the way round, so the corners meet.
+  auto dot = [&](int x, int y) {
+    if (((x - Rect.Left) + (y - Rect.Top)) % 2 == 0) Bmp.SetPixelTS(x, y, c);
+  };
+  for (int x = Rect.Left; x <= r; ++x) {
+    dot(x, Rect.Top);
+    if (b != Rect.Top) dot(x, b);
+  }
+  for (int y = Rect.Top + 1; y < b; ++y) {
+    dot(Rect.Left, y);
+    if (r != Rect.Left) dot(r, y);
+  }
+}
+
 void DrawCross32(TBitmap32& Bmp, const TRect& Rect, TColor Color, uint8_t Alpha, double LineWidth) {
   if (Bmp.Empty()) return;
   TColor32 c = ShapeColor32(Color, Alpha);

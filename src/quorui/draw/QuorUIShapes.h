@@ -40,6 +40,9 @@ void DrawVLine32(TBitmap32& Bmp, int X, int Y1, int Y2, TColor Color, uint8_t Al
                  double Width = 0.5);
 void DrawHLine32(TBitmap32& Bmp, int X1, int Y, int X2, TColor Color, uint8_t Alpha = 255,
                  double Width = 0.5);
+// The keyboard focus mark: a one-pixel dotted outline just inside Rect (every
+// other pixel, starting at the top-left corner), blended; clNone draws nothing.
+void DrawFocusRect32(TBitmap32& Bmp, const TRect& Rect, TColor Color, uint8_t Alpha = 255);
 // The close glyph: both diagonals of Rect.
 void DrawCross32(TBitmap32& Bmp, const TRect& Rect, TColor Color, uint8_t Alpha = 255,
                  double LineWidth = 1.0);

@@ -66,6 +66,7 @@ void TQuorEditSkinSet::Assign(const TQuorEditSkinSet& Source) {
 
 TQuorEdit::TQuorEdit(TComponent* AOwner) : TQuorCustomEdit(AOwner) {
   ShowEditMenu = true;
+  SetTabStop(true);
 }
 
 void TQuorEdit::SetImageList(TQuorUIImgList* Value) {

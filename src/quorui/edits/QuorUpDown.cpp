@@ -264,28 +264,33 @@ void TQuorUpDown::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 bool TQuorUpDown::Step() {
-  bool more = true;
-  if (FUpDown) {
-    if (FPosition < FMax)
-      ++FPosition;
-    else
-      FPosition = FMax, more = false;
-  } else if (FDownDown) {
-    if (FPosition > FMin)
-      --FPosition;
-    else
-      more = false;
-  } else {
-    return false;
-  }
+  if (!FUpDown && !FDownDown) return false;
+  const bool more = FUpDown ? FPosition < FMax : FPosition > FMin;
+  StepBy(FUpDown ? 1 : -1);
+  // At a limit the repeat ends; a step that reached it still counts.
+  return more && (FUpDown ? FPosition < FMax : FPosition > FMin);
+}
+
+void TQuorUpDown::StepBy(int Delta) {
+  FPosition = std::clamp(FPosition + Delta, FMin, FMax);
   const std::string t = std::to_string(FPosition);
   if (t != Text()) {
     SetText(t);
     Model().SetSelStart(Model().Length());
     Model().SetSelEnd(-1);
   }
-  // At a limit the repeat ends; a step that reached it still counts.
-  return more && (FUpDown ? FPosition < FMax : FPosition > FMin);
+}
+
+void TQuorUpDown::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & (ssCtrl | ssAlt | ssShift))) {
+    TQuorUIParentControl::KeyDown(Key, Shift);  // OnKeyDown may take the key
+    if (Key == 0) return;
+    StepBy(Key == VK_UP ? 1 : -1);
+    UpdateControlCanvas();
+    Key = 0;
+    return;
+  }
+  TQuorCustomEdit::KeyDown(Key, Shift);
 }
 
 void TQuorUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -73,9 +73,13 @@ class TQuorUpDown : public TQuorCustomEdit {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Up and Down step the value as the buttons do (the key's own repeat
+  // repeats them); the other keys edit the text.
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
  private:
   bool Step();
+  void StepBy(int Delta);
   void ShowPosition();
   void DrawButtons(TBitmap32& Bmp, const TRect& R, uint8_t Alpha);
 

@@ -147,6 +147,15 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       return;
     }
+    case CM_DIALOGKEY:
+      pass();
+      // Escape answers a dialog as its close box does, unless a control took it.
+      if (m.Result == 0 && m.WParam == VK_ESCAPE && FParentForm->Modal() &&
+          FFormBtns.Contains(TQuorUIFormBtn::BbiClose) && !Fcloseing) {
+        BtnCloseClick();
+        m.Result = 1;
+      }
+      return;
     case WM_MOUSEWHEEL:
       if (DoWithMouseWhell(m)) return;
       pass();

@@ -79,6 +79,26 @@ std::map<std::string, TPoint> MainWindowLayout() {
   centre("start", form->btnstart);
   centre("remind-minutes", form->edtTime);
   centre("protect", form->ckPsw);
+  // The corners (name-tl, name-br) of the controls the keys go through, in
+  // the order Tab reaches them: a control shows it has the focus inside them.
+  const auto corners = [&](const std::string& name, TControl* c) {
+    at(name + "-tl", c, {0, 0, 0, 0});
+    at(name + "-br", c, {c->Width() * 2, c->Height() * 2, 0, 0});
+  };
+  corners("news", form->btnNews);
+  corners("support", form->btnsupports);
+  corners("shutdown", form->RbShutdown);
+  corners("hibernate-help", form->img2);
+  corners("sleep-help", form->img1);
+  corners("special", form->ckspecial);
+  corners("hours", form->edtfrmh);
+  corners("minutes", form->edtfrmm);
+  corners("idle-help", form->img3);
+  corners("rules", form->ckRules);
+  corners("remind", form->ckremind);
+  corners("remind-edit", form->edtTime);
+  corners("protect-box", form->ckPsw);
+  corners("start-button", form->btnstart);
   // The summary's corners: it changes with every change of the task.
   at("summary-tl", form->lblShutinfo, {0, 0, 0, 0});
   at("summary-br", form->lblShutinfo,

@@ -22,7 +22,7 @@ class FocusTest : public UiTest {
     log.clear();
   }
   std::string Focused() const {
-    TWinControl* c = form->ActiveControl();
+    TControl* c = form->ActiveControl();
     return c ? c->Name() : "form";
   }
   void Tab(bool shift = false) {
@@ -121,6 +121,151 @@ TEST_F(FocusTest, ArrowsMoveAmongSiblingsUnlessWanted) {
   EXPECT_EQ(Focused(), "e5");  // arrows ignore TabStop
   ws.TapKey(keysym::Left);
   EXPECT_EQ(Focused(), "e4");
+}
+
+// A windowless control that acts on keys: it takes the focus from Tab like a
+// windowed one, and answers Return or Escape offered to the window.
+class KeyPad : public TGraphicControl {
+ public:
+  KeyPad(TWinControl* parent, const std::string& name, TRect bounds, std::vector<std::string>* log)
+      : TGraphicControl(parent), log_(log) {
+    SetName(name);
+    SetParent(parent);
+    SetBoundsRect(bounds);
+    SetTabStop(true);
+    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+      log_->push_back(Name() + ":key" + std::to_string(key));
+    };
+    OnKeyPress = [this](TObject*, char16_t& ch) {
+      log_->push_back(Name() + ":char" + std::to_string(int(ch)));
+    };
+  }
+  bool takesFocus = true;
+  uint16_t answers = 0;  // the dialog key it takes
+  LRESULT code = 0;      // what it answers to WM_GETDLGCODE
+  bool TakesFocus() const override { return takesFocus; }
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_GETDLGCODE) {
+      m.Result = code;
+      return;
+    }
+    if (m.Msg == CM_DIALOGKEY) {
+      if (m.WParam == answers) {
+        log_->push_back(Name() + ":dialog" + std::to_string(m.WParam));
+        m.Result = 1;
+      }
+      return;
+    }
+    if (m.Msg == WM_SETFOCUS) log_->push_back(Name() + ":setfocus");
+    if (m.Msg == WM_KILLFOCUS) log_->push_back(Name() + ":killfocus");
+    TGraphicControl::WndProc(m);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(FocusTest, WindowlessControlsThatTakeKeysAreTabStopsInTabOrder) {
+  auto* pad = new KeyPad(form, "pad", {10, 50, 40, 70}, &log);
+  auto* label = new KeyPad(form, "label", {50, 50, 90, 70}, &log);
+  label->takesFocus = false;  // a label: never, whatever its TabStop
+  pad->SetTabOrder(1);        // between e1 and e4
+  std::vector<std::string> forward;
+  for (int i = 0; i < 4; ++i) {
+    Tab();
+    forward.push_back(Focused());
+  }
+  EXPECT_EQ(forward, (std::vector<std::string>{"e1", "pad", "e4", "e1"}));
+  Tab(true);
+  Tab(true);
+  EXPECT_EQ(Focused(), "pad");
+  EXPECT_TRUE(pad->Focused());
+  EXPECT_FALSE(label->CanFocus());
+  // Keys go to it, and it hears of gaining and losing the focus.
+  log.clear();
+  ws.TapKey('a');
+  EXPECT_EQ(log, (Log{"pad:key65", "pad:char97"}));
+  log.clear();
+  Tab();
+  EXPECT_EQ(log, (Log{"pad:killfocus", "e4:focus"}));
+  // Hidden, it is passed over, and a focused one that hides gives the focus back.
+  pad->SetFocus();
+  pad->Hide();
+  EXPECT_EQ(Focused(), "form");
+  Tab();
+  EXPECT_EQ(Focused(), "e1");
+  Tab();
+  EXPECT_EQ(Focused(), "e4");
+}
+
+TEST_F(FocusTest, ReturnAndEscapeGoToTheControlThatAnswersThemOnce) {
+  auto* ok = new KeyPad(form, "ok", {10, 50, 40, 70}, &log);
+  auto* cancel = new KeyPad(form, "cancel", {50, 50, 90, 70}, &log);
+  ok->answers = VK_RETURN;
+  cancel->answers = VK_ESCAPE;
+  struct Case {
+    const char* name;
+    std::function<void()> focus;
+    uint32_t key;
+    Log want;
+  };
+  const Case cases[] = {
+      {"Return in a control that does not want it",
+       [&] { e[0]->SetFocus(); },
+       keysym::Return,
+       {"ok:dialog13"}},
+      {"Escape in it", [&] { e[0]->SetFocus(); }, keysym::Escape, {"cancel:dialog27"}},
+      {"Return with nothing focused", [&] { form->FocusControl(nullptr); }, keysym::Return, {"ok:dialog13"}},
+      {"Return in a control that wants all keys",
+       [&] {
+         ok->code = DLGC_WANTALLKEYS;
+         ok->SetFocus();
+       },
+       keysym::Return,
+       {"ok:key13", "ok:char13"}},
+      {"Return in a focused push button presses it, not the default one",
+       [&] {
+         cancel->code = DLGC_UNDEFPUSHBUTTON;
+         cancel->SetFocus();
+       },
+       keysym::Return,
+       {"cancel:key13", "cancel:char13"}},
+      {"Escape in that button still goes to the window",
+       [&] { cancel->SetFocus(); },
+       keysym::Escape,
+       {"cancel:dialog27"}},
+  };
+  for (const Case& c : cases) {
+    c.focus();
+    log.clear();
+    ws.TapKey(c.key);
+    Pump();
+    EXPECT_EQ(log, c.want) << c.name;
+  }
+  // A disabled control is not asked.
+  ok->code = 0;
+  ok->SetEnabled(false);
+  e[0]->SetFocus();
+  log.clear();
+  ws.TapKey(keysym::Return);
+  EXPECT_EQ(log, (Log{"e1:key13", "e1:char13"}));
+}
+
+TEST_F(FocusTest, AFocusedControlFreedByTheOtherOnesHandlerIsNotToldAgain) {
+  auto* a = new KeyPad(form, "a", {10, 50, 40, 70}, &log);
+  e[0]->SetFocus();
+  // Losing the focus frees the control about to get it.
+  e[0]->OnExit = [&](TObject*) {};
+  e[0]->WindowProc = [&, old = e[0]->WindowProc](TMessage& m) {
+    if (m.Msg == WM_KILLFOCUS && a) {
+      delete a;
+      a = nullptr;
+    }
+    old(m);
+  };
+  form->FocusControl(a);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(Focused(), "form");
 }
 
 }  // namespace

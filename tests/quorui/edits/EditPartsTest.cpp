@@ -241,3 +241,56 @@ TEST(UpDownNumbers, PointIsTheDecimalSeparatorWhateverTheLocale) {
     }
   }
 }
+
+TEST_F(EditTest, UpDownTakesDigitsBackspaceAndTheArrowKeysWithinItsRange) {
+  auto* u = Add<TQuorUpDown>(10, 10, 80, 25);
+  u->SetCanEdit(true);
+  u->SetMax(24);
+  u->SetMaxLength(2);
+  u->SetPosition(1);
+  int changes = 0;
+  u->OnChange = [&](TObject*) { ++changes; };
+  u->SetFocus();  // entering selects the whole text: typing replaces it
+  struct Step {
+    const char* name;
+    uint32_t key;  // 0: type the text
+    std::u32string text;
+    std::string wantText;
+    int wantPosition;
+  };
+  const Step steps[] = {
+      {"a digit replaces the selection", 0, U"0", "0", 0},
+      {"Down at Min stays", keysym::Down, U"", "0", 0},
+      {"Up steps", keysym::Up, U"", "1", 1},
+      {"a digit after a step goes at the end", 0, U"2", "12", 12},
+      {"Backspace", keysym::BackSpace, U"", "1", 1},
+      {"Backspace empties the box", keysym::BackSpace, U"", "", 1},
+      {"Up from the emptied box steps from the last value", keysym::Up, U"", "2", 2},
+      {"more than Max becomes Max", 0, U"9", "24", 24},
+      {"Up at Max stays", keysym::Up, U"", "24", 24},
+      {"Down", keysym::Down, U"", "23", 23},
+      {"letters are refused", 0, U"a", "23", 23},
+  };
+  for (const Step& s : steps) {
+    if (s.key)
+      Chord({}, s.key);
+    else
+      Type(s.text);
+    EXPECT_EQ(u->Text(), s.wantText) << s.name;
+    EXPECT_EQ(u->Position(), s.wantPosition) << s.name;
+  }
+  // Keys that change nothing raise nothing.
+  const int before = changes;
+  Chord({}, keysym::Up);
+  EXPECT_EQ(changes, before + 1);
+  Chord({}, keysym::Up);
+  EXPECT_EQ(changes, before + 1);
+  // Without CanEdit the arrows still step; the text cannot be typed.
+  auto* fixed = Add<TQuorUpDown>(10, 50, 80, 25);
+  fixed->SetMax(5);
+  fixed->SetFocus();
+  Chord({}, keysym::Up);
+  Type(U"4");
+  EXPECT_EQ(fixed->Text(), "1");
+  EXPECT_EQ(fixed->Position(), 1);
+}
