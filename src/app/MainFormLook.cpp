@@ -25,8 +25,10 @@ namespace {
 
 // The Start button: green while it starts a task, quiet while it cancels one.
 constexpr TColor StartFill = 0x309935, StartFillOver = 0x4CBC4F, StartFillDown = 0x48AE4B;
+// The running task's button is greyed but works: its caption stays legible,
+// dark grey on the light fills, light grey on the dark body.
 constexpr TColor CancelFillOver = 0xF2EBDC, CancelFillDown = 0xE8DDC5, CancelBorder = 0xC7C7C7,
-                 CancelText = 0xABABAB;
+                 CancelText = 0xABABAB, CancelTextOnLight = 0x595959;
 constexpr TColor BadgeColor = 0x0000FF;
 
 }  // namespace
@@ -38,6 +40,8 @@ void TFrmSlumbraMain::ApplyDarkMode(bool Dark) {
   const TMainHookColors hook = MainHookColors(Dark);
   for (TQuorComboBox* list : {cbbtime, cbbtime1, cbbweekly, cbbProcess, cbbProcessList}) {
     list->SkinSet().SetBox(hook.BoxSkin);
+    // The check lists tick their rows with the window's own check boxes.
+    list->SkinSet().SetCheck(MainSkin::CheckCell);
     TFont font = list->Font();
     font.Color = hook.ListText;
     list->SetFont(font);
@@ -68,10 +72,18 @@ void TFrmSlumbraMain::SetColorHooks() {
       Color = s == bsDown ? StartFillDown : s == bsOver ? StartFillOver : StartFill;
   };
   btnstart->OnFontSelect = [this](TObject*, TFont& Font) {
-    Font.Color = config_.started ? CancelText : clWhite;
+    if (!config_.started) {
+      Font.Color = clWhite;
+      return;
+    }
+    const bool lightFill = btnstart->BtnStatus() == bsDown || btnstart->BtnStatus() == bsOver || !dark_;
+    Font.Color = lightFill ? CancelTextOnLight : CancelText;
   };
+  // A disabled edit keeps the colour set's disabled text.
   for (TQuorEdit* edit : {edtPsw, edtTime})
-    edit->OnFontSelect = [this](TObject*, TFont& Font) { Font.Color = MainHookColors(dark_).EditText; };
+    edit->OnFontSelect = [this, edit](TObject*, TFont& Font) {
+      if (edit->Enabled()) Font.Color = MainHookColors(dark_).EditText;
+    };
   edtPsw->OnTxtHintColorSelect = [this](TObject*, TColor& Color) {
     Color = MainHookColors(dark_).PasswordHint;
   };
