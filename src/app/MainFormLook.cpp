@@ -1,5 +1,7 @@
 // The main window's look: the colour sets, the colour hooks of its controls,
 // the separator line, the unread dots and the clock.
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "app/MainFormColors.h"
 #include "app/MainSkin.h"
@@ -30,6 +32,8 @@ constexpr TColor StartFill = 0x309935, StartFillOver = 0x4CBC4F, StartFillDown =
 constexpr TColor CancelFillOver = 0xF2EBDC, CancelFillDown = 0xE8DDC5, CancelBorder = 0xC7C7C7,
                  CancelText = 0xABABAB, CancelTextOnLight = 0x595959;
 constexpr TColor BadgeColor = 0x0000FF;
+// The date picker's drop-down calendar, at 96 DPI.
+constexpr int CalendarDropWidth = 224, CalendarDropHeight = 168;
 
 }  // namespace
 
@@ -86,6 +90,11 @@ void TFrmSlumbraMain::SetColorHooks() {
     };
   edtPsw->OnTxtHintColorSelect = [this](TObject*, TColor& Color) {
     Color = MainHookColors(dark_).PasswordHint;
+  };
+  // Wider than the picker, so the week-day names stand apart in their columns.
+  pkspecialdata->OnGetDropFormSize = [](TObject*, int& Width, int& Height) {
+    Width = std::max(Width, CalendarDropWidth);
+    Height = std::max(Height, CalendarDropHeight);
   };
   pkspecialdata->OnInitCalndar = [this](TObject*, TQuorCalendar*& Calendar) {
     if (!Calendar) return;

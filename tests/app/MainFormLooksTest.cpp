@@ -9,12 +9,15 @@
 #include "app/MainSkin.h"
 #include "app/QuestionShot.h"
 #include "platform/text/TextLayout.h"
+#include "platform/ui/HintWindow.h"
 #include "quorui/ShotUtil.h"
 #include "quorui/combos/QuorComboBox.h"
 #include "quorui/combos/QuorComboList.h"
 #include "quorui/controls/QuorAdvLabel.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/core/QuorColorManager.h"
+#include "quorui/dates/QuorCalendar.h"
+#include "quorui/dates/QuorDateTimePicker.h"
 #include "quorui/edits/QuorEdit.h"
 #include "quorui/edits/QuorUpDown.h"
 #include "quorui/forms/QuorCaptionBtn.h"
@@ -255,6 +258,104 @@ TEST(MainFormLists, CheckListsUseTheWindowsCheckBoxes) {
            std::string("looks-day-list-") + (dark ? "dark" : "light"));
     f.form->cbbweekly->CloseUp();
     f.Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The caption buttons' hint: text with room round it, at the window's scale,
+// and there for as long as a person needs to read it.
+TEST(MainFormHints, CaptionButtonHintHasRoomAndStays) {
+  int inkHeight[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int dpi = i == 0 ? 96 : 144;
+    SCOPED_TRACE(dpi);
+    MainFormFixture f(dpi);
+    f.Show();
+    TQuorCaptionBtn* btn = f.form->DDForm()->CaptionButton(TQuorUIFormBtn::BbiMinimize);
+    ASSERT_NE(btn, nullptr);
+    const TRect r = btn->BoundsRect();
+    f.ws.MoveMouse({f.form->Left() + (r.Left + r.Right) / 2, f.form->Top() + (r.Top + r.Bottom) / 2});
+    f.Pump();
+    THintWindow& hint = Application->HintWindow();
+    f.h.clock.Advance(499);
+    EXPECT_FALSE(hint.Visible());
+    f.h.clock.Advance(1);
+    ASSERT_TRUE(hint.Visible());
+    EXPECT_EQ(hint.Caption(), "Minimize");
+    const TBitmap32& pic = static_cast<HeadlessWindow*>(hint.PlatformWindow())->Pixels();
+    ShotOf(pic, "looks-hint-" + Percent(dpi));
+    // The text's ink, inside the frame.
+    TRect ink{pic.Width(), pic.Height(), 0, 0};
+    for (int y = 1; y < pic.Height() - 1; ++y)
+      for (int x = 1; x < pic.Width() - 1; ++x)
+        if (Luminance(pic.Pixel(x, y)) < 0.3)
+          ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                 std::max(ink.Bottom, y + 1)};
+    ASSERT_LT(ink.Left, ink.Right);
+    const int pad = f.form->Scaled(4);
+    EXPECT_GE(ink.Left, pad);
+    EXPECT_GE(pic.Width() - ink.Right, pad);
+    EXPECT_GE(ink.Top, pad);
+    EXPECT_GE(pic.Height() - ink.Bottom, pad - 1);
+    inkHeight[i] = ink.Height();
+    // It stays while the pointer rests on the button, for the hide pause.
+    for (int ms = 0; ms < 2400; ms += 100) {
+      f.h.clock.Advance(100);
+      f.Pump();
+      ASSERT_TRUE(hint.Visible()) << "gone after " << ms + 100 << " ms";
+    }
+    f.h.clock.Advance(200);
+    EXPECT_FALSE(hint.Visible());
+  }
+  EXPECT_GE(inkHeight[1], 1.3 * inkHeight[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// Columns of Band holding ink darker than the ground, grouped where fewer
+// than MinGap empty columns part them; returns the gaps between the groups.
+std::vector<int> InkGaps(const TBitmap32& B, const TRect& Band, int MinGap) {
+  std::vector<bool> ink;
+  for (int x = Band.Left; x < Band.Right; ++x) {
+    bool any = false;
+    for (int y = Band.Top; y < Band.Bottom && !any; ++y) any = Luminance(B.Pixel(x, y)) < 0.6;
+    ink.push_back(any);
+  }
+  std::vector<int> gaps;
+  int last = -1;
+  for (int i = 0; i < int(ink.size()); ++i) {
+    if (!ink[size_t(i)]) continue;
+    if (last >= 0 && i - last - 1 >= MinGap) gaps.push_back(i - last - 1);
+    last = i;
+  }
+  return gaps;
+}
+
+// The drop-down calendar's week-day names stand apart at every scale.
+TEST(MainFormCalendar, WeekDayNamesStandApart) {
+  for (int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    MainFormFixture f(dpi, "en_US.utf8");
+    f.h.controller->ckspecialClick(stSpacial);
+    f.Show();
+    f.form->pkspecialdata->DropDown();
+    f.Pump();
+    TQuorCalendar* cal = f.form->pkspecialdata->Calendar();
+    ASSERT_NE(cal, nullptr);
+    TBitmap32 bmp(cal->Width(), cal->Height());
+    bmp.Clear(0xFFFFFFFF);
+    cal->DrawDirectControl(bmp, bmp.BoundsRect(), bmp.BoundsRect());
+    ShotOf(bmp, "looks-calendar-" + Percent(dpi));
+    const CalendarLayout& L = cal->Layout();
+    // Letters of one name lie closer than 3 pixels; names lie further apart.
+    const std::vector<int> gaps = InkGaps(bmp, {0, L.WeekDayY, bmp.Width(), L.BevelTop - 1}, 3);
+    ASSERT_EQ(gaps.size(), 6u) << "the seven names run together";
+    for (int g : gaps) EXPECT_GE(g, f.form->Scaled(4));
   }
 }
 
