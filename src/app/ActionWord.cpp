@@ -7,9 +7,9 @@ struct TActionWord {
   const char* Default;
 };
 constexpr TActionWord ActionWords[] = {
-    {"shutdown", "shut down"},         {"reboot", "Restart"}, {"loginoff", "login off"},
-    {"hibernate", "hibernate"},        {"Sleep", "Sleep"},    {"LockScreen", "Screen Off"},
-    {"KillApp", "Close applications"},
+    {"shutdown", "shut down"},         {"reboot", "restart"}, {"loginoff", "log off"},
+    {"hibernate", "hibernate"},        {"Sleep", "sleep"},    {"LockScreen", "lock the screen"},
+    {"KillApp", "close applications"},
 };
 
 }  // namespace

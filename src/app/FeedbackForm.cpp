@@ -234,9 +234,9 @@ void TFrmFeedback::btnsubmitClick() {
           TMsgDlgType::Error, TMsgDlgButtons::Ok);
       return;
     case TFeedbackCheck::EmptyInput:
-      messageBox_.MsgDlg(pname,
-                         lang_.ReadLangText("feedback", "emptyinput", "Please input some thing for submit."),
-                         TMsgDlgType::Error, TMsgDlgButtons::Ok);
+      messageBox_.MsgDlg(
+          pname, lang_.ReadLangText("feedback", "emptyinput", "Please enter something before submitting."),
+          TMsgDlgType::Error, TMsgDlgButtons::Ok);
       return;
     case TFeedbackCheck::Send:
       break;

@@ -22,7 +22,7 @@ TfrmInputPsw::TfrmInputPsw(TComponent* Owner, const TDialogContext& Context)
   lblhint = new TQuorLabel(this);
   lblhint->SetWordBreak(true);
   lblhint->SetVertAlignment(taAlignTop);
-  lblhint->SetCaption("You task is password protected and requires a passowrd to cancel.");
+  lblhint->SetCaption("Your task is password protected and requires a password to cancel.");
   Place(lblhint, 68, 10, 276, 40);
   edtPsw = new TQuorEdit(this);
   edtPsw->SetPasswordChar(kMask);
@@ -31,7 +31,7 @@ TfrmInputPsw::TfrmInputPsw(TComponent* Owner, const TDialogContext& Context)
   edtPsw->OnBtnExtraClick = [this](TObject*) { ShowPswClick(); };
   Place(edtPsw, 68, 54, 276, 28);
   btnYes = new TQuorButton(this);
-  btnYes->SetCaption("Ok");
+  btnYes->SetCaption("OK");
   btnYes->OnClick = [this](TObject*) { btnYesClick(); };
   btnYes->SetDefault(true);
   Place(btnYes, 168, 92, 84, 28);
@@ -69,7 +69,7 @@ void TfrmInputPsw::Localize() {
   const std::string caption = LangText("Translation", "Confirm", "Confirm");
   DDForm()->SetCaption(caption);
   SetCaption(caption);  // the window's name for the task list
-  btnYes->SetCaption(LangText("GUI", "ButtonOk", "Ok"));
+  btnYes->SetCaption(LangText("GUI", "ButtonOk", "OK"));
   btnNo->SetCaption(LangText("GUI", "ButtonCancel", "Cancel"));
   edtPsw->SetTxtHint(LangText("Message", "EnterPassword", "Enter Password"));
   edtPsw->SkinSet()->SetBox(Dark() ? MainSkin::Box : -1);

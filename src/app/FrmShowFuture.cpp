@@ -37,11 +37,21 @@ int TFrmShowFuture::ShowModal() {
 
 void TFrmShowFuture::Localize() {
   ApplyLangFont({lblshowinfo, cknotshow, btnok});
-  lblshowinfo->SetCaption(LangText("ShowFuture", "showinfo",
-                                   "the programe will run in the background,you can double-click its icon on "
-                                   "the taskbar ot restore it"));
+  lblshowinfo->SetCaption(
+      FTray
+          ? LangText("ShowFuture", "showinfo",
+                     "Slumbra keeps running in the background. Click its icon in the system tray to open the "
+                     "window again.")
+          : LangText("ShowFuture", "showinfonotray",
+                     "Slumbra keeps running in the background with its window minimised. Click it in the "
+                     "taskbar or window list to open it again."));
   cknotshow->SetCaption(LangText("Showfuture", "notshow", "Do not prompt in the future"));
-  btnok->SetCaption(LangText("Showfuture", "btnok", "Ok"));
+  btnok->SetCaption(LangText("Showfuture", "btnok", "OK"));
+}
+
+void TFrmShowFuture::SetTray(bool Value) {
+  FTray = Value;
+  Localize();
 }
 
 void TFrmShowFuture::cknotshowClick() {
@@ -50,6 +60,7 @@ void TFrmShowFuture::cknotshowClick() {
 
 bool BackgroundNotice::ShowModal() {
   TFrmShowFuture notice(nullptr, FContext);
+  notice.SetTray(FTray);
   notice.ShowModal();
   return notice.cknotshow->Checked();
 }

@@ -21,21 +21,29 @@ class TFrmShowFuture : public SkinnedDialog {
 
   void Localize();
   void cknotshowClick();
+  // Whether the window goes to a notification area; without one it stays
+  // minimised, and the notice says so.
+  void SetTray(bool Value);
 
   TQuorLabel* lblshowinfo;
   TQuorCheckBox* cknotshow;
   TQuorButton* btnok;
   TQuorImage* img;
+
+ private:
+  bool FTray = true;
 };
 
 // The notice as the main window's logic asks for it: made for each Start,
 // shown modally, read and freed.
 class BackgroundNotice : public IBackgroundNotice {
  public:
-  explicit BackgroundNotice(const TDialogContext& Context) : FContext(Context) {}
+  // Tray: the window goes to a notification area (else it is minimised).
+  BackgroundNotice(const TDialogContext& Context, bool Tray) : FContext(Context), FTray(Tray) {}
   // True when "Do not prompt in the future" was ticked.
   bool ShowModal() override;
 
  private:
   TDialogContext FContext;
+  bool FTray;
 };

@@ -27,16 +27,16 @@ TFrmSlumbraAbout::TFrmSlumbraAbout(TComponent* Owner, const TDialogContext& Cont
 
   img = AddLogo(20, 14, 48);
   lbl1 = AddLabel("lbl1", ProductName, 84, 14, 316, 34);
-  lblver = AddLabel("lblver", "Current Version:", 84, 56, 116, 20);
+  lblver = AddLabel("lblver", "Current version:", 84, 56, 116, 20);
   lblverinfo = AddLabel("lblverinfo", "", 204, 56, 196, 20);
-  lblhome = AddLabel("lblhome", "HomePage:", 84, 78, 116, 20);
+  lblhome = AddLabel("lblhome", "Home page:", 84, 78, 116, 20);
   lblweb = AddLabel("lblweb", MakerWebSite, 204, 78, 196, 20);
-  lblemail = AddLabel("lblemail", "Support Email:", 84, 100, 116, 20);
+  lblemail = AddLabel("lblemail", "Support email:", 84, 100, 116, 20);
   lblsupport = AddLabel("lblsupport", MakerSupportEmail, 204, 100, 196, 20);
   lblEula = AddLabel("lblEula", "EULA", 84, 126, 60, 20);
   lblPolicy = AddLabel("lblPolicy", "Privacy Policy", 148, 126, 100, 20);
-  lblUninstall = AddLabel("lblUninstall", "Uninstall Instruction", 252, 126, 148, 20);
-  lblthank = AddLabel("lblthank", "Thanks for the following their controbutions", 20, 154, 380, 20);
+  lblUninstall = AddLabel("lblUninstall", "Uninstall instructions", 252, 126, 148, 20);
+  lblthank = AddLabel("lblthank", "Thanks to the following for their contributions", 20, 154, 380, 20);
   lblthank->SetMargin(0);  // in line with the wrapped credits below, which have none
   lbl = AddLabel("lbl", kCredits, 20, 176, 380, 52);
   lbl->SetWordBreak(true);

@@ -7,7 +7,7 @@ THibernateOffer OfferToEnableHibernation(PowerControl& Power, IMessageBox& Messa
       Lang.ReadLangText("Translation", "Information", "Information"),
       Lang.ReadLangText(
           "Message", "HibernateDisabled",
-          "Hibernation is disabled. Slumbra was unable to set up this task.Do you want to enable "
+          "Hibernation is disabled. Slumbra was unable to set up this task. Do you want to enable "
           "hibernation?"),
       TMsgDlgType::Information, TMsgDlgButtons::YesNo);
   if (answer != mrYes) return offer;

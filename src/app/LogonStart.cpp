@@ -15,7 +15,7 @@ bool TLogonStart::SetAutoStart(bool Enable) {
     if (!entry_.Create(exePath_)) {
       ok = false;
       messageBox_.MsgDlg(lang_.ReadLangText("Translation", "Information", "Information"),
-                         lang_.ReadLangText("Slumbra", "CannotCrTask", "Can not create schedule task."),
+                         lang_.ReadLangText("Slumbra", "CannotCrTask", "Cannot create the scheduled task."),
                          TMsgDlgType::Error, TMsgDlgButtons::Ok);
     }
   } else {

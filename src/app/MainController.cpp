@@ -106,11 +106,12 @@ void TMainController::CancelFromButton() {
   if (config_.enabPsw && !config_.Psw.empty()) {
     cancel = ports_.PasswordPrompt->ShowModal(
         Lang("Translation", "frmInputPsw.lblhint.Caption",
-             "You task is password protected and requires a passowrd to cancel."));
+             "Your task is password protected and requires a password to cancel."));
   } else {
-    cancel = ports_.MessageBox->MsgDlg(Lang("Translation", "Confirm", "Confirm"),
-                                       Lang("Slumbra", "CancelTask", "Are your Sure Cancel Current Task?"),
-                                       TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) == mrYes;
+    cancel = ports_.MessageBox->MsgDlg(
+                 Lang("Translation", "Confirm", "Confirm"),
+                 Lang("Slumbra", "CancelTask", "Are you sure you want to cancel the current task?"),
+                 TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) == mrYes;
   }
   // The box is modal and the task keeps running meanwhile: it may have ended.
   if (cancel && config_.started) scheduler_->CancelTask(true);
@@ -421,13 +422,13 @@ std::vector<TSummaryRun> TMainController::SummaryRuns() {
       const bool ahead = Now() <= task.at;
       const std::string moment = ahead ? TimeText(task.at) + " " + DateText(task.at)
                                        : TimeText(view_.SpecialTime) + " " + DateText(view_.SpecialDate);
-      return SplitTaskSentence(Lang("Slumbra", "scheduledspecial", "%s scheduled to run on %s"),
+      return SplitTaskSentence(Lang("Slumbra", "scheduledspecial", "Your PC will %0:s at %1:s."),
                                {action, moment}, 2);
     }
     case stFromnow:
     case stRepeat:
       return SplitTaskSentence(
-          Lang("Slumbra", "scheduledfromnow", "%s scheduled to run on After %s hour(s) and %s minute(s)"),
+          Lang("Slumbra", "scheduledfromnow", "Your PC will %0:s in %1:s hour(s) and %2:s minute(s)."),
           length(view_.FromHour, view_.FromMinute), 3);
     case stDaily:
       return SplitTaskSentence(Lang("Slumbra", "scheduleddialy", "Your PC will %0:s at %1:s every day."),

@@ -318,11 +318,21 @@ void TFrmSlumbraMain::ViewChanged(const TMainViewState& S) {
 }
 
 void TFrmSlumbraMain::ShowSummary(const TMainViewState& S) {
-  bool same = lblShutinfo->Count() == int(S.Summary.size());
+  // A run of spaces alone takes no room in the label: the spaces between two
+  // values go with the first of them, so the values stay apart.
+  std::vector<TSummaryRun> runs;
+  for (const TSummaryRun& run : S.Summary) {
+    const bool blank = run.Text.find_first_not_of(' ') == std::string::npos;
+    if (blank && !runs.empty())
+      runs.back().Text += run.Text;
+    else
+      runs.push_back(run);
+  }
+  bool same = lblShutinfo->Count() == int(runs.size());
   for (int i = 0; same && i < lblShutinfo->Count(); ++i)
-    same = lblShutinfo->Items(i)->Text == S.Summary[size_t(i)].Text &&
-           lblShutinfo->Items(i)->StyleIndex == S.Summary[size_t(i)].Style;
+    same = lblShutinfo->Items(i)->Text == runs[size_t(i)].Text &&
+           lblShutinfo->Items(i)->StyleIndex == runs[size_t(i)].Style;
   if (same) return;
   lblShutinfo->Clear();
-  for (const TSummaryRun& run : S.Summary) lblShutinfo->AddText(run.Text, "", run.Style, -1, false, false);
+  for (const TSummaryRun& run : runs) lblShutinfo->AddText(run.Text, "", run.Style, -1, false, false);
 }

@@ -33,14 +33,16 @@ void ApplyMainColorSet(TQuorColorManager& C, bool Dark) {
   btn.SetNormal(v(0x30231F, 0xF8F8F8));
   btn.SetOver(v(0x4F3C30, 0xFDF0E6));
   btn.SetDown(v(0x4F3C30, 0xFDF0E6));
-  btn.SetDisable(0xF3F3F3);
+  // Disabled things are dimmer than enabled ones in both sets: on the dark
+  // body a light grey would stand out more than what can be used.
+  btn.SetDisable(v(0x352A25, 0xF3F3F3));
 
   TQuorItemColor& item = *C.Item();
   TQuorTriangleColor& tri = *C.Triangle();
-  const TColor disable = v(0xC8C8C8, 0xC0C0C0), down = v(0x4F3C30, 0xFFE8CC);
+  const TColor down = v(0x4F3C30, 0xFFE8CC);
   const TColor normal = v(0x30231F, clNone), over = v(0x4F3C30, 0xF2EDE1);
-  item.SetDisable(disable);
-  tri.SetDisable(disable);
+  item.SetDisable(v(0x30231F, 0xC0C0C0));
+  tri.SetDisable(v(0x606060, 0xC0C0C0));
   item.SetDown(down);
   item.SetFocus(down);
   item.SetSelect(down);
@@ -65,7 +67,8 @@ void ApplyMainColorSet(TQuorColorManager& C, bool Dark) {
   C.Caption()->SetNormal(v(0x3D2E24, 0xA77B44));
 
   TQuorFontColor& font = *C.Font();
-  const TColor fontDisable = v(0xC8C8C8, 0x6D6D6D), text = v(0xFFFFFF, 0x383838);
+  // Dimmer than the enabled texts, yet readable (4.5 : 1 on the dark body).
+  const TColor fontDisable = v(0x909090, 0x6D6D6D), text = v(0xFFFFFF, 0x383838);
   font.Btn()->SetDisable(fontDisable);
   font.Common()->SetDisable(fontDisable);
   font.Edit()->SetDisable(fontDisable);

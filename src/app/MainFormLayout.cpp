@@ -185,6 +185,9 @@ void TFrmSlumbraMain::CreateSummary() {
   // Both lie on the panel's colour.
   lblShutinfo->SetTransparent(true);
   lblShutinfo->SetRowHeight(30);  // runs of every size centred on one line
+  // The sentence's own spaces part its values from the words around them:
+  // no gap is added, so a full stop follows its value as in running text.
+  lblShutinfo->MarginSet()->SetTxt(0);
   BrennImage1->SetTransparent(true);
   BrennImage1->SkinSet()->SetGraph(MainSkin::Logo);
   BrennImage1->SetCenter(true);
@@ -212,9 +215,12 @@ void TFrmSlumbraMain::CreateActions() {
     const char* Caption;
   };
   const TItem items[] = {
-      {&RbShutdown, "RbShutdown", "Shut down"},     {&Rbreboot, "Rbreboot", "Restart"},
-      {&rbloginoff, "rbloginoff", "Log off"},       {&rbHibernation, "rbHibernation", "Hibernate"},
-      {&rbsleep, "rbsleep", "Sleep (Vista Above)"}, {&rblock, "rblock", "Lock screen"},
+      {&RbShutdown, "RbShutdown", "Shut down"},
+      {&Rbreboot, "Rbreboot", "Restart"},
+      {&rbloginoff, "rbloginoff", "Log off"},
+      {&rbHibernation, "rbHibernation", "Hibernate"},
+      {&rbsleep, "rbsleep", "Sleep"},
+      {&rblock, "rblock", "Lock screen"},
       {&rbKill, "rbKill", "Close applications"},
   };
   const int tops[] = {14, 74, 133, 193, 252, 312, 372};
@@ -451,7 +457,7 @@ void TFrmSlumbraMain::CreateCaptionButtons() {
       return;
     }
     ShowMainMsgDlg(msgBox_, Text("Translation", "Information", "Information"),
-                   Text("Message", "NoNews", "You have no unread message."), TMainMsgKind::Information,
+                   Text("Message", "NoNews", "You have no unread messages."), TMainMsgKind::Information,
                    false);
   };
   btnsupports->OnClick = [this](TObject*) {

@@ -77,7 +77,10 @@ void TFrmSlumbraMain::Localize() {
   const int size = langs_.GetLangFontSize();
 
   dd_->SetCaption(Text("Translation", "FrmSlumbraMain.caption", dd_->Caption()));
-  dd_->CaptionSet().SetFont(font);
+  // The caption and the message box scale their fonts with the window: they
+  // take the language's size as at 96 DPI.
+  const TFont design = WithSize(font, size, 1.0);
+  dd_->CaptionSet().SetFont(design);
   TFormBtnHint* btnHints = hints_->FormBtnHintSet();
   btnHints->SetMin(Text("GUI", "ButtonMinimize", "Minimize"));
   btnHints->SetClose(Text("GUI", "ButtonClose", "Close"));
@@ -94,11 +97,11 @@ void TFrmSlumbraMain::Localize() {
     TFont menuFont = menu->MenuSetting()->MenuFont;
     menuFont.Name = font.Name;
     menuFont.Charset = font.Charset;
-    // The menu scales its metrics itself: its font is given at 96 DPI.
-    menuFont.Height = -int(Round(size * 96.0 / 72.0));
+    // The menu scales its metrics, not its font: the font is the window's size.
+    menuFont.Height = font.Height;
     menu->MenuSetting()->SetMenuFont(menuFont);
   }
-  SetMainMsgBoxFont(msgBox_, WithSize(font, size, 1.0));
+  SetMainMsgBoxFont(msgBox_, design);
 
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);

@@ -1,5 +1,7 @@
 // The main window's look: the colour sets, the colour hooks of its controls,
 // the separator line, the unread dots and the clock.
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "app/MainFormColors.h"
 #include "app/MainSkin.h"
@@ -25,9 +27,13 @@ namespace {
 
 // The Start button: green while it starts a task, quiet while it cancels one.
 constexpr TColor StartFill = 0x309935, StartFillOver = 0x4CBC4F, StartFillDown = 0x48AE4B;
+// The running task's button is greyed but works: its caption stays legible,
+// dark grey on the light fills, light grey on the dark body.
 constexpr TColor CancelFillOver = 0xF2EBDC, CancelFillDown = 0xE8DDC5, CancelBorder = 0xC7C7C7,
-                 CancelText = 0xABABAB;
+                 CancelText = 0xABABAB, CancelTextOnLight = 0x595959;
 constexpr TColor BadgeColor = 0x0000FF;
+// The date picker's drop-down calendar, at 96 DPI.
+constexpr int CalendarDropWidth = 224, CalendarDropHeight = 168;
 
 }  // namespace
 
@@ -38,6 +44,8 @@ void TFrmSlumbraMain::ApplyDarkMode(bool Dark) {
   const TMainHookColors hook = MainHookColors(Dark);
   for (TQuorComboBox* list : {cbbtime, cbbtime1, cbbweekly, cbbProcess, cbbProcessList}) {
     list->SkinSet().SetBox(hook.BoxSkin);
+    // The check lists tick their rows with the window's own check boxes.
+    list->SkinSet().SetCheck(MainSkin::CheckCell);
     TFont font = list->Font();
     font.Color = hook.ListText;
     list->SetFont(font);
@@ -68,12 +76,25 @@ void TFrmSlumbraMain::SetColorHooks() {
       Color = s == bsDown ? StartFillDown : s == bsOver ? StartFillOver : StartFill;
   };
   btnstart->OnFontSelect = [this](TObject*, TFont& Font) {
-    Font.Color = config_.started ? CancelText : clWhite;
+    if (!config_.started) {
+      Font.Color = clWhite;
+      return;
+    }
+    const bool lightFill = btnstart->BtnStatus() == bsDown || btnstart->BtnStatus() == bsOver || !dark_;
+    Font.Color = lightFill ? CancelTextOnLight : CancelText;
   };
+  // A disabled edit keeps the colour set's disabled text.
   for (TQuorEdit* edit : {edtPsw, edtTime})
-    edit->OnFontSelect = [this](TObject*, TFont& Font) { Font.Color = MainHookColors(dark_).EditText; };
+    edit->OnFontSelect = [this, edit](TObject*, TFont& Font) {
+      if (edit->Enabled()) Font.Color = MainHookColors(dark_).EditText;
+    };
   edtPsw->OnTxtHintColorSelect = [this](TObject*, TColor& Color) {
     Color = MainHookColors(dark_).PasswordHint;
+  };
+  // Wider than the picker, so the week-day names stand apart in their columns.
+  pkspecialdata->OnGetDropFormSize = [](TObject*, int& Width, int& Height) {
+    Width = std::max(Width, CalendarDropWidth);
+    Height = std::max(Height, CalendarDropHeight);
   };
   pkspecialdata->OnInitCalndar = [this](TObject*, TQuorCalendar*& Calendar) {
     if (!Calendar) return;

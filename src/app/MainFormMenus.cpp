@@ -32,7 +32,7 @@ void TFrmSlumbraMain::BuildMenus() {
   AddItem(pmsys, "pmContact", caption("pmContact", "Contact us"), [this] { Open(ContactUrl); });
   AddLine(pmsys);
   TQuorMenuItem* checkNew =
-      AddItem(pmsys, "pmCheckNew", caption("pmCheckNew", "Checks for new version"), nullptr);
+      AddItem(pmsys, "pmCheckNew", caption("pmCheckNew", "Check for new versions"), nullptr);
   checkNew->AutoCheck = true;
   checkNew->SetChecked(config_.AutoUpdate);
   checkNew->OnClick = [this, checkNew](TObject*) { config_.AutoUpdate = checkNew->Checked(); };
@@ -57,27 +57,27 @@ void TFrmSlumbraMain::BuildMenus() {
   }
   TQuorMenuItem* translate = lang->AddItem();
   translate->Name = "pmTranslate";
-  translate->SetCaption(Text("Message", "TranslateTo", "Translate to.."));
+  translate->SetCaption(Text("Message", "TranslateTo", "Translate to..."));
   translate->OnClick = [this](TObject*) { Open(TranslateUrl); };
-  TQuorMenuItem* dark = AddItem(pmsys, "pmDarkmode", caption("pmDarkmode", "dark mode"), nullptr);
+  TQuorMenuItem* dark = AddItem(pmsys, "pmDarkmode", caption("pmDarkmode", "Dark mode"), nullptr);
   dark->AutoCheck = true;
   dark->SetChecked(config_.dakmod);
   dark->OnClick = [this, dark](TObject*) {
     config_.dakmod = dark->Checked();
     ApplyDarkMode(config_.dakmod);
   };
-  AddItem(pmsys, "pmAbout", caption("pmAbout", "About.."), [this] {
+  AddItem(pmsys, "pmAbout", caption("pmAbout", "About..."), [this] {
     if (ports_.ShowAbout) ports_.ShowAbout();
   })->ImgIndex = 0;
 
-  AddItem(pmtray, "pmShow", caption("pmShow", "Show Main Form"), [this] {
+  AddItem(pmtray, "pmShow", caption("pmShow", "Show main window"), [this] {
     if (ports_.TrayShow) ports_.TrayShow();
   });
   AddLine(pmtray);
-  AddItem(pmtray, "pmReStart", caption("pmReStart", "Restart Computer now"), [this] {
+  AddItem(pmtray, "pmReStart", caption("pmReStart", "Restart computer now"), [this] {
     if (ports_.TrayRestart) ports_.TrayRestart();
   });
-  AddItem(pmtray, "pmShutdown", caption("pmShutdown", "Shutdown Computer now"), [this] {
+  AddItem(pmtray, "pmShutdown", caption("pmShutdown", "Shut down computer now"), [this] {
     if (ports_.TrayShutdown) ports_.TrayShutdown();
   });
   AddLine(pmtray);

@@ -1,5 +1,6 @@
 #include "app/MainFormMsgBox.h"
 
+#include "app/MainSkin.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/dialogs/QuorMsgBox.h"
 #include "quorui/draw/QuorUIShapes.h"
@@ -11,6 +12,7 @@ TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors) {
   box->MsgSetting().Padding().SetLeft(16);
   box->MsgSetting().Padding().SetRight(12);
   box->MsgSetting().SetMargin(10);
+  SetMainMsgBoxCaption(box);
   // The box follows the window's colour set, dark or light, at each drawing.
   box->OnBtnBoardDraw = [Colors](TObject*, TBitmap32& Bmp, const TRect& R) {
     DrawRect32(Bmp, R, Colors->Form()->GetMain(), true);
@@ -24,6 +26,15 @@ TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors) {
   box->OnFontSelect = [Colors](TFont& Font) { Font.Color = Colors->Font()->Common()->GetNormal(); };
   box->OnFormColorSelect = [Colors](TColor& Color) { Color = Colors->Form()->GetMain(); };
   return box;
+}
+
+void SetMainMsgBoxCaption(TQuorMsgBox* Box) {
+  Box->SkinSet().BtnClose = MainSkin::Close;
+  Box->MsgSetting().SetCaptionOffsetX(5);
+  Box->MsgSetting().SetBtnBoardHeight(40);
+  TFont caption = Box->MsgSetting().CaptionFont();
+  caption.Color = clWhite;
+  Box->MsgSetting().SetCaptionFont(caption);
 }
 
 int ShowMainMsgDlg(TQuorMsgBox* Box, const std::string& Title, const std::string& Msg, TMainMsgKind Kind,

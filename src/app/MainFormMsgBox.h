@@ -16,6 +16,9 @@ enum class TMainMsgKind { Information, Error, Confirmation, Warning };
 // A message box owned by Owner whose board, buttons, texts and window take
 // their colours from Colors at each drawing.
 TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors);
+// The caption of the program's message boxes: the windows' close button and
+// a white title on the coloured band, as on every window's caption.
+void SetMainMsgBoxCaption(TQuorMsgBox* Box);
 // Asks modally with OK (or Yes and No) and the first button as default;
 // returns the box's modal result.
 int ShowMainMsgDlg(TQuorMsgBox* Box, const std::string& Title, const std::string& Msg, TMainMsgKind Kind,

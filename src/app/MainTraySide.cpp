@@ -153,7 +153,7 @@ std::string TMainTraySide::GetTrayHintText() {
 
 void TMainTraySide::pmReStartClick() {
   if (ports_.MessageBox->MsgDlg(Lang("Translation", "Warning", "Warning"),
-                                Lang("Slumbra", "ReStartNow", "Are your Sure Restart now?"),
+                                Lang("Slumbra", "ReStartNow", "Are you sure you want to restart now?"),
                                 TMsgDlgType::Warning, TMsgDlgButtons::YesNo) != mrYes)
     return;
   // The system may refuse; the menu says nothing then.
@@ -162,7 +162,7 @@ void TMainTraySide::pmReStartClick() {
 
 void TMainTraySide::pmShutdownClick() {
   if (ports_.MessageBox->MsgDlg(Lang("Translation", "Warning", "Warning"),
-                                Lang("Slumbra", "ShutdownNow", "Are your Sure Shudown now?"),
+                                Lang("Slumbra", "ShutdownNow", "Are you sure you want to shut down now?"),
                                 TMsgDlgType::Warning, TMsgDlgButtons::YesNo) != mrYes)
     return;
   if (!ports_.Power->PowerOff()) Log("shut down refused: " + ports_.Power->LastError());

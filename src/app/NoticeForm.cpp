@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/LangFiles.h"
+#include "app/MainFormMsgBox.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
 #include "platform/window/Window.h"
@@ -116,6 +117,7 @@ void TFrmNotice::BuildControls() {
   btnknow->SetDefault(true);
 
   msgBox = new TQuorMsgBox(this);
+  SetMainMsgBoxCaption(msgBox);
   Arrange();
 }
 
@@ -146,19 +148,19 @@ int TFrmNotice::DelayMinutes(int Tag) {
 std::string TFrmNotice::ActionWord(ILangTexts& Lang, TShutAction Action) {
   switch (Action) {
     case csShutdown:
-      return Lang.ReadLangText("Slumbra", "shutdown", "shutdown");
+      return Lang.ReadLangText("Slumbra", "shutdown", "shut down");
     case csReboot:
-      return Lang.ReadLangText("Slumbra", "reboot", "reboot");
+      return Lang.ReadLangText("Slumbra", "reboot", "restart");
     case csLoginoff:
-      return Lang.ReadLangText("Slumbra", "loginoff", "login off");
+      return Lang.ReadLangText("Slumbra", "loginoff", "log off");
     case csHibernation:
       return Lang.ReadLangText("Slumbra", "hibernate", "hibernate");
     case cssleep:
-      return Lang.ReadLangText("Slumbra", "sleep", "Sleep");
+      return Lang.ReadLangText("Slumbra", "sleep", "sleep");
     case csLock:
-      return Lang.ReadLangText("Slumbra", "LockScreen", "Screen Off");
+      return Lang.ReadLangText("Slumbra", "LockScreen", "lock the screen");
     case csKill:
-      return Lang.ReadLangText("Slumbra", "KillApp", "Close applications");
+      return Lang.ReadLangText("Slumbra", "KillApp", "close applications");
   }
   return {};
 }
@@ -296,7 +298,7 @@ void TFrmNotice::DelayChosen(int Tag) {
   laterTime = DelayMinutes(Tag);
   if (protected_) {
     const std::string hint = Lang().ReadLangText(
-        "Message", "CancelTaskPsw", "You task is password protected and requires a passowrd to cancel.");
+        "Message", "CancelTaskPsw", "Your task is password protected and requires a password to cancel.");
     // No prompt to ask with: a protected task is not delayed.
     if (!deps_.PasswordPrompt || !deps_.PasswordPrompt(hint)) return;
   }

@@ -88,8 +88,9 @@ void TFrmNotice::Localize() {
   edtPsw->SetTxtHint(lang.ReadLangText("Message", "EnterPassword", "Enter Password"));
 
   const std::string minutes = lang.ReadLangText("Message", "Minutes", "minutes");
+  const std::string hour = lang.ReadLangText("Message", "hour", "hour");
   const std::string hours = lang.ReadLangText("Message", "hours", "hours");
-  const std::string captions[] = {"10 " + minutes, "30 " + minutes, "1 " + hours, "4 " + hours};
+  const std::string captions[] = {"10 " + minutes, "30 " + minutes, "1 " + hour, "4 " + hours};
   for (int i = 0; i < pmDelay->Count() && i < 4; ++i) pmDelay->Get(i)->SetCaption(captions[i]);
   pmDelay->MenuSetting()->SetMenuFont(font);
 }

@@ -19,7 +19,7 @@ bool OfferNewVersion(int OwnBuild, int Build, const std::string& DownLink, IMess
   if (OwnBuild >= Build) return false;
   const int answer = MessageBox.MsgDlg(
       Lang.ReadLangText("Translation", "Confirm", "Confirmation"),
-      Lang.ReadLangText("Message", "NewVer", "A new version is available! Do you want upgrade it now?"),
+      Lang.ReadLangText("Message", "NewVer", "A new version is available. Do you want to upgrade now?"),
       TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo);
   // The address comes from the network: only a web page or file is opened, never a script or a local file.
   if (answer == 6 && IsWebAddress(DownLink) && Open) Open(std::string(TrimView(DownLink)));

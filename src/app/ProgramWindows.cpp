@@ -8,6 +8,7 @@
 #include "app/MainController.h"
 #include "app/MainForm.h"
 #include "app/MainSkin.h"
+#include "app/MainTraySide.h"
 #include "app/NewsFeed.h"
 #include "app/Newsletter.h"
 #include "app/NoticeForm.h"
@@ -134,7 +135,8 @@ bool TProgramWindows::AskPassword(TComponent* Owner, const std::string& Hint) {
 }
 
 bool TProgramWindows::ShowModal() {
-  BackgroundNotice notice(Context());
+  TMainTraySide* tray = ports_.TraySide ? ports_.TraySide() : nullptr;
+  BackgroundNotice notice(Context(), tray && tray->TrayIcon().HostPresent());
   return notice.ShowModal();
 }
 

@@ -83,15 +83,14 @@ TStartCheck CheckBuiltTask(const TShutDownTask& Task, const TConfig& Config, ILa
                            std::string& Error) {
   if (Config.enabPsw && Config.Psw.empty()) {
     Error = Lang.ReadLangText("Slumbra", "PswNotSet",
-                              "You have not set a password yet and cannot start the task");
+                              "You have not set a password yet, so the task cannot start.");
     return TStartCheck::NoPassword;
   }
   const TShutAction action = Task.Action;
   const bool endsSession = action == csShutdown || action == csReboot || action == csLoginoff;
   // Five minutes itself is long enough: the user can only enter whole minutes.
   if (endsSession && Task.IntervalTime < 300 && RepeatsOften(Task, Config)) {
-    Error =
-        Lang.ReadLangText("Slumbra", "intervaltime", "The set interval time must be greater than 5 minutes");
+    Error = Lang.ReadLangText("Slumbra", "intervaltime", "The interval must be at least 5 minutes.");
     return TStartCheck::IntervalTooShort;
   }
   if (action == csKill && (!Task.closeProcess || Task.closeProcess->empty())) {

@@ -27,7 +27,7 @@ bool LaterInTheDay(TDateTime moment, TDateTime timeOfDay) {
 }
 
 std::string ErrorDateText(ILangTexts& Lang) {
-  return Lang.ReadLangText("Slumbra", "ErrorDate", "The Date is less than the current Date.");
+  return Lang.ReadLangText("Slumbra", "ErrorDate", "The date is earlier than today.");
 }
 
 // hours * 60 + minutes; a text that is not a whole number counts as 0.
@@ -123,7 +123,7 @@ bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList&
         return false;
       }
       if (date == today && LaterInTheDay(now, time)) {
-        LastError = Lang.ReadLangText("Slumbra", "ErrorTime", "The time is less than the current time.");
+        LastError = Lang.ReadLangText("Slumbra", "ErrorTime", "The time is earlier than the current time.");
         return false;
       }
       return true;

@@ -231,7 +231,7 @@ TEST_F(BackgroundNoticeTest, TheBoxTurnsTheNoticeOffAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clicks);
     config.ShowFuture = true;
-    BackgroundNotice notice(context);
+    BackgroundNotice notice(context, true);
     std::vector<bool> showFutureAfterEach;
     const bool answer = Run(
         [&] {
@@ -257,10 +257,15 @@ TEST_F(BackgroundNoticeTest, TextsComeFromTheirKeys) {
   TFrmShowFuture notice(nullptr, context);
   notice.Localize();
   EXPECT_EQ(notice.cknotshow->Caption(), "Do not prompt in the future");
-  EXPECT_EQ(notice.btnok->Caption(), "Ok");
-  EXPECT_EQ(
-      notice.lblshowinfo->Caption(),
-      "the programe will run in the background,you can double-click its icon on the taskbar ot restore it");
+  EXPECT_EQ(notice.btnok->Caption(), "OK");
+  EXPECT_EQ(notice.lblshowinfo->Caption(),
+            "Slumbra keeps running in the background. Click its icon in the system tray to open the window "
+            "again.");
+  // Without a notification area the window stays minimised, and the notice says where to find it.
+  notice.SetTray(false);
+  EXPECT_EQ(notice.lblshowinfo->Caption(),
+            "Slumbra keeps running in the background with its window minimised. Click it in the taskbar or "
+            "window list to open it again.");
 }
 
 using AboutWindowTest = DialogTest;

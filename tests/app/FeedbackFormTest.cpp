@@ -120,7 +120,7 @@ TEST_F(FeedbackFormTest, RefusedInputSendsNothingAndKeepsTheFormOpen) {
   form->fr1->SetRate(FsrFive);  // a rating alone is not enough
   form->btnsubmitClick();
   EXPECT_EQ(box.texts, (std::vector<std::string>{"Please enter correct email address.",
-                                                 "Please input some thing for submit."}));
+                                                 "Please enter something before submitting."}));
   EXPECT_EQ(box.types, (std::vector<TMsgDlgType>{TMsgDlgType::Error, TMsgDlgType::Error}));
   EXPECT_TRUE(form->Form()->Visible());
   EXPECT_EQ(form->Thread(), nullptr);

@@ -18,19 +18,19 @@ TEST(MainController, StartRefusesWithTheFirstFailingChecksMessage) {
     const char* message;
   } cases[] = {
       {"shut down every 4 minutes", csShutdown, stRepeat, "0", "4", false, false, false, "Error",
-       "The set interval time must be greater than 5 minutes"},
+       "The interval must be at least 5 minutes."},
       {"lock every 4 minutes", csLock, stRepeat, "0", "4", false, false, false, "", ""},
       {"shut down every 5 minutes", csShutdown, stRepeat, "0", "5", false, false, false, "", ""},
       {"shut down after 10 idle minutes, once", csShutdown, stOnidle, "0", "10", false, false, false, "", ""},
       {"shut down after 10 idle minutes, repeating", csShutdown, stOnidle, "0", "10", true, false, false, "",
        ""},
       {"restart after 4 idle minutes, repeating", csReboot, stOnidle, "0", "4", true, false, false, "Error",
-       "The set interval time must be greater than 5 minutes"},
+       "The interval must be at least 5 minutes."},
       {"shut down after 4 idle minutes, once", csShutdown, stOnidle, "0", "4", false, false, false, "", ""},
       {"close applications without one, rules on", csKill, stFromnow, "0", "4", false, false, true, "Error",
        "Please select a process."},
       {"password ticked without text", csLock, stFromnow, "1", "0", false, true, false, "Information",
-       "You have not set a password yet and cannot start the task"},
+       "You have not set a password yet, so the task cannot start."},
       {"rules without a program", csLock, stFromnow, "1", "0", false, false, true, "Error",
        "Please select the programs to skip"},
       {"no time at all", csLock, stFromnow, "0", "0", false, false, false, "Error",
@@ -124,7 +124,7 @@ TEST(MainController, CancelAsksAndKeepAwakeIsReleasedWhenTheTaskEnds) {
   h.box.answer = mrNo;
   h.controller->btnstartClick();
   ASSERT_EQ(h.box.shown.size(), 1u);
-  EXPECT_EQ(h.box.shown[0].msg, "Are your Sure Cancel Current Task?");
+  EXPECT_EQ(h.box.shown[0].msg, "Are you sure you want to cancel the current task?");
   EXPECT_EQ(h.box.shown[0].title, "Confirm");
   EXPECT_EQ(h.box.shown[0].type, TMsgDlgType::Confirmation);
   EXPECT_TRUE(h.armed());
@@ -170,7 +170,7 @@ TEST(MainController, ProtectedTaskIsCancelledThroughThePasswordPrompt) {
     h.prompt.answer = right;
     h.controller->btnstartClick();
     ASSERT_EQ(h.prompt.hints.size(), 1u);
-    EXPECT_EQ(h.prompt.hints[0], "You task is password protected and requires a passowrd to cancel.");
+    EXPECT_EQ(h.prompt.hints[0], "Your task is password protected and requires a password to cancel.");
     EXPECT_TRUE(h.box.shown.empty());
     EXPECT_EQ(h.armed(), !right);
     EXPECT_EQ(h.view_state().PasswordBoxEnabled, right);
@@ -210,11 +210,12 @@ TEST(MainController, SummaryOfEveryTriggerWithTheBuiltInSentences) {
   h.controller->SpecialDateChanged(At(2026, 5, 2, 0, 0));
   h.controller->SpecialTimeChanged(21 * OneHour + 15 * OneMinute);
   h.Settle();
-  EXPECT_EQ(h.view_state().Summary,
-            (Runs{{"Screen Off", 1}, {" scheduled to run on ", 0}, {"21:15 02/05/2026", 2}}));
+  EXPECT_EQ(
+      h.view_state().Summary,
+      (Runs{{"Your PC will ", 0}, {"lock the screen", 1}, {" at ", 0}, {"21:15 02/05/2026", 2}, {".", 0}}));
 
   h.Choose(csLock, stOnidle);
-  EXPECT_EQ(h.view_state().Summary, (Runs{{"Your PC will ", 0}, {"Screen Off", 1}, {" in idle.", 0}}));
+  EXPECT_EQ(h.view_state().Summary, (Runs{{"Your PC will ", 0}, {"lock the screen", 1}, {" in idle.", 0}}));
 
   h.Choose(csHibernation, stWeekly);
   const std::string days = h.view_state().DayListText;
@@ -237,15 +238,15 @@ TEST(MainController, FromNowSummaryCountsDownOnceStarted) {
   h.Choose(csLock, stFromnow);
   h.Length("1", "30");
   h.Settle();
-  const Runs fromBoxes{{"Screen Off", 1}, {" scheduled to run on After ", 0},
-                       {"1", 2},          {" hour(s) and ", 0},
-                       {"30", 2},         {" minute(s)", 0}};
+  const Runs fromBoxes{
+      {"Your PC will ", 0}, {"lock the screen", 1}, {" in ", 0}, {"1", 2}, {" hour(s) and ", 0}, {"30", 2},
+      {" minute(s).", 0}};
   EXPECT_EQ(h.view_state().Summary, fromBoxes);
   h.controller->btnstartClick();
   ASSERT_TRUE(h.armed());
   h.Seconds(10);
   Runs counted = fromBoxes;
-  counted[4].Text = "29";
+  counted[5].Text = "29";
   EXPECT_EQ(h.view_state().Summary, counted);
 }
 

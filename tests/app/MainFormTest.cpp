@@ -146,8 +146,8 @@ TEST(MainFormMenus, BuildingTwiceGivesTheSameItems) {
   EXPECT_EQ(Describe(f.form->pmtray->MenuItems()), tray);
   EXPECT_EQ(f.form->pmsys->Count(), 10);
   EXPECT_EQ(tray, (std::vector<std::string>{
-                      "pmShow|Show Main Form|click", "|-", "pmReStart|Restart Computer now|click",
-                      "pmShutdown|Shutdown Computer now|click", "|-", "pmExit|Exit|click"}));
+                      "pmShow|Show main window|click", "|-", "pmReStart|Restart computer now|click",
+                      "pmShutdown|Shut down computer now|click", "|-", "pmExit|Exit|click"}));
   // The language items: one per file, the current one checked, then the translation link.
   const TQuorMenuItem* lang = Find(f.form->pmsys, "pmLang");
   ASSERT_NE(lang, nullptr);
@@ -382,7 +382,7 @@ TEST(MainFormBinding, StartAndCancelFollowTheTask) {
   f.Click(f.form->btnstart);
   EXPECT_FALSE(f.h.armed());
   ASSERT_EQ(f.h.box.shown.size(), 1u);
-  EXPECT_EQ(f.h.box.shown[0].msg, "Are your Sure Cancel Current Task?");
+  EXPECT_EQ(f.h.box.shown[0].msg, "Are you sure you want to cancel the current task?");
   EXPECT_EQ(f.form->btnstart->Caption(), "Start Task");
   EXPECT_TRUE(f.form->RbShutdown->Enabled());
 }

@@ -103,15 +103,15 @@ TEST(MainTraySide, TheTipCountsHoursAndMinutesLeftAndNeverBelowNothing) {
       {"daily at 10:00, seen at 08:29:30", csShutdown, stDaily, 10 * OneHour, "", "", 5370,
        "Your PC will shut down after 1 hour(s) and 30 minute(s)."},
       {"daily at 07:05, seen at once", csLock, stDaily, 7 * OneHour + 5 * OneMinute, "", "", 0,
-       "Your PC will Screen Off after 0 hour(s) and  5 minute(s)."},
+       "Your PC will lock the screen after 0 hour(s) and  5 minute(s)."},
       {"idle 15 minutes, at once", csShutdown, stOnidle, 0, "0", "15", 0,
        "Your PC will shut down after 0 hour(s) and 15 minute(s)."},
       {"idle 15 minutes, an hour later", csShutdown, stOnidle, 0, "0", "15", 3600,
        "Your PC will shut down after 0 hour(s) and 15 minute(s)."},
       {"from now 2 hours 5 minutes, at once", cssleep, stFromnow, 0, "2", "5", 0,
-       "Your PC will Sleep after 2 hour(s) and  5 minute(s)."},
+       "Your PC will sleep after 2 hour(s) and  5 minute(s)."},
       {"from now 2 hours 5 minutes, 65 seconds later", cssleep, stFromnow, 0, "2", "5", 65,
-       "Your PC will Sleep after 2 hour(s) and  3 minute(s)."},
+       "Your PC will sleep after 2 hour(s) and  3 minute(s)."},
   };
   for (const auto& c : cases) {
     TraySideHarness h;
@@ -178,7 +178,7 @@ TEST(MainTraySide, TheIconsEventsShowTheWindowOpenTheMenuAndSetTheTip) {
   h.Arm(csLock, stDaily);
   h.host.Input(TrayInput::MouseMove, TrayButton::Left);
   EXPECT_EQ(h.host.tip, h.side->GetTrayHintText());
-  EXPECT_NE(h.host.tip.find("Screen Off after"), std::string::npos);
+  EXPECT_NE(h.host.tip.find("lock the screen after"), std::string::npos);
 }
 
 TEST(MainTraySide, WithoutANotificationAreaTheWindowIsMinimisedUntilOneAppears) {
@@ -287,8 +287,8 @@ TEST(MainTraySide, RestartAndShutDownNowAskFirstAndGoThroughThePowerLayer) {
     h.side->pmReStartClick();
     h.side->pmShutdownClick();
     ASSERT_EQ(h.box.shown.size(), 2u);
-    EXPECT_EQ(h.box.shown[0].msg, "Are your Sure Restart now?");
-    EXPECT_EQ(h.box.shown[1].msg, "Are your Sure Shudown now?");
+    EXPECT_EQ(h.box.shown[0].msg, "Are you sure you want to restart now?");
+    EXPECT_EQ(h.box.shown[1].msg, "Are you sure you want to shut down now?");
     EXPECT_EQ(h.box.shown[0].type, TMsgDlgType::Warning);
     EXPECT_EQ(h.box.shown[0].title, "Warning");
     EXPECT_EQ(h.powerNow.calls, answer == mrYes ? (std::vector<std::string>{"reboot", "poweroff"})

@@ -271,7 +271,7 @@ TEST_F(NoticeFormTest, ProtectedDelayAsksForThePassword) {
   EXPECT_TRUE(openAfterRefusal);
   EXPECT_EQ(labelAfter, "Your computer will shutdown after 4 m 58 s.");
   ASSERT_EQ(prompt.hints.size(), 2u);
-  EXPECT_EQ(prompt.hints[0], "You task is password protected and requires a passowrd to cancel.");
+  EXPECT_EQ(prompt.hints[0], "Your task is password protected and requires a password to cancel.");
   EXPECT_EQ(a.ModalResult, mrYes);
   EXPECT_EQ(a.laterTime, 240);
 }
@@ -427,21 +427,22 @@ TEST_F(NoticeFormTest, EyeButtonUnmasksThePassword) {
 TEST(NoticeCountdownText, Table) {
   MapTexts lang;
   EXPECT_EQ(TFrmNotice::CountdownText(lang, 300, csShutdown),
-            "Your computer will shutdown in 5 minute(s) 0 second(s).");
+            "Your computer will shut down in 5 minute(s) 0 second(s).");
   lang.texts["Slumbra/ShutdownHint_new"] = "%2:s in %0:d:%1:d";
-  EXPECT_EQ(TFrmNotice::CountdownText(lang, 299, csReboot), "reboot in 4:59");
-  EXPECT_EQ(TFrmNotice::CountdownText(lang, 3600 * 2 + 5, csReboot), "reboot in 120:5");
+  EXPECT_EQ(TFrmNotice::CountdownText(lang, 299, csReboot), "restart in 4:59");
+  EXPECT_EQ(TFrmNotice::CountdownText(lang, 3600 * 2 + 5, csReboot), "restart in 120:5");
   for (const char* broken : {"%2:d after %0:s", "%3:d", "%0:d %q"}) {
     lang.texts["Slumbra/ShutdownHint_new"] = broken;
-    EXPECT_EQ(TFrmNotice::CountdownText(lang, 61, csLock), "Your computer will Screen Off after 1 m 1 s.")
+    EXPECT_EQ(TFrmNotice::CountdownText(lang, 61, csLock),
+              "Your computer will lock the screen after 1 m 1 s.")
         << broken;
   }
   struct {
     TShutAction action;
     const char* word;
-  } words[] = {{csShutdown, "shutdown"},      {csReboot, "reboot"}, {csLoginoff, "login off"},
-               {csHibernation, "hibernate"},  {cssleep, "Sleep"},   {csLock, "Screen Off"},
-               {csKill, "Close applications"}};
+  } words[] = {{csShutdown, "shut down"},     {csReboot, "restart"}, {csLoginoff, "log off"},
+               {csHibernation, "hibernate"},  {cssleep, "sleep"},    {csLock, "lock the screen"},
+               {csKill, "close applications"}};
   for (const auto& w : words) EXPECT_EQ(TFrmNotice::ActionWord(lang, w.action), w.word);
   lang.texts["Slumbra/KillApp"] = "Programme schließen";
   EXPECT_EQ(TFrmNotice::ActionWord(lang, csKill), "Programme schließen");

@@ -77,7 +77,7 @@ TEST(OfferNewVersionTest, OnlyANewerBuildAsksAndOnlyWebAddressesOpen) {
     ASSERT_EQ(box.shown.size(), c.asked ? 1u : 0u);
     if (c.asked) {
       EXPECT_EQ(box.shown[0].title, "Confirmation");
-      EXPECT_EQ(box.shown[0].msg, "A new version is available! Do you want upgrade it now?");
+      EXPECT_EQ(box.shown[0].msg, "A new version is available. Do you want to upgrade now?");
       EXPECT_EQ(box.shown[0].type, TMsgDlgType::Confirmation);
       EXPECT_EQ(box.shown[0].buttons, TMsgDlgButtons::YesNo);
     }
@@ -141,7 +141,7 @@ TEST_F(OnlineServicesApp, UpdateReplyTable) {
   box.shown.clear();
   SaveQuestionShot(
       lang.ReadLangText("Translation", "Confirm", "Confirmation"),
-      lang.ReadLangText("Message", "NewVer", "A new version is available! Do you want upgrade it now?"),
+      lang.ReadLangText("Message", "NewVer", "A new version is available. Do you want to upgrade now?"),
       "update-question");
 }
 

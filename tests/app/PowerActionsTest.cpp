@@ -130,7 +130,7 @@ TEST(PowerActions, OfferToEnableHibernation) {
     }
   };
   const std::string offer =
-      "Information: Hibernation is disabled. Slumbra was unable to set up this task.Do you want to enable "
+      "Information: Hibernation is disabled. Slumbra was unable to set up this task. Do you want to enable "
       "hibernation?";
   struct Case {
     const char* name;

@@ -12,3 +12,15 @@ void SaveQuestionShot(const std::string& Title, const std::string& Msg, const st
   OverOpaque(shot, b, 10, 10);
   SaveShot(shot, Name);
 }
+
+QuestionPicture PaintQuestion(TQuorMsgBox& Box, const std::string& Title, const std::string& Msg) {
+  Box.Prepare(Title, Msg, mtConfirmation, {mbYes, mbNo}, 0, "");
+  QuestionPicture p;
+  p.bmp = Box.FormBmp();
+  p.caption = Box.Layout().CaptionRect;
+  p.close = Box.Layout().CloseRect;
+  p.captionText = Box.MsgSetting().CaptionFont().Color;
+  p.textHeight = Box.Layout().TextHeight;
+  p.buttonHeight = Box.Buttons().empty() ? 0 : Box.Buttons()[0].BtnRect.Height();
+  return p;
+}

@@ -419,7 +419,7 @@ TEST(Scheduler, RefusedBuildLeavesTheTaskUnarmed) {
   h.controls.specialDate = At(2026, 4, 29, 0, 0);
   h.controls.specialTime = 8 * OneHour;
   EXPECT_FALSE(h.Arm(stSpacial));
-  EXPECT_EQ(h.scheduler->LastError(), "The Date is less than the current Date.");
+  EXPECT_EQ(h.scheduler->LastError(), "The date is earlier than today.");
   EXPECT_EQ(h.state(), TSchedulerState::Idle);
   EXPECT_FALSE(h.config.started);
   EXPECT_TRUE(h.controls.passwordBoxEnabled);

@@ -116,9 +116,9 @@ TEST_F(BuildTaskTest, SpecialTimeChecksDateThenTime) {
       {"today, the current time", At(2026, 4, 30, 0, 0), At(1899, 12, 30, 10, 0, 30), nullptr},
       {"today, later", At(2026, 4, 30, 0, 0), At(1899, 12, 30, 11, 0), nullptr},
       {"today, a second ago", At(2026, 4, 30, 0, 0), At(1899, 12, 30, 10, 0, 29),
-       "The time is less than the current time."},
+       "The time is earlier than the current time."},
       {"yesterday, a later time of day", At(2026, 4, 29, 0, 0), At(1899, 12, 30, 23, 0),
-       "The Date is less than the current Date."},
+       "The date is earlier than today."},
       {"tomorrow, an earlier time of day", At(2026, 5, 1, 0, 0), At(1899, 12, 30, 9, 0), nullptr},
   };
   for (const auto& c : cases) {
@@ -214,7 +214,7 @@ TEST_F(BuildTaskTest, WeeklyAndMonthlyNeedADay) {
     task.IsAt = kind;
     days.Clear();
     EXPECT_FALSE(Build());
-    EXPECT_EQ(error, "The Date is less than the current Date.");
+    EXPECT_EQ(error, "The date is earlier than today.");
   }
 
   task.IsAt = stWeekly;

@@ -101,12 +101,19 @@ FontMatch MatchFont(FontLibrary& lib, const std::string& name, bool bold, bool i
   FcPatternGetInteger(found, FC_INDEX, 0, &match.Index);
   int weight = FC_WEIGHT_REGULAR;
   int slant = FC_SLANT_ROMAN;
+  FcBool embolden = FcFalse;
+  FcMatrix* matrix = nullptr;
   FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
   FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+  // A font without a bold or italic face comes back with the asked weight
+  // and slant and a request to make them up: the face itself has neither.
+  FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+  const bool slanted =
+      FcPatternGetMatrix(found, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
   FcPatternDestroy(found);
   if (match.File.empty()) throw EFontError("no font file for \"" + name + "\"");
-  match.SynthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-  match.SynthItalic = italic && slant == FC_SLANT_ROMAN;
+  match.SynthBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden == FcTrue);
+  match.SynthItalic = italic && (slant == FC_SLANT_ROMAN || slanted);
   lib.Matches[key] = match;
   return match;
 }

@@ -1,10 +1,14 @@
 #include "platform/ui/HintWindow.h"
 
+#include <algorithm>
+
+#include "platform/base/Rounding.h"
 #include "platform/text/TextLayout.h"
 
 namespace {
 constexpr unsigned kHintFlags = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
-}
+constexpr int kPadding = 4;  // at 96 DPI
+}  // namespace
 
 THintWindow::THintWindow(WindowSystem& windows) : windows_(windows) {
   Font.Color = clInfoText;
@@ -12,11 +16,27 @@ THintWindow::THintWindow(WindowSystem& windows) : windows_(windows) {
 
 THintWindow::~THintWindow() = default;
 
+double THintWindow::Factor() const {
+  return std::max(1.0, windows_.Dpi() / 96.0);
+}
+
+// Room between the frame and the text, as toolkits leave it, at the screen's scale.
+int THintWindow::Padding() const {
+  return int(Round(kPadding * Factor()));
+}
+
+TFont THintWindow::DrawFont() const {
+  TFont f = Font;
+  if (f.PixelsPerInch <= 96) f.Height = int(Round(f.Height * Factor()));
+  return f;
+}
+
 TRect THintWindow::CalcHintRect(int maxWidth, const std::string& hint) const {
-  TRect r{0, 0, std::max(maxWidth, 1), 0};
-  DrawTextLayout(nullptr, Font, r, hint, kHintFlags | DT_CALCRECT, r);
-  r.Right += 6;
-  r.Bottom += 2;
+  const int pad = Padding();
+  TRect r{0, 0, std::max(maxWidth - 2 * pad, 1), 0};
+  DrawTextLayout(nullptr, DrawFont(), r, hint, kHintFlags | DT_CALCRECT, r);
+  r.Right += 2 * pad;
+  r.Bottom += 2 * pad;
   return r;
 }
 
@@ -32,8 +52,9 @@ void THintWindow::ActivateHint(const TRect& rect, const std::string& hint) {
   TBitmap32 bmp(std::max(rect.Width(), 1), std::max(rect.Height(), 1));
   bmp.Clear(Color32(Color));
   bmp.FrameRectS(bmp.BoundsRect(), Color32(clWindowFrame));
-  TRect text{2, 2, bmp.Width() - 2, bmp.Height() - 2};
-  DrawTextLayout(&bmp, Font, text, hint, kHintFlags, bmp.BoundsRect());
+  const int pad = Padding();
+  TRect text{pad, pad, bmp.Width() - pad, bmp.Height() - pad};
+  DrawTextLayout(&bmp, DrawFont(), text, hint, kHintFlags, bmp.BoundsRect());
   window_->SetBounds(rect);
   window_->Present(bmp, {rect.Left, rect.Top}, nullptr, 255);
   if (!window_->IsVisible()) window_->Show(false);

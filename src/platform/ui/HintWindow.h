@@ -17,7 +17,8 @@ class THintWindow {
   TFont Font;
   TColor Color = clInfoBk;
 
-  // The box the text needs, wrapped at maxWidth, with the top-left at (0, 0).
+  // The box the text needs with its padding, wrapped to fit maxWidth, with
+  // the top-left at (0, 0). Font is given at 96 DPI and drawn at the screen's.
   TRect CalcHintRect(int maxWidth, const std::string& hint) const;
   // Shows the text in rect (screen coordinates).
   void ActivateHint(const TRect& rect, const std::string& hint);
@@ -28,6 +29,10 @@ class THintWindow {
   Window* PlatformWindow() const { return window_.get(); }
 
  private:
+  double Factor() const;
+  int Padding() const;
+  TFont DrawFont() const;
+
   WindowSystem& windows_;
   std::unique_ptr<Window> window_;
   std::string caption_;

@@ -48,7 +48,7 @@ struct TQuorEditMenuCaptionSet {
 
 // Captions of the message-box buttons. Plain texts: nothing listens to them.
 struct TQuorBtnCaptionSet {
-  std::string BtnOk = "Ok";
+  std::string BtnOk = "OK";
   std::string BtnCancel = "Cancel";
   std::string BtnAbort = "Abort";
   std::string BtnRetry = "Retry";

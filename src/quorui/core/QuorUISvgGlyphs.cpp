@@ -101,14 +101,17 @@ constexpr const char kRadio[] =
 // turned about the frame's centre.
 #define CHEVRON(turn) \
   "<defs><path id=\"c\" d=\"M4 2H6L10 7L6 12H4L8 7Z\" transform=\"rotate(" #turn " 7 7)\"/></defs>"
-#define ARROW_USES(c0, c1, c2, c3)                                         \
-  "<use href=\"#c\" fill=\"" c0 "\"/><use href=\"#c\" x=\"14\" fill=\"" c1 \
-  "\"/>"                                                                   \
-  "<use href=\"#c\" x=\"28\" fill=\"" c2 "\"/><use href=\"#c\" x=\"42\" fill=\"" c3 "\"/>"
+// The disabled frame (the fourth) is the normal colour made faint, so it
+// recedes on a light and on a dark background alike.
+#define ARROW_USES(c0, c1, c2, faint)                                               \
+  "<use href=\"#c\" fill=\"" c0 "\"/><use href=\"#c\" x=\"14\" fill=\"" c1          \
+  "\"/>"                                                                            \
+  "<use href=\"#c\" x=\"28\" fill=\"" c2 "\"/><use href=\"#c\" x=\"42\" fill=\"" c0 \
+  "\" fill-opacity=\"" faint "\"/>"
 #define ARROW(turn) \
-  SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#919AA5", "#71ACF6", "#5095FC", "#D6D7D9") "</svg>"
+  SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#919AA5", "#71ACF6", "#5095FC", "0.38") "</svg>"
 #define SMALL_ARROW(turn) \
-  SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#767676", "#767676", "#767676", "#D6D7D9") "</svg>"
+  SVG_OPEN(56, 14) CHEVRON(turn) ARROW_USES("#767676", "#767676", "#767676", "0.3") "</svg>"
 
 constexpr const char kArrowDown[] = ARROW(90);
 constexpr const char kArrowUp[] = ARROW(-90);

@@ -1,6 +1,7 @@
 // The calendar's drawing: background, header, the three views and the
 // navigation buttons, all placed by the layout the hit tests read.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/runtime/Clock.h"
 #include "quorui/controls/QuorSkinLookup.h"
@@ -19,6 +20,17 @@ namespace {
 void DrawTextIn(TBitmap32& Bmp, const TFont& Font, TRect R, const std::string& Text, unsigned Flags) {
   if (Text.empty() || R.IsEmpty()) return;
   DrawText32(Bmp, &Font, R, Text, Flags | DT_NOPREFIX);
+}
+
+// Font made smaller, as far as two thirds of its size, until Text leaves Gap
+// pixels free in a cell Width wide: neighbouring names then never touch.
+TFont FitFont(TFont Font, const std::string& Text, int Width, int Gap) {
+  const int room = Width - Gap;
+  if (Text.empty() || room <= 0) return Font;
+  const int height = std::abs(Font.Height), least = std::max(1, height * 2 / 3);
+  for (int h = height; h > least && TextWidth32(&Font, Text) > room; --h)
+    Font.Height = Font.Height < 0 ? -(h - 1) : h - 1;
+  return Font;
 }
 
 // A frame Width pixels wide inside R, blended at Alpha.
@@ -78,12 +90,19 @@ void TQuorCalendar::DrawDayView(TBitmap32& Bmp, const TPoint& At, const TRect& A
   TFont font = HeaderFont();
   const int lineH = L.BevelTop - 1 - L.WeekDayY;
 
-  // Week-day names, each centred over its column.
+  // Week-day names, each centred over its column, all in one size that
+  // leaves room between them.
   font.Color = FColorSet.Week();
+  const int gap = GetValueByDPI(4);
+  std::string names[7];
+  for (int i = 0; i < 7; ++i) {
+    names[i] = WeekDayName(i);
+    font = FitFont(font, names[i], L.CellW, gap);
+  }
   for (int i = 0; i < 7; ++i) {
     const int x = At.X + L.WeekDayX + i * L.CellW;
-    DrawTextIn(Bmp, font, {x, At.Y + L.WeekDayY, x + L.CellW, At.Y + L.WeekDayY + lineH}, WeekDayName(i),
-               DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawTextIn(Bmp, font, {x, At.Y + L.WeekDayY, x + L.CellW, At.Y + L.WeekDayY + lineH}, names[i],
+               DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_VCENTER);
   }
 
   TFont base = Font();
@@ -136,8 +155,10 @@ void TQuorCalendar::DrawDayView(TBitmap32& Bmp, const TPoint& At, const TRect& A
         const int h = TextHeight32(&f, number);
         DrawTextIn(Bmp, f, {cell.Left, cell.Top, cell.Right, cell.Top + h}, number,
                    DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-        DrawTextIn(Bmp, f, {cell.Left, cell.Top + h, cell.Right, cell.Bottom},
-                   GetCNDayText(EncodeDate(year, month, d)), DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        const std::string lunar = GetCNDayText(EncodeDate(year, month, d));
+        DrawTextIn(Bmp, FitFont(f, lunar, cell.Width(), gap),
+                   {cell.Left, cell.Top + h, cell.Right, cell.Bottom}, lunar,
+                   DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       } else {
         DrawTextIn(Bmp, f, cell, number, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       }

@@ -155,6 +155,14 @@ int TQuorMsgBox::Scaled(int v) const {
   return f > 1 ? RoundF(f, v) : v;
 }
 
+TFont TQuorMsgBox::ScaledFont(const TFont& Font) const {
+  // A font given for a denser screen is at its size already.
+  if (Font.PixelsPerInch > 96) return Font;
+  TFont scaled = Font;
+  scaled.Height = Scaled(Font.Height);
+  return scaled;
+}
+
 // --- One call -------------------------------------------------------------------------
 
 int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
@@ -268,7 +276,7 @@ void TQuorMsgBox::Measure(TMsgCall& C) {
   const int textW = MinWidth() - S.Left - S.Right - P.GetLeft() - P.GetRight() - 2 * (icon.cx + M);
   TRect r{0, 0, std::max(textW, 1), MinHeight()};
   TBitmap32 probe(10, 10);
-  TFont font = FSetting.Font();
+  TFont font = ScaledFont(FSetting.Font());
   DrawText32(probe, &font, r, C.Msg, DT_CALCRECT | kWrap);
   L.TextWidth = r.Width();
   L.TextHeight = r.Height();

@@ -133,6 +133,8 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   TMsgCall& Call();  // the open call, else the last one (made on first use)
   const TMsgCall& View() const;
   int Scaled(int v) const;
+  // The settings' fonts, given at 96 DPI like the other metrics, at the box's factor.
+  TFont ScaledFont(const TFont& Font) const;
   TQuorSkinItem* Skin(int Index) const;
   bool AlphaShows() const;
   void Measure(TMsgCall& C);

@@ -145,7 +145,7 @@ void TQuorMsgBox::PaintCaption(TMsgCall& C) {
     B.Draw(L.LogoRect, logo->GetDPIRect(), *logo->GetBmp());
     start = L.LogoRect.Right;
   }
-  TFont font = FSetting.CaptionFont();
+  TFont font = ScaledFont(FSetting.CaptionFont());
   std::string title = C.Title.empty() ? Caption : C.Title;
   if (title.empty() && Application) title = Application->Title;
   start += FSetting.CaptionOffsetX();
@@ -177,7 +177,7 @@ void TQuorMsgBox::PaintIconAndText(TMsgCall& C) {
       B.Draw(L.IconRect.Left, L.IconRect.Top, icon.SvgBmp());
     }
   }
-  TFont font = FSetting.Font();
+  TFont font = ScaledFont(FSetting.Font());
   if (OnFontSelect) OnFontSelect(font);
   TRect r = L.TextRect;
   bool defaultDraw = true;
@@ -228,7 +228,7 @@ void TQuorMsgBox::PaintButtons(TMsgCall& C) {
         if (border != clNone) DrawRect32(B, b.BtnRect, border, false);
       }
     }
-    TFont font = FSetting.Font();
+    TFont font = ScaledFont(FSetting.Font());
     if (OnBtnFontSelect) OnBtnFontSelect(this, b, font);
     TRect r = b.BtnRect;
     DrawText32(B, &font, r, b.BtnCaption, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -260,7 +260,7 @@ void TQuorMsgBox::PaintCheck(TMsgCall& C) {
     DrawRect32(B, L.CheckMark, c, false);
     if (C.Checked) DrawCheckMark32(B, L.CheckMark, c, GetDFactor());
   }
-  TFont font = FSetting.Font();
+  TFont font = ScaledFont(FSetting.Font());
   TRect r{L.CheckMark.Right + FSetting.Margin(), L.CheckHot.Top, L.CheckHot.Right, L.CheckHot.Bottom};
   DrawText32(B, &font, r, C.CheckText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }

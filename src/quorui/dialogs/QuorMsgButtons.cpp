@@ -42,9 +42,8 @@ std::string Caption(TMsgDlgBtn b, const TQuorBtnCaptionSet* c) {
       return s.BtnIgnore;
     case mbAll:
       return s.BtnAll;
-    // The box's own fallback text differs from the caption set's default.
     case mbNoToAll:
-      return c ? s.BtnNoToAll : "Not to All";
+      return s.BtnNoToAll;
     case mbYesToAll:
       return s.BtnYesToAll;
     case mbHelp:

@@ -405,6 +405,7 @@ class TQuorPopupMenu : public TQuorPopupComponent {
   void LayoutItem(int Level, TQuorMenuItem* Item);
   void DrawItem(int Level, TBitmap32& Bmp, TQuorMenuItem* Item);
   void LevelContent(int Level, int& X, int& Y, int& Limit) const;
+  int ScrollClipBottom(int Level) const;
   void DrawScrollButton(int Level, TBitmap32& Bmp, bool Up);
   int ArrowWidth() const;
   int LineHeight() const;

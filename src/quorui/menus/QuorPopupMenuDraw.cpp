@@ -489,6 +489,11 @@ void TQuorPopupMenu::LevelContent(int Level, int& X, int& Y, int& Limit) const {
   Limit -= Level < 2 ? mb + 2 * bh : mb + bh;
 }
 
+// The line above a scrolling level's down button, below which nothing but the button is drawn.
+int TQuorPopupMenu::ScrollClipBottom(int Level) const {
+  return FLevels[Level].Height - OutAlphaBox().Bottom - FMenuSetting->MarginBtn() - BtnSize().cy;
+}
+
 void TQuorPopupMenu::MeasureLevel(int Level, TQuorMenuItem* Root) {
   LevelState& l = FLevels[Level];
   l.ShowCount = 0;
@@ -518,10 +523,14 @@ void TQuorPopupMenu::MeasureLevel(int Level, TQuorMenuItem* Root) {
     int h = ItemPixelHeight(Level, it, true);
     it->ItemRect = {x, y, right, y + h};
     y = it->ItemRect.Bottom + FMenuSetting->MarginItem();
-    if (it->ItemRect.Top < limit)
+    // A scrolling level shows whole items only: the part of one cut by the
+    // line above the down button would show as a sliver of its highlight.
+    if (it->ItemRect.Top < limit && (!l.CanScroll || it->ItemRect.Bottom <= ScrollClipBottom(Level))) {
       LayoutItem(Level, it);
-    else
+    } else {
       --l.ShowCount;
+      it->ItemRect = {-1, -1, -1, -1};
+    }
   }
   l.EndIndex = i;
 }
@@ -559,15 +568,14 @@ void TQuorPopupMenu::DrawLevel(int Level, TQuorMenuItem* Root) {
   LevelContent(Level, x, y, limit);
   if (l.CanScroll) {
     DrawScrollButton(Level, bmp, true);
-    TRect box = OutAlphaBox();
-    bmp.SetClipRect({0, 0, l.Width, l.Height - box.Bottom - FMenuSetting->MarginBtn() - BtnSize().cy});
+    bmp.SetClipRect({0, 0, l.Width, ScrollClipBottom(Level)});
   }
   // Only what the layout placed is drawn.
   TQuorMenuItems* items = LevelItems(Level, Root);
   for (int i = std::max(l.FirstIndex, 0); items && i < std::min(l.EndIndex, items->Count()); ++i) {
     TQuorMenuItem* it = items->Items(i);
     if (!it->Visible) continue;
-    if (it->ItemRect.Top < limit) DrawItem(Level, bmp, it);
+    if (it->ItemRect.Top >= 0 && it->ItemRect.Top < limit) DrawItem(Level, bmp, it);
     if (OnMenuItemAfterDraw) OnMenuItemAfterDraw(this, bmp, it);
   }
   if (l.CanScroll) {

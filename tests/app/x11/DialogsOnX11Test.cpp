@@ -122,7 +122,7 @@ TEST_F(DialogsOnX11, ScreenshotsAtThreeScalesLightAndDark) {
             prompt, "dialogs-psw" + suffix,
             [&] {
               return prompt.ShowModal(
-                  std::string("You task is password protected and requires a passowrd to cancel."));
+                  std::string("Your task is password protected and requires a password to cancel."));
             },
             [&] {
               TypeKeys({'a', 'b'});

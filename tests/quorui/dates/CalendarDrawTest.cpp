@@ -5,6 +5,7 @@
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
+#include "quorui/draw/QuorUIText.h"
 
 namespace {
 
@@ -209,6 +210,45 @@ TEST_F(CalendarTest, DayCellsAreDrawnWithTheirEventsInOrder) {
                                              "before 16"}));
   const TRect c16 = cal->Layout().Cell(16 - cal->Layout().FirstCellDay);
   EXPECT_EQ(bmp.Pixel(c16.Left + 1, c16.Top + 1) | 0xFF000000, Rgb(clRed));
+}
+
+}  // namespace
+
+namespace {
+
+// Lunar day names of three characters fit their cells with room on both
+// sides, so neighbouring names never touch.
+TEST_F(CalendarTest, LunarDayNamesStayInsideTheirCells) {
+  TFont font = cal->Font();
+  font.Name = "WenQuanYi Micro Hei";
+  font.Height = -12;
+  cal->SetFont(font);
+  cal->SetShowLunar(true);
+  SetDate(2024, 2, 10);
+  const TBitmap32 bmp = Paint(cal);
+  const CalendarLayout& L = cal->Layout();
+  const int numberHeight = TextHeight32(&font, "10");
+  int checked = 0;
+  for (int i = 0; i < L.Cols * L.Rows; ++i) {
+    const int d = L.FirstCellDay + i;
+    if (d < 1 || d > L.DaysInMonth || d == 10) continue;
+    const TRect cell = L.Cell(i);
+    // No ink in the two columns along either side of the cell.
+    int edgeInk = 0, inside = 0;
+    for (int y = cell.Top + numberHeight; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x) {
+        const bool ink = (bmp.Pixel(x, y) & 0xFF) < 0xA0;
+        if (!ink) continue;
+        if (x < cell.Left + 2 || x >= cell.Right - 2)
+          ++edgeInk;
+        else
+          ++inside;
+      }
+    if (inside == 0) continue;
+    ++checked;
+    EXPECT_EQ(edgeInk, 0) << "day " << d;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace

@@ -19,15 +19,15 @@ struct SetCase {
 // and their places at factor 1 (100 wide, 6 apart, ending 11 from the right).
 TEST(MsgBoxLayout, ButtonSetsTable) {
   const std::vector<SetCase> cases = {
-      {{mbOK}, {mbOK}, {"Ok"}, {1}},
+      {{mbOK}, {mbOK}, {"OK"}, {1}},
       {{mbYes, mbNo}, {mbNo, mbYes}, {"No", "Yes"}, {7, 6}},
-      {{mbOK, mbCancel}, {mbCancel, mbOK}, {"Cancel", "Ok"}, {2, 1}},
+      {{mbOK, mbCancel}, {mbCancel, mbOK}, {"Cancel", "OK"}, {2, 1}},
       {{mbAbort, mbIgnore}, {mbAbort, mbIgnore}, {"Abort", "Ignore"}, {3, 5}},
       {{mbAbort, mbRetry, mbIgnore}, {mbAbort, mbRetry, mbIgnore}, {"Abort", "Retry", "Ignore"}, {3, 4, 5}},
       {{mbYes, mbNo, mbCancel}, {mbCancel, mbNo, mbYes}, {"Cancel", "No", "Yes"}, {2, 7, 6}},
       {{mbYes, mbNo, mbCancel, mbNoToAll, mbYesToAll},
        {mbCancel, mbYesToAll, mbNo, mbNoToAll, mbYes},
-       {"Cancel", "Yes to All", "No", "Not to All", "Yes"},
+       {"Cancel", "Yes to All", "No", "No to All", "Yes"},
        {2, 14, 7, 13, 6}},
   };
   for (const SetCase& c : cases) {

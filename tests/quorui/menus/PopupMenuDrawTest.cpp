@@ -67,6 +67,39 @@ TEST_F(PopupMenuTest, ALevelTallerThanTheWorkAreaScrollsWithButtons) {
   EXPECT_EQ(menu->Get(0)->ItemRect.Top, 6 + 2 + 2 + 14);
 }
 
+// Whatever the level's height, only whole items show above the down button:
+// nothing of a hovered item is left as a sliver above it.
+TEST_F(PopupMenuTest, AScrollingLevelShowsWholeItemsOnly) {
+  for (int i = 0; i < 60; ++i) menu->AddItem()->SetCaption("Item " + std::to_string(i));
+  for (int height = 400; height < 424; ++height) {
+    SCOPED_TRACE(height);
+    menu->SetWorkArea({0, 0, 1920, height});
+    menu->DrawLevel(0, nullptr);
+    const auto& l = menu->Level(0);
+    ASSERT_TRUE(l.CanScroll);
+    const int line = l.DownRect.Top - menu->MenuSetting()->MarginBtn();
+    TQuorMenuItem* last = nullptr;
+    int shown = 0, lastIndex = 0;
+    for (int i = 0; i < menu->Count(); ++i) {
+      TQuorMenuItem* it = menu->Get(i);
+      if (it->ItemRect.Top < 0) continue;
+      ++shown;
+      EXPECT_LE(it->ItemRect.Bottom, line) << it->Caption();
+      last = it;
+      lastIndex = i;
+    }
+    EXPECT_EQ(shown, l.ShowCount);
+    ASSERT_NE(last, nullptr);
+    // The row after the last one shown cannot be hovered, and shows no highlight.
+    TQuorMenuItem* next = menu->Get(lastIndex + 1);
+    EXPECT_EQ(menu->ItemAt(0, {last->ItemRect.Left + 4, last->ItemRect.Bottom + 4}), nullptr);
+    menu->FormMouseMove(0, 0, last->ItemRect.Left + 4, last->ItemRect.Top + 4);
+    menu->DrawLevel(0, nullptr);
+    for (int y = last->ItemRect.Bottom + 1; y < l.DownRect.Top; ++y)
+      EXPECT_EQ(Px(menu, 0, last->ItemRect.Right - 2, y), 0xFFFFFFFFu) << next->Caption() << " at " << y;
+  }
+}
+
 TEST_F(PopupMenuTest, TheBoxIsFilledFramedInShadowAndItemsShowTheirState) {
   AddItems(nullptr, {"Normal", "-", "Hot", "Off", "Tick"});
   Item("Off")->Enabled = false;
