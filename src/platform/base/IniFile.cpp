@@ -41,10 +41,6 @@ void AppendUtf16LE(std::string& out, std::string_view utf8) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 bool BetweenQuotes(std::string_view v) {
   return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
 }
