@@ -126,8 +126,9 @@ class RecurringTaskEndToEnd : public ProgramOnX11 {
   void Prepare(const std::string& trigger) {
     ASSERT_TRUE(StartWithWindow("first.txt"));
     ASSERT_TRUE(Choose("lock"));
-    ASSERT_TRUE(Choose(trigger));
+    // Before the trigger: On idle never warns, and disables the box.
     ASSERT_TRUE(ClickAndSee(At("remind"), At("remind"), "the reminder box"));
+    ASSERT_TRUE(Choose(trigger));
   }
 
   // Start, then the program ended as a logout ends it; the logon start that
