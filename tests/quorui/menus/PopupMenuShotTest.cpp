@@ -92,7 +92,7 @@ TEST_F(PopupMenuTest, LevelsDrawAShadowOnlyWhereACompositorShowsIt) {
       const TBitmap32& pixels = LevelWin(level)->Pixels();
       ASSERT_FALSE(pixels.Empty());
       EXPECT_EQ(AllOpaque(pixels), !compositor) << "level " << level;
-      EXPECT_EQ(menu->OutAlphaBox().IsEmpty(), !compositor);
+      EXPECT_EQ(menu->OutAlphaBox() == TRect{}, !compositor);
     }
     menu->CloseMenu(false);
     clock.Advance(300);
