@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MsgBoxHost.h"
+#include "ScreenshotFile.h"
 #include "app/MainControllerHarness.h"
 #include "app/MainForm.h"
 #include "app/MainFormMessageBox.h"
@@ -236,16 +237,6 @@ TEST_F(MainFormOnX11, EachMenuOpenOverTheWindow) {
   }
   EventLoop::Main().ClearQuit();
   ws.reset();
-}
-
-// Whether every pixel is fully opaque: without a compositor the screen shows
-// each pixel's colour as it stands, so anything less than opaque would show
-// dark where alpha was meant to let the desktop through.
-bool AllOpaque(const TBitmap32& b) {
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      if ((b.Pixel(x, y) >> 24) != 0xFF) return false;
-  return !b.Empty();
 }
 
 // The desktop of many users: openbox without a compositor.
