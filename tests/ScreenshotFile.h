@@ -30,6 +30,16 @@ inline std::string BlankScreenshotReason(const TBitmap32& b) {
   return {};
 }
 
+// Whether the picture has pixels and every one is fully opaque: without a
+// compositor the screen shows each pixel's colour as it stands, so a window
+// must send nothing that only alpha would hide.
+inline bool AllOpaque(const TBitmap32& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if ((b.Pixel(x, y) >> 24) != 0xFF) return false;
+  return !b.Empty();
+}
+
 // The folder the screenshots go into, made when missing.
 inline std::string ScreenshotFolder() {
   const std::string dir = std::string(SLUMBRA_BINARY_DIR) + "/screenshots";

@@ -35,12 +35,25 @@ TFont WithSize(TFont Font, int Points, double Factor) {
   return Font;
 }
 
-// The width a check box needs for its mark and caption; its height stays.
+// The width a check box needs for its mark and caption; its height stays
+// unless the language's font is taller.
 void FitWidth(TQuorCheckBox* Box) {
-  Box->OnAutoFit = [Box](TObject*, int&, int& H) { H = Box->Height(); };
+  Box->OnAutoFit = [Box](TObject*, int&, int& H) { H = std::max(H, Box->Height()); };
   Box->SetAutoFit(true);
   Box->DoAutoFit();
   Box->SetAutoFit(false);
+}
+
+// A label as tall as its caption in the language's font, at least as tall as built.
+void FitHeight(TQuorLabel* Label) {
+  Label->OnAutoFit = [Label](TObject*, int& W, int& H) {
+    W = Label->Width();
+    H = std::max(H, Label->Height());
+  };
+  Label->SetAutoFit(true);
+  Label->DoAutoFit();
+  Label->SetAutoFit(false);
+  Label->OnAutoFit = nullptr;
 }
 
 // A label at least as wide as it was built, wider when its caption needs it.
@@ -128,6 +141,7 @@ void TFrmSlumbraMain::Localize() {
       own.Color = l->Font().Color;
       l->SetFont(own.Bold() ? WithSize(own, size + int(l->Tag), f) : own);
       l->SetCaption(Text("Translation", key + ".caption", l->Caption()));
+      FitHeight(l);
     }
   }
   // The clock keeps its own colour, and the title its weight.

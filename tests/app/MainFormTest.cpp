@@ -576,7 +576,7 @@ TEST(MainFormWithoutCompositor, CaptionAreaButtonsAndLineKeepTheirDistances) {
     auto measure = [dpi](bool compositor) {
       MainFormFixture f(dpi, "fr_FR.utf8", compositor);
       f.Show();
-      EXPECT_EQ(f.form->DDForm()->Shadow().IsEmpty(), !compositor);
+      EXPECT_EQ(f.form->DDForm()->Shadow() == TRect{}, !compositor);
       const TControl* menu = f.form->DDForm()->CaptionButton(TQuorUIFormBtn::BbiMenu);
       const TBitmap32& bmp = f.form->DDForm()->FormBmp();
       // The line: the first row above the Start button whose middle pixel is its grey.

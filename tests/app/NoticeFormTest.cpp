@@ -20,6 +20,7 @@
 #include "quorui/dialogs/QuorMsgBox.h"
 #include "quorui/dialogs/QuorMsgForm.h"
 #include "quorui/edits/QuorEdit.h"
+#include "quorui/forms/QuorDDForm.h"
 #include "quorui/menus/QuorPopupMenu.h"
 
 namespace {

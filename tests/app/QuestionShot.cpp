@@ -1,16 +1,29 @@
 #include "QuestionShot.h"
 
+#include "app/MainFormColors.h"
+#include "app/MainFormMsgBox.h"
 #include "quorui/ShotUtil.h"
+#include "quorui/core/QuorColorManager.h"
 #include "quorui/dialogs/QuorMsgBox.h"
 
 void SaveQuestionShot(const std::string& Title, const std::string& Msg, const std::string& Name) {
-  TQuorMsgBox box(nullptr);
-  box.Prepare(Title, Msg, mtConfirmation, {mbYes, mbNo}, 0, "");
-  const TBitmap32& b = box.FormBmp();
-  TBitmap32 shot(b.Width() + 20, b.Height() + 20);
-  shot.Clear(0xFFD0D0D0);
-  OverOpaque(shot, b, 10, 10);
-  SaveShot(shot, Name);
+  // The main window's box: its colour set and the language font, in each colour set.
+  for (bool dark : {false, true}) {
+    TQuorColorManager colours(nullptr);
+    ApplyMainColorSet(colours, dark);
+    TQuorMsgBox* box = CreateMainMsgBox(nullptr, &colours);
+    TFont font;
+    font.Name = "Tahoma";
+    font.SetSize(8);
+    SetMainMsgBoxFont(box, font);
+    box->Prepare(Title, Msg, mtConfirmation, {mbYes, mbNo}, 0, "");
+    const TBitmap32& b = box->FormBmp();
+    TBitmap32 shot(b.Width() + 20, b.Height() + 20);
+    shot.Clear(0xFF5A6F86u);
+    OverOpaque(shot, b, 10, 10);
+    SaveShot(shot, Name + (dark ? "-dark" : "-light"));
+    delete box;
+  }
 }
 
 QuestionPicture PaintQuestion(TQuorMsgBox& Box, const std::string& Title, const std::string& Msg) {

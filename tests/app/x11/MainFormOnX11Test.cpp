@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "MsgBoxHost.h"
+#include "ScreenshotFile.h"
 #include "app/MainControllerHarness.h"
 #include "app/MainForm.h"
 #include "app/MainFormMessageBox.h"
+#include "app/MainFormMsgBox.h"
 #include "app/TempFolder.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
@@ -17,8 +20,6 @@
 #include "platform/ui/x11/XDriver.h"
 #include "platform/window/KeySyms.h"
 #include "platform/window/x11/X11WindowSystem.h"
-#include "quorui/dialogs/QuorMsgBox.h"
-#include "quorui/dialogs/QuorMsgForm.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDForm.h"
 #include "quorui/menus/QuorPopupMenu.h"
@@ -238,16 +239,6 @@ TEST_F(MainFormOnX11, EachMenuOpenOverTheWindow) {
   ws.reset();
 }
 
-// Whether every pixel is fully opaque: without a compositor the screen shows
-// each pixel's colour as it stands, so anything less than opaque would show
-// dark where alpha was meant to let the desktop through.
-bool AllOpaque(const TBitmap32& b) {
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      if ((b.Pixel(x, y) >> 24) != 0xFF) return false;
-  return !b.Empty();
-}
-
 // The desktop of many users: openbox without a compositor.
 class MainFormWithoutCompositorOnX11 : public MainFormOnX11 {
  protected:
@@ -313,14 +304,18 @@ TEST_F(MainFormWithoutCompositorOnX11, NoWindowDrawsWhatOnlyAlphaWouldHide) {
 
     bool boxOpaque = false;
     PostToMain([&] {
-      TQuorMsgForm* host = form->MsgBox()->Host();
+      TForm* host = nullptr;
       struct Net {
-        TQuorMsgForm* host;
+        TForm*& host;
         ~Net() {
-          if (host && host->ModalResult() == mrNone) host->EndModal();
+          if (host && host->ModalResult() == mrNone) host->SetModalResult(mrCancel);
         }
       } net{host};
-      if (!LoopUntil([&] { return host && host->Visible() && host->PlatformWindow(); })) return;
+      if (!LoopUntil([&] {
+            host = MessageBoxWindow(form->MsgBox());
+            return host && host->Visible() && host->PlatformWindow();
+          }))
+        return;
       const uint64_t box = X11WindowHandle(*host->PlatformWindow());
       LoopUntil([&] { return x.ActiveWindow() == box; });
       Pump(400);
@@ -334,8 +329,8 @@ TEST_F(MainFormWithoutCompositorOnX11, NoWindowDrawsWhatOnlyAlphaWouldHide) {
       x.Key(keysym::Return, false);
       x.Sync();
     });
-    form->MsgBox()->MsgDlg("Confirm", "Are you sure you want to cancel the current task?", mtConfirmation,
-                           {mbYes, mbNo}, 0, "");
+    ShowMainMsgDlg(form->MsgBox(), "Confirm", "Are you sure you want to cancel the current task?",
+                   TMainMsgKind::Confirmation, true);
     EXPECT_TRUE(boxOpaque) << "the message box";
   }
   ws.reset();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ScreenshotFile.h"
 #include "app/MainSkin.h"
 #include "app/NoticeForm.h"
 #include "platform/runtime/EventLoop.h"
@@ -164,6 +165,92 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
       EventLoop::Main().ClearQuit();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Openbox without a compositor, as many desktops run: the windows' own
+// pixels are read, since the screen cannot be (32-bit windows are left out of it).
+class NoticeWithoutCompositorOnX11 : public ComposedDesktopTest {
+ protected:
+  void SetUp() override {
+    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
+      GTEST_SKIP() << missing << " is not available";
+    EventLoop::Main().ClearQuit();
+    ws = x.OpenWindowSystem();
+    ASSERT_FALSE(ws->CompositorActive());
+  }
+};
+
+// The warning and its delay menu send only opaque pixels (no shadow band);
+// screenshot: nocompositor-warning-menu.png, the two windows laid on a desktop.
+TEST_F(NoticeWithoutCompositorOnX11, TheWarningAndItsDelayMenuDrawNothingOnlyAlphaWouldHide) {
+  TApplication app(*ws);
+  TQuorColorManager colours(nullptr);
+  FillColours(colours, false);
+  TQuorSkinManager skins(nullptr);
+  LoadMainSkin(skins, false);
+  TConfig config;
+  EnglishWithHint lang;
+  TNoticeDeps deps;
+  deps.Config = &config;
+  deps.Lang = &lang;
+  deps.Colours = &colours;
+  deps.Skins = &skins;
+  deps.LangFont = [] {
+    TFont f;
+    f.Name = "DejaVu Sans";
+    f.SetSize(8);
+    return f;
+  };
+  TFrmNotice* notice = app.CreateForm<TFrmNotice>(deps);
+  TNoticeSetup setup;
+  setup.Seconds = 300;
+  setup.Action = csShutdown;
+  bool windowOpaque = false, menuOpaque = false, menuOpen = false;
+  PostToMain([&] {
+    struct Net {
+      TFrmNotice* n;
+      ~Net() {
+        if (n->ModalResult() == mrNone) n->SetModalResult(3);
+      }
+    } net{notice};
+    if (!LoopUntil([&] { return notice->Visible() && notice->PlatformWindow(); })) return;
+    const uint64_t xid = X11WindowHandle(*notice->PlatformWindow());
+    x.SettledPosition(xid);
+    Pump(300);
+    const TBitmap32 window = x.ReadWindow(xid, notice->Width(), notice->Height());
+    windowOpaque = AllOpaque(window);
+    notice->btnlaterClick();
+    menuOpen = LoopUntil([&] {
+      TQuorMenuForm* level = notice->pmDelay->LevelForm(0);
+      return level && level->Visible();
+    });
+    Pump(300);
+    if (menuOpen) {
+      TQuorMenuForm* level = notice->pmDelay->LevelForm(0);
+      const TRect m = level->BoundsRect(), b = notice->BoundsRect();
+      const TBitmap32 menu = x.ReadWindow(X11WindowHandle(*level->PlatformWindow()), m.Width(), m.Height());
+      menuOpaque = AllOpaque(menu);
+      const TRect all{std::min(b.Left, m.Left) - 20, std::min(b.Top, m.Top) - 20,
+                      std::max(b.Right, m.Right) + 20, std::max(b.Bottom, m.Bottom) + 20};
+      TBitmap32 pic(all.Width(), all.Height());
+      pic.Clear(0xFF5A6F86u);
+      pic.CopyRect(b.Left - all.Left, b.Top - all.Top, window, window.BoundsRect());
+      pic.CopyRect(m.Left - all.Left, m.Top - all.Top, menu, menu.BoundsRect());
+      SaveShot(pic, "nocompositor-warning-menu");
+      notice->pmDelay->CloseMenu(false);
+    }
+    notice->SetModalResult(mrOk);
+  });
+  notice->Ask(setup);
+  EXPECT_TRUE(windowOpaque);
+  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(menuOpaque);
+  delete notice;
+  EventLoop::Main().ClearQuit();
 }
 
 }  // namespace

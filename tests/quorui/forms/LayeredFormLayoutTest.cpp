@@ -2,6 +2,7 @@
 #include <string>
 
 #include "LayeredFormFixture.h"
+#include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "quorui/ControlFixtures.h"
 
@@ -103,7 +104,6 @@ TEST_F(LayeredFormTest, ChildrenAreClippedAtTheScrollBarAndThePadding) {
 
 }  // namespace
 
-#include "ScreenshotFile.h"
 #include "quorui/forms/QuorUIFrameControl.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "LayeredFormFixture.h"
+#include "ScreenshotFile.h"
 
 namespace {
 uint8_t AlphaAt(TBitmap32& b, int x, int y) {
@@ -474,7 +475,6 @@ TEST_F(LayeredFormTest, FormExpandInsetsTheBodyOfAWindowThatCannotBeResized) {
   EXPECT_EQ(AlphaComponent(dd->FormBmp().Pixel(5, 150)), 0);  // the shadow moved in with the body
 }
 
-#include "ScreenshotFile.h"
 #include "quorui/core/QuorCaptionHintManager.h"
 
 TEST_F(LayeredFormTest, CaptionButtonHintsComeFromTheHintManagerAndFollowMaximising) {

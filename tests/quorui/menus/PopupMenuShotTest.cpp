@@ -66,14 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, PopupShotTest, ::testing::Values(100, 150));
 
 namespace {
 
-// Whether every pixel of the picture is fully opaque.
-bool AllOpaque(const TBitmap32& b) {
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      if ((b.Pixel(x, y) >> 24) != 0xFF) return false;
-  return true;
-}
-
 // Without a compositor the alpha channel never reaches the screen: a shadow
 // would show as an opaque dark band, so no level may draw one; with a
 // compositor the shadow is there, soft.
@@ -92,7 +84,7 @@ TEST_F(PopupMenuTest, LevelsDrawAShadowOnlyWhereACompositorShowsIt) {
       const TBitmap32& pixels = LevelWin(level)->Pixels();
       ASSERT_FALSE(pixels.Empty());
       EXPECT_EQ(AllOpaque(pixels), !compositor) << "level " << level;
-      EXPECT_EQ(menu->OutAlphaBox().IsEmpty(), !compositor);
+      EXPECT_EQ(menu->OutAlphaBox() == TRect{}, !compositor);
     }
     menu->CloseMenu(false);
     clock.Advance(300);

@@ -38,7 +38,12 @@ class X11TrayTest : public ::testing::Test {
                        std::to_string(input.x) + "," + std::to_string(input.y));
     };
     record.icon.SetSize(16, 16);
-    for (int i = 0; i < 256; ++i) record.icon.Bits()[i] = 0xFFE05020;
+    // An orange square in a dark frame, so that a picture of it shows where it lies.
+    for (int i = 0; i < 256; ++i) {
+      const int x = i % 16, y = i / 16;
+      const bool frame = x < 2 || y < 2 || x > 13 || y > 13;
+      record.icon.Bits()[i] = frame ? 0xFF203040 : 0xFFE05020;
+    }
   }
   // The docked icon's place as the screen shows it (the panel's part included).
   TBitmap32 OnScreen(TrayManager& manager) {
@@ -126,7 +131,10 @@ TEST_F(X11TrayTest, DocksWhenAManagerAppearsAndPassesClicks) {
   server->Sync();
   ASSERT_TRUE(WaitUntil([&] { return events.size() >= 4; }));
   EXPECT_EQ(events, (std::vector<std::string>{"down0" + at, "up0" + at, "down1" + at, "up1" + at}));
-  SaveScreenshot(server->ReadWindow(tray->IconWindow(), 22, 22), "tray-xembed-icon");
+  // The icon's window has no alpha of its own: it shows opaque.
+  TBitmap32 shot = server->ReadWindow(tray->IconWindow(), 22, 22);
+  for (int i = 0; i < shot.Width() * shot.Height(); ++i) shot.Bits()[i] |= 0xFF000000u;
+  SaveScreenshot(shot, "tray-xembed-icon");
   EXPECT_EQ(server->PixelOf(tray->IconWindow(), 11, 11) & 0xFFFFFF, 0xE05020u);
 
   ASSERT_TRUE(tray->Notify(TrayMessage::NIM_DELETE, record));

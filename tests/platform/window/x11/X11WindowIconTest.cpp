@@ -56,16 +56,21 @@ TEST(X11WindowIcon, TheProgramsPictureReachesEveryNormalWindowAndOnlyThose) {
   auto after = make(WindowKind::Normal);
   auto popup = make(WindowKind::Popup);
   auto tip = make(WindowKind::Tooltip);
-  EXPECT_EQ(IconOf(server, X11WindowHandle(*before)), Expected(sizes));
-  EXPECT_EQ(IconOf(server, X11WindowHandle(*after)), Expected(sizes));
+  // The program's own connection writes; the test reads on another one, so it
+  // waits for the server to have taken the writes.
+  auto holds = [&](const ::Window& w, const std::vector<uint32_t>& want) {
+    return WaitUntil([&] { return IconOf(server, X11WindowHandle(w)) == want; });
+  };
+  EXPECT_TRUE(holds(*before, Expected(sizes)));
+  EXPECT_TRUE(holds(*after, Expected(sizes)));
   EXPECT_TRUE(IconOf(server, X11WindowHandle(*popup)).empty());
   EXPECT_TRUE(IconOf(server, X11WindowHandle(*tip)).empty());
 
   // Empty pictures are left out; none at all takes the property away.
   after->SetIcon({TBitmap32(), Marked(16)});
-  EXPECT_EQ(IconOf(server, X11WindowHandle(*after)), Expected({Marked(16)}));
+  EXPECT_TRUE(holds(*after, Expected({Marked(16)})));
   after->SetIcon({});
-  EXPECT_TRUE(IconOf(server, X11WindowHandle(*after)).empty());
+  EXPECT_TRUE(holds(*after, {}));
 }
 
 }  // namespace
