@@ -47,6 +47,7 @@ struct Keys {
 
 TEST(MainFormKeys, TabVisitsEveryUsableControlInReadingOrderAndShiftTabGoesBack) {
   MainFormFixture f;
+  f.h.controller->RestoreFromSettings();
   f.Show();
   ASSERT_TRUE(f.form->Active());
   Keys k{f};
@@ -69,6 +70,7 @@ TEST(MainFormKeys, TabVisitsEveryUsableControlInReadingOrderAndShiftTabGoesBack)
 
 TEST(MainFormKeys, LockInAMinuteIsSetAndStartedWithTheKeysAloneAndCancelKeepsTheFocus) {
   MainFormFixture f;
+  f.h.controller->RestoreFromSettings();
   f.Show();
   Keys k{f};
   for (int i = 0; i < 3; ++i) k.Tap(keysym::Tab);
@@ -107,9 +109,10 @@ TEST(MainFormKeys, LockInAMinuteIsSetAndStartedWithTheKeysAloneAndCancelKeepsThe
   EXPECT_EQ(f.h.controller->TaskInfo().IsAt, stFromnow);
   EXPECT_EQ(f.h.controller->TaskInfo().AfterTime, 60);
   // While it runs, Cancel holds the focus and Tab only passes it round the
-  // controls that still work.
+  // controls that still work (the help buttons open pages, they stay).
   EXPECT_EQ(f.form->ActiveControl(), f.form->btnstart);
-  EXPECT_EQ(k.Round(), (Names{"btnNews", "btnsupports", "btnstart"}));
+  EXPECT_EQ(k.Round(), (Names{"btnNews", "btnsupports", "img2", "img1", "img3", "btnstart"}));
+  k.Tap(keysym::Tab, true);
   f.h.box.answer = mrYes;
   ASSERT_EQ(k.Focused(), "btnstart");
   k.Tap(keysym::Return);

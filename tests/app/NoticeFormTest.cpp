@@ -385,6 +385,45 @@ TEST_F(NoticeFormTest, CloseRequestIsIKnow) {
   EXPECT_FALSE(a.CancelDaily);
 }
 
+// The warning with the keys alone. Escape changes nothing (it has no close
+// box); Tab reaches "Cancel this task this time", Space ticks it, Tab goes on
+// to the password edit it shows, and Return is I know: with the password
+// typed right the run is cancelled. Return alone lets the action happen.
+TEST_F(NoticeFormTest, TheKeysAloneAnswerIt) {
+  config.enabPsw = true;
+  config.Psw = "pw";
+  bool openAfterEscape = false;
+  bool boxFocused = false, passwordFocused = false;
+  const TNoticeAnswer cancelled = Show(Warning(300, false, true), [&] {
+    ws.TapKey(keysym::Escape);
+    Wait(20);
+    openAfterEscape = Open();
+    ws.TapKey(keysym::Tab);
+    Wait(20);
+    boxFocused = notice->ActiveControl() == notice->chthis;
+    ws.TapKey(' ');
+    Wait(20);
+    ws.TapKey(keysym::Tab);
+    Wait(20);
+    passwordFocused = notice->ActiveControl() == notice->edtPsw;
+    ws.Type(U"pw");
+    Wait(20);
+    ws.TapKey(keysym::Return);
+    Wait(20);
+  });
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_TRUE(boxFocused);
+  EXPECT_TRUE(passwordFocused);
+  EXPECT_EQ(cancelled.ModalResult, mrCancel);
+  EXPECT_FALSE(leftOpen);
+  const TNoticeAnswer ok = Show(Warning(300, false, false), [&] {
+    ws.TapKey(keysym::Return);
+    Wait(20);
+  });
+  EXPECT_EQ(ok.ModalResult, mrOk);
+  EXPECT_FALSE(leftOpen);
+}
+
 // The run it warns about was performed meanwhile: the window goes off the
 // screen at once and its loop ends; closed, it ignores a second call.
 TEST_F(NoticeFormTest, DismissClosesTheOpenWindow) {

@@ -91,6 +91,8 @@ TEST(TrayMenuOnX11, TheItemRegistersWithTheWatcherAndItsMenuOpensWhereTheHostSay
     })) << "the menu's corner is at "
         << x + box.Left << "," << y + box.Top;
     menu->CloseMenu(false);
+    // The closed level's window is freed from the loop: while its display is still open.
+    UiTest::ResetLoop();
   }
   ws.reset();
 }

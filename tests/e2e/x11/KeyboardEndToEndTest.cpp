@@ -72,9 +72,13 @@ TEST_F(KeyboardEndToEnd, LockInAMinuteSetAndStartedWithTheKeysAlone) {
   ASSERT_TRUE(Wait([&] { return !Viewable(main_); }, 30s))
       << "Space on Start did not start the task" << Describe() << Output("keys.txt");
   EXPECT_EQ(CountLines(Power(), "keep-awake on"), 1) << Power();
-  const std::string config = TempFolder::Read(ConfigFile());
-  EXPECT_NE(config.find("FromTime=00:01:00"), std::string::npos) << config;
-  EXPECT_NE(config.find("Action=5"), std::string::npos) << config;
+  // The task is saved once it runs: Lock, From now, a minute.
+  const auto saved = [&](const std::string& line) {
+    return TempFolder::Read(ConfigFile()).find(line) != std::string::npos;
+  };
+  EXPECT_TRUE(
+      Wait([&] { return saved("FromTime=00:01:00") && saved("Action=5") && saved("TimeCase=2"); }, 30s))
+      << TempFolder::Read(ConfigFile());
   // About a minute later, exactly once.
   ASSERT_TRUE(Wait([&] { return CountLines(Power(), "lock") == 1; }, 150s)) << Power();
   Wait([] { return false; }, 3s);
