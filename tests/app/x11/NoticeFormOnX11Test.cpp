@@ -122,7 +122,7 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
         const TRect b = notice->BoundsRect();
         // The label was filled at show and keeps counting.
         const std::string first = notice->lblhint->Caption();
-        counted = first == "Your computer will shutdown after 5 m 0 s." &&
+        counted = first == "Your computer will shut down after 5 m 0 s." &&
                   LoopUntil([&] { return notice->lblhint->Caption() != first; }, 4000);
         notice->chthis->SetChecked(true);
         Pump(300);
