@@ -169,6 +169,8 @@ TQuorEdit* TFrmFeedback::MakeEdit(const char* Name, int Top) {
   e->SetName(Name);
   e->SetParent(panel_);
   e->SetBounds(28, Top, 287, 30);
+  // The text keeps clear of the box's border and of the e-mail box's round corners.
+  e->MarginSet()->SetTxt(6);
   return e;
 }
 

@@ -24,7 +24,8 @@ namespace {
 constexpr int kBodyWidth = 400, kBodyHeight = 230;
 constexpr int kCaptionHeight = 26, kShadow = 8;
 constexpr int kTextLeft = 68, kBoxTop = 62, kBoxHeight = 20, kBoxGap = 2;
-constexpr int kButtonTop = 166, kButtonHeight = 28;
+constexpr int kButtonHeight = 28, kButtonGap = 22, kButtonBottom = 10, kButtonTopMin = 84;
+constexpr int kTextBottom = 58;  // the countdown's two lines
 
 constexpr char kFallbackHint[] = "Your computer will %2:s after %0:d m %1:d s.";
 
@@ -248,8 +249,15 @@ void TFrmNotice::Arrange() {
     top += kBoxHeight + kBoxGap;
   }
   place(edtPsw, kTextLeft, top + 2, 200, 24);
-  place(btnlater, kBodyWidth - 16 - 96 - 8 - 120, kButtonTop, 120, kButtonHeight);
-  place(btnknow, kBodyWidth - 16 - 96, kButtonTop, 96, kButtonHeight);
+  // The buttons follow what is there, with room for the line above them: a
+  // protected task keeps the row its password edit appears in once a box is
+  // ticked. The window is as high as that, so no empty band lies between.
+  const int contentBottom = std::max(kTextBottom, protected_ ? top + 2 + 24 : top - kBoxGap);
+  const int buttonTop = std::max(contentBottom + kButtonGap, kButtonTopMin);
+  place(btnlater, kBodyWidth - 16 - 96 - 8 - 120, buttonTop, 120, kButtonHeight);
+  place(btnknow, kBodyWidth - 16 - 96, buttonTop, 96, kButtonHeight);
+  const int bodyHeight = kCaptionHeight + buttonTop + kButtonHeight + kButtonBottom;
+  SetBounds(Left(), Top(), Width(), int((bodyHeight + 2 * kShadow) * f + 0.5));
 }
 
 void TFrmNotice::ShowCountdown() {

@@ -242,6 +242,21 @@ TEST_P(FeedbackShots, WholeFormAtScale) {
     shot.Clear(0xFFD0D0D0);
     OverOpaque(shot, win->Pixels(), 0, 0);
     SaveShot(shot, "feedback-" + std::to_string(percent));
+    // The e-mail text keeps clear of its rounded box: its first ink lies past
+    // the curve of the corners, not against the border.
+    const TPoint o = form.edtemail->ClientToScreen({0, 0});
+    const int x0 = o.X - form.Form()->Left(), y0 = o.Y - form.Form()->Top();
+    const int mid = y0 + form.edtemail->Height() / 2;
+    int border = -1, ink = -1;
+    for (int x = x0; x < x0 + form.edtemail->Width() / 2 && ink < 0; ++x) {
+      const uint32_t blue = shot.Pixel(x, mid) & 0xFF;
+      if (border < 0 && blue < 0xF0) border = x;
+      for (int y = y0; y < y0 + form.edtemail->Height() && ink < 0; ++y)
+        if ((shot.Pixel(x, y) & 0xFF) < 0x90) ink = x;
+    }
+    ASSERT_GE(border, 0);
+    ASSERT_GE(ink, 0);
+    EXPECT_GE(ink - border, 4 * percent / 100) << "the text starts against the border";
     EXPECT_EQ(form.Form()->Width(), (359 * percent + 50) / 100);
     EXPECT_EQ(form.Form()->Height(), (530 * percent + 50) / 100);
   }

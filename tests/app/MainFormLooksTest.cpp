@@ -360,3 +360,73 @@ TEST(MainFormCalendar, WeekDayNamesStandApart) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Highlighted(uint32_t p) {
+  const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+  return r > 200 && g > 140 && b < 110;
+}
+bool White(uint32_t p) {
+  return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200;
+}
+
+// Which columns of the summary hold ink of the kind asked for.
+std::vector<bool> Columns(const TBitmap32& B, const TRect& R, bool (*Kind)(uint32_t)) {
+  std::vector<bool> c(size_t(R.Width()), false);
+  for (int x = R.Left; x < R.Right; ++x)
+    for (int y = R.Top; y < R.Bottom; ++y)
+      if (Kind(B.Pixel(x, y))) c[size_t(x - R.Left)] = true;
+  return c;
+}
+
+// The summary reads as running text: a full stop follows its value as in
+// any sentence, and two values parted by a space stay a space apart.
+TEST(MainFormSummary, ValuesSitInTheSentenceAsWordsDo) {
+  for (int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    MainFormFixture f(dpi);
+    f.h.controller->RbShutdownClick(csShutdown);
+    f.h.controller->ckspecialClick(stWeekly);
+    f.Show();
+    ShotOf(f.Win()->Pixels(), "looks-summary-weekly-" + Percent(dpi));
+    const TRect at = InWindow(f.form, f.form->lblShutinfo);
+    const std::vector<bool> value = Columns(f.Win()->Pixels(), at, Highlighted);
+    const std::vector<bool> white = Columns(f.Win()->Pixels(), at, White);
+    int lastValue = -1;
+    for (int x = 0; x < int(value.size()); ++x)
+      if (value[size_t(x)]) lastValue = x;
+    ASSERT_GE(lastValue, 0);
+    int stop = lastValue + 1;
+    while (stop < int(white.size()) && !white[size_t(stop)]) ++stop;
+    ASSERT_LT(stop, int(white.size())) << "no full stop after the days";
+    // No more than the letters' own side bearings.
+    EXPECT_LE(stop - lastValue - 1, f.form->Scaled(3)) << "gap before the full stop";
+
+    // German puts the time and the action side by side.
+    f.folder.Write("Languages/Deutsch.ini", TempFolder::Read(std::string(SLUMBRA_FIXTURES) +
+                                                             "/../../resources/Languages/Deutsch.ini"));
+    f.langs->ListLanguages();
+    f.form->LoadLanguage("Deutsch");
+    f.h.controller->ckspecialClick(stDaily);
+    f.Pump();
+    ShotOf(f.Win()->Pixels(), "looks-summary-daily-de-" + Percent(dpi));
+    const std::vector<bool> values = Columns(f.Win()->Pixels(), at, Highlighted);
+    int first = -1, last = -1, widest = 0, run = 0;
+    for (int x = 0; x < int(values.size()); ++x) {
+      if (!values[size_t(x)]) {
+        ++run;
+        continue;
+      }
+      if (first >= 0) widest = std::max(widest, run);
+      if (first < 0) first = x;
+      last = x;
+      run = 0;
+    }
+    ASSERT_LT(first, last);
+    // The space between the two values is the widest opening in them.
+    EXPECT_GE(widest, f.form->Scaled(5)) << "the two values run together";
+  }
+}
+
+}  // namespace

@@ -12,7 +12,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/window/KeySyms.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/ShotUtil.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
@@ -270,7 +272,7 @@ TEST_F(NoticeFormTest, ProtectedDelayAsksForThePassword) {
     ChooseDelay(3);
   });
   EXPECT_TRUE(openAfterRefusal);
-  EXPECT_EQ(labelAfter, "Your computer will shutdown after 4 m 58 s.");
+  EXPECT_EQ(labelAfter, "Your computer will shut down after 4 m 58 s.");
   ASSERT_EQ(prompt.hints.size(), 2u);
   EXPECT_EQ(prompt.hints[0], "Your task is password protected and requires a password to cancel.");
   EXPECT_EQ(a.ModalResult, mrYes);
@@ -310,6 +312,40 @@ TEST_F(NoticeFormTest, BoxesShowThePasswordEdit) {
   }
 }
 
+// The buttons sit under what the warning shows, with room for the line
+// above them but no empty band: below the countdown, the boxes shown, or
+// the row the password edit takes once a box is ticked.
+TEST_F(NoticeFormTest, ButtonsFollowTheContent) {
+  const struct {
+    bool daily, protectedTask;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.daily ? "daily" : "once") + (c.protectedTask ? ", protected" : ""));
+    config.enabPsw = c.protectedTask;
+    config.Psw = c.protectedTask ? "pw" : "";
+    int gap = 0, below = 0, bottom = 0;
+    Show(Warning(300, c.daily, c.protectedTask), [&] {
+      int content = notice->lblhint->Top() + notice->lblhint->Height();
+      for (TControl* box : std::initializer_list<TControl*>{notice->ckbAll, notice->chthis})
+        if (box->Visible()) content = std::max(content, box->Top() + box->Height());
+      if (c.protectedTask) content = std::max(content, notice->edtPsw->Top() + notice->edtPsw->Height());
+      gap = notice->btnknow->Top() - content;
+      below = notice->btnknow->ClientToScreen({0, notice->btnknow->Height()}).Y;
+      bottom = notice->Top() + notice->Height() - 8;  // above the shadow
+      Pump();
+      const TBitmap32& pic = static_cast<HeadlessWindow*>(notice->PlatformWindow())->Pixels();
+      TBitmap32 shot(pic.Width() + 20, pic.Height() + 20);
+      shot.Clear(0xFF5A6F86u);
+      OverOpaque(shot, pic, 10, 10);
+      SaveShot(shot, std::string("looks-warning-") + (c.daily ? "daily" : "once") +
+                         (c.protectedTask ? "-protected" : ""));
+    });
+    EXPECT_GE(gap, 16);
+    EXPECT_LE(gap, 32);
+    EXPECT_LE(bottom - below, 16) << "room under the buttons";
+  }
+}
+
 // Shown again, the window starts afresh: boxes clear, the edit empty and masked.
 TEST_F(NoticeFormTest, ShowingAgainStartsAfresh) {
   config.enabPsw = true;
@@ -345,10 +381,10 @@ TEST_F(NoticeFormTest, CountdownRunsOutAsOk) {
   EXPECT_FALSE(leftOpen);
   EXPECT_EQ(seconds, 300);
   ASSERT_GE(labels.size(), 3u);
-  EXPECT_EQ(labels[0], "Your computer will shutdown after 5 m 0 s.");
-  EXPECT_EQ(labels[1], "Your computer will shutdown after 4 m 59 s.");
-  EXPECT_EQ(labels[61], "Your computer will shutdown after 3 m 59 s.");
-  EXPECT_EQ(labels.back(), "Your computer will shutdown after 0 m 0 s.");
+  EXPECT_EQ(labels[0], "Your computer will shut down after 5 m 0 s.");
+  EXPECT_EQ(labels[1], "Your computer will shut down after 4 m 59 s.");
+  EXPECT_EQ(labels[61], "Your computer will shut down after 3 m 59 s.");
+  EXPECT_EQ(labels.back(), "Your computer will shut down after 0 m 0 s.");
 }
 
 // Opened with no time left (the moment came sooner than the warning), the
@@ -364,7 +400,7 @@ TEST_F(NoticeFormTest, NoTimeLeftClosesOnTheFirstTick) {
       openBeforeTick = Open();
       Wait(200, 100);
     });
-    EXPECT_EQ(atShow, "Your computer will shutdown after 0 m 0 s.");
+    EXPECT_EQ(atShow, "Your computer will shut down after 0 m 0 s.");
     EXPECT_TRUE(openBeforeTick);
     EXPECT_EQ(a.ModalResult, mrOk);
     EXPECT_FALSE(leftOpen);

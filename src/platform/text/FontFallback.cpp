@@ -125,14 +125,19 @@ FontFace* FallbackFace(const FontFace& face, char32_t c) {
   } else {
     Candidate found;
     if (FindFontFor(c, bold, italic, found)) {
+      // One file may serve as itself and, made bold or slanted, as its bold or italic.
+      const bool synthBold = bold && found.Weight < FC_WEIGHT_DEMIBOLD;
+      const bool synthItalic = italic && found.Slant == FC_SLANT_ROMAN;
       for (auto& known : reg.Fonts)
-        if (known->File == found.File && known->Index == found.Index) font = known.get();
+        if (known->File == found.File && known->Index == found.Index && known->SynthBold == synthBold &&
+            known->SynthItalic == synthItalic)
+          font = known.get();
       if (!font && reg.Fonts.size() < kMaxFonts) {
         auto made = std::make_unique<FallbackFont>();
         made->File = found.File;
         made->Index = found.Index;
-        made->SynthBold = bold && found.Weight < FC_WEIGHT_DEMIBOLD;
-        made->SynthItalic = italic && found.Slant == FC_SLANT_ROMAN;
+        made->SynthBold = synthBold;
+        made->SynthItalic = synthItalic;
         font = made.get();
         reg.Fonts.push_back(std::move(made));
       }

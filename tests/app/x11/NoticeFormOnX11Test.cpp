@@ -126,7 +126,7 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
         // machine is; the text at show is the headless tests' to check.
         const std::string first = notice->lblhint->Caption();
         counted = notice->Mins > 0 && notice->Mins <= 300 &&
-                  first.rfind("Your computer will shutdown after ", 0) == 0 &&
+                  first.rfind("Your computer will shut down after ", 0) == 0 &&
                   first == TFrmNotice::CountdownText(lang, notice->Mins, csShutdown) &&
                   LoopUntil([&] { return notice->lblhint->Caption() != first; });
         notice->chthis->SetChecked(true);

@@ -83,6 +83,34 @@ TEST(FontTest, BoldAndItalicPickOrSynthesiseAFace) {
   EXPECT_EQ(TextExtent(bold, "Hello").cx, 35);
 }
 
+// A font that has no bold face (WenQuanYi Micro Hei, the Chinese file's
+// font) is made bold, for its own glyphs as for those taken from others:
+// bold text carries clearly more ink than regular text.
+TEST(FontTest, BoldIsMadeUpWhereAFontHasNoBoldFace) {
+  auto ink = [](const TFont& font, const char* text) {
+    TBitmap32 bmp(200, 40);
+    bmp.Clear(0xFFFFFFFF);
+    TRect r = bmp.BoundsRect();
+    DrawTextLayout(&bmp, font, r, text, DT_SINGLELINE, bmp.BoundsRect());
+    long sum = 0;
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x) sum += 255 - (bmp.Pixel(x, y) & 0xFF);
+    return sum;
+  };
+  for (const char* name : {"WenQuanYi Micro Hei", "DejaVu Sans"}) {
+    TFont regular;
+    regular.Name = name;
+    regular.Height = -16;
+    regular.Color = 0x000000;
+    TFont bold = regular;
+    bold.Style = fsBold;
+    for (const char* text : {"\u4EFB\u52A1 Task", "\u5173\u673A"}) {
+      const long plain = ink(regular, text), heavy = ink(bold, text);
+      EXPECT_GT(heavy, plain * 12 / 10) << name << ": " << text;
+    }
+  }
+}
+
 // Every size of a file shares one opened face; each size must still render
 // at its own size, whichever size was used last, and the same glyph drawn
 // before and after another size's drawing comes out the same.
