@@ -74,31 +74,49 @@ void TMainTraySide::HideToTray() {
       saidNoTray_ = true;
       Log("no notification area: the window is minimised instead, until one appears");
     }
-    waitingForTray_ = true;
-    ports_.Window->MinimiseMainWindow();
+    WaitForTray();
     return;
   }
   waitingForTray_ = false;
+  inTray_ = true;
+  SyncTip();
   ports_.Window->HideMainWindow();
+}
+
+void TMainTraySide::WaitForTray() {
+  waitingForTray_ = true;
+  inTray_ = false;
+  ports_.Window->MinimiseMainWindow();
 }
 
 void TMainTraySide::ShowMainForm() {
   waitingForTray_ = false;
+  inTray_ = false;
   ports_.Window->ShowMainWindow();
 }
 
 void TMainTraySide::FirstShow() {
   if (trycn1_->HostPresent() && !trycn1_->Visible()) trycn1_->SetVisible(true);
+  SyncTip();
 }
 
 void TMainTraySide::HostChanged() {
-  if (!trycn1_->HostPresent()) return;
+  if (!trycn1_->HostPresent()) {
+    // The icon went with its host: a window hidden behind it would be out of
+    // reach, so it waits minimised as after a start without a tray.
+    if (inTray_ && !ports_.Window->MainWindowShowing()) {
+      Log("the notification area went away: the window is minimised until one appears");
+      WaitForTray();
+    }
+    return;
+  }
   if (waitingForTray_) {
     Dock();
   } else if (ports_.Window->MainWindowShowing() && !trycn1_->Visible()) {
     // The window was shown before any notification area was there.
     trycn1_->SetVisible(true);
   }
+  SyncTip();
 }
 
 // A notification area appeared while the window waited minimised for one.
@@ -106,6 +124,7 @@ void TMainTraySide::Dock() {
   trycn1_->SetVisible(true);
   if (!trycn1_->Visible()) return;  // the host refused the icon: stay minimised
   waitingForTray_ = false;
+  inTray_ = true;
   Log("a notification area appeared: the window goes to the tray");
   ports_.Window->HideMainWindow();
 }
@@ -116,6 +135,15 @@ void TMainTraySide::trycn1Click() {
 
 void TMainTraySide::trycn1MouseMove() {
   trycn1_->SetHint(TaskRunning() ? GetTrayHintText() : ports_.Window->MainWindowCaption());
+}
+
+// Hosts that never report the pointer (StatusNotifierItem) show the tip they
+// were last given, so it is kept current while the icon is up; only a changed
+// text reaches the host.
+void TMainTraySide::SyncTip() {
+  if (!trycn1_->Visible()) return;
+  trycn1MouseMove();
+  timer1_.SetEnabled(true);
 }
 
 void TMainTraySide::trycn1MouseUp(TMouseButton Button, int X, int Y) {
@@ -204,9 +232,10 @@ void TMainTraySide::Timer1Timer() {
     HideToTray();
   }
   SyncShutdownDelay();
+  if (trycn1_->Visible()) trycn1MouseMove();
   // With nothing left to watch the clock stops, so a waiting program is not
   // woken for nothing.
-  if (!needHide_ && !ports_.Delay) timer1_.SetEnabled(false);
+  if (!needHide_ && !ports_.Delay && !trycn1_->Visible()) timer1_.SetEnabled(false);
 }
 
 void TMainTraySide::SetNeedHide(bool Value) {

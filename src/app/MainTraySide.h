@@ -99,7 +99,10 @@ class TMainTraySide final : public ITray {
   std::string Lang(const std::string& Section, const std::string& Key, const std::string& Default);
   bool TaskRunning() const;
   void Dock();
+  // Minimised, so the window stays reachable until a notification area takes it.
+  void WaitForTray();
   void HostChanged();
+  void SyncTip();
   void SyncShutdownDelay();
   void ShuttingDown();
   void EndProcess(int Code);
@@ -111,5 +114,6 @@ class TMainTraySide final : public ITray {
   TTimer timer1_;
   bool needHide_ = false;
   bool waitingForTray_ = false;
+  bool inTray_ = false;  // hidden behind the icon
   bool saidNoTray_ = false;
 };

@@ -21,6 +21,12 @@ class HostTray final : public TrayBackend {
     host = true;
     RaiseHostStarted();
   }
+  // The host quits or is killed: the icon goes with it.
+  void Disappear() {
+    host = false;
+    shown = false;
+    RaiseHostLost();
+  }
   bool host = true;
   int adds = 0;
   bool shown = false;

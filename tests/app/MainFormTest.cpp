@@ -595,3 +595,18 @@ TEST(MainFormWithoutCompositor, CaptionAreaButtonsAndLineKeepTheirDistances) {
     EXPECT_EQ(without.lineAboveStart, with.lineAboveStart) << dpi;
   }
 }
+
+// At 192 DPI on a 1600 x 1000 screen the window is larger than the screen: it
+// starts with its caption, and the menu and close buttons on it, in view.
+TEST(MainFormPlace, AWindowLargerThanTheScreenStartsWithItsCaptionInView) {
+  MainFormFixture f(192);
+  f.ws.SetMonitors({{{0, 0, 1600, 1000}, {0, 0, 1600, 1000}, true}});
+  f.Show();
+  const TRect window = f.Win()->Bounds();
+  ASSERT_GT(window.Height(), 1000);
+  const TRect caption = f.form->DDForm()->GetCaptionRect();
+  ASSERT_FALSE(caption.IsEmpty());
+  EXPECT_GE(window.Left + caption.Left, 0) << window.Left;
+  EXPECT_GE(window.Top + caption.Top, 0) << window.Top;
+  EXPECT_LE(window.Left + caption.Right, 1600) << window.Left;
+}

@@ -181,6 +181,24 @@ TEST(MainTraySide, TheIconsEventsShowTheWindowOpenTheMenuAndSetTheTip) {
   EXPECT_NE(h.host.tip.find("lock the screen after"), std::string::npos);
 }
 
+// Hosts that never report the pointer on the icon (StatusNotifierItem) show
+// the tip they were given: it follows the task from the moment the icon is
+// up, minute by minute, with no move of the pointer.
+TEST(MainTraySide, TheTipIsKeptCurrentWithoutThePointerOnTheIcon) {
+  TraySideHarness h;
+  h.side->FirstShow();
+  EXPECT_EQ(h.host.tip, "Slumbra");
+  h.Choose(csShutdown, stFromnow);
+  h.Length("0", "5");
+  h.Settle();
+  h.controller->btnstartClick();
+  ASSERT_TRUE(h.armed());
+  h.Seconds(1);  // the clock's next tick
+  EXPECT_EQ(h.host.tip, "Your PC will shut down after 0 hour(s) and  4 minute(s).");
+  h.Seconds(60);
+  EXPECT_EQ(h.host.tip, "Your PC will shut down after 0 hour(s) and  3 minute(s).");
+}
+
 TEST(MainTraySide, WithoutANotificationAreaTheWindowIsMinimisedUntilOneAppears) {
   TraySideHarness h;
   h.host.host = false;
@@ -224,6 +242,35 @@ TEST(MainTraySide, ALogonStartHidesTheWindowOnTheFirstTick) {
   EXPECT_TRUE(h.side->TrayIcon().Visible());
   h.Seconds(5);
   EXPECT_EQ(h.window.moves.size(), 1u);  // once
+}
+
+// A window hidden behind the icon must not be lost with it: when the host
+// goes, the window waits minimised as after a start without a tray, and goes
+// back to the tray when a host appears. A window on the screen stays as it is.
+TEST(MainTraySide, AHostThatGoesWhileTheWindowIsInTheTrayLeavesItMinimised) {
+  TraySideHarness h;
+  h.window.showing = false;
+  h.side->SetNeedHide(true);
+  h.Seconds(1);
+  ASSERT_EQ(h.window.moves, std::vector<std::string>{"hide"});
+
+  h.host.Disappear();
+  EXPECT_EQ(h.window.moves, (std::vector<std::string>{"hide", "minimise"}));
+  EXPECT_TRUE(h.side->WaitingForTray());
+  EXPECT_EQ(h.Logged("went away"), 1);
+  h.host.Disappear();  // told again: nothing more happens
+  EXPECT_EQ(h.window.moves.size(), 2u);
+
+  h.host.Appear();
+  EXPECT_EQ(h.window.moves.back(), "hide");
+  EXPECT_TRUE(h.host.shown);
+  EXPECT_FALSE(h.side->WaitingForTray());
+
+  h.side->ShowMainForm();
+  h.host.Disappear();
+  EXPECT_EQ(h.window.moves.back(), "show");
+  EXPECT_TRUE(h.window.showing);
+  EXPECT_FALSE(h.side->WaitingForTray());
 }
 
 TEST(MainTraySide, ClosingWhileATaskRunsOnlyHides) {

@@ -195,14 +195,8 @@ void TApplication::ShowHintFor(TControl* control, TPoint cursor) {
   if (veto != 0 || hintControl_ != control || info.HintStr.empty()) return;
   TRect r = hintWindow_.CalcHintRect(info.HintMaxWidth, info.HintStr);
   r = {info.HintPos.X, info.HintPos.Y, info.HintPos.X + r.Width(), info.HintPos.Y + r.Height()};
-  // Kept on the monitor under the pointer.
-  if (Screen) {
-    TRect work = Screen->MonitorFromPoint(cursor).BoundsRect();
-    int dx = std::min(0, work.Right - r.Right), dy = std::min(0, work.Bottom - r.Bottom);
-    r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-    dx = std::max(0, work.Left - r.Left), dy = std::max(0, work.Top - r.Top);
-    r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-  }
+  // Kept in the work area of the monitor under the pointer, clear of the panels.
+  if (Screen) r = KeepInWorkArea(r, Screen->MonitorFromPoint(cursor).WorkareaRect());
   hintWindow_.Color = info.HintColor;
   hintWindow_.ActivateHint(r, info.HintStr);
   TPoint o = control->ClientToScreen({0, 0});

@@ -313,6 +313,13 @@ void TCustomForm::PlaceForShow() {
   if (!area.IsEmpty())
     SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
               Height());
+  // A form placed for it (a designed place is the form's own affair) starts
+  // within reach: inside the work area of its monitor, its caption in view.
+  if (position_ != poDesigned && Screen && windowState_ == wsNormal) {
+    const TRect work = Screen->MonitorFromRect(BoundsRect()).WorkareaRect();
+    const TRect outside = OnGetOffScreenMargins ? OnGetOffScreenMargins() : TRect{};
+    SetBoundsRect(KeepInWorkArea(BoundsRect(), work, outside));
+  }
 }
 
 void TCustomForm::SetVisible(bool visible) {

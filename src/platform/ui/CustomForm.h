@@ -170,6 +170,9 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnDestroy;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  // The bands at the window's edges that may lie outside the work area when
+  // the form is placed (a shadow drawn around its body); none when unset.
+  std::function<TRect()> OnGetOffScreenMargins;
 
   // Runs OnCreate; the application calls it once the form is built.
   virtual void DoCreate();

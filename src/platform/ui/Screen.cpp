@@ -56,3 +56,18 @@ void TScreen::AddForm(TCustomForm* form) {
 void TScreen::RemoveForm(TCustomForm* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
+
+TRect KeepInWorkArea(const TRect& window, const TRect& work, const TRect& outside) {
+  if (work.IsEmpty()) return window;
+  // The part that must be seen.
+  const TRect body{window.Left + outside.Left, window.Top + outside.Top, window.Right - outside.Right,
+                   window.Bottom - outside.Bottom};
+  auto shift = [](int low, int high, int from, int to) {
+    int d = high > to ? to - high : 0;
+    if (low + d < from) d = from - low;  // too large: its start stays in view
+    return d;
+  };
+  const int dx = shift(body.Left, body.Right, work.Left, work.Right);
+  const int dy = shift(body.Top, body.Bottom, work.Top, work.Bottom);
+  return {window.Left + dx, window.Top + dy, window.Right + dx, window.Bottom + dy};
+}

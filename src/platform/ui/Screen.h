@@ -44,3 +44,9 @@ class TScreen {
 };
 
 extern TScreen* Screen;
+
+// Where a window goes so that it can be reached: moved as little as it takes
+// to lie inside the work area. One larger than the work area keeps its
+// top-left there, so its caption shows. The bands of outside (a drawn shadow)
+// may lie beyond the work area. An empty work area moves nothing.
+TRect KeepInWorkArea(const TRect& window, const TRect& work, const TRect& outside = {});

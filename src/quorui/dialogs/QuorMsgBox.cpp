@@ -226,7 +226,10 @@ void TQuorMsgBox::PlaceHost(TMsgCall& C, int Aleft, int ATop) {
   }
   const int left = Aleft != -1 ? Aleft : area.Left + (area.Width() - W) / 2;
   const int top = ATop != -1 ? ATop : area.Top + (area.Height() - H) / 2;
-  C.Host->SetBounds(left, top, W, H);
+  TRect box{left, top, left + W, top + H};
+  // Centred on a window larger than the screen it could land out of reach.
+  if (Screen) box = KeepInWorkArea(box, Screen->MonitorFromRect(box).WorkareaRect());
+  C.Host->SetBounds(box.Left, box.Top, W, H);
 }
 
 void TQuorMsgBox::Prepare(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,

@@ -67,7 +67,10 @@ TQuorDDForm::~TQuorDDForm() {
   for (auto* a : {FAnimater.get(), FAnimaterAlpha.get(), FFlashAnimater.get()})
     if (a) a->Stop(false);
   // The form may outlive this component: it gets its own procedure back.
-  if (FParentForm) FParentForm->WindowProc = FFormWindowProc;
+  if (FParentForm) {
+    FParentForm->WindowProc = FFormWindowProc;
+    FParentForm->OnGetOffScreenMargins = nullptr;
+  }
 }
 
 void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -100,6 +103,8 @@ void TQuorDDForm::Loaded() {
   UpdateDpiFactor();
   PropagateDpi(Dfactor, Dfactor);
   ApplyConstraints();
+  // The shadow around the body may lie off the work area; the body may not.
+  FParentForm->OnGetOffScreenMargins = [this] { return Shadow(); };
   FParentForm->SetFormStyle(FTopMost ? fsStayOnTop : fsNormal);
   auto down = FParentForm->OnMouseDown;
   FParentForm->OnMouseDown = [this, down](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {

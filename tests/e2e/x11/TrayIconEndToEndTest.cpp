@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -85,4 +86,53 @@ TEST_F(TrayIconEndToEnd, TheProgramsPictureShowsInThePanelAndInTheOneReplacingIt
   EXPECT_NE(TrayIcon(), first);
   EXPECT_TRUE(ShowsTheLogo(tray_->Background())) << "on the panel that replaced it";
   ShootPanel("tray-docked-program-argb");
+}
+
+namespace {
+
+// The window's WM_STATE as the window manager set it (-1: none).
+long WmState(Display* d, XWindowId w) {
+  Atom wmState = XInternAtom(d, "WM_STATE", XFalse), type;
+  int format;
+  unsigned long count = 0, rest = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(d, w, wmState, 0, 2, XFalse, wmState, &type, &format, &count, &rest, &data) ==
+          Success &&
+      data && count > 0)
+    state = long(reinterpret_cast<const unsigned long*>(data)[0]);
+  if (data) XFree(data);
+  return state;
+}
+
+}  // namespace
+
+// Started at logon the window waits hidden behind the icon. When the panel
+// quits, the window must not be lost with it: it waits minimised on the task
+// bar, and goes back behind the icon once a panel is there again.
+TEST_F(TrayIconEndToEnd, TheWindowStaysReachableWhenThePanelGoesWhileItIsHidden) {
+  std::ofstream(ConfigFile(), std::ios::app)
+      << "[Settings]\nLanguage=English\nShowFuture=0\nCheckNewVer=0\nNews=0\n";
+  program_ = Start({"-a"}, "tray-gone.err", e2e::kProgram, server->Name());
+  ASSERT_GT(program_, 0);
+  ASSERT_TRUE(Wait([&] { return TrayIcon() != 0 && Viewable(TrayIcon()); }, 60s))
+      << "the icon never docked" << Output("tray-gone.err") << Describe();
+  EXPECT_TRUE(Clients("Slumbra").empty() || !Viewable(Clients("Slumbra")[0])) << "the window shows";
+
+  tray_.reset();  // the panel quits
+  XWindowId main = 0;
+  ASSERT_TRUE(Wait(
+      [&] {
+        const std::vector<XWindowId> mains = Clients("Slumbra");
+        main = mains.empty() ? 0 : mains[0];
+        return main != 0 && WmState(X(), main) == IconicState;
+      },
+      30s))
+      << "the window is neither shown nor minimised" << Output("tray-gone.err") << Describe();
+
+  tray_ = std::make_unique<TrayManager>(server->Name(), 900);
+  EXPECT_TRUE(Wait([&] { return TrayIcon() != 0 && Viewable(TrayIcon()); }, 30s))
+      << "the icon never docked again" << Describe();
+  EXPECT_TRUE(Wait([&] { return Clients("Slumbra").empty() && !Viewable(main); }, 30s))
+      << "the window did not go back to the tray" << Describe();
 }

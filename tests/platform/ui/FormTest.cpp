@@ -181,6 +181,84 @@ TEST_F(FormTest, PositionStayOnTopMaximiseAndCaption) {
   EXPECT_EQ(f->Top(), 432);
 }
 
+// A form placed for it starts inside the work area of its monitor: moved in
+// as little as it takes, and one larger than the work area with its top-left
+// there (less a band it says may lie outside, such as a drawn shadow).
+TEST_F(FormTest, APlacedFormStartsInsideTheWorkAreaOfItsMonitor) {
+  // A 1600 x 1000 screen with a panel at the top, and a second one to its right.
+  ws.SetMonitors(
+      {{{0, 0, 1600, 1000}, {0, 40, 1600, 1000}, true}, {{1600, 0, 2400, 600}, {1600, 0, 2400, 560}, false}});
+  const struct {
+    const char* name;
+    TPosition position;
+    TRect ownerAt;  // the owner form's place, for poOwnerFormCenter
+    TSize size;
+    TRect outside;
+    TRect expected;
+  } cases[] = {
+      {"larger than the screen, centred", poScreenCenter, {}, {1620, 1288}, {}, {0, 40, 1620, 1328}},
+      {"larger, with a shadow", poScreenCenter, {}, {1620, 1288}, {10, 8, 10, 12}, {-10, 32, 1610, 1320}},
+      {"fits, centred under the panel", poScreenCenter, {}, {400, 960}, {}, {600, 40, 1000, 1000}},
+      {"fits, centred as it was", poScreenCenter, {}, {400, 300}, {}, {600, 350, 1000, 650}},
+      {"on an owner at the bottom right",
+       poOwnerFormCenter,
+       {1400, 800, 1600, 1000},
+       {400, 300},
+       {},
+       {1200, 700, 1600, 1000}},
+      {"on an owner on the second monitor",
+       poOwnerFormCenter,
+       {2200, 450, 2400, 600},
+       {400, 300},
+       {},
+       {2000, 260, 2400, 560}},
+      {"its shadow may go off the edge",
+       poOwnerFormCenter,
+       {1400, 800, 1600, 1000},
+       {400, 300},
+       {6, 6, 6, 6},
+       {1206, 706, 1606, 1006}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm* owner = MakeForm("Owner" + std::to_string(++n));
+    owner->SetBoundsRect(c.ownerAt);
+    auto* f = new TForm(owner);
+    f->SetPosition(c.position);
+    f->SetBounds(0, 0, c.size.cx, c.size.cy);
+    const TRect outside = c.outside;
+    f->OnGetOffScreenMargins = [outside] { return outside; };
+    f->Show();
+    EXPECT_EQ(f->BoundsRect(), c.expected);
+    EXPECT_EQ(Win(f)->Bounds(), c.expected);
+    owner->Release();
+    Pump();
+  }
+  // A designed place is the form's own: a full-screen window keeps the whole monitor.
+  TForm* full = MakeForm("Full");
+  full->SetBoundsRect({0, 0, 1600, 1000});
+  full->Show();
+  EXPECT_EQ(full->BoundsRect(), (TRect{0, 0, 1600, 1000}));
+}
+
+// The hint under the pointer stays clear of the panels at the bottom of the screen.
+TEST_F(FormTest, AHintStaysInsideTheWorkArea) {
+  ws.SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 560}, true}});
+  TForm* form = MakeForm();
+  form->SetBounds(500, 300, 300, 300);
+  auto* p = new Probe(form, form, "P", {0, 0, 300, 300}, &log);
+  p->SetHint("A hint near the corner of the screen");
+  p->SetShowHint(true);
+  form->Show();
+  app.ActivateHint({790, 555});
+  ASSERT_TRUE(app.HintWindow().Visible());
+  const TRect r = app.HintWindow().BoundsRect();
+  EXPECT_LE(r.Right, 800);
+  EXPECT_LE(r.Bottom, 560);
+  EXPECT_GE(r.Left, 0);
+}
+
 TEST_F(FormTest, OnScreenChangeToldOnceForEachWayInAndOutOfSight) {
   TForm* f = MakeForm();
   std::vector<std::string> told;

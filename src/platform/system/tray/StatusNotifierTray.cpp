@@ -234,6 +234,12 @@ void StatusNotifierTray::Later(std::function<void()> fn) {
 void StatusNotifierTray::WatcherChanged(bool present) {
   watcherPresent_ = present;
   refused_ = false;
+  // The item was registered with the watcher that went: a new one knows
+  // nothing of it, so the item counts as not added and is added afresh.
+  if (added_) {
+    DropPendingCalls();
+    Unregister();
+  }
   Later([this, present] {
     if (present)
       RaiseHostStarted();

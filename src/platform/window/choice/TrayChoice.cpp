@@ -57,9 +57,13 @@ bool ChosenTray::Apply(TrayMessage message, const TrayIconRecord& record) {
   bool ok = false;
   if (message == TrayMessage::NIM_ADD) {
     if (holder_ != nullptr) return false;
-    TrayBackend* target = Pick();
-    ok = target != nullptr && target->Notify(message, record);
-    if (ok) holder_ = target;
+    // A host that refuses leaves the icon to the next one there.
+    for (const auto& backend : backends_)
+      if (backend->HostPresent() && backend->Notify(message, record)) {
+        holder_ = backend.get();
+        ok = true;
+        break;
+      }
   } else if (holder_ != nullptr) {
     ok = holder_->Notify(message, record);
     if (message == TrayMessage::NIM_DELETE) holder_ = nullptr;
@@ -81,6 +85,8 @@ void ChosenTray::HostStartedIn(TrayBackend* backend) {
 
 void ChosenTray::HostLostIn(TrayBackend* backend) {
   if (holder_ != nullptr && holder_ != backend) return;
+  // Whatever the back end still keeps of the icon goes, so that the next add starts afresh.
+  if (holder_ != nullptr) holder_->Notify(TrayMessage::NIM_DELETE, TrayIconRecord());
   holder_ = nullptr;
   LogPick();
   // Another host may be there to take the icon.

@@ -157,6 +157,16 @@ struct X11Tray::State {
     long embed[2] = {0, XEMBED_MAPPED};
     XChangeProperty(display, icon, xembedInfo, xembedInfo, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(embed), 2);
+    // Panels size the place they give an icon from its size hints, not from
+    // the window: without them some dock it a pixel wide.
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints != nullptr) {
+      hints->flags = PMinSize | PBaseSize;
+      hints->min_width = hints->base_width = kIconSize;
+      hints->min_height = hints->base_height = kIconSize;
+      XSetWMNormalHints(display, icon, hints);
+      XFree(hints);
+    }
     SetName();
   }
 

@@ -112,6 +112,8 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
   if (params.stayOnTop) SetCardinalProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, {long(a.NET_WM_STATE_ABOVE)});
   SetTitle(params.title);
   gc_ = XCreateGC(d, xid_, 0, nullptr);
+  mapRetry_.SetEnabled(false);
+  mapRetry_.OnTimer = [this] { MapRetry(); };
 
   display.Register(this);
   display.Flush();
@@ -335,12 +337,36 @@ void X11Window::Show(bool activate) {
   wmTook_ = false;
   XMapRaised(d, xid_);
   display_.Flush();
+  WatchMap();
   Emit(ShowEvent{true});
+}
+
+void X11Window::WatchMap() {
+  if (params_.kind != WindowKind::Normal) return;  // never redirected: mapped at once
+  mapRetry_.SetInterval(250);
+  mapRetry_.SetEnabled(true);
+}
+
+void X11Window::MapRetry() {
+  // Hidden, taken, being mapped anew, or minimised with no window manager (unmapped on purpose).
+  if (!visible_ || wmTook_ || remapping_ || (iconic_ && !display_.HasWindowManager())) {
+    mapRetry_.SetEnabled(false);
+    return;
+  }
+  XWindowAttributes attrs{};
+  if (XGetWindowAttributes(display_.display(), xid_, &attrs) && attrs.map_state != IsUnmapped) {
+    mapRetry_.SetEnabled(false);
+    return;
+  }
+  XMapRaised(display_.display(), xid_);
+  display_.Flush();
+  mapRetry_.SetInterval(std::min(2000u, mapRetry_.Interval() * 2));
 }
 
 void X11Window::Hide() {
   if (!visible_) return;
   visible_ = false;
+  mapRetry_.SetEnabled(false);
   remapping_ = remapMapped_ = false;
   activateOnMap_ = false;
   wmTook_ = iconifyWhenTaken_ = false;
@@ -650,6 +676,7 @@ void X11Window::Handle(XEvent& e) {
       FollowPosition();
       break;
     case MapNotify:
+      mapRetry_.SetEnabled(false);
       if (remapping_ && remapMapped_) {
         remapping_ = remapMapped_ = false;
         FollowPosition();
@@ -670,6 +697,7 @@ void X11Window::Handle(XEvent& e) {
         auto state = display_.CardinalProperty(xid_, display_.atoms().WM_STATE, display_.atoms().WM_STATE);
         if (state.empty() || state[0] == WithdrawnState) break;
         wmTook_ = true;
+        mapRetry_.SetEnabled(false);
         if (iconifyWhenTaken_ && state[0] == NormalState) {
           iconifyWhenTaken_ = false;
           XIconifyWindow(display_.display(), xid_, display_.screen());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/runtime/Timer.h"
 #include "platform/window/Window.h"
 #include "platform/window/x11/X11Headers.h"
 #include "platform/window/x11/X11Image.h"
@@ -92,6 +93,11 @@ class X11Window : public ::Window {
   // a window manager that places windows only as it maps them.
   void MapAgainAt();
   void MapAgainNow();
+  // Asked to be mapped: a window manager that is still starting may drop the
+  // request, so it is made again until the window is on the screen or the
+  // window manager has taken it.
+  void WatchMap();
+  void MapRetry();
   PointerState StateOf(int x, int y, int xRoot, int yRoot, unsigned state, Time t) const;
   void Key(XKeyEvent& e);
   void DragMotion(int xRoot, int yRoot);
@@ -119,6 +125,7 @@ class X11Window : public ::Window {
   // it is on the screen again: meanwhile notices tell the old frame's place.
   bool remapping_ = false;
   bool remapMapped_ = false;
+  TTimer mapRetry_;
   bool captured_ = false;
   bool popupGrabWanted_ = false;
   bool popupGrabbed_ = false;

@@ -273,6 +273,24 @@ TEST_F(TrayOnBus, RegistersAgainWhenTheWatcherRestarts) {
   EXPECT_EQ(client.StringProperty(tray.ServiceName(), "Status"), "Active");
 }
 
+// A watcher that goes takes the item's registration with it: the item no
+// longer counts as added, and an add once a watcher is back registers it with
+// that one, with no removal asked for first.
+TEST_F(TrayOnBus, AWatcherThatGoesTakesTheRegistrationWithIt) {
+  auto first = std::make_unique<FakeTrayHost>(daemon.Address());
+  ASSERT_TRUE(Saw("host started"));
+  ASSERT_TRUE(Add(*first));
+  first.reset();
+  ASSERT_TRUE(Saw("host lost"));
+  EXPECT_TRUE(tray.ServiceName().empty());
+  EXPECT_FALSE(tray.Notify(TrayMessage::NIM_MODIFY, record));  // nothing shown to change
+  events.clear();
+  FakeTrayHost second(daemon.Address());
+  ASSERT_TRUE(Saw("host started"));
+  ASSERT_TRUE(Add(second));
+  EXPECT_EQ(client.StringProperty(tray.ServiceName(), "Status"), "Active");
+}
+
 TEST_F(TrayOnBus, BalloonsGoToTheNotificationServiceAndComeBack) {
   FakeTrayHost host(daemon.Address());
   DesktopNotifications balloons(bus);

@@ -9,6 +9,8 @@
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/tray/FakeTrayHost.h"
 #include "platform/window/choice/TrayChoice.h"
+#include "platform/window/x11/TrayManager.h"
+#include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/XServer.h"
 
 namespace {
@@ -53,4 +55,73 @@ TEST(DesktopTray, NeitherWatcherNorTrayManagerMeansNoHost) {
   EXPECT_FALSE(tray->HostPresent());
   EXPECT_STREQ(tray->Name(), "none");
   EXPECT_FALSE(tray->Notify(TrayMessage::NIM_ADD, TrayIconRecord()));
+}
+
+namespace {
+
+// Whether the window is still there (an icon window the tray destroyed is not).
+bool Exists(Display* d, XWindowId w) {
+  X11ErrorTrap trap(d);
+  XWindowAttributes a{};
+  return XGetWindowAttributes(d, w, &a) != 0 && !trap.Failed();
+}
+
+}  // namespace
+
+// A panel's watcher that goes away and comes back (restarted, or killed and
+// replaced) gets the icon registered again each time. With an XEmbed tray
+// there too, the icon waits there meanwhile and leaves it once the watcher is
+// back: it is always in exactly one place.
+TEST(DesktopTray, TheIconFollowsAWatcherThatGoesAndComesBack) {
+  for (bool withXEmbed : {false, true}) {
+    SCOPED_TRACE(withXEmbed ? "with an XEmbed tray" : "a watcher only");
+    PrivateBus daemon;
+    XServer server;
+    if (!server.Running()) GTEST_SKIP() << server.Missing();
+    std::unique_ptr<TrayManager> panel;
+    if (withXEmbed) panel = std::make_unique<TrayManager>(server.Name(), 0);
+    auto host = std::make_unique<FakeTrayHost>(daemon.Address());
+    EnvGuard env;
+    env.Set("DBUS_SESSION_BUS_ADDRESS", daemon.Address().c_str());
+    env.Set("DISPLAY", server.Name().c_str());
+    std::unique_ptr<TrayBackend> tray = OpenDesktopTray();
+    ASSERT_TRUE(WaitUntil([&] { return tray->HostPresent(); }));
+    TrayIconRecord record;
+    int started = 0, lost = 0;
+    // As the component does for a shown icon.
+    tray->OnHostStarted = [&] {
+      ++started;
+      tray->Notify(TrayMessage::NIM_DELETE, record);
+      tray->Notify(TrayMessage::NIM_ADD, record);
+    };
+    tray->OnHostLost = [&] { ++lost; };
+    ASSERT_TRUE(tray->Notify(TrayMessage::NIM_ADD, record));
+    ASSERT_TRUE(WaitUntil([&] { return Has(*host, "Register(org.kde.StatusNotifierItem-"); }));
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      host.reset();
+      if (withXEmbed) {
+        // Docked in the XEmbed tray meanwhile.
+        EXPECT_TRUE(WaitUntil([&] {
+          panel->Poll();
+          return panel->requests.size() == size_t(round) && Exists(server.display(), panel->requests.back());
+        }));
+        EXPECT_STREQ(tray->Name(), "XEmbed");
+      } else {
+        EXPECT_TRUE(WaitUntil([&] { return lost == round; }));
+        EXPECT_STREQ(tray->Name(), "none");
+      }
+      host = std::make_unique<FakeTrayHost>(daemon.Address());
+      EXPECT_TRUE(WaitUntil([&] { return Has(*host, "Register(org.kde.StatusNotifierItem-"); }))
+          << "not registered with the watcher that came back";
+      EXPECT_STREQ(tray->Name(), "StatusNotifierItem");
+      if (withXEmbed)
+        EXPECT_TRUE(WaitUntil([&] {
+          panel->Poll();
+          return !Exists(server.display(), panel->requests.back());
+        })) << "still in the XEmbed tray";
+    }
+    EXPECT_EQ(tray->Name(), std::string("StatusNotifierItem"));
+    EXPECT_EQ(lost, withXEmbed ? 0 : 2);
+  }
 }

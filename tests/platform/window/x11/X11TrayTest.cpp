@@ -1,5 +1,6 @@
 // The XEmbed tray back end on a private Xvfb, with tray managers written here.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -250,6 +251,45 @@ TEST_F(X11TrayTest, TheScreenShowsTheIconsPictureAndEachNewOne) {
     ShootPanel(*manager, std::string("tray-docked-") + p.name + "-next");
     previous = std::move(manager);
   }
+}
+
+// A panel written by others (trayer, a GTK panel) sizes each icon's place
+// from the icon's size hints: the icon shows whole, not as a one-pixel sliver.
+TEST_F(X11TrayTest, AnotherPanelDocksTheIconAtItsFullSize) {
+  if (access("/usr/bin/trayer", X_OK) != 0) GTEST_SKIP() << "trayer is not installed";
+  SKIP_UNDER_WESTON(*server, kScreenUnreadableUnderWeston);
+  pid_t panel =
+      server->Launch({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "120",
+                      "--height", "26", "--SetDockType", "false", "--transparent", "false"});
+  ASSERT_GT(panel, 0);
+  ASSERT_TRUE(Saw("host started"));
+  const XWindowId icon = tray->IconWindow();
+  ASSERT_NE(icon, 0u);
+  Display* d = server->display();
+  XWindowAttributes a{};
+  const bool shown = WaitUntil([&] {
+    X11ErrorTrap trap(d);
+    return XGetWindowAttributes(d, icon, &a) && a.map_state == IsViewable && a.width >= 16 && a.height >= 16;
+  });
+  int x = 0, y = 0;
+  XWindowId child;
+  XTranslateCoordinates(d, icon, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  // The panel from the screen, four times as large, for a person to look at.
+  const TBitmap32 shot = server->ReadWindow(DefaultRootWindow(d), 120, 26);
+  if (!shot.Empty()) {
+    TBitmap32 zoomed(480, 104);
+    for (int zy = 0; zy < 104; ++zy)
+      for (int zx = 0; zx < 480; ++zx) *zoomed.PixelPtr(zx, zy) = *shot.PixelPtr(zx / 4, zy / 4) | 0xFF000000;
+    SaveScreenshot(zoomed, "tray-trayer");
+  }
+  EXPECT_TRUE(shown) << "docked " << a.width << " x " << a.height;
+  // The middle of the place shows the icon's colour on the screen.
+  EXPECT_TRUE(WaitUntil([&] {
+    const TBitmap32 seen = server->ReadWindow(DefaultRootWindow(d), 1, 1, x + a.width / 2, y + a.height / 2);
+    return !seen.Empty() && (*seen.PixelPtr(0, 0) & 0xFFFFFF) == 0xE05020;
+  }));
+  XServer::End(panel);
+  EXPECT_TRUE(Saw("host lost"));
 }
 
 TEST_F(X11TrayTest, AManagerThatQuitsLeavesNoHost) {

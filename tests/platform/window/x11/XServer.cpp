@@ -182,6 +182,10 @@ XServer::~XServer() {
   if (!runtimeDir_.empty()) std::filesystem::remove_all(runtimeDir_, ignored);
 }
 
+void XServer::End(pid_t& pid) {
+  Stop(pid);
+}
+
 void XServer::Kill() {
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
@@ -206,11 +210,16 @@ void XServer::FreezeWindowManager(bool frozen) {
   if (wm_ > 0) kill(wm_, frozen ? SIGSTOP : SIGCONT);
 }
 
-bool XServer::StartWindowManager() {
+bool XServer::LaunchWindowManager() {
   if (weston_) return true;  // weston's own window manager
   if (!Exists("openbox")) return false;
   wm_ = Spawn({"openbox", "--sm-disable"});
-  if (!wm_ || !WaitForSelection("WM_S0", true, 15000)) return false;
+  return wm_ != 0;
+}
+
+bool XServer::StartWindowManager() {
+  if (weston_) return true;
+  if (!LaunchWindowManager() || !WaitForSelection("WM_S0", true, 15000)) return false;
   // Ready once it manages a new window (sets WM_STATE on it); before that it drops map requests.
   XWindowId probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
   XMapWindow(display_, probe);

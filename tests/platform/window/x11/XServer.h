@@ -36,6 +36,9 @@ class XServer {
 
   // Starts openbox or xcompmgr and waits until it has taken over (false on a timeout).
   bool StartWindowManager();
+  // Starts openbox and returns at once, as a logon starts it beside the
+  // programs (false when it could not start).
+  bool LaunchWindowManager();
   bool StartCompositor();
   // Stops the window manager where it is and lets it go on, as a loaded
   // machine may keep it from its events for a while.
@@ -44,6 +47,11 @@ class XServer {
   // Ends the server at once, as a crash would, under every client still on it
   // (this one's own connection is closed first).
   void Kill();
+
+  // Starts another program on the server (a panel, say); 0 when it could not start.
+  pid_t Launch(const std::vector<std::string>& argv) { return Spawn(argv); }
+  // Ends a program Launch started and waits for it.
+  static void End(pid_t& pid);
 
   // XTest input at screen coordinates.
   void MoveTo(int x, int y);
