@@ -275,6 +275,7 @@ std::string FullPath(const std::string& file, const std::string& cwd) {
 
 ProcessIdentity IdentifyProcess(const ProcessFacts& Facts) {
   ProcessIdentity identity{Facts.imagePath, std::string(BaseName(Facts.imagePath))};
+  if (identity.name.empty()) identity.name = Facts.imagePath;
   const std::string family = FamilyOf(Facts.imagePath);
   const Rules* rules = RulesFor(family);
   if (rules == nullptr) return identity;
