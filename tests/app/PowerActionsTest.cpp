@@ -340,6 +340,22 @@ bool StillRuns(pid_t pid) {
   return waitpid(pid, nullptr, WNOHANG) == 0;
 }
 
+// The program itself is never offered, not even another copy of it (here a
+// forked copy of this test program).
+TEST(PowerActions, TheProgramItselfIsNeverOffered) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const pid_t copy = fork();
+  if (copy == 0) {
+    for (;;) pause();
+  }
+  ASSERT_GT(copy, 0);
+  ASSERT_EQ(ProcessImagePath(copy), self);
+  TSystemProcessTable table;
+  EXPECT_EQ(table.GetProcessTable().count(self), 0u);
+  kill(copy, SIGKILL);
+  waitpid(copy, nullptr, 0);
+}
+
 // Two scripts of one interpreter are two programs: closing one leaves the
 // other and the interpreter running typed commands alone; closing the bare
 // interpreter (as settings of older versions name it) leaves both scripts.
