@@ -64,7 +64,7 @@ struct TConfigLoadOptions {
 enum class TLoadConfigResult {
   Loaded,
   // Neither the chosen language file nor "English.ini" exists: the caller shows
-  // NoLanguageFileMessage and ends the program with a failure code.
+  // NoLanguageFileMessage and ends the program.
   NoLanguageFile,
 };
 

@@ -253,15 +253,25 @@ void TFrmFeedback::btnsubmitClick() {
   a.Email = Trimmed(edtemail->Text());
   DeferDelete(std::move(thread_));
   thread_ = std::make_unique<TFeedbackThread>(url_, FeedbackFields(pid, a));
-  thread_->OnFinish = [this](TObject*) { ThanksAndClose(); };
+  thread_->OnFinish = [this](TObject*) { Finished(); };
   thread_->Start();
   form_->Hide();  // stays modal while hidden
 }
 
-void TFrmFeedback::ThanksAndClose() {
-  messageBox_.MsgDlg(pname, lang_.ReadLangText("feedback", "thanks", "Thanks for your feedback!"),
-                     TMsgDlgType::Information, TMsgDlgButtons::Ok);
-  form_->Close();
+void TFrmFeedback::Finished() {
+  if (thread_ && thread_->Posted()) {
+    messageBox_.MsgDlg(pname, lang_.ReadLangText("feedback", "thanks", "Thanks for your feedback!"),
+                       TMsgDlgType::Information, TMsgDlgButtons::Ok);
+    form_->Close();
+    return;
+  }
+  // Nothing reached the maker: say so, and give the form back with what the
+  // user wrote, to send again or to leave.
+  std::string text =
+      lang_.ReadLangText("feedback", "notsent", "Your feedback could not be sent. Please try again later.");
+  if (thread_ && !thread_->Error().empty()) text += "\n(" + thread_->Error() + ")";
+  messageBox_.MsgDlg(pname, text, TMsgDlgType::Error, TMsgDlgButtons::Ok);
+  form_->Show();
 }
 
 void TFrmFeedback::btncancelClick() {

@@ -36,8 +36,9 @@ struct TFeedbackFont {
 
 // The feedback form shown when the program closes after its first run: a star
 // rating, an e-mail address and three questions, posted to the feedback
-// service. Its messages go through the message box. The main window creates
-// it once and keeps it.
+// service. The user is thanked only when the service took the answers. Its
+// messages go through the message box. The main window creates it once and
+// keeps it, and offers it only when a feedback service is set up.
 class TFrmFeedback {
  public:
   TFrmFeedback(TApplication& App, IMessageBox& MessageBox, ILangTexts& Lang, std::string FeedbackUrl,
@@ -83,7 +84,9 @@ class TFrmFeedback {
   TQuorLabel* MakeLabel(const char* Name, int Top, const char* Text);
   TQuorEdit* MakeEdit(const char* Name, int Top);
   TQuorButton* MakeButton(const char* Name, int Left, const char* Text);
-  void ThanksAndClose();
+  // After the post: thanks and closes when the service took it, else says it
+  // was not sent and shows the form again as the user left it.
+  void Finished();
 
   TApplication& app_;
   IMessageBox& messageBox_;

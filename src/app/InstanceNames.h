@@ -6,6 +6,9 @@
 constexpr const char* InstanceMutexName = "SlumbraMutex2012";
 constexpr const char* MainWindowClass = "TFrmSlumbraMain";
 constexpr const char* CompanionWindowClass = "TFrmVeskMain";
+// The program that shows web pages for the support and news windows, beside
+// the executable.
+constexpr const char* WebHelperFileName = "slumbra-webhelper";
 
 // Who the program is to the platform layer: its folders, log lines, logon
 // entry and window class.

@@ -5,13 +5,17 @@
 #include "quorui/dialogs/QuorMsgBox.h"
 #include "quorui/draw/QuorUIShapes.h"
 
-TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors) {
-  auto* box = new TQuorMsgBox(Owner);
+void GiveMsgBoxRoom(TQuorMsgBox* Box) {
   // Room between the frame and the icon, the text and the buttons, so
   // nothing sits against the box's edges.
-  box->MsgSetting().Padding().SetLeft(16);
-  box->MsgSetting().Padding().SetRight(12);
-  box->MsgSetting().SetMargin(10);
+  Box->MsgSetting().Padding().SetLeft(16);
+  Box->MsgSetting().Padding().SetRight(12);
+  Box->MsgSetting().SetMargin(10);
+}
+
+TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors) {
+  auto* box = new TQuorMsgBox(Owner);
+  GiveMsgBoxRoom(box);
   SetMainMsgBoxCaption(box);
   // The box follows the window's colour set, dark or light, at each drawing.
   box->OnBtnBoardDraw = [Colors](TObject*, TBitmap32& Bmp, const TRect& R) {

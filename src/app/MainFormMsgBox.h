@@ -13,6 +13,9 @@ class TQuorMsgBox;
 
 enum class TMainMsgKind { Information, Error, Confirmation, Warning };
 
+// The program's spacing inside a message box: the icon, text and buttons
+// clear of its edges.
+void GiveMsgBoxRoom(TQuorMsgBox* Box);
 // A message box owned by Owner whose board, buttons, texts and window take
 // their colours from Colors at each drawing.
 TQuorMsgBox* CreateMainMsgBox(TComponent* Owner, TQuorColorManager* Colors);

@@ -2,13 +2,18 @@
 
 #include "platform/base/StringUtils.h"
 #include "platform/runtime/EventLoop.h"
+#include "public/OpenLink.h"
 
 namespace {
 
+// An http or https address with a host, in one word: what a browser can
+// open. Anything else a service sends ("file:", "javascript:", text that is
+// no address) cannot be offered.
 bool IsWebAddress(const std::string& Url) {
   const std::string_view t = TrimView(Url);
+  if (!IsOpenableLink(t)) return false;
   for (std::string_view s : {"https://", "http://"})
-    if (StartsText(s, t) && t.size() > s.size()) return true;
+    if (StartsText(s, t)) return t.size() > s.size() && t[s.size()] != '/';
   return false;
 }
 
@@ -16,13 +21,14 @@ bool IsWebAddress(const std::string& Url) {
 
 bool OfferNewVersion(int OwnBuild, int Build, const std::string& DownLink, IMessageBox& MessageBox,
                      ILangTexts& Lang, const TLinkOpener& Open) {
-  if (OwnBuild >= Build) return false;
+  // A newer build is offered only with a download address that can be
+  // opened: a Yes that does nothing would be a broken promise.
+  if (OwnBuild >= Build || !IsWebAddress(DownLink)) return false;
   const int answer = MessageBox.MsgDlg(
       Lang.ReadLangText("Translation", "Confirm", "Confirmation"),
       Lang.ReadLangText("Message", "NewVer", "A new version is available. Do you want to upgrade now?"),
       TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo);
-  // The address comes from the network: only a web page or file is opened, never a script or a local file.
-  if (answer == 6 && IsWebAddress(DownLink) && Open) Open(std::string(TrimView(DownLink)));
+  if (answer == 6 && Open) Open(std::string(TrimView(DownLink)));
   return true;
 }
 

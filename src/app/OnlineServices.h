@@ -16,9 +16,11 @@
 using TLinkOpener = std::function<bool(const std::string& Url)>;
 
 // The main window's answer to a finished update check: when the service named
-// a build above OwnBuild, asks whether to get it and, on Yes, opens DownLink,
-// provided it is an http or https address (anything else a service sends, a
-// "javascript:" or "file:" address, is never opened). True when it asked.
+// a build above OwnBuild with a download address that can be opened (http or
+// https with a host, one word), asks whether to get it and, on Yes, opens
+// DownLink. Anything else a service sends as the address (a "javascript:" or
+// "file:" address, text that is no address) is not offered, since Yes could
+// do nothing. True when it asked.
 bool OfferNewVersion(int OwnBuild, int Build, const std::string& DownLink, IMessageBox& MessageBox,
                      ILangTexts& Lang, const TLinkOpener& Open);
 

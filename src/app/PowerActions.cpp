@@ -75,7 +75,9 @@ TActionOutcome TPowerActions::PerformAction(TShutAction Action, const TShutDownT
 
 bool TPowerActions::CloseApplications(const std::vector<std::string>& Paths, std::string* Error) {
   if (!lister_) return Paths.empty();
-  // Every process of each chosen path, in the order of the list.
+  // Every process of each chosen program, in the order of the list: only
+  // processes of that identity, so choosing one script of an interpreter
+  // leaves the interpreter's other programs running.
   const std::vector<ProcessEntry> entries = lister_();
   std::vector<std::pair<std::string, std::vector<pid_t>>> targets;
   std::set<std::string> seen;
@@ -83,7 +85,7 @@ bool TPowerActions::CloseApplications(const std::vector<std::string>& Paths, std
     if (path.empty() || !seen.insert(path).second) continue;
     std::vector<pid_t> pids;
     for (const ProcessEntry& entry : entries)
-      if (entry.imagePath == path && !IsProtectedProcess(entry.pid)) pids.push_back(entry.pid);
+      if (entry.Identity() == path && !IsProtectedProcess(entry.pid)) pids.push_back(entry.pid);
     if (!pids.empty()) targets.emplace_back(path, std::move(pids));
   }
   if (targets.empty()) return true;

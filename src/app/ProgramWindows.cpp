@@ -5,6 +5,7 @@
 #include "app/FrmInputPsw.h"
 #include "app/FrmShowFuture.h"
 #include "app/FrmSlumbraAbout.h"
+#include "app/InstanceNames.h"
 #include "app/MainController.h"
 #include "app/MainForm.h"
 #include "app/MainSkin.h"
@@ -53,9 +54,9 @@ TProgramWindows::TProgramWindows(WindowSystem& Display, TMainController& Control
   // Closing the window while a task runs only hides it.
   form_->OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = ports_.TraySide()->FormCloseQuery(); };
   // After the first run the user is asked how they liked it, once, as the
-  // window closes.
+  // window closes; not without a service to send the answers to.
   form_->OnClose = [this](TObject*, TCloseAction&) {
-    if (config_.FirstRun) ShowFeedbackForm();
+    if (config_.FirstRun && FeedbackAvailable()) ShowFeedbackForm();
   };
   form_->OnShow = [this](TObject*) {
     if (ports_.Shown) ports_.Shown();
@@ -140,9 +141,17 @@ bool TProgramWindows::ShowModal() {
   return notice.ShowModal();
 }
 
+std::string TProgramWindows::FeedbackAddress() const {
+  return FeedbackUrl(ports_.Services ? ports_.Services->Bases().Feedback : std::string());
+}
+
+bool TProgramWindows::FeedbackAvailable() const {
+  return !FeedbackAddress().empty();
+}
+
 void TProgramWindows::ShowFeedbackForm() {
   if (!feedback_) {
-    const std::string url = FeedbackUrl(ports_.Services ? ports_.Services->Bases().Feedback : std::string());
+    const std::string url = FeedbackAddress();
     TFeedbackFont font;
     font.Name = langs_.GetLangFontName();
     font.Charset = langs_.GetLangCharset();
@@ -164,7 +173,7 @@ void TProgramWindows::MakeNewsFeed() {
   news.ShowItem = [this](const TNewsInfo& Item, const std::string& PageUrl) {
     TNewsWindowPorts window;
     window.Owner = form_;
-    window.MakeWebView = [helper = config_.path + "slumbra-webhelper"] {
+    window.MakeWebView = [helper = config_.path + WebHelperFileName] {
       return std::make_unique<HelperWebView>(helper);
     };
     window.OpenLink = [this](const std::string& Url) {
@@ -187,7 +196,10 @@ void TProgramWindows::StartSupport() {
   ports.OpenLink = ports_.OpenLink;
   ports.MessageBox = &box_;
   // One poll for unread replies; their count is the support button's dot.
+  // The pages are told the version that runs: the one last reported in the
+  // settings is empty or old until an install record has gone out.
   support_ = TFrmBrennSupport::InitBrennSupport(
       ports_.Services ? ports_.Services->Bases().Support : std::string(), config_.SetupGUID, SupportProductId,
-      config_.Setupver, false, [this](int Count) { form_->SetSupportUnread(Count); }, std::move(ports));
+      SetupVersionText(config_.AppInfo), false, [this](int Count) { form_->SetSupportUnread(Count); },
+      std::move(ports));
 }

@@ -71,6 +71,8 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
 
   // The feedback form, made once and kept; shown modally.
   void ShowFeedbackForm();
+  // Whether there is a feedback service to send the form to.
+  bool FeedbackAvailable() const;
   TFrmFeedback* FeedbackForm() { return feedback_.get(); }
   // The support centre's client, made with the main window.
   TFrmBrennSupport* Support() { return support_.get(); }
@@ -84,6 +86,7 @@ class TProgramWindows final : public IMainWindow, public IPasswordPrompt, public
   bool AskPassword(TComponent* Owner, const std::string& Hint);
   void MakeNewsFeed();
   void StartSupport();
+  std::string FeedbackAddress() const;
 
   TConfig& config_;
   TLangFiles& langs_;

@@ -88,7 +88,9 @@ struct TProcessName {
   std::string dispname;
 };
 
-// Running processes by full image path (one entry per path).
+// Running programs by identity (one entry per program): the full image path
+// of a plain program, the script's full path for one an interpreter runs
+// (see ProcessIdentity).
 using TProcessTable = std::map<std::string, TProcessName>;
 
 class IProcessTable {

@@ -54,7 +54,8 @@ struct TShutDownTask {
   TDateTime dailyTime = 0;  // time of day (a day fraction) of Daily, Weekly, Monthly
   TDaySet weekly = 0;
   TDaySet monthly = 0;
-  // Image paths of the applications to close; absent until first used.
+  // The applications to close, by identity (see ProcessIdentity: the image
+  // path of a plain program); absent until first used.
   std::optional<std::vector<std::string>> closeProcess;
   bool enableSkip = false;  // exclusion rules are on
   std::optional<std::vector<std::string>> skipProcess;

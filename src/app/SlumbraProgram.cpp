@@ -5,6 +5,7 @@
 
 #include "app/ActionName.h"
 #include "app/ConfigFile.h"
+#include "app/PlainMessage.h"
 #include "app/PowerBackendChoice.h"
 #include "app/ProgramIcon.h"
 #include "app/SavedTaskCheck.h"
@@ -304,7 +305,10 @@ std::optional<int> TSlumbraProgram::LoadSettings() {
   options.Report = [this](const std::string& line) { Log(line); };
   if (LoadConfig(config_, controller_->TaskInfo(), options) == TLoadConfigResult::NoLanguageFile) {
     Log(std::string(NoLanguageFileMessage) + " (looked in " + langs_->LanguagesFolder() + ")");
-    return 1;
+    // With a display the person who started the program must see why it ends;
+    // the log line goes to stderr, where nobody looks at a desktop.
+    if (display_) ShowPlainMessage(*display_, "Slumbra", NoLanguageFileMessage);
+    return 0;
   }
   Log("running; settings in " + config_.ConfigFile);
   return std::nullopt;

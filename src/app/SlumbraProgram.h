@@ -77,7 +77,8 @@ class TSlumbraProgram final : public MessageTarget {
 
   // Runs the start-up steps. Nothing: the program runs (the caller runs the
   // main loop); a number: the program ends at once with that exit code (a
-  // second start, no language file, a bad power backend). When the display
+  // second start, no language file: 0 once the person was told, a bad power
+  // backend: 1). When the display
   // goes away later, the loop ends with DisplayLostExitCode.
   std::optional<int> Start();
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/CatchForm.h"
+#include "app/InstanceNames.h"
 #include "app/SchedulerPorts.h"
 #include "app/SupportClient.h"
 #include "app/SupportFileDialog.h"
@@ -35,7 +36,7 @@ constexpr int ClientHeight96 = 450;
 std::string DefaultHelperPath() {
   const std::string exe = GetExeFileName();
   if (exe.empty()) return {};
-  return (std::filesystem::path(exe).parent_path() / "slumbra-webhelper").string();
+  return (std::filesystem::path(exe).parent_path() / WebHelperFileName).string();
 }
 
 std::string TempFolder() {

@@ -10,13 +10,13 @@ TProcessTable TSystemProcessTable::GetProcessTable() {
   TProcessTable table;
   if (!lister_) return table;
   std::vector<ProcessEntry> entries = lister_();
-  // The lowest pid of a path wins, whatever order the lister gives.
+  // The lowest pid of a program wins, whatever order the lister gives.
   std::sort(entries.begin(), entries.end(),
             [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
   for (const ProcessEntry& entry : entries) {
     if (entry.imagePath.empty() || IsProtectedProcess(entry.pid)) continue;
-    if (table.count(entry.imagePath) != 0) continue;
-    table[entry.imagePath] = TProcessName{static_cast<uint32_t>(entry.pid), entry.displayName};
+    if (table.count(entry.Identity()) != 0) continue;
+    table[entry.Identity()] = TProcessName{static_cast<uint32_t>(entry.pid), entry.displayName};
   }
   return table;
 }

@@ -4,8 +4,9 @@
 #include "app/SchedulerPorts.h"
 
 // The process table of the pick lists and the exclusion rules: one entry per
-// image path, the lowest pid of that path, named after the executable.
-// Processes without an image path (kernel threads) are left out.
+// program (its identity: the executable, or the script an interpreter runs),
+// the lowest pid of that program, named as the user knows it. Processes
+// without an image path (kernel threads) are left out.
 class TSystemProcessTable final : public IProcessTable {
  public:
   explicit TSystemProcessTable(TProcessLister Lister = SystemProcessLister());

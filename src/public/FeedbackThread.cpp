@@ -41,9 +41,14 @@ TFeedbackThread::~TFeedbackThread() = default;
 
 bool TFeedbackThread::Start() {
   const bool started = worker_.Start([this, url = fUrl, fields = fPostData](ServiceWorker& self) {
-    const bool ok = !url.empty() && self.Client().PostForm(url, fields).ok;
-    return ServiceWorker::Done([this, ok] {
+    HttpResult result;
+    if (url.empty())
+      result.error = "no feedback service is set up";
+    else
+      result = self.Client().PostForm(url, fields);
+    return ServiceWorker::Done([this, ok = result.ok, error = result.ok ? std::string() : result.error] {
       posted_ = ok;
+      error_ = ok || !error.empty() ? error : "the service did not take it";
       if (OnFinish) OnFinish(this);
     });
   });

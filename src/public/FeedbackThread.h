@@ -28,9 +28,9 @@ struct TFeedbackAnswers {
 // The post's fields in the order the service reads them.
 HttpFields FeedbackFields(int Pid, const TFeedbackAnswers& Answers);
 
-// Posts the feedback form on a worker the form owns; the reply is not read.
-// OnFinish runs on the main loop after the post, whatever its outcome (the
-// user is thanked either way).
+// Posts the feedback form on a worker the form owns; the reply's body is not
+// read. OnFinish runs on the main loop after the post, whatever its outcome;
+// Posted and Error tell which it was.
 class TFeedbackThread : public TObject {
  public:
   TFeedbackThread(std::string URL, HttpFields PostData);
@@ -42,6 +42,8 @@ class TFeedbackThread : public TObject {
   bool Busy() const { return worker_.Running(); }
   // Whether the service took the post; known once OnFinish runs.
   bool Posted() const { return posted_; }
+  // Why it did not; empty when it did.
+  const std::string& Error() const { return error_; }
 
   TNotifyEvent OnBegin;
   TNotifyEvent OnFinish;
@@ -50,5 +52,6 @@ class TFeedbackThread : public TObject {
   std::string fUrl;
   HttpFields fPostData;
   bool posted_ = false;
+  std::string error_;
   ServiceWorker worker_;
 };

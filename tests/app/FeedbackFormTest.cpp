@@ -156,18 +156,45 @@ TEST_F(FeedbackFormTest, SubmitPostsTheAnswersInOrderThenThanksAndCloses) {
   }
 }
 
-TEST_F(FeedbackFormTest, AFailedOrDisabledPostStillThanks) {
+// A post that fails thanks nobody: the user is told it was not sent and gets
+// the form back as they left it, and can send it again once the service takes it.
+TEST_F(FeedbackFormTest, AFailedPostSaysSoAndGivesTheFormBack) {
   service.SetMode(LoopbackService::Mode::Status, 500);
   for (const std::string& url : {FeedbackUrl(service.Base()), FeedbackUrl("")}) {
+    SCOPED_TRACE(url);
     box.texts.clear();
+    box.types.clear();
     Make(url);
+    form->fr1->SetRate(FsrFour);
+    form->edtemail->SetText("ann@example.org");
     form->edt2->SetText("slow start");
     form->btnsubmitClick();
     ASSERT_TRUE(RunUntil([&] { return !box.texts.empty(); }, 30s));
-    EXPECT_EQ(box.texts, std::vector<std::string>{"Thanks for your feedback!"});
+    ASSERT_EQ(box.texts.size(), 1u);
+    EXPECT_TRUE(box.texts[0].starts_with("Your feedback could not be sent. Please try again later.\n("))
+        << box.texts[0];
+    EXPECT_EQ(box.types[0], TMsgDlgType::Error);
     EXPECT_FALSE(form->Thread()->Posted());
+    EXPECT_FALSE(form->Thread()->Error().empty());
+    Pump();
+    EXPECT_TRUE(form->Form()->Visible());
+    EXPECT_EQ(form->edtemail->Text(), "ann@example.org");
+    EXPECT_EQ(form->edt2->Text(), "slow start");
+    EXPECT_EQ(form->fr1->Rate(), FsrFour);
   }
   EXPECT_EQ(service.RequestCount(), 1u);  // none for the empty base
+
+  // The service is back: the same answers go out, and now the user is thanked.
+  service.SetMode(LoopbackService::Mode::Normal);
+  Make(FeedbackUrl(service.Base()));
+  form->edt2->SetText("slow start");
+  box.texts.clear();
+  form->btnsubmitClick();
+  ASSERT_TRUE(RunUntil([&] { return !box.texts.empty(); }, 30s));
+  EXPECT_EQ(box.texts, std::vector<std::string>{"Thanks for your feedback!"});
+  EXPECT_TRUE(form->Thread()->Posted());
+  Pump();
+  EXPECT_FALSE(form->Form()->Visible());
 }
 
 TEST_F(FeedbackFormTest, CancelSendsNothing) {

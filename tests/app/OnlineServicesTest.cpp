@@ -47,7 +47,7 @@ std::string StoreFile() {
 
 }  // namespace
 
-TEST(OfferNewVersionTest, OnlyANewerBuildAsksAndOnlyWebAddressesOpen) {
+TEST(OfferNewVersionTest, OnlyANewerBuildWithAWebAddressIsOffered) {
   const struct {
     int build;
     int answer;
@@ -61,11 +61,16 @@ TEST(OfferNewVersionTest, OnlyANewerBuildAsksAndOnlyWebAddressesOpen) {
       {109, 6, " http://dl.example/s.tar.gz ", true, "http://dl.example/s.tar.gz"},
       {109, 7, "https://dl.example/s.tar.gz", true, nullptr},  // No
       {109, 8, "https://dl.example/s.tar.gz", true, nullptr},  // the close box
-      {109, 6, "javascript:alert(1)", true, nullptr},
-      {109, 6, "file:///etc/passwd", true, nullptr},
-      {109, 6, "mailto:a@example.org", true, nullptr},
-      {109, 6, "https://", true, nullptr},
-      {109, 6, "", true, nullptr},
+      {109, 6, "HTTPS://dl.example/s.tar.gz", true, "HTTPS://dl.example/s.tar.gz"},
+      // Nothing a browser could open: no question, since Yes would do nothing.
+      {109, 6, "javascript:alert(1)", false, nullptr},
+      {109, 6, "file:///etc/passwd", false, nullptr},
+      {109, 6, "mailto:a@example.org", false, nullptr},
+      {109, 6, "https://", false, nullptr},
+      {109, 6, "https:///path", false, nullptr},
+      {109, 6, "https://dl.example/new version.tar.gz", false, nullptr},
+      {109, 6, "dl.example/s.tar.gz", false, nullptr},
+      {109, 6, "", false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.build) + " " + c.link);
@@ -112,7 +117,11 @@ TEST_F(OnlineServicesApp, UpdateReplyTable) {
       {R"({"stopped":1,"build":109,"blog_url":"","url":"https://dl.example/a","update_info":""})", false},
       {R"({"build":109,"url":"https://dl.example/a"})", false},
       {R"({"stopped":0,"url":"https://dl.example/a"})", false},
-      {R"({"stopped":0,"build":109})", true},  // asked, but there is no address to open
+      // A newer build with nothing a browser can open is not offered.
+      {R"({"stopped":0,"build":109})", false},
+      {R"({"stopped":0,"build":109,"blog_url":"","url":"file:///etc/passwd","update_info":""})", false},
+      {R"j({"stopped":0,"build":109,"blog_url":"","url":"javascript:alert(1)","update_info":""})j", false},
+      {R"({"stopped":0,"build":109,"blog_url":"","url":"see our web site","update_info":""})", false},
   };
   size_t requests = 0;
   for (const auto& c : cases) {
@@ -131,8 +140,7 @@ TEST_F(OnlineServicesApp, UpdateReplyTable) {
     ASSERT_TRUE(RunUntil([&] { return after > 0; }));
     EXPECT_FALSE(online.UpdateCheckRunning());
     EXPECT_EQ(box.shown.size(), c.asked ? 1u : 0u);
-    const bool hasLink = std::string(c.reply).find("url") != std::string::npos;
-    EXPECT_EQ(opened.urls.size(), c.asked && hasLink ? 1u : 0u);
+    EXPECT_EQ(opened.urls.size(), c.asked ? 1u : 0u);
     ++requests;
     ASSERT_EQ(service.RequestCount(), requests);
     EXPECT_EQ(service.Requests().back().method + " " + service.Requests().back().target,

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/HibernateOffer.h"
@@ -21,6 +23,7 @@
 #include "platform/system/power/FakeLogind.h"
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/system/process/ProcessCloser.h"
+#include "platform/system/process/ProcessTable.h"
 
 namespace fs = std::filesystem;
 
@@ -318,6 +321,92 @@ TEST(PowerActions, ClosingEndsEveryRunningCopyOfAProgram) {
   EXPECT_TRUE(WIFSIGNALED(status));
 }
 
+// A process of the chosen program's interpreter, reading its standard input
+// from a pipe the test holds, so it runs until it is closed.
+pid_t StartReading(const std::vector<std::string>& args, int input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int r = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return r == 0 ? pid : -1;
+}
+
+bool StillRuns(pid_t pid) {
+  return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+// The program itself is never offered, not even another copy of it (here a
+// forked copy of this test program).
+TEST(PowerActions, TheProgramItselfIsNeverOffered) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const pid_t copy = fork();
+  if (copy == 0) {
+    for (;;) pause();
+  }
+  ASSERT_GT(copy, 0);
+  ASSERT_EQ(ProcessImagePath(copy), self);
+  TSystemProcessTable table;
+  EXPECT_EQ(table.GetProcessTable().count(self), 0u);
+  kill(copy, SIGKILL);
+  waitpid(copy, nullptr, 0);
+}
+
+// Two scripts of one interpreter are two programs: closing one leaves the
+// other and the interpreter running typed commands alone; closing the bare
+// interpreter (as settings of older versions name it) leaves both scripts.
+TEST(PowerActions, ClosingAScriptLeavesTheInterpretersOtherProgramsRunning) {
+  EventLoop::Main();
+  unsetenv("DISPLAY");  // never the windows of the real session
+  TempFolder dir;
+  // A private copy of the shell, so only this test's processes run it.
+  const std::string shell = dir.Path() + "sh";
+  fs::copy_file(fs::canonical("/bin/sh"), shell, fs::copy_options::overwrite_existing);
+  const std::string a = dir.Path() + "a.sh", b = dir.Path() + "b.sh";
+  for (const std::string& script : {a, b}) std::ofstream(script) << "read line\n";
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t first = StartReading({shell, a}, pipeFds[0]);
+  const pid_t second = StartReading({shell, b}, pipeFds[0]);
+  const pid_t bare = StartReading({shell}, pipeFds[0]);
+  close(pipeFds[0]);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_GT(bare, 0);
+  const auto named = [&] {
+    return ProcessIdentityOf(first) == a && ProcessIdentityOf(second) == b &&
+           ProcessIdentityOf(bare) == shell;
+  };
+  for (int i = 0; i < 2000 && !named(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(named()) << ProcessIdentityOf(first) << " " << ProcessIdentityOf(second) << " "
+                       << ProcessIdentityOf(bare);
+  TSystemProcessTable table;
+  const TProcessTable programs = table.GetProcessTable();
+  ASSERT_EQ(programs.count(a), 1u);
+  EXPECT_EQ(programs.at(a).dispname, "a.sh");
+  EXPECT_EQ(programs.at(shell).dispname, "sh");
+
+  ClosingBackend backend;
+  TPowerActions actions(backend);
+  EXPECT_TRUE(actions.CloseApplications({a}));
+  int status = 0;
+  EXPECT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(StillRuns(second));
+  EXPECT_TRUE(StillRuns(bare));
+
+  EXPECT_TRUE(actions.CloseApplications({shell}));
+  EXPECT_EQ(waitpid(bare, &status, 0), bare);
+  EXPECT_TRUE(StillRuns(second));
+
+  kill(second, SIGKILL);
+  waitpid(second, nullptr, 0);
+  close(pipeFds[1]);
+}
+
 TEST(PowerActions, ProcessTableKeepsTheLowestPidOfEachPathAndLeavesOutKernelThreads) {
   TSystemProcessTable processes(SomeProcesses);
   const TProcessTable table = processes.GetProcessTable();
@@ -326,6 +415,29 @@ TEST(PowerActions, ProcessTableKeepsTheLowestPidOfEachPathAndLeavesOutKernelThre
   EXPECT_EQ(table.at("/usr/bin/editor").dispname, "editor");
   EXPECT_EQ(table.at("/opt/player").id, 30u);
   EXPECT_EQ(table.count(""), 0u);
+}
+
+// Programs an interpreter runs are listed by what they run, each once, and
+// closing one closes only its processes.
+TEST(PowerActions, ProgramsOfOneInterpreterAreListedAndClosedApart) {
+  EventLoop::Main();
+  const TProcessLister lister = [] {
+    return std::vector<ProcessEntry>{{60, "/usr/bin/python3.11", "foo.py", "/home/ann/foo.py"},
+                                     {61, "/usr/bin/python3.11", "bar.py", "/home/ann/bar.py"},
+                                     {62, "/usr/bin/python3.11", "foo.py", "/home/ann/foo.py"},
+                                     {63, "/usr/bin/python3.11", "python3.11"}};
+  };
+  TSystemProcessTable processes(lister);
+  std::vector<std::string> listed;
+  for (const auto& [key, process] : processes.GetProcessTable())
+    listed.push_back(key + " = " + process.dispname + " " + std::to_string(process.id));
+  EXPECT_EQ(listed, (std::vector<std::string>{"/home/ann/bar.py = bar.py 61", "/home/ann/foo.py = foo.py 60",
+                                              "/usr/bin/python3.11 = python3.11 63"}));
+  FakePowerBackend backend;
+  TPowerActions actions(backend, lister);
+  EXPECT_TRUE(actions.CloseApplications({"/home/ann/foo.py"}));
+  EXPECT_EQ(backend.calls,
+            (std::vector<std::string>{"close 60 /home/ann/foo.py", "close 62 /home/ann/foo.py"}));
 }
 
 TEST(PowerActions, IdleInputComesFromTheBackendOrCountsAsInputNow) {

@@ -27,9 +27,12 @@
 #include "platform/system/power/LogindPowerBackend.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "platform/window/KeySyms.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "public/LoopbackService.h"
 #include "public/SupportPages.h"
+#include "quorui/ShotUtil.h"
 #include "quorui/controls/QuorButton.h"
 
 namespace fs = std::filesystem;
@@ -496,11 +499,45 @@ TEST_F(StartupTest, LosingTheDisplayEndsTheLoopSoTheProgramSavesAndReleases) {
   EXPECT_EQ(power_->calls, std::vector<std::string>{"keep-awake off"});
 }
 
+// Without a language file the program says why and ends (status 0, the
+// person was told): on stderr without a display, and in a message box of its
+// own that needs no language when there is one.
 TEST_F(StartupTest, StartFailsClearlyWithoutLanguageFileOrWithABadPowerBackend) {
   fs::remove(root_ / "bin" / "Languages" / "English.ini");
-  EXPECT_EQ(Make({}).Start(), 1);
+  EXPECT_EQ(Make({}).Start(), 0);
   EXPECT_TRUE(Logged(NoLanguageFileMessage));
   EXPECT_TRUE(Logged("(looked in " + (root_ / "bin" / "Languages").string() + "/)"));
+  EXPECT_EQ(program_->Windows(), nullptr);
+
+  fs::remove_all(root_ / "bin" / "Languages");
+  program_.reset();
+  log_.clear();
+  HeadlessWindowSystem* ws = nullptr;
+  TSlumbraProgram& shown = Make({}, nullptr, [&] {
+    auto display = std::make_unique<HeadlessWindowSystem>();
+    ws = display.get();
+    return std::unique_ptr<WindowSystem>(std::move(display));
+  });
+  int boxes = 0;
+  std::function<void()> answer = [&] {
+    TCustomForm* box = Application ? Application->ModalForm() : nullptr;
+    auto* window = box ? dynamic_cast<HeadlessWindow*>(box->PlatformWindow()) : nullptr;
+    if (!window || !box->Visible() || window->PresentedPixels() == 0) {
+      PostToMain([&] { answer(); });
+      return;
+    }
+    ++boxes;
+    SaveShot(window->Pixels(), "no-language-file");
+    ws->TapKey(keysym::Return);
+  };
+  PostToMain([&] { answer(); });
+  EXPECT_EQ(shown.Start(), 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(Logged(NoLanguageFileMessage));
+  EXPECT_EQ(shown.Windows(), nullptr);
+  answer = nullptr;
+  ResetLoop();
+  fs::create_directories(root_ / "bin" / "Languages");
 
   std::ofstream(root_ / "bin" / "Languages" / "English.ini") << "[Translation]\n";
   program_.reset();  // it holds the instance lock
@@ -674,7 +711,8 @@ TEST_F(StartupTest, ExitFromTheTrayAsksWhileATaskRunsAndOtherwiseSavesAndEnds) {
 TEST_F(StartupTest, TheInstallIsReportedOncePerVersionAndUpdatesAreCheckedAtTheFirstShowing) {
   LoopbackService service;
   services_ = {service.Base(), service.Base(), service.Base(), service.Base(), ""};
-  service.SetUpdateReply(R"({"stopped":0,"build":65000,"url":"https://dl.example/new"})");
+  service.SetUpdateReply(
+      R"({"stopped":0,"build":65000,"blog_url":"","url":"https://dl.example/new","update_info":""})");
   WriteConfig("CheckNewVer=1\n");
 
   TSlumbraProgram& first = Make({"-a"});
@@ -717,11 +755,20 @@ TEST_F(StartupTest, TheInstallIsReportedOncePerVersionAndUpdatesAreCheckedAtTheF
 }
 
 // After the first run (no language stored yet) closing the window asks how the
-// user liked it, before the program ends; later runs do not ask.
+// user liked it, before the program ends; later runs do not ask, nor does a
+// program without a feedback service to send the answers to.
 TEST_F(StartupTest, ClosingTheWindowAfterTheFirstRunAsksForFeedback) {
-  for (const bool firstRun : {true, false}) {
-    SCOPED_TRACE(firstRun);
-    if (firstRun)
+  LoopbackService service;
+  const struct {
+    bool firstRun;
+    bool feedbackService;
+    int shown;
+  } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstRun) + " " + std::to_string(c.feedbackService));
+    services_ = TServiceBases{};
+    if (c.feedbackService) services_.Feedback = service.Base();
+    if (c.firstRun)
       std::ofstream(ConfigFile()) << "[Settings]\n";
     else
       WriteConfig("");
@@ -729,7 +776,8 @@ TEST_F(StartupTest, ClosingTheWindowAfterTheFirstRunAsksForFeedback) {
         {}, nullptr, [] { return std::unique_ptr<WindowSystem>(std::make_unique<HeadlessWindowSystem>()); });
     ASSERT_EQ(program.Start(), std::nullopt);
     ASSERT_NE(program.Windows(), nullptr);
-    EXPECT_EQ(program.Config().FirstRun, firstRun);
+    EXPECT_EQ(program.Config().FirstRun, c.firstRun);
+    EXPECT_EQ(program.Windows()->FeedbackAvailable(), c.feedbackService);
     int shown = 0;
     // Runs inside the feedback form's modal loop when there is one.
     PostToMain([&] {
@@ -741,7 +789,7 @@ TEST_F(StartupTest, ClosingTheWindowAfterTheFirstRunAsksForFeedback) {
     });
     program.Windows()->Form().Close();
     EXPECT_TRUE(EventLoop::Main().QuitRequested());
-    EXPECT_EQ(shown, firstRun ? 1 : 0);
+    EXPECT_EQ(shown, c.shown);
     program.Finish();
     ResetLoop();
   }
@@ -799,7 +847,9 @@ TEST_F(StartupTest, TheSupportButtonShowsUnreadRepliesAndOpensTheirPage) {
   LoopbackService service;
   services_.Support = service.Base();
   service.SetUnreadReply(R"([{"id":7},{"id":9}])");
-  WriteConfig("");
+  // The version last reported is an old one (no statistics service took the
+  // new one): the pages hear of the version that runs.
+  WriteConfig("setupver=1.00.1\n");
   HeadlessWindowSystem* ws = nullptr;
   TSlumbraProgram& program = Make({}, nullptr, [&] {
     auto display = std::make_unique<HeadlessWindowSystem>();
@@ -833,6 +883,10 @@ TEST_F(StartupTest, TheSupportButtonShowsUnreadRepliesAndOpensTheirPage) {
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_TRUE(opened_[0].starts_with(service.Base() + "/index.php?to=my-feedback&guid=")) << opened_[0];
   EXPECT_NE(opened_[0].find("&product_id=12&"), std::string::npos) << opened_[0];
+  EXPECT_EQ(program.Config().Setupver, "1.00.1");
+  EXPECT_NE(opened_[0].find("&version=" + UrlEncode(SetupVersionText(program.Config().AppInfo)) + "&"),
+            std::string::npos)
+      << opened_[0];
   // The replies count as read: the dot goes.
   EXPECT_EQ(form.SupportUnread(), 0);
   answer = nullptr;

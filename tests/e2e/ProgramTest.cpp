@@ -1,7 +1,11 @@
-// The real slumbra executable: logon start, second start, missing language file.
+// The real slumbra executable: logon start, second start, missing language
+// file, temporaries of a killed save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -69,7 +73,7 @@ TEST_F(ProgramTest, ASecondStartActivatesTheFirstAndEnds) {
       << TempFolder::Read(ConfigFile());
 }
 
-TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndFails) {
+TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndEnds) {
   // A copy of the program in a folder without "Languages".
   const fs::path copy = home_ / "bin" / "slumbra";
   fs::create_directories(copy.parent_path());
@@ -80,8 +84,10 @@ TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndFails) {
 
   const pid_t pid = Start({"-a"}, "stderr.txt", copy.string());
   ASSERT_GT(pid, 0);
+  // Without a display the line on stderr is all it can say; it ends as one
+  // that has said why (status 0).
   const int code = WaitExit(pid, 10s);
-  EXPECT_GT(code, 0);
+  EXPECT_EQ(code, 0);
   EXPECT_NE(TempFolder::Read(home_ / "stderr.txt")
                 .find("Can not load language file, please re-install the program to fix the issue."),
             std::string::npos)
@@ -90,6 +96,33 @@ TEST_F(ProgramTest, WithoutALanguageFileTheProgramSaysSoAndFails) {
   EXPECT_FALSE(fs::exists(PowerLog()));
   EXPECT_EQ(TempFolder::Read(ConfigFile()), before);
   EXPECT_FALSE(FindClassWindow("TFrmSlumbraMain"));
+}
+
+// A save killed half-way leaves its temporary beside config.ini; the next
+// start removes it at once, however new, and leaves alone what is not its
+// own: a save under way (locked), another file's temporary, a file of
+// another name.
+TEST_F(ProgramTest, AStartRemovesTheTemporariesOfAKilledSave) {
+  std::ofstream(ConfigFile()) << "[Settings]\nLanguage=English\n";
+  const fs::path folder = ConfigFile().parent_path();
+  for (const char* name : {".config.ini.Ab12Cd", ".config.ini.x9Y8z7", ".config.ini.Held01",
+                           ".other.ini.Ab12Cd", ".config.ini.bak"})
+    std::ofstream(folder / name) << "[Settings]\nLanguage=Eng";
+  const int held = open((folder / ".config.ini.Held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  const pid_t pid = Start({}, "stderr.txt");
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder / ".config.ini.Ab12Cd"); }, 20s))
+      << TempFolder::Read(home_ / "stderr.txt");
+  EXPECT_FALSE(fs::exists(folder / ".config.ini.x9Y8z7"));
+  for (const char* name : {".config.ini.Held01", ".other.ini.Ab12Cd", ".config.ini.bak"})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_NE(TempFolder::Read(home_ / "stderr.txt").find("removed 2 temporary file(s)"), std::string::npos)
+      << TempFolder::Read(home_ / "stderr.txt");
+  EXPECT_EQ(Terminate(pid), 0);
+  close(held);
 }
 
 }  // namespace

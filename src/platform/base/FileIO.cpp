@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "platform/base/Exception.h"
@@ -143,8 +143,16 @@ std::string LinkRefusal(const std::string& path, const WritePlace& place, int di
   return {};
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Makes ".<base>.XXXXXX" in dir, private to its owner, the way mkostemp
-// would, but relative to the folder already opened.
+// would, but relative to the folder already opened. The file comes locked
+// (flock), and stays so while its descriptor is open: a temporary found
+// unlocked was left by a save that died. Whoever removes such files locks
+// them first, so one removed between its creation and the lock here is
+// noticed (the name no longer leads to it) and another is made.
 int CreateTemporary(int dir, const std::string& base, std::string& name) {
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -156,7 +164,18 @@ int CreateTemporary(int dir, const std::string& base, std::string& name) {
     name = "." + base + ".";
     for (const unsigned char n : noise) name += letters[n % (sizeof letters - 1)];
     const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fd;
+    }
+    while (::flock(fd, LOCK_EX) != 0)
+      if (errno != EINTR) break;  // no locks here (some network folders): the name check still holds
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(opened, named))
+      return fd;
+    ::close(fd);
   }
   errno = EEXIST;
   return -1;
@@ -216,6 +235,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, std::o
     ::close(fd);
     fail("Cannot flush", error);
   }
+  // The lock lives on in a copy of the descriptor until the rename, so the
+  // temporary is never found unlocked while this save still means to use it.
+  const FdCloser lock{::dup(fd)};
   if (::close(fd) != 0) fail("Cannot write", errno);
   if (::renameat(dir.fd, temp.c_str(), dir.fd, place.base.c_str()) != 0) fail("Cannot replace", errno);
 
@@ -227,13 +249,12 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, std::o
     throw EFileError(ErrnoText("Cannot flush the folder of", target, error));
 }
 
-int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds) {
+int RemoveStaleTemporaries(const std::string& path) {
   const WritePlace place = PlaceOf(path);
   const std::string prefix = "." + place.base + ".";
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(place.folder.c_str()), ::closedir);
   if (!dir) return 0;
   const int dirFd = ::dirfd(dir.get());
-  const time_t now = std::time(nullptr);
   int removed = 0;
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string name = item->d_name;
@@ -242,9 +263,17 @@ int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds) {
     bool ours = true;
     for (size_t i = prefix.size(); i < name.size(); ++i)
       ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
-    struct stat info {};
-    if (!ours || ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < olderThanSeconds)
+    if (!ours) continue;
+    const FdCloser fd{::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat opened {
+    }, named{};
+    if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0) continue;
+    if (!S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) continue;
+    // Locked: a save is writing it. Unlocked: its writer died (the lock goes
+    // with the process), whenever that was.
+    if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the file that was locked, not one made under that name meanwhile.
+    if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named))
       continue;
     if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
   }

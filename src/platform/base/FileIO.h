@@ -36,9 +36,10 @@ std::string LinkWriteRefusal(const std::string& path);
 
 // Removes the temporary files WriteFileAtomically leaves beside path when a
 // process dies in the middle of a save (".<name>.XXXXXX"): regular files of
-// ours not changed for olderThanSeconds, so a save under way is not touched.
-// Returns how many were removed.
-int RemoveStaleTemporaries(const std::string& path, int olderThanSeconds = 60);
+// this user's in that pattern that no save holds locked (a save keeps its
+// temporary locked until it is renamed, and a killed process loses its lock),
+// so a save under way is never touched. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
 
 // The names of the regular files in folder (links followed), in the folder's
 // own order; empty when it cannot be read.

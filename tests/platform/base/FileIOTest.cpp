@@ -1,7 +1,10 @@
 #include "platform/base/FileIO.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -121,7 +124,9 @@ TEST_F(FileIOTest, AtomicWriteThroughALinkReplacesOnlyTheUsersOwnFile) {
   EXPECT_EQ(LinkWriteRefusal(dir_ / "to-mine"), "");
 }
 
-// Only our own pattern, only old enough, only regular files.
+// Only our own pattern, only regular files, and only those no save holds: a
+// temporary a killed save left is removed at once, however new; one a save
+// is writing (it holds the file locked) stays.
 TEST_F(FileIOTest, StaleTemporariesOfAnInterruptedSaveAreRemoved) {
   const fs::path file = dir_ / "config.ini";
   WriteFileAtomically(file, "kept");
@@ -132,13 +137,15 @@ TEST_F(FileIOTest, StaleTemporariesOfAnInterruptedSaveAreRemoved) {
       utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0);
     }
   };
-  make(".config.ini.Ab12Cd", true);
+  make(".config.ini.Ab12Cd", false);  // a save killed a moment ago
   make(".config.ini.zzzzzz", true);
-  make(".config.ini.Xy98Zw", false);  // a save under way
+  make(".config.ini.Xy98Zw", false);  // a save under way: locked below
   make(".config.ini.short", true);
   make(".other.ini.Ab12Cd", true);
   fs::create_directory(dir_ / ".config.ini.Dir123");
-  fs::last_write_time(dir_ / ".config.ini.Dir123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const int saving = ::open((dir_ / ".config.ini.Xy98Zw").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(saving, 0);
+  ASSERT_EQ(::flock(saving, LOCK_EX), 0);
 
   EXPECT_EQ(RemoveStaleTemporaries(file.string()), 2);
   EXPECT_FALSE(fs::exists(dir_ / ".config.ini.Ab12Cd"));
@@ -147,7 +154,41 @@ TEST_F(FileIOTest, StaleTemporariesOfAnInterruptedSaveAreRemoved) {
        {".config.ini.Xy98Zw", ".config.ini.short", ".other.ini.Ab12Cd", ".config.ini.Dir123"})
     EXPECT_TRUE(fs::exists(dir_ / name)) << name;
   EXPECT_EQ(Read(file), "kept");
+  // Once the save is gone (its lock with it) its file goes too.
+  ::close(saving);
+  EXPECT_EQ(RemoveStaleTemporaries(file.string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / ".config.ini.Xy98Zw"));
   EXPECT_EQ(RemoveStaleTemporaries((dir_ / "missing" / "config.ini").string()), 0);
+}
+
+// A writer killed with SIGKILL loses its lock with its life: its temporary
+// stays while it runs and is removed after.
+TEST_F(FileIOTest, ATemporaryOfAKilledWriterIsRemovedAtOnce) {
+  const fs::path file = dir_ / "config.ini";
+  WriteFileAtomically(file, "kept");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open((dir_ / ".config.ini.Kl9Ab3").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, "half a save", 11) != 11) _exit(1);
+    (void)!::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  ASSERT_GT(writer, 0);
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(RemoveStaleTemporaries(file.string()), 0);
+  ::kill(writer, SIGKILL);
+  ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+  EXPECT_EQ(RemoveStaleTemporaries(file.string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / ".config.ini.Kl9Ab3"));
+  // A save that completes leaves no temporary behind.
+  WriteFileAtomically(file, "new");
+  EXPECT_EQ(RemoveStaleTemporaries(file.string()), 0);
+  EXPECT_EQ(Read(file), "new");
 }
 
 TEST_F(FileIOTest, AtomicWriteIntoAMissingFolderRaisesAndNamesTheFile) {

@@ -87,7 +87,7 @@ void SignalAll(std::vector<int>& pidFds, int signal, std::string& error) {
 }  // namespace
 
 // All processes are closed together, so closing many costs one grace period, not one each.
-CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedImagePath,
+CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedIdentity,
                            const CloseTimings& timings, DesktopSession* desktop) {
   CloseResult result;
   std::vector<int> pidFds;
@@ -109,7 +109,7 @@ CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& ex
       if (result.error.empty()) result.error = refusal;
       continue;
     }
-    if (!expectedImagePath.empty() && ProcessImagePath(pid) != expectedImagePath) {
+    if (!expectedIdentity.empty() && ProcessIdentityOf(pid) != expectedIdentity) {
       close(fd);
       continue;
     }
@@ -135,12 +135,12 @@ CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& ex
   return result;
 }
 
-CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedImagePath,
+CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedIdentity,
                                      const CloseTimings& timings, DesktopSession* desktop) {
-  return CloseProcesses({pid}, expectedImagePath, timings, desktop);
+  return CloseProcesses({pid}, expectedIdentity, timings, desktop);
 }
 
-CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings,
+CloseResult CloseAllProcessesOf(const std::string& identity, const CloseTimings& timings,
                                 DesktopSession* desktop) {
-  return CloseProcesses(ProcessSnapshot::Take().PidsOf(imagePath), imagePath, timings, desktop);
+  return CloseProcesses(ProcessSnapshot::Take().PidsOf(identity), identity, timings, desktop);
 }

@@ -25,18 +25,20 @@ struct CloseResult {
 // then SIGKILL.
 // Pid 1, the calling process and processes of another user are refused:
 // left alone, with ended false and the reason in error.
-// expectedImagePath, when not empty, guards against a reused pid: a pid now
-// running another program is left alone and counts as ended.
+// expectedIdentity (a ProcessIdentity key; for a plain program its image
+// path), when not empty, guards against a reused pid and against another
+// script of the same interpreter: a pid now running another program is left
+// alone and counts as ended.
 // Blocks for at most the sum of the timings; safe to call from any thread.
-CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedImagePath = {},
+CloseResult CloseAndTerminateProcess(pid_t pid, const std::string& expectedIdentity = {},
                                      const CloseTimings& timings = {}, DesktopSession* desktop = nullptr);
 
-// Ends the given processes of one image path together (one grace period for
+// Ends the given processes of one program together (one grace period for
 // all of them); ended is true when every one of them ended.
-CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedImagePath,
+CloseResult CloseProcesses(const std::vector<pid_t>& pids, const std::string& expectedIdentity,
                            const CloseTimings& timings = {}, DesktopSession* desktop = nullptr);
 
-// Ends every running process of the image path; ended is true when all of
-// them ended (also when none was running).
-CloseResult CloseAllProcessesOf(const std::string& imagePath, const CloseTimings& timings = {},
+// Ends every running process of the program with that identity; ended is
+// true when all of them ended (also when none was running).
+CloseResult CloseAllProcessesOf(const std::string& identity, const CloseTimings& timings = {},
                                 DesktopSession* desktop = nullptr);

@@ -1,12 +1,18 @@
 #include "platform/system/process/ProcessTable.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <set>
+
+#include "platform/system/process/ProcessIdentity.h"
 
 namespace {
 
@@ -37,9 +43,36 @@ std::string ReadLink(const std::string& path) {
   }
 }
 
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// At most this much of a file of /proc is read: a command line names its
+// script near the start, and a long one must not cost a long read.
+constexpr size_t MaxProcFileBytes = 64 * 1024;
+
+std::string ReadSmallFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return text;
+  char buffer[4096];
+  while (text.size() < MaxProcFileBytes) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, MaxProcFileBytes - text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The short name and the parent from /proc/<pid>/stat: "pid (comm) state ppid ...",
+// where comm may hold blanks and parentheses of its own.
+void ReadStat(const std::string& text, std::string& comm, pid_t& parent) {
+  const size_t open = text.find('(');
+  const size_t close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return;
+  comm = text.substr(open + 1, close - open - 1);
+  char state = 0;
+  long ppid = 0;
+  if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid > 0 && ppid <= 0x7fffffff)
+    parent = static_cast<pid_t>(ppid);
 }
 
 }  // namespace
@@ -55,35 +88,52 @@ ProcessSnapshot ProcessSnapshot::TakeFrom(const std::string& procRoot) {
   while (dirent* item = readdir(dir.get())) {
     pid_t pid = 0;
     if (!ParsePid(item->d_name, pid)) continue;
-    std::string image = ReadLink(procRoot + "/" + item->d_name + "/exe");
-    if (image.empty()) continue;
-    snapshot.entries_.push_back({pid, image, FileNameOf(image)});
+    ProcessEntry entry;
+    if (ReadProcessEntry(procRoot, pid, entry)) snapshot.entries_.push_back(std::move(entry));
   }
   std::sort(snapshot.entries_.begin(), snapshot.entries_.end(),
             [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
   return snapshot;
 }
 
-std::map<std::string, ProcessGroup> ProcessSnapshot::ByImagePath() const {
+bool ReadProcessEntry(const std::string& procRoot, pid_t pid, ProcessEntry& entry) {
+  const std::string folder = procRoot + "/" + std::to_string(pid);
+  const std::optional<std::string> image = ExecutableFile(ReadLink(folder + "/exe"));
+  if (!image) return false;
+  ProcessFacts facts;
+  facts.imagePath = *image;
+  facts.args = SplitNulSeparated(ReadSmallFile(folder + "/cmdline"));
+  facts.cwd = ReadLink(folder + "/cwd");
+  entry = ProcessEntry{};
+  ReadStat(ReadSmallFile(folder + "/stat"), facts.comm, entry.parentPid);
+  const ProcessIdentity identity = IdentifyProcess(facts);
+  entry.pid = pid;
+  entry.imagePath = *image;
+  entry.displayName = identity.name;
+  if (identity.key != *image) entry.identity = identity.key;
+  return true;
+}
+
+std::map<std::string, ProcessGroup> ProcessSnapshot::ByIdentity() const {
   std::map<std::string, ProcessGroup> groups;
   for (const ProcessEntry& entry : entries_) {
-    ProcessGroup& group = groups[entry.imagePath];
+    ProcessGroup& group = groups[entry.Identity()];
     if (group.pids.empty()) group.displayName = entry.displayName;
     group.pids.push_back(entry.pid);
   }
   return groups;
 }
 
-std::vector<pid_t> ProcessSnapshot::PidsOf(const std::string& imagePath) const {
+std::vector<pid_t> ProcessSnapshot::PidsOf(const std::string& identity) const {
   std::vector<pid_t> pids;
   for (const ProcessEntry& entry : entries_)
-    if (entry.imagePath == imagePath) pids.push_back(entry.pid);
+    if (entry.Identity() == identity) pids.push_back(entry.pid);
   return pids;
 }
 
-bool ProcessSnapshot::Contains(const std::string& imagePath) const {
+bool ProcessSnapshot::Contains(const std::string& identity) const {
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const ProcessEntry& entry) { return entry.imagePath == imagePath; });
+                     [&](const ProcessEntry& entry) { return entry.Identity() == identity; });
 }
 
 std::string ProcessImagePath(pid_t pid) {
@@ -91,6 +141,31 @@ std::string ProcessImagePath(pid_t pid) {
   return ReadLink("/proc/" + std::to_string(pid) + "/exe");
 }
 
+std::string ProcessIdentityOf(pid_t pid) {
+  ProcessEntry entry;
+  if (pid <= 0 || !ReadProcessEntry("/proc", pid, entry)) return {};
+  return entry.Identity();
+}
+
 bool IsProtectedProcess(pid_t pid) {
   return pid <= 1 || pid == getpid();
+}
+
+std::vector<ProcessEntry> WithoutOwnProcesses(std::vector<ProcessEntry> entries, pid_t self,
+                                              const std::vector<std::string>& ownExecutables) {
+  std::set<pid_t> own;
+  for (const ProcessEntry& entry : entries)
+    if (entry.pid != self &&
+        std::find(ownExecutables.begin(), ownExecutables.end(), entry.imagePath) != ownExecutables.end())
+      own.insert(entry.pid);
+  // A helper's children, and theirs: repeat until no process joins (the
+  // entries need not come parents first).
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const ProcessEntry& entry : entries)
+      if (own.count(entry.parentPid) != 0 && own.insert(entry.pid).second) grew = true;
+  }
+  std::erase_if(entries,
+                [&](const ProcessEntry& entry) { return entry.pid == self || own.count(entry.pid) != 0; });
+  return entries;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/process/ProcessCloser.h"
+#include "platform/system/process/ProcessIdentity.h"
 #include "platform/system/process/ProcessTable.h"
 #include "platform/window/headless/HeadlessDesktopSession.h"
 
@@ -85,7 +88,7 @@ TEST_F(ProcessTest, SnapshotListsEveryProcessAndGroupsThemByPath) {
 
   EXPECT_EQ(snapshot.PidsOf(sleepCopy_),
             (std::vector<pid_t>{std::min(first, second), std::max(first, second)}));
-  auto groups = snapshot.ByImagePath();
+  auto groups = snapshot.ByIdentity();
   ASSERT_EQ(groups.count(sleepCopy_), 1u);
   EXPECT_EQ(groups[sleepCopy_].displayName, "napper");
   EXPECT_EQ(groups[sleepCopy_].pids.size(), 2u);
@@ -111,6 +114,227 @@ TEST_F(ProcessTest, SnapshotSkipsWhatIsNotAReadableProcess) {
   EXPECT_EQ(snapshot.Entries()[0].imagePath, "/usr/bin/thing");
   EXPECT_EQ(snapshot.Entries()[0].displayName, "thing");
   EXPECT_TRUE(ProcessSnapshot::TakeFrom(dir_ + "/missing").Entries().empty());
+}
+
+// A program is named as the user knows it: an interpreter by the script,
+// archive, module or class it runs; what it runs decides what a saved choice
+// names, so two scripts of one interpreter are two programs.
+TEST(ProcessIdentityTest, AnInterpreterIsNamedByWhatItRuns) {
+  const struct {
+    const char* exe;
+    std::vector<std::string> args;
+    const char* comm;
+    const char* key;
+    const char* name;
+  } cases[] = {
+      // Plain programs: the executable, as settings of older versions hold it.
+      {"/usr/bin/gedit", {"gedit", "notes.txt"}, "gedit", "/usr/bin/gedit", "gedit"},
+      {"/usr/lib/firefox/firefox",
+       {"/usr/lib/firefox/firefox", "-contentproc"},
+       "Isolated Web Co",
+       "/usr/lib/firefox/firefox",
+       "firefox"},
+      // Python: the script, relative to the working folder, behind any switches.
+      {"/usr/bin/python3.11", {"python3", "foo.py"}, "python3", "/home/ann/src/foo.py", "foo.py"},
+      {"/usr/bin/python3.11",
+       {"/usr/bin/python3", "-u", "-X", "dev", "-W", "error", "./tools/../bar.py", "-v"},
+       "python3",
+       "/home/ann/src/bar.py",
+       "bar.py"},
+      {"/usr/bin/python3.11",
+       {"python3", "-uBXdev", "/opt/app/run.py"},
+       "python3",
+       "/opt/app/run.py",
+       "run.py"},
+      {"/usr/bin/python3.11",
+       {"python3", "-m", "http.server", "8000"},
+       "python3",
+       "/usr/bin/python3.11 http.server",
+       "http.server"},
+      {"/usr/bin/python3.11",
+       {"python3", "-mhttp.server"},
+       "python3",
+       "/usr/bin/python3.11 http.server",
+       "http.server"},
+      {"/usr/bin/python3.11",
+       {"python3", "-c", "import time; time.sleep(9)"},
+       "python3",
+       "/usr/bin/python3.11",
+       "python3.11"},
+      {"/usr/bin/python3.11", {"python3"}, "python3", "/usr/bin/python3.11", "python3.11"},
+      {"/usr/bin/python3.11", {"python3", "--", "-odd.py"}, "python3", "/home/ann/src/-odd.py", "-odd.py"},
+      {"/usr/bin/pypy3", {"pypy3", "/srv/job.py"}, "pypy3", "/srv/job.py", "job.py"},
+      // A program that renamed itself (a process title): that name.
+      {"/usr/bin/python3.11",
+       {"gunicorn: master [app]"},
+       "gunicorn",
+       "/usr/bin/python3.11 gunicorn",
+       "gunicorn"},
+      {"/usr/bin/node", {"npm"}, "npm", "/usr/bin/node npm", "npm"},
+      {"/usr/bin/node", {}, "my-daemon", "/usr/bin/node my-daemon", "my-daemon"},
+      {"/usr/bin/node", {}, "node", "/usr/bin/node", "node"},
+      // Java: the archive, or the class or module.
+      {"/usr/lib/jvm/java-17/bin/java",
+       {"java", "-Xmx1g", "-Dx=y", "-jar", "x.jar", "--big"},
+       "java",
+       "/home/ann/src/x.jar",
+       "x.jar"},
+      {"/usr/lib/jvm/java-17/bin/java",
+       {"java", "-cp", "lib/a.jar:lib/b.jar", "org.example.Main"},
+       "java",
+       "/usr/lib/jvm/java-17/bin/java org.example.Main",
+       "org.example.Main"},
+      {"/usr/lib/jvm/java-17/bin/java",
+       {"java", "--module-path=mods", "-m", "org.app/org.app.Main"},
+       "java",
+       "/usr/lib/jvm/java-17/bin/java org.app/org.app.Main",
+       "org.app/org.app.Main"},
+      {"/usr/lib/jvm/java-17/bin/java",
+       {"java", "Hello.java"},
+       "java",
+       "/home/ann/src/Hello.java",
+       "Hello.java"},
+      // GJS: the application's script, run directly or as a module.
+      {"/usr/bin/gjs-console",
+       {"/usr/bin/gjs", "/usr/bin/gnome-weather", "--gapplication-service"},
+       "gjs",
+       "/usr/bin/gnome-weather",
+       "gnome-weather"},
+      {"/usr/bin/gjs-console",
+       {"/usr/bin/gjs", "-m", "/usr/bin/gnome-weather"},
+       "gjs",
+       "/usr/bin/gnome-weather",
+       "gnome-weather"},
+      {"/usr/bin/gjs-console",
+       {"gjs", "-I", "/usr/share/app", "--module=/usr/share/app/main.js"},
+       "gjs",
+       "/usr/share/app/main.js",
+       "main.js"},
+      {"/usr/bin/gjs-console", {"gjs", "-c", "print(1)"}, "gjs", "/usr/bin/gjs-console", "gjs-console"},
+      // Node, Perl, Ruby, PHP.
+      {"/usr/bin/node",
+       {"node", "--inspect", "-r", "ts-node/register", "server.ts"},
+       "node",
+       "/home/ann/src/server.ts",
+       "server.ts"},
+      {"/usr/bin/node", {"node", "-e", "setInterval(()=>{},1000)"}, "node", "/usr/bin/node", "node"},
+      {"/usr/bin/perl",
+       {"perl", "-w", "-Ilib", "/usr/bin/exiftool", "a.jpg"},
+       "exiftool",
+       "/usr/bin/exiftool",
+       "exiftool"},
+      {"/usr/bin/perl", {"perl", "-le", "sleep 9"}, "perl", "/usr/bin/perl", "perl"},
+      {"/usr/bin/ruby3.1",
+       {"ruby", "-I", "lib", "-rjson", "app.rb"},
+       "ruby",
+       "/home/ann/src/app.rb",
+       "app.rb"},
+      {"/usr/bin/php8.2",
+       {"php", "-d", "memory_limit=1G", "-f", "cron.php"},
+       "php",
+       "/home/ann/src/cron.php",
+       "cron.php"},
+      // Shells: the script; a shell running typed commands is the shell.
+      {"/usr/bin/bash",
+       {"bash", "-e", "-o", "pipefail", "/home/ann/backup.sh"},
+       "backup.sh",
+       "/home/ann/backup.sh",
+       "backup.sh"},
+      {"/usr/bin/dash", {"/bin/sh", "-c", "sleep 9"}, "sh", "/usr/bin/dash", "dash"},
+      {"/usr/bin/bash", {"-bash"}, "bash", "/usr/bin/bash", "bash"},
+      {"/usr/bin/zsh", {"zsh", "-s"}, "zsh", "/usr/bin/zsh", "zsh"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(std::string(c.exe) + ": " + line);
+    const ProcessIdentity identity = IdentifyProcess({c.exe, c.args, "/home/ann/src", c.comm});
+    EXPECT_EQ(identity.key, c.key);
+    EXPECT_EQ(identity.name, c.name);
+  }
+  // Without a working folder a relative script stays as it was written.
+  EXPECT_EQ(IdentifyProcess({"/usr/bin/python3.11", {"python3", "foo.py"}, "", "python3"}).key, "foo.py");
+}
+
+// A fake /proc: programs are read from exe, cmdline, cwd and stat; programs
+// without a file (run from memory, or deleted and not replaced) are left out.
+TEST_F(ProcessTest, SnapshotNamesEachProgramAndLeavesOutThoseWithoutAFile) {
+  const std::string root = dir_ + "/proc";
+  const std::string updated = dir_ + "/editor";  // replaced by an update while it ran
+  std::ofstream(updated) << "new build";
+  const auto add = [&](int pid, const std::string& exe, const std::string& cmdline, int parent,
+                       const std::string& cwd = "/home/ann") {
+    const std::string folder = root + "/" + std::to_string(pid);
+    fs::create_directories(folder);
+    fs::create_symlink(exe, folder + "/exe");
+    fs::create_symlink(cwd, folder + "/cwd");
+    std::ofstream(folder + "/cmdline", std::ios::binary) << cmdline;
+    std::ofstream(folder + "/stat") << pid << " (a (strange) name) S " << parent << " 1 1 0 -1";
+  };
+  using namespace std::string_literals;
+  add(10, "/usr/bin/python3.11", "python3\0foo.py\0"s, 1);
+  add(11, "/usr/bin/python3.11", "python3\0/srv/bar.py\0"s, 1);
+  add(12, "/usr/bin/python3.11", "/usr/bin/python3\0foo.py\0"s, 10);
+  add(13, "/usr/bin/python3.11", "python3\0foo.py\0"s, 1, "/tmp");  // another foo.py
+  add(20, "/memfd:jit (deleted)", "worker\0"s, 1);
+  add(21, "/usr/bin/gone (deleted)", "gone\0"s, 1);
+  add(22, updated + " (deleted)", "editor\0"s, 1);
+  add(23, "/usr/lib/jvm/bin/java", "java\0-jar\0/opt/x.jar\0"s, 1);
+
+  const ProcessSnapshot snapshot = ProcessSnapshot::TakeFrom(root);
+  std::vector<std::string> seen;
+  for (const ProcessEntry& e : snapshot.Entries())
+    seen.push_back(std::to_string(e.pid) + " " + e.Identity() + " " + e.displayName + " <" +
+                   std::to_string(e.parentPid));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "10 /home/ann/foo.py foo.py <1",
+                      "11 /srv/bar.py bar.py <1",
+                      "12 /home/ann/foo.py foo.py <10",
+                      "13 /tmp/foo.py foo.py <1",
+                      "22 " + updated + " editor <1",
+                      "23 /opt/x.jar x.jar <1",
+                  }));
+  EXPECT_EQ(snapshot.PidsOf("/home/ann/foo.py"), (std::vector<pid_t>{10, 12}));
+  EXPECT_TRUE(snapshot.PidsOf("/usr/bin/python3.11").empty());  // no bare interpreter runs
+  const auto groups = snapshot.ByIdentity();
+  EXPECT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups.at("/home/ann/foo.py").displayName, "foo.py");
+  EXPECT_EQ(groups.at("/home/ann/foo.py").pids.size(), 2u);
+}
+
+TEST(ProcessIdentityTest, ProgramsWithoutAFileHaveNoExecutable) {
+  EXPECT_EQ(ExecutableFile("/usr/bin/gedit"), "/usr/bin/gedit");
+  EXPECT_EQ(ExecutableFile("/memfd:wayland-cursor (deleted)"), std::nullopt);
+  EXPECT_EQ(ExecutableFile("memfd:x"), std::nullopt);
+  EXPECT_EQ(ExecutableFile("/no/such/program (deleted)"), std::nullopt);
+  EXPECT_EQ(ExecutableFile("/bin (deleted)"), std::nullopt);  // not a file
+  EXPECT_EQ(ExecutableFile(""), std::nullopt);
+  using namespace std::string_literals;
+  EXPECT_EQ(SplitNulSeparated("a\0b c\0\0d"s), (std::vector<std::string>{"a", "b c", "", "d"}));
+  EXPECT_EQ(SplitNulSeparated("a\0"s), std::vector<std::string>{"a"});
+  EXPECT_TRUE(SplitNulSeparated("").empty());
+}
+
+// The program's own processes are never offered: itself, other copies of it,
+// its web helper and what the helper started; a browser the program opened
+// is the user's.
+TEST(ProcessIdentityTest, TheProgramsOwnProcessesAreLeftOut) {
+  const std::vector<ProcessEntry> entries = {
+      {100, "/opt/slumbra/slumbra", "slumbra", "", 1},
+      {101, "/opt/slumbra/slumbra-webhelper", "slumbra-webhelper", "", 100},
+      {102, "/usr/lib/webkit/WebKitWebProcess", "WebKitWebProcess", "", 101},
+      {103, "/usr/lib/webkit/WebKitNetworkProcess", "WebKitNetworkProcess", "", 101},
+      {104, "/usr/lib/firefox/firefox", "firefox", "", 100},
+      {105, "/usr/lib/firefox/firefox", "firefox", "", 104},
+      {200, "/opt/slumbra/slumbra", "slumbra", "", 1},  // a copy in another session
+      {300, "/usr/bin/gedit", "gedit", "", 1},
+      {301, "/usr/bin/python3.11", "foo.py", "/home/ann/foo.py", 300},
+  };
+  std::vector<pid_t> kept;
+  for (const ProcessEntry& e :
+       WithoutOwnProcesses(entries, 100, {"/opt/slumbra/slumbra", "/opt/slumbra/slumbra-webhelper"}))
+    kept.push_back(e.pid);
+  EXPECT_EQ(kept, (std::vector<pid_t>{104, 105, 300, 301}));
 }
 
 // SIGTERM ends a process; one that ignores it is killed once the grace is over.
