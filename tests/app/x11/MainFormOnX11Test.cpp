@@ -242,13 +242,7 @@ TEST_F(MainFormOnX11, EachMenuOpenOverTheWindow) {
 // The desktop of many users: openbox without a compositor.
 class MainFormWithoutCompositorOnX11 : public MainFormOnX11 {
  protected:
-  void SetUp() override {
-    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
-      GTEST_SKIP() << missing << " is not available";
-    EventLoop::Main().ClearQuit();
-    ws = x.OpenWindowSystem();
-    ASSERT_FALSE(ws->CompositorActive());
-  }
+  void SetUp() override { StartWithoutCompositor(); }
 };
 
 // The main window, its caption menu with the language submenu open and a

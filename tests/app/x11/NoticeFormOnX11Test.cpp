@@ -67,6 +67,23 @@ struct EnglishWithHint : ILangTexts {
   }
 };
 
+// What the warning is made with: the settings, texts, colours and skin given,
+// the language font a fixed one.
+TNoticeDeps Deps(TConfig& Config, ILangTexts& Lang, TQuorColorManager& Colours, TQuorSkinManager& Skins) {
+  TNoticeDeps deps;
+  deps.Config = &Config;
+  deps.Lang = &Lang;
+  deps.Colours = &Colours;
+  deps.Skins = &Skins;
+  deps.LangFont = [] {
+    TFont f;
+    f.Name = "DejaVu Sans";
+    f.SetSize(8);
+    return f;
+  };
+  return deps;
+}
+
 // The warning on a composed desktop at 100, 150 and 200 %, light and dark, for
 // a protected daily task, on top and active, counting; then with its delay
 // menu open. Screenshots: warning-<scale>-<light|dark>[-menu].png.
@@ -89,18 +106,7 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
       config.enabPsw = true;
       config.Psw = "pw";
       EnglishWithHint lang;
-      TNoticeDeps deps;
-      deps.Config = &config;
-      deps.Lang = &lang;
-      deps.Colours = &colours;
-      deps.Skins = &skins;
-      deps.LangFont = [] {
-        TFont f;
-        f.Name = "DejaVu Sans";
-        f.SetSize(8);
-        return f;
-      };
-      TFrmNotice* notice = app.CreateForm<TFrmNotice>(deps);
+      TFrmNotice* notice = app.CreateForm<TFrmNotice>(Deps(config, lang, colours, skins));
       TNoticeSetup setup;
       setup.Seconds = 300;
       setup.Action = csShutdown;
@@ -173,16 +179,7 @@ namespace {
 
 // Openbox without a compositor, as many desktops run: the windows' own
 // pixels are read, since the screen cannot be (32-bit windows are left out of it).
-class NoticeWithoutCompositorOnX11 : public ComposedDesktopTest {
- protected:
-  void SetUp() override {
-    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
-      GTEST_SKIP() << missing << " is not available";
-    EventLoop::Main().ClearQuit();
-    ws = x.OpenWindowSystem();
-    ASSERT_FALSE(ws->CompositorActive());
-  }
-};
+using NoticeWithoutCompositorOnX11 = UncomposedDesktopTest;
 
 // The warning and its delay menu send only opaque pixels (no shadow band);
 // screenshot: nocompositor-warning-menu.png, the two windows laid on a desktop.
@@ -194,18 +191,7 @@ TEST_F(NoticeWithoutCompositorOnX11, TheWarningAndItsDelayMenuDrawNothingOnlyAlp
   LoadMainSkin(skins, false);
   TConfig config;
   EnglishWithHint lang;
-  TNoticeDeps deps;
-  deps.Config = &config;
-  deps.Lang = &lang;
-  deps.Colours = &colours;
-  deps.Skins = &skins;
-  deps.LangFont = [] {
-    TFont f;
-    f.Name = "DejaVu Sans";
-    f.SetSize(8);
-    return f;
-  };
-  TFrmNotice* notice = app.CreateForm<TFrmNotice>(deps);
+  TFrmNotice* notice = app.CreateForm<TFrmNotice>(Deps(config, lang, colours, skins));
   TNoticeSetup setup;
   setup.Seconds = 300;
   setup.Action = csShutdown;

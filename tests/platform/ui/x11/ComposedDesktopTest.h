@@ -21,6 +21,15 @@ class ComposedDesktopTest : public ::testing::Test {
     ws = x.OpenWindowSystem();
     ASSERT_TRUE(LoopUntil([&] { return ws->CompositorActive(); }));
   }
+  // For a desktop without a compositor (openbox alone, as many users run):
+  // a SetUp of its own calls this instead.
+  void StartWithoutCompositor() {
+    if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
+      GTEST_SKIP() << missing << " is not available";
+    EventLoop::Main().ClearQuit();
+    ws = x.OpenWindowSystem();
+    ASSERT_FALSE(ws->CompositorActive());
+  }
   void TearDown() override {
     EventLoop::Main().ClearQuit();
     ws.reset();
@@ -28,4 +37,10 @@ class ComposedDesktopTest : public ::testing::Test {
 
   XDriver x;
   std::unique_ptr<WindowSystem> ws;
+};
+
+// The same desktop without a compositor: alpha never reaches the screen.
+class UncomposedDesktopTest : public ComposedDesktopTest {
+ protected:
+  void SetUp() override { StartWithoutCompositor(); }
 };
