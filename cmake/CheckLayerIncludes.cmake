@@ -22,9 +22,11 @@ endif()
 string(REPLACE "," ";" LAYERS "${LAYERS}")
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
-# The layer an include names, or "" when it names none (system and test headers).
+# The layer an include names, or "" when it names none (system and test headers),
+# and in <out>_PATH the included file as "<layer>/..." (for its room).
 function(included_layer file include quoted out)
   set(_layer "")
+  set(_named "${include}")
   string(REGEX MATCH "^[^/]+" _first "${include}")
   if(_first IN_LIST LAYERS)
     set(_layer ${_first})
@@ -35,9 +37,11 @@ function(included_layer file include quoted out)
     file(RELATIVE_PATH _rel "${ROOT}" "${_path}")
     if(_rel MATCHES "^(src|tests)/([^/]+)/" AND CMAKE_MATCH_2 IN_LIST LAYERS)
       set(_layer ${CMAKE_MATCH_2})
+      string(REGEX REPLACE "^(src|tests)/" "" _named "${_rel}")
     endif()
   endif()
   set(${out} "${_layer}" PARENT_SCOPE)
+  set(${out}_PATH "${_named}" PARENT_SCOPE)
 endfunction()
 
 # The headers of the X11 backend that bring Xlib along, directly or through
@@ -136,7 +140,7 @@ foreach(_layer IN LISTS LAYERS)
       if(_toRank EQUAL _rank AND _rel MATCHES "^src/")
         string(REGEX REPLACE "^src/" "" _own "${_rel}")
         listed_room(${_layer} "${_own}" _fromRoom)
-        listed_room(${_layer} "${_include}" _toRoom)
+        listed_room(${_layer} "${_to_PATH}" _toRoom)
         if(NOT _fromRoom STREQUAL "" AND NOT _toRoom STREQUAL "")
           list(FIND _rooms_${_layer} ${_fromRoom} _fromRoomRank)
           list(FIND _rooms_${_layer} ${_toRoom} _toRoomRank)

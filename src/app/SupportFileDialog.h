@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SupportClient.h"
+#include "app/SupportWindowPorts.h"
 #include "platform/ui/Form.h"
 
 class TQuorButton;

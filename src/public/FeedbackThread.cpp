@@ -6,26 +6,9 @@ std::string FeedbackUrl(std::string_view FeedbackBase) {
   return ServiceAddress(FeedbackBase, "/index.php?to=add");
 }
 
-int FeedbackRate(TQuorStarRate Rate) {
-  switch (Rate) {
-    case fsrNone:
-    case fsrEmpty:
-      return 0;
-    case FsrHalf:
-    case FsrOne:
-      return 1;
-    case FsrOneHalf:
-    case FsrTwo:
-      return 2;
-    case FsrTwoHalf:
-    case FsrThree:
-      return 3;
-    case FsrThreeHalf:
-    case FsrFour:
-      return 4;
-    default:
-      return 5;
-  }
+int FeedbackRate(int HalfStars) {
+  if (HalfStars <= 0 || HalfStars > 10) return 0;
+  return (HalfStars + 1) / 2;
 }
 
 HttpFields FeedbackFields(int Pid, const TFeedbackAnswers& Answers) {

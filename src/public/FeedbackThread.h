@@ -6,7 +6,6 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/UiTypes.h"
 #include "public/ServiceWorker.h"
-#include "quorui/draw/QuorUITypes.h"
 
 // The feedback service's product id.
 constexpr int FeedbackProductId = 14;
@@ -14,10 +13,11 @@ constexpr int FeedbackProductId = 14;
 // The feedback service's address from its base; empty: off.
 std::string FeedbackUrl(std::string_view FeedbackBase);
 
-// The rate sent for a rating: 1 for a half or one star, 2 for one and a half
-// or two, 3, 4 likewise, 5 for more. No rating at all sends 0, not five
-// stars: the service would count a skipped question as the best mark.
-int FeedbackRate(TQuorStarRate Rate);
+// The rate sent for a rating given in half stars (the star rater's value):
+// 1 for a half or one star, 2 for one and a half or two, 3, 4 likewise, 5 for
+// more. No rating at all (0, or no stars shown: 11) sends 0, not five stars:
+// the service would count a skipped question as the best mark.
+int FeedbackRate(int HalfStars);
 
 struct TFeedbackAnswers {
   std::string Uid;                     // the install id

@@ -406,7 +406,7 @@ TEST_F(Services, UploadSizeLimitAndVanishedFiles) {
 TEST_F(Services, FeedbackFieldsGoOutInOrder) {
   TFeedbackAnswers a;
   a.Uid = "{5E17A0C2-7B3D-4F19-9A62-D08C4E3B71A5}";
-  a.Rate = FeedbackRate(FsrThreeHalf);
+  a.Rate = FeedbackRate(7);
   a.Version = "2.0.6.108";
   a.Good = "the timer";
   a.Bad = "";
@@ -427,11 +427,12 @@ TEST_F(Services, FeedbackFieldsGoOutInOrder) {
 }
 
 TEST(FeedbackRateTest, HalfStarsRoundUpAndNoRatingIsNotFiveStars) {
-  const std::pair<TQuorStarRate, int> cases[] = {
-      {fsrNone, 0},    {fsrEmpty, 0}, {FsrHalf, 1},      {FsrOne, 1},  {FsrOneHalf, 2},  {FsrTwo, 2},
-      {FsrTwoHalf, 3}, {FsrThree, 3}, {FsrThreeHalf, 4}, {FsrFour, 4}, {FsrFourHalf, 5}, {FsrFive, 5},
+  // Half stars as the star rater counts them: 0 none, 1..10, 11 no stars shown.
+  const std::pair<int, int> cases[] = {
+      {0, 0}, {11, 0}, {1, 1}, {2, 1},  {3, 2},  {4, 2},  {5, 3},   {6, 3},
+      {7, 4}, {8, 4},  {9, 5}, {10, 5}, {-1, 0}, {12, 0}, {255, 0},
   };
-  for (const auto& [rate, sent] : cases) EXPECT_EQ(FeedbackRate(rate), sent) << int(rate);
+  for (const auto& [halfStars, sent] : cases) EXPECT_EQ(FeedbackRate(halfStars), sent) << halfStars;
 }
 
 TEST_F(Services, AWorkerGoneBeforeItsResultDropsTheResult) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/system/idle/DesktopIdleSources.h"
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 // The desktop as the display and the desktop's own services tell it: the
 // idle time from the first source in order that answers, the monitor off

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/system/power/PowerBackend.h"
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 // Writes one line per action to a file and never acts, for tests and demos.
 // Idle time is still read from the desktop when one is given (reading only:

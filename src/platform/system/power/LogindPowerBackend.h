@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/system/power/PowerBackend.h"
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 struct sd_bus;
 struct sd_bus_message;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 // How long closing waits at each step. The polite wait applies only when the
 // process had windows to ask; SIGKILL follows the SIGTERM grace.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 // The desktop of the environment the program runs in: the X display that
 // $DISPLAY names, through a connection of its own opened at once, with the

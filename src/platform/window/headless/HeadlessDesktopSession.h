@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 // The desktop without a display: tests set the idle time and the other
 // programs' windows, and read back what was asked of it. Like the real one it

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window/DesktopSession.h"
+#include "platform/system/session/DesktopSession.h"
 
 // The desktop of an X display (empty: the one $DISPLAY names), reached through
 // a connection of its own opened at once, so it serves a program with no
