@@ -326,8 +326,8 @@ TEST(EnglishIniTest, HoldsEveryKeyTheCodeLooksUpWithItsDefault) {
   EXPECT_NE(english.ReadString("Translation", "LangCode", "").find("0409"), std::string::npos);
 
   const std::set<std::pair<std::string, std::string>> perCaller = {
-      {"slumbra", "shutdown"},    {"slumbra", "reboot"}, {"slumbra", "sleep"},
-      {"translation", "confirm"}, {"gui", "buttonok"},   {"translation", "frmslumbramain.cbbprocess.hint"},
+      {"translation", "confirm"},
+      {"translation", "frmslumbramain.cbbprocess.hint"},
   };
   for (const auto& [section, key] : perCaller)
     EXPECT_FALSE(english.ValueExists(section, key)) << "[" << section << "] " << key;

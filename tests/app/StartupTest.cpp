@@ -733,7 +733,7 @@ TEST_F(StartupTest, TheInstallIsReportedOncePerVersionAndUpdatesAreCheckedAtTheF
   ASSERT_TRUE(RunUntil([&] { return !first.Services()->UpdateCheckRunning(); }));
   EXPECT_EQ(service.Requests()[1].method + " " + service.Requests()[1].target,
             "GET /software_update/getinfo.php?p_id=11");
-  EXPECT_TRUE(RunUntil([&] { return Logged("A new version is available!"); }));
+  EXPECT_TRUE(RunUntil([&] { return Logged("A new version is available."); }));
   EXPECT_TRUE(opened_.empty());
   first.ShowMainForm();
   for (int i = 0; i < 20; ++i) EventLoop::Main().ProcessEvents(5);

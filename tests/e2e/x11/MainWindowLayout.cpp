@@ -155,11 +155,21 @@ std::map<std::string, TPoint> MainWindowLayout() {
     notice->SetModalResult(mrOk);
   });
   notice->Ask(setup);
-  // The warning of a recurring task.
+  // The warning follows what it shows: its buttons lie elsewhere for an
+  // unprotected task. A one-time task's:
   setup.ShowPasswordControls = false;
+  PostToMain([&] {
+    window = notice->PlatformWindow()->Bounds();
+    at("notice-later-once", notice->btnlater, notice->btnlater->LeftBtnRect());
+    notice->SetModalResult(mrOk);
+  });
+  notice->Ask(setup);
+  // A recurring task's.
   setup.ShowCancelDaily = true;
   PostToMain([&] {
+    window = notice->PlatformWindow()->Bounds();
     centre("notice-all", notice->ckbAll);
+    centre("notice-know-daily", notice->btnknow);
     notice->SetModalResult(mrOk);
   });
   notice->Ask(setup);

@@ -103,7 +103,7 @@ TEST_F(WarningEndToEnd, DelayPostponesThenExitFromTheTrayAsks) {
   const XWindowId warning = WaitForWarning(100s);
   ASSERT_NE(warning, 0u);
   Shot("warning");
-  ChooseFromMenu(In(warning, "notice-later"), 1, "delay-10", "delay-menu");
+  ChooseFromMenu(In(warning, "notice-later-once"), 1, "delay-10", "delay-menu");
   ASSERT_TRUE(Wait([&] { return !Viewable(warning); }, 20s)) << "the warning stays" << Describe();
 
   // Nothing happens at the moment first set.
@@ -187,7 +187,7 @@ TEST_F(WarningEndToEnd, CancelFromTheWarningThenTheNextTaskRunsOnce) {
   ASSERT_NE(warning, 0u);
   Click(In(warning, "notice-all"));
   Shot("warning-cancel");
-  Click(In(warning, "notice-know"));
+  Click(In(warning, "notice-know-daily"));
   ASSERT_TRUE(Wait([&] { return CountLines(Power(), "keep-awake off") == 1; }, 20s)) << Power() << Describe();
   EXPECT_TRUE(Wait([&] { return !Viewable(warning); }, 20s)) << Describe();
 

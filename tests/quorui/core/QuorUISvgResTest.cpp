@@ -103,7 +103,12 @@ TEST(QuorSvgResManager, GlyphColours) {
   EXPECT_EQ(cache.CheckBox().Pixel(84 + 3, 6), 0xFF888888u);  // disabled tick
   EXPECT_EQ(cache.CheckBox().Pixel(24, 5), 0xFF5397FFu);      // hot border
   EXPECT_EQ(cache.ArrowRight().Pixel(14 + 8, 7), 0xFF71ACF6u);
-  EXPECT_EQ(cache.ArrowRight().Pixel(42 + 8, 7), 0xFFD6D7D9u);
+  // Disabled: the normal colour, faint, so it recedes on light and dark grounds alike.
+  const TColor32 faint = cache.ArrowRight().Pixel(42 + 8, 7);
+  EXPECT_NEAR(int(faint >> 24), 97, 2);
+  EXPECT_NEAR(int(faint >> 16 & 0xFF), 0x91, 3);
+  EXPECT_NEAR(int(faint >> 8 & 0xFF), 0x9A, 3);
+  EXPECT_NEAR(int(faint & 0xFF), 0xA5, 3);
   EXPECT_EQ(cache.HalfCheck().Pixel(24 + 5, 5), 0xFF040000u);
   EXPECT_EQ(cache.Radio().Pixel(8, 8), 0xFF71ACF6u);
   EXPECT_EQ(AlphaComponent(cache.Radio().Pixel(0, 0)), 0);
