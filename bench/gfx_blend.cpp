@@ -29,7 +29,8 @@ TBitmap32 Picture(int w, int h, uint32_t seed) {
     for (int x = 0; x < w; ++x) {
       uint32_t v = (uint32_t(x * 31 + y * 17) + seed * 0x9E3779B9u) * 2654435761u;
       v ^= v >> 15;
-      bmp.SetPixel(x, y, Color32(uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), uint8_t(x + y + seed * 85)));
+      bmp.SetPixel(x, y,
+                   Color32(uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), uint8_t(x + y + seed * 85)));
     }
   return bmp;
 }
@@ -119,9 +120,9 @@ void BM_PixmanOver800x600(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanOver800x600)->Unit(benchmark::kMicrosecond);
 
-BENCH_RATIO(BM_Blend800x600/0, BM_PixmanOver800x600, "cmBlend 800x600 / pixman OVER");
-BENCH_RATIO(BM_Blend800x600/1, BM_PixmanOver800x600, "cmMerge opaque / pixman OVER");
-BENCH_RATIO(BM_Blend800x600/2, BM_PixmanOver800x600, "cmMerge translucent / pixman OVER");
+BENCH_RATIO(BM_Blend800x600 / 0, BM_PixmanOver800x600, "cmBlend 800x600 / pixman OVER");
+BENCH_RATIO(BM_Blend800x600 / 1, BM_PixmanOver800x600, "cmMerge opaque / pixman OVER");
+BENCH_RATIO(BM_Blend800x600 / 2, BM_PixmanOver800x600, "cmMerge translucent / pixman OVER");
 BENCH_RATIO(BM_FastBlur1000x700Radius8, BM_ThreeMemcpy1000x700, "blur 1000x700 r8 / 3 memcpy");
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/RatioReport.h"
 #include "quorui/images/QuorUIGif.h"
 
 namespace {
@@ -90,6 +91,7 @@ void BM_GiflibSlurp(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kW * kH * kFrames);
 }
 BENCHMARK(BM_GiflibSlurp)->Unit(benchmark::kMillisecond);
+BENCH_RATIO(BM_QuorUIGifReadAndCompose, BM_GiflibSlurp, "GIF read and composed / giflib");
 
 // Both in turn; the counter is our time over giflib's.
 void BM_GifRatio(benchmark::State& state) {

@@ -280,24 +280,33 @@ class ShareReporter : public benchmark::ConsoleReporter {
           std::string("BM_ColdStartToMappedWindow/0/") + kind + "/iterations:5/real_time";
       const std::string theirs =
           std::string("BM_ColdStartToMappedWindow/1/") + kind + "/iterations:5/real_time";
-      if (times_.count(ours) && times_.count(theirs) && times_[theirs] > 0 && memory_[theirs] > 0)
-        std::printf("slumbra / KShutdown, %s: start %.2f, memory %.2f (goal: under 0.33 each)\n",
-                    *kind == '0' ? "first start" : "usual start", times_[ours] / times_[theirs],
-                    memory_[ours] / memory_[theirs]);
+      const char* what = *kind == '0' ? "first start" : "usual start";
+      if (times_.count(ours) && times_.count(theirs) && times_[theirs] > 0 && memory_[theirs] > 0) {
+        std::printf("slumbra / KShutdown, %s: start %.2f, memory %.2f (goal: 0.30 or less each)\n", what,
+                    times_[ours] / times_[theirs], memory_[ours] / memory_[theirs]);
+      } else {
+        std::fprintf(stderr, "slumbra / KShutdown, %s: no times for both programs\n", what);
+        ++unmatched_;
+      }
     }
   }
+  int Unmatched() const { return unmatched_; }
 
  private:
   std::map<std::string, double> times_;
   std::map<std::string, double> memory_;
+  int unmatched_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool filtered = false;
+  for (int i = 1; i < argc; ++i) filtered |= std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
   benchmark::Initialize(&argc, argv);
   ShareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  // A comparison that could not be made fails the run (unless only some ran on purpose).
+  return reporter.Unmatched() && !filtered ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/RatioReport.h"
 #include "platform/runtime/TestClock.h"
 #include "quorui/draw/QuorBMP32Effect.h"
 #include "quorui/motion/QuorAnimate.h"
@@ -81,6 +82,8 @@ void BM_PixmanFrame800x600(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 BENCHMARK(BM_PixmanFrame800x600)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCH_RATIO(BM_EffectFrame800x600 / 5, BM_PixmanFrame800x600 / 0, "push frame 800x600 / pixman copy + copy");
+BENCH_RATIO(BM_EffectFrame800x600 / 17, BM_PixmanFrame800x600 / 1, "fade frame 800x600 / pixman copy + OVER");
 #endif
 
 // One 10 ms frame of the engine on the test clock: the pacer's timer fires,
@@ -127,5 +130,6 @@ void BM_PlainCallbacks50(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_PlainCallbacks50)->Unit(benchmark::kMicrosecond);
+BENCH_RATIO(BM_EngineFrame50Animations, BM_PlainCallbacks50, "50 animations a frame / plain callbacks");
 
 }  // namespace

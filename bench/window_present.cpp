@@ -1,13 +1,12 @@
 // Presenting a window's pixels on a private Xvfb: a 1000x700 window whole and
 // a 100x30 dirty rectangle of it, through MIT-SHM and through XPutImage (the
-// plain path a program without shared memory takes), with the ratio printed.
+// plain path a program without shared memory takes), with the ratios printed.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 
 #include "XServer.h"
+#include "bench/common/RatioReport.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
@@ -48,35 +47,9 @@ void BM_Present1000x700(benchmark::State& state) {
 }
 BENCHMARK(BM_Present1000x700)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Prints how many times faster MIT-SHM is than XPutImage for each case.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* dirty : {"0", "1"}) {
-      std::string base = "BM_Present1000x700/";
-      auto shm = times_.find(base + "1/" + dirty + "/real_time");
-      auto put = times_.find(base + "0/" + dirty + "/real_time");
-      if (shm != times_.end() && put != times_.end() && shm->second > 0)
-        std::printf("%s: XPutImage / MIT-SHM = %.2f\n", *dirty == '1' ? "100x30 dirty" : "1000x700 whole",
-                    put->second / shm->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+// The plain path a program without shared memory takes is the reference.
+BENCH_RATIO(BM_Present1000x700 / 1 / 0, BM_Present1000x700 / 0 / 0, "present 1000x700 MIT-SHM / XPutImage");
+BENCH_RATIO(BM_Present1000x700 / 1 / 1, BM_Present1000x700 / 0 / 1,
+            "present 100x30 dirty MIT-SHM / XPutImage");
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}

@@ -77,6 +77,7 @@ TFrmSlumbraMain::TFrmSlumbraMain(TComponent* AOwner, TMainController& Controller
   // The clock ticks with the task's once-a-second check, and only while the
   // window can be seen: a hidden or minimised window is not woken for it.
   timer1_.SetKeepsStep(true);
+  timer1_.SetOnTheSecond(true);
   timer1_.SetEnabled(OnScreen());
   OnScreenChange = [this](TObject*) {
     timer1_.SetEnabled(OnScreen());

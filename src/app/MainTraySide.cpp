@@ -38,6 +38,7 @@ TMainTraySide::TMainTraySide(TConfig& Config, const TMainTraySidePorts& Ports)
   if (ports_.Delay) ports_.Delay->OnShuttingDown = [this] { ShuttingDown(); };
   timer1_.SetInterval(1000);
   timer1_.SetKeepsStep(true);  // wakes the program with the task's check, not on its own
+  timer1_.SetOnTheSecond(true);
   timer1_.OnTimer = [this] { Timer1Timer(); };
 }
 

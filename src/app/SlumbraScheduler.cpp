@@ -47,6 +47,9 @@ TSlumbraScheduler::TSlumbraScheduler(TConfig& Config, const TSchedulerPorts& Por
   if (!ports_.Lang) ports_.Lang = &AppLangFiles();
   tmr1_.SetEnabled(false);
   tmr1_.SetInterval(1000);
+  // On the wall clock's seconds: a run due at a whole second goes at it, and
+  // the window's clock, in step with this check, shows every second.
+  tmr1_.SetOnTheSecond(true);
   tmr1_.OnTimer = [this] { tmr1Timer(); };
   cbbweekly.OnChange = [this] { PostMessage(Handle(), WM_REBUILD_TASK, 0, 0); };
   systemMessages_.FollowWallClock();
@@ -206,8 +209,11 @@ void TSlumbraScheduler::tmr1Timer() {
 }
 
 void TSlumbraScheduler::CountdownTick() {
-  RefreshSummary();
+  // The summary counts whole minutes: it is laid out again when one has
+  // passed, not every second (and not for a window out of sight in between).
+  const int64_t before = taskInfo_.AfterTime;
   taskInfo_.AfterTime = CountdownLeft();
+  if (taskInfo_.AfterTime / 60 != before / 60) RefreshSummary();
   const int64_t warnSeconds = static_cast<int64_t>(config_.RemberTime) * 60;
   // A second warning waits until the open one has closed.
   if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= taskInfo_.AfterTime && WarningAllowedByRules()) {

@@ -282,9 +282,9 @@ TEST(Scheduler, TimedKindsFireOnTheFirstTickAtOrAfterTheMoment) {
       ASSERT_TRUE(h.Arm(kind, csLock)) << kind;
       h.RunUntil(At(2026, 4, 30, 8, 10));
       ASSERT_EQ(h.power.calls.size(), 1u) << kind;
-      // Ticks fall on whole seconds after arming; never before the moment.
-      const TDateTime expected = moment + offsetMs * OneMillisecond;
-      EXPECT_EQ(Show(h.power.calls[0].when), Show(expected)) << kind << " +" << offsetMs;
+      // Ticks fall on the wall clock's whole seconds, whenever the task was
+      // armed: the run goes at its moment, never before it.
+      EXPECT_EQ(Show(h.power.calls[0].when), Show(moment)) << kind << " +" << offsetMs;
       EXPECT_EQ(h.state(), kind == stSpacial ? TSchedulerState::Idle : TSchedulerState::Armed) << kind;
     }
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -350,7 +351,8 @@ void EventLoop::Impl::StartTimer(int id, uint32_t intervalMs) {
   TimerEntry& t = *it->second;
   t.interval = intervalMs;
   t.active = intervalMs > 0;
-  t.due = Clock::Current().MonotonicMs() + intervalMs;
+  const uint64_t now = Clock::Current().MonotonicMs();
+  t.due = t.onTheSecond && t.active ? NextDue(t, now) : now + intervalMs;
   if (t.active)
     running_.insert(id);
   else
@@ -360,6 +362,14 @@ void EventLoop::Impl::StartTimer(int id, uint32_t intervalMs) {
 void EventLoop::Impl::SetTimerKeepsStep(int id, bool on) {
   auto it = timers_.find(id);
   if (it != timers_.end()) it->second->keepsStep = on;
+}
+
+void EventLoop::Impl::SetTimerOnTheSecond(int id, bool on) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || it->second->onTheSecond == on) return;
+  TimerEntry& t = *it->second;
+  t.onTheSecond = on;
+  if (t.active) t.due = NextDue(t, Clock::Current().MonotonicMs());
 }
 
 void EventLoop::Impl::StopTimer(int id) {
@@ -394,19 +404,41 @@ void EventLoop::Impl::FireTimer(int id) {
   auto it = timers_.find(id);
   if (it == timers_.end() || !it->second->active) return;
   const uint32_t interval = it->second->interval;
-  if (FireOne(id)) FireInStep(id, interval);
+  if (const uint64_t next = FireOne(id)) FireInStep(id, interval, next);
 }
 
-bool EventLoop::Impl::FireOne(int id) {
+uint64_t EventLoop::Impl::NextDue(const TimerEntry& t, uint64_t now) {
+  const uint64_t interval = std::max<uint32_t>(t.interval, 1);
+  if (t.onTheSecond) {
+    const Clock& clock = Clock::Current();
+    const double wallMs = clock.UnixNow() * 1000.0;
+    const double step = static_cast<double>(interval);
+    double ahead = (std::floor(wallMs / step) + 1) * step - wallMs;
+    // At a whole second (a tick on time, give or take the double's last
+    // digits) the next one is a full interval away, not a rounding error.
+    if (ahead < 0.5) ahead += step;
+    const double whole = std::round(ahead);
+    const uint64_t ms = static_cast<uint64_t>(std::abs(ahead - whole) < 1e-3 ? whole : std::ceil(ahead));
+    // The system's clocks are read to the millisecond: one more keeps the
+    // tick from landing a fraction before the second it is meant to show.
+    return now + ms + (clock.IsManual() ? 0 : 1);
+  }
+  uint64_t due = t.due + interval;
+  if (due <= now) due += ((now - due) / interval + 1) * interval;
+  return due;
+}
+
+uint64_t EventLoop::Impl::FireOne(int id, uint64_t nextDue) {
   auto it = timers_.find(id);
-  if (it == timers_.end() || !it->second->active) return false;
+  if (it == timers_.end() || !it->second->active) return 0;
   std::shared_ptr<TimerEntry> t = it->second;
-  t->due = Clock::Current().MonotonicMs() + t->interval;
+  t->due = nextDue ? nextDue : NextDue(*t, Clock::Current().MonotonicMs());
+  const uint64_t due = t->due;
   Guarded("a timer handler", t->fire);
-  return true;
+  return due;
 }
 
-void EventLoop::Impl::FireInStep(int firedId, uint32_t interval) {
+void EventLoop::Impl::FireInStep(int firedId, uint32_t interval, uint64_t nextDue) {
   const uint64_t now = Clock::Current().MonotonicMs();
   std::vector<int> along;
   for (int id : running_)
@@ -416,7 +448,8 @@ void EventLoop::Impl::FireInStep(int firedId, uint32_t interval) {
   // A handler may have stopped or changed one of them meanwhile.
   for (int id : along) {
     auto it = timers_.find(id);
-    if (it != timers_.end() && it->second->keepsStep && it->second->interval == interval) FireOne(id);
+    if (it != timers_.end() && it->second->keepsStep && it->second->interval == interval)
+      FireOne(id, nextDue);
   }
 }
 

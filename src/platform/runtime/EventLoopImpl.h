@@ -69,6 +69,9 @@ class EventLoop::Impl {
   // when its own moment is at most half an interval away, so both wake the
   // loop once; from then on their moments stay together.
   void SetTimerKeepsStep(int id, bool on);
+  // A timer on the second ticks just after the wall clock's whole seconds
+  // (multiples of its interval since the epoch) instead of its own phase.
+  void SetTimerOnTheSecond(int id, bool on);
   // The active timer due first (ties: the one created first).
   bool EarliestTimer(int& id, uint64_t& due) const;
   // Fires one timer now: schedules its next period first, so the handler may
@@ -98,11 +101,18 @@ class EventLoop::Impl {
     uint64_t due = 0;
     bool active = false;
     bool keepsStep = false;
+    bool onTheSecond = false;
   };
-  // Fires the one timer; false when it was not active.
-  bool FireOne(int id);
-  // Fires the timers that keep step with one of interval ms that fired now.
-  void FireInStep(int firedId, uint32_t interval);
+  // The first moment after now that t is due again: on its phase (one
+  // interval after the last due, ticks missed while busy skipped), or on the
+  // wall clock's next whole second for a timer on the second.
+  static uint64_t NextDue(const TimerEntry& t, uint64_t now);
+  // Fires the one timer, due again at nextDue (0: its own next moment);
+  // returns that moment, or 0 when it was not active.
+  uint64_t FireOne(int id, uint64_t nextDue = 0);
+  // Fires the timers that keep step with one of interval ms that fired now
+  // and is due again at nextDue; they take the same moment.
+  void FireInStep(int firedId, uint32_t interval, uint64_t nextDue);
   struct CallState;
 
   // The loop's own fds lead every poll set: wake, timer, wall clock.

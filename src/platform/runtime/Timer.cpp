@@ -34,6 +34,12 @@ void TTimer::SetKeepsStep(bool on) {
   MainLoopImpl().SetTimerKeepsStep(id_, on);
 }
 
+void TTimer::SetOnTheSecond(bool on) {
+  if (on == onTheSecond_) return;
+  onTheSecond_ = on;
+  MainLoopImpl().SetTimerOnTheSecond(id_, on);
+}
+
 void TTimer::Reschedule() {
   EventLoop::Impl& loop = MainLoopImpl();
   if (enabled_ && interval_ > 0)

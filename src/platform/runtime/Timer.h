@@ -7,7 +7,9 @@
 // it fires every Interval ms while Enabled and has an OnTimer handler, also
 // inside modal loops. Changing Interval or Enabled restarts the period; an
 // Interval of 0 stops it. Main thread only. A handler may change or destroy its
-// own timer; ticks missed while the loop was busy are not made up.
+// own timer. Ticks keep their phase: each comes one interval after the one
+// before was due, however long handlers take; ticks missed while the loop was
+// busy are skipped, not made up.
 class TTimer {
  public:
   TTimer();
@@ -25,6 +27,11 @@ class TTimer {
   // ticks need no exact spacing (a clock label beside a once-a-second check).
   bool KeepsStep() const { return keepsStep_; }
   void SetKeepsStep(bool on);
+  // A timer on the second ticks just after each whole second of the wall
+  // clock (each multiple of its interval), so a clock it drives never skips
+  // or repeats a second. Its first tick comes at the next whole second.
+  bool OnTheSecond() const { return onTheSecond_; }
+  void SetOnTheSecond(bool on);
 
   std::function<void()> OnTimer;
 
@@ -33,5 +40,6 @@ class TTimer {
   uint32_t interval_ = 1000;
   bool enabled_ = true;
   bool keepsStep_ = false;
+  bool onTheSecond_ = false;
   int id_ = 0;
 };

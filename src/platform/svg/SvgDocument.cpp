@@ -93,29 +93,54 @@ void Unpremultiply(TBitmap32& bmp) {
   }
 }
 
+// Draws the document (or the element ref) into cleared pixels of cairo's
+// premultiplied ARGB, placed by `place`.
+bool DrawDocument(const RsvgCalls& calls, RsvgHandle* rsvg, void* pixels, int width, int height, SvgSize box,
+                  const Placement& place, const std::string& ref) {
+  static_assert(sizeof(TColor32) == 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_t* cr = cairo_create(surface);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    cairo_translate(cr, place.tx, place.ty);
+    cairo_scale(cr, place.sx, place.sy);
+    const RsvgRectangle viewport{0, 0, box.Width, box.Height};
+    GError* err = nullptr;
+    ok = ref.empty() ? calls.handle_render_document(rsvg, cr, &viewport, &err)
+                     : calls.handle_render_layer(rsvg, cr, ref.c_str(), &viewport, &err);
+    if (err) calls.error_free(err);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
 }  // namespace
 
 SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, std::string_view text, std::string key,
-                         SvgFacts facts, const SvgCost& cost)
+                         SvgFacts facts, const SvgCost& cost, Origin origin)
     : handle_(std::move(handle)),
       text_(handle_ ? std::string_view() : text),
       key_(std::move(key)),
       facts_(std::move(facts)),
       size_{facts_.Width, facts_.Height},
-      cost_(cost) {}
+      cost_(cost),
+      origin_(origin) {}
 
 SvgDocument::~SvgDocument() = default;
 
-std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::string* error) {
+std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::string* error, Origin origin) {
   SvgCost cost;
-  if (!SvgCost::Measure(text, cost, error)) return nullptr;
+  if (origin == Origin::Outside && !SvgCost::Measure(text, cost, error)) return nullptr;
   const bool caching = !SvgPictureCache::Folder().empty();
   std::string key = caching ? Md5::HexUpper(text) : std::string();
   SvgFacts facts;
   // Only a text librsvg parsed before has facts in the cache.
   if (caching && SvgPictureCache::ReadFacts(key, facts))
     return std::unique_ptr<SvgDocument>(
-        new SvgDocument(nullptr, text, std::move(key), std::move(facts), cost));
+        new SvgDocument(nullptr, text, std::move(key), std::move(facts), cost, origin));
   auto handle = std::make_unique<Handle>();
   handle->rsvg = NewHandle(text, error);
   if (!handle->rsvg) return nullptr;
@@ -124,7 +149,7 @@ std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view text, std::stri
   facts.Height = size.Height;
   if (caching) SvgPictureCache::WriteFacts(key, facts);
   return std::unique_ptr<SvgDocument>(
-      new SvgDocument(std::move(handle), text, std::move(key), std::move(facts), cost));
+      new SvgDocument(std::move(handle), text, std::move(key), std::move(facts), cost, origin));
 }
 
 bool SvgDocument::EnsureHandle() const {
@@ -177,9 +202,6 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   if (!cost_.AllowsPicture(width, height, &lastError_)) return false;
   if (!elementId.empty() && !HasElement(elementId)) return false;
   if (width > TBitmap32::kMaxDimension || height > TBitmap32::kMaxDimension) return false;
-  // The worker draws into pixels of its own (a render given up on may still
-  // write them after this call returned); they are copied out when it ends in time.
-  auto pixels = std::make_shared<std::vector<uint32_t>>(size_t(width) * size_t(height), 0u);
   // A document without any size fills the picture; otherwise it keeps its own
   // box, which is then placed into the picture.
   SvgSize box = size_;
@@ -210,27 +232,26 @@ bool SvgDocument::Render(TBitmap32& bmp, int width, int height, SvgAlignment ali
   const std::shared_ptr<RsvgHandle> rsvg(static_cast<RsvgHandle*>(calls->object_ref(handle_->rsvg)),
                                          calls->object_unref);
   const std::string ref = elementId.empty() ? std::string() : "#" + std::string(elementId);
-  auto job = [calls, rsvg, pixels, width, height, box, place, ref] {
-    static_assert(sizeof(TColor32) == 4);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
-      cairo_translate(cr, place.tx, place.ty);
-      cairo_scale(cr, place.sx, place.sy);
-      const RsvgRectangle viewport{0, 0, box.Width, box.Height};
-      GError* err = nullptr;
-      ok = ref.empty() ? calls->handle_render_document(rsvg.get(), cr, &viewport, &err)
-                       : calls->handle_render_layer(rsvg.get(), cr, ref.c_str(), &viewport, &err);
-      if (err) calls->error_free(err);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    return ok;
-  };
   ++libraryRenders;
+  if (origin_ == Origin::Own) {
+    // The program's own text: drawn here, straight into the bitmap's cleared pixels.
+    bmp.Delete();
+    if (bmp.SetSize(width, height) &&
+        DrawDocument(*calls, rsvg.get(), bmp.Bits(), width, height, box, place, ref)) {
+      Unpremultiply(bmp);
+      if (!pictureKey.empty()) SvgPictureCache::WritePicture(pictureKey, bmp);
+      return true;
+    }
+    lastError_ = "SVG: the document could not be drawn";
+    bmp.Delete();
+    return false;
+  }
+  // The worker draws into pixels of its own (a render given up on may still
+  // write them after this call returned); they are copied out when it ends in time.
+  auto pixels = std::make_shared<std::vector<uint32_t>>(size_t(width) * size_t(height), 0u);
+  auto job = [calls, rsvg, pixels, width, height, box, place, ref] {
+    return DrawDocument(*calls, rsvg.get(), pixels->data(), width, height, box, place, ref);
+  };
   const SvgRenderThread::Result result = SvgRenderThread::Run(std::move(job), RenderTimeLimit());
   if (result == SvgRenderThread::Result::Done && bmp.SetSize(width, height)) {
     std::memcpy(bmp.Bits(), pixels->data(), pixels->size() * sizeof(uint32_t));

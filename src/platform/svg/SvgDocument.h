@@ -45,15 +45,21 @@ struct SvgSize {
 // Parse refuses a text past the limits of SvgCost.h, Render refuses a picture
 // past its pixel limits, and a render runs on a worker thread and is given up
 // when it runs past RenderTimeLimit (the document then draws nothing again).
+//
+// The program's own documents (its built-in glyphs) are not outside input:
+// parsed as Own they skip the cost scan and render on the calling thread.
 class SvgDocument {
  public:
+  enum class Origin { Outside, Own };
+
   ~SvgDocument();
   SvgDocument(const SvgDocument&) = delete;
   SvgDocument& operator=(const SvgDocument&) = delete;
 
   // nullptr when the text is not a well-formed SVG document or is past a cost
   // limit; the reason goes to *error.
-  static std::unique_ptr<SvgDocument> Parse(std::string_view text, std::string* error = nullptr);
+  static std::unique_ptr<SvgDocument> Parse(std::string_view text, std::string* error = nullptr,
+                                            Origin origin = Origin::Outside);
 
   // The document's own size in pixels: its width and height, else its view
   // box; 0 x 0 when it states neither.
@@ -82,7 +88,7 @@ class SvgDocument {
  private:
   struct Handle;
   SvgDocument(std::unique_ptr<Handle> handle, std::string_view text, std::string key, SvgFacts facts,
-              const SvgCost& cost);
+              const SvgCost& cost, Origin origin);
   // The librsvg handle, made from text_ when the document came from the cache.
   bool EnsureHandle() const;
   mutable std::unique_ptr<Handle> handle_;
@@ -91,6 +97,7 @@ class SvgDocument {
   mutable SvgFacts facts_;
   SvgSize size_;
   SvgCost cost_;
+  Origin origin_;
   mutable bool late_ = false;  // a render was given up on and may still use the handle
   mutable std::string lastError_;
 };

@@ -77,13 +77,14 @@ void TQuorSVG::Clear() {
   FSourceXml.clear();
 }
 
-bool TQuorSVG::Parse(const std::string& Text) {
+bool TQuorSVG::Parse(const std::string& Text, bool BuiltIn) {
   // The source is kept even when it does not parse, so a later change of a
   // setting tries it again.
   FDoc.reset();
   FSourceXml = Text;
   FLastError.clear();
-  FDoc = SvgDocument::Parse(Text, &FLastError);
+  FDoc = SvgDocument::Parse(Text, &FLastError,
+                            BuiltIn ? SvgDocument::Origin::Own : SvgDocument::Origin::Outside);
   return FDoc != nullptr;
 }
 

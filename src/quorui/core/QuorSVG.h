@@ -127,6 +127,9 @@ class TQuorSVG : public TQuorNonVisComponent {
   // Parses the text without rendering it (for a caller that draws with
   // DrawTo at once); false when it does not parse.
   bool LoadDocument(const std::string& AXml) { return Parse(AXml); }
+  // The same for one of the program's own texts, drawn on the calling thread
+  // without the limits outside documents get.
+  bool LoadBuiltInDocument(const std::string& AXml) { return Parse(AXml, true); }
   // The skin item's documents side by side.
   void LoadFromSkinItem(const TQuorSkinItem& SkinItem);
   // Renders at exactly the given size into SvgBmp and draws that at
@@ -146,7 +149,7 @@ class TQuorSVG : public TQuorNonVisComponent {
  private:
   friend class TQuorSvgSkinSet;
   void ApplyGraph();
-  bool Parse(const std::string& Text);
+  bool Parse(const std::string& Text, bool BuiltIn = false);
   void SelectAndRender();
   bool RenderInto(TBitmap32& Bmp, int Width, int Height);
   void Reload();

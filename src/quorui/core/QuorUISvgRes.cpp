@@ -63,7 +63,7 @@ const TBitmap32& TQuorSvgResManager::Glyph(TQuorSvgGlyph Which) {
   const TSize size = GlyphBitmapSize(Which, FDfactor);
   // Rendered at the bitmap's whole size, the picture is the glyph: it is
   // taken over rather than copied.
-  if (!svg.LoadDocument(text) || !svg.RenderAt(size.cx, size.cy)) return bmp;
+  if (!svg.LoadBuiltInDocument(text) || !svg.RenderAt(size.cx, size.cy)) return bmp;
   bmp = std::move(svg.SvgBmp());
   bmp.CombineMode = cmMerge;
   bmp.DrawMode = dmBlend;

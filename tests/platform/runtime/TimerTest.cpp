@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "LoopHelpers.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/EventLoopImpl.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {
@@ -19,6 +22,15 @@ class TimerTest : public ::testing::Test {
   void TearDown() override { ResetLoop(); }
   TestClock clock{kStart, 1'000'000};
   uint64_t Elapsed() const { return clock.MonotonicMs() - 1'000'000; }
+  // As the real loop does: sleeps until the first timer is due, wakes late ms
+  // after it (busy elsewhere) and fires what is due then.
+  void WakeForNextTimer(uint64_t late) {
+    int id = 0;
+    uint64_t due = 0;
+    ASSERT_TRUE(MainLoopImpl().EarliestTimer(id, due));
+    if (due + late > clock.MonotonicMs()) clock.Stall(due + late - clock.MonotonicMs());
+    clock.Advance(0);
+  }
 };
 
 struct Firing {
@@ -152,6 +164,78 @@ TEST_F(TimerTest, ATimerThatKeepsStepFallsInWithAnotherOfItsInterval) {
   clock.Advance(2000);
   EXPECT_EQ(events, (std::vector<std::string>{"label@3000", "label@4000", "tick@4500", "label@4500",
                                               "tick@5500", "label@5500"}));
+}
+
+struct PhaseCase {
+  const char* what;
+  uint64_t lateWake;               // how late the loop wakes for each tick (busy elsewhere)
+  uint64_t handlerMs;              // how long each handler takes
+  uint64_t firstHandlerMs;         // how long the first one takes
+  std::vector<uint64_t> expected;  // the first ticks, ms after start
+};
+
+TEST_F(TimerTest, TicksKeepTheirPhaseHoweverLateTheyComeOrLongHandlersTake) {
+  const std::vector<PhaseCase> cases = {
+      {"on time", 0, 0, 0, {1000, 2000, 3000, 4000, 5000}},
+      // A late wake-up delays that tick only; the next is still due on the phase.
+      {"woken late", 40, 0, 0, {1040, 2040, 3040, 4040, 5040}},
+      {"slow handlers", 0, 300, 300, {1000, 2000, 3000, 4000, 5000}},
+      {"both", 40, 300, 300, {1040, 2040, 3040, 4040, 5040}},
+      // A handler busy for two and a half periods: the ticks missed meanwhile
+      // come once, late, and the ones after are back on the phase.
+      {"periods missed", 0, 0, 2500, {1000, 3500, 4000, 5000, 6000}},
+  };
+  for (const PhaseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t base = Elapsed();
+    std::vector<uint64_t> fired;
+    TTimer timer;
+    timer.OnTimer = [&] {
+      fired.push_back(Elapsed() - base);
+      clock.Stall(fired.size() == 1 ? c.firstHandlerMs : c.handlerMs);
+    };
+    // Many periods: a drift of a few ms a tick would add up to seconds.
+    for (int wake = 0; wake < 600; ++wake) WakeForNextTimer(c.lateWake);
+    ASSERT_EQ(fired.size(), 600u);
+    EXPECT_EQ(std::vector<uint64_t>(fired.begin(), fired.begin() + c.expected.size()), c.expected);
+    // Every tick after those stays on the same phase within the second.
+    const uint64_t phase = c.expected.back() % 1000;
+    for (size_t i = c.expected.size(); i < fired.size(); ++i)
+      ASSERT_EQ(fired[i] % 1000, phase) << "tick " << i;
+  }
+}
+
+TEST_F(TimerTest, ATimerOnTheSecondTicksJustAfterTheWallClocksWholeSeconds) {
+  // The wall clock shows 12:00:00.300 when the timer starts.
+  clock.Advance(300);
+  const uint64_t base = Elapsed();
+  std::vector<uint64_t> fired;
+  std::vector<int> wallMs;
+  TTimer label;
+  label.SetOnTheSecond(true);
+  label.OnTimer = [&] {
+    fired.push_back(Elapsed() - base);
+    wallMs.push_back(static_cast<int>(std::llround(clock.UnixNow() * 1000)) % 1000);
+    clock.Stall(120);  // drawing takes its time
+  };
+  TTimer check;  // another second timer on its own phase, kept in step with the label
+  check.SetKeepsStep(true);
+  check.SetOnTheSecond(true);
+  int checks = 0;
+  check.OnTimer = [&] { ++checks; };
+  // Now and then the loop wakes late.
+  for (int wake = 0; wake < 300; ++wake) WakeForNextTimer(wake % 3 == 0 ? 35 : 0);
+  ASSERT_EQ(fired.size(), 300u);
+  EXPECT_EQ(fired[0], 735u);
+  EXPECT_EQ(fired[1], 1700u);
+  // Each tick shows the next second: none skipped, none twice.
+  for (size_t i = 1; i < fired.size(); ++i) {
+    const uint64_t gap = fired[i] - fired[i - 1];
+    EXPECT_TRUE(gap > 900 && gap < 1100) << "tick " << i << " came " << gap << " ms after the one before";
+    EXPECT_LE(wallMs[i], 35) << "tick " << i;
+  }
+  // Both wake the loop together: one wake-up per second.
+  EXPECT_EQ(checks, static_cast<int>(fired.size()));
 }
 
 TEST(TimerClockSwitch, RunningTimersKeepTheRestOfTheirPeriodOnANewClock) {

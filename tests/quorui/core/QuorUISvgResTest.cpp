@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
+#include "platform/svg/SvgDocument.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUITypes.h"
 
@@ -82,6 +84,26 @@ TEST(QuorSvgResManager, RendersOncePerFactor) {
   cache.CheckBox();
   EXPECT_EQ(cache.RenderCount(), 4);
   EXPECT_EQ(&SvgResManager(), &SvgResManager());
+}
+
+// The glyphs are the program's own documents: drawn on the calling thread,
+// never handed to the watchdog that gives slow outside documents up.
+TEST(QuorSvgResManager, GlyphsAreDrawnHereWhateverTheRenderTimeLimit) {
+  const auto limit = SvgDocument::RenderTimeLimit();
+  SvgDocument::SetRenderTimeLimit(std::chrono::milliseconds(0));
+  TQuorSvgResManager cache;
+  cache.SetDfactor(1.25);
+  for (int g = 0; g < kQuorSvgGlyphCount; ++g) {
+    const TBitmap32& bmp = cache.Glyph(TQuorSvgGlyph(g));
+    const TSize size = GlyphBitmapSize(TQuorSvgGlyph(g), 1.25);
+    EXPECT_EQ(bmp.Width(), size.cx) << g;
+    EXPECT_EQ(bmp.Height(), size.cy) << g;
+    int opaque = 0;
+    for (int i = 0; i < bmp.Width() * bmp.Height(); ++i) opaque += (bmp.Bits()[i] >> 24) != 0;
+    EXPECT_GT(opaque, 0) << g;
+  }
+  EXPECT_EQ(cache.RenderCount(), kQuorSvgGlyphCount);
+  SvgDocument::SetRenderTimeLimit(limit);
 }
 
 TEST(QuorSvgResManager, GlyphColours) {
