@@ -70,11 +70,13 @@ class StdFormTest : public ::testing::Test {
     return std;
   }
   HeadlessWindow* Win() { return static_cast<HeadlessWindow*>(form->PlatformWindow()); }
-  // A caption bar holding one red windowless control at (150, 5), 40 x 20.
-  std::pair<TQuorStdCaptionBar*, CountedGraphic*> AddCaptionBar() {
+  // A caption bar holding one red control (windowless unless C says) at
+  // (150, 5), 40 x 20.
+  template <class C = CountedGraphic>
+  std::pair<TQuorStdCaptionBar*, C*> AddCaptionBar() {
     auto* bar = new TQuorStdCaptionBar(form);
     bar->SetParent(form);
-    auto* child = new CountedGraphic(form);
+    auto* child = new C(form);
     child->SetParent(bar);
     child->SetBounds(150, 5, 40, 20);
     child->SetColor(TColor(0x0000FF));
@@ -501,18 +503,19 @@ TEST_F(StdFormTest, TheCaptionBarRoutesTheMouseToItsChildren) {
 // the caption again at once (no hover needed).
 TEST_F(StdFormTest, ACaptionBarChildThatChangesIsPaintedAgainThroughTheBar) {
   Make(false);
-  auto [bar, child] = AddCaptionBar();
+  auto [bar, child] = AddCaptionBar<CountedParent>();
   std->SetCaptionBar(bar);
   form->Show();
   Pump();
   ASSERT_EQ(Win()->Pixels().Pixel(170, 15), 0xFFFF0000u);
-  ASSERT_TRUE(child->OnVirtualHint);
-  child->OnVirtualHint(child, "ignored");
   const int ncPaints = std->NcPaints();
   child->SetColor(TColor(0xFF0000));  // blue
   Pump();
   EXPECT_EQ(Win()->Pixels().Pixel(170, 15), 0xFF0000FFu);
   EXPECT_GT(std->NcPaints(), ncPaints);
+  // Its hints go through the caption's hint, not a window of its own.
+  ASSERT_TRUE(child->OnVirtualHint);
+  child->OnVirtualHint(child, "ignored");
   // The bar's own buffer holds the child over the picture under it.
   ASSERT_FALSE(bar->Buffer().Empty());
   EXPECT_EQ(bar->Buffer().Pixel(170, 15), 0xFF0000FFu);
