@@ -4,6 +4,7 @@
 
 #include "MsgDlgFixture.h"
 #include "platform/gfx/Blend.h"
+#include "quorui/ShotUtil.h"
 #include "quorui/controls/TestSkins.h"
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
@@ -127,6 +128,7 @@ TEST_F(MsgInputTest, TheLineSitsBesideOrUnderTheMessageAndIsDrawnInTheWindow) {
       for (int y = e.Top + 2; y < e.Bottom - 2; ++y)
         for (int x = e.Left + 2; x < e.Right - 2; ++x) ink += (shown.Pixel(x, y) & 0xFFFFFF) < 0x808080;
       EXPECT_GT(ink, 10);
+      SaveShot(box->FormBmp(), left ? "msgbox-input-under" : "msgbox-input-beside");
       // Typing shows at once: the window is updated by the line's repaint.
       const int presents = BoxWindow()->PresentCount();
       Type(U"xyz");
