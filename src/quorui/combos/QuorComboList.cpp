@@ -367,17 +367,7 @@ void TQuorComboBox::PresentList() {
     FListForm->Present(FListBuffer);
     return;
   }
-  // The part of the list that has come in: its bottom at the window's top
-  // below the box, its top at the window's bottom above it.
-  const int w = FListBuffer.Width(), h = FListBuffer.Height();
-  const int shown = std::clamp(FSlide->Value(), 0, h);
-  TBitmap32 frame(w, h);
-  frame.Clear(0);
-  if (FAbove)
-    CopyClipped(frame, 0, h - shown, FListBuffer, {0, 0, w, shown});
-  else
-    CopyClipped(frame, 0, 0, FListBuffer, {0, h - shown, w, h});
-  FListForm->Present(frame);
+  FListForm->Present(DropSlideFrame(FListBuffer, FSlide->Value(), FAbove));
 }
 
 void TQuorComboBox::PaintListBack(const TRect& S, int& Inset, TRect& Content) {

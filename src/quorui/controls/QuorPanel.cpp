@@ -185,7 +185,12 @@ void TQuorPanel::ShowEffect() {
   if (OnInitShowEffect) OnInitShowEffect(this, e);
   GetContentBmp();
   if (IsDirectDraw()) {
-    FEffecter->ExecuteDirectUI(GetDDForm(), BmpContent(), nullptr, GetWorkRect());
+    // The transition owns the panel's place until it ends: the children must
+    // not draw over it, and the form paints each frame into the work rectangle
+    // over what lay under the panel.
+    DisconnectRepaints(this);
+    EffectRect = GetWorkRect();
+    FEffecter->ExecuteDirectUI(GetDDForm(), BmpContent(), BackBmp(), EffectRect);
     return;
   }
   if (!FEffectBack) FEffectBack = std::make_unique<TBitmap32>();
@@ -196,6 +201,14 @@ void TQuorPanel::ShowEffect() {
   SetVisible(false);
   FHidingForEffect = false;
   FEffecter->Execute(this, BmpContent(), FEffectBack.get(), ClientRect(), false);
+}
+
+void TQuorPanel::DisconnectRepaints(TWinControl* Parent) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    if (auto* q = dynamic_cast<QuorUIControl*>(c)) q->NeedPaintEvent() = nullptr;
+    if (auto* w = dynamic_cast<TWinControl*>(c)) DisconnectRepaints(w);
+  }
 }
 
 void TQuorPanel::EffectEnded() {

@@ -76,6 +76,9 @@ class TQuorPanel : public TQuorUIParentControl {
   // Skin, or fill and border: the same look whatever draws the panel.
   void PaintBody(TBitmap32& Bmp, const TRect& R, uint8_t AAlpha);
   void DockTick();
+  // Every control inside the panel stops asking the form to repaint it (the
+  // form hooks them again when it next paints them).
+  static void DisconnectRepaints(TWinControl* Parent);
   void EffectEnded();
 
   std::unique_ptr<TQuorPanelSkinSet> FSkinSet;

@@ -123,6 +123,9 @@ class TQuorFormComponent : public TComponent {
   virtual void AskFormUpdateRect(const TRect& ARect) { (void)ARect; }
   virtual void DoCaptionChange() {}
   virtual void UpdateFormCaption() {}
+  // Docked into a dock site: the window takes the site's place on the screen
+  // again (the site or its form moved or came to the front).
+  virtual void FollowDockSite() {}
   virtual void ActiveCaptionHint(TPoint Pt, const std::string& Hinfo) {
     (void)Pt;
     (void)Hinfo;

@@ -67,6 +67,7 @@ class QuorUIControl : public ScalableControl {
   virtual void GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) = 0;
   virtual TBitmap32* GetBackBmpPtr() const = 0;
   virtual TNotifyEvent& NeedPaintEvent() = 0;
+  virtual TQuorVirtualHintEvent& VirtualHintEvent() = 0;
   // Where the control was last placed in the window bitmap and the clip it was drawn with.
   virtual TRect GetCurRect() const = 0;
   virtual TRect GetCurClip() const = 0;
@@ -140,6 +141,7 @@ class QuorUIControlBase : public Base, public QuorUIControl {
   void DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) override;
   void GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) override;
   TNotifyEvent& NeedPaintEvent() override { return OnNeedPaint; }
+  TQuorVirtualHintEvent& VirtualHintEvent() override { return OnVirtualHint; }
   TRect GetCurRect() const override { return FCurRect; }
   TRect GetCurClip() const override { return FCurClip; }
 

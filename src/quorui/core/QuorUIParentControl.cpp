@@ -138,7 +138,8 @@ void TQuorUIParentControl::GetContentBmp() {
     FCurClip = clip;
     FDrawRect = drawn;
   }
-  DrawScrollControlsTo(FDDForm, this, *FBmpContent, ClientRect());
+  // The content snapshot tells only after each print, not before.
+  DrawScrollControlsTo(FDDForm, this, *FBmpContent, ClientRect(), SnapShotEvents::AfterOnly);
 }
 
 bool TQuorUIParentControl::PaintUpdateRectFromBuffer() {
@@ -306,7 +307,10 @@ void PaintBufferBack(TQuorUIParentControl* Control) {
 namespace {
 
 void DrawChildrenTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBitmap32& Dst, const TRect& R,
-                    const TRect& Clip, bool Forms) {
+                    const TRect& Clip, bool Forms, SnapShotEvents Events) {
+  // A native-frame form is told around each plain windowed control it has to
+  // print, so it can hide or prepare what does not print well.
+  const bool tell = FormComponent && !FormComponent->IsDirectUI;
   for (int i = 0; i < Control->ControlCount(); ++i) {
     TControl* child = Control->Controls(i);
     if (!child->Visible()) continue;
@@ -325,14 +329,20 @@ void DrawChildrenTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBi
         TRect inner = clip;
         TRect scroll;
         if (windowed->GetScrollClip(scroll)) IntersectRect(inner, inner, Shifted(scroll, b.Left, b.Top));
-        DrawChildrenTo(FormComponent, windowed, Dst, b, inner, true);
+        DrawChildrenTo(FormComponent, windowed, Dst, b, inner, true, SnapShotEvents::BeforeAndAfter);
       }
     } else if (auto* form = dynamic_cast<TCustomForm*>(child)) {
-      if (Forms && shows) DrawChildrenTo(FormComponent, form, Dst, b, clip, false);
+      if (Forms && shows) DrawChildrenTo(FormComponent, form, Dst, b, clip, false, SnapShotEvents::None);
     } else if (shows) {
       // A plain control of the class library paints itself into the bitmap.
-      ClipRectGuard keep(Dst);
-      child->PaintTo(Dst, {b.Left, b.Top}, clip);
+      const bool printed = tell && dynamic_cast<TWinControl*>(child);
+      if (printed && Events == SnapShotEvents::BeforeAndAfter)
+        FormComponent->DoBeforeCtrlSnapShot(child, &Dst);
+      {
+        ClipRectGuard keep(Dst);
+        child->PaintTo(Dst, {b.Left, b.Top}, clip);
+      }
+      if (printed && Events != SnapShotEvents::None) FormComponent->DoAfterCtrlSnapShot(child, &Dst);
     }
   }
 }
@@ -341,17 +351,17 @@ void DrawChildrenTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBi
 
 void DrawFormControlsTo(TQuorFormComponent* FormComponent, TWinControl* Form, TBitmap32& Dst,
                         const TRect& R) {
-  if (Form) DrawChildrenTo(FormComponent, Form, Dst, R, R, false);
+  if (Form) DrawChildrenTo(FormComponent, Form, Dst, R, R, false, SnapShotEvents::None);
 }
 
 void DrawScrollControlsTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBitmap32& Dst,
-                          const TRect& R) {
+                          const TRect& R, SnapShotEvents Events) {
   if (!Control) return;
   TRect clip = R;
   TRect scroll;
   if (auto* sp = dynamic_cast<TQuorUIParentControl*>(Control); sp && sp->GetScrollClip(scroll))
     clip = Shifted(scroll, R.Left, R.Top);
-  DrawChildrenTo(FormComponent, Control, Dst, R, clip, true);
+  DrawChildrenTo(FormComponent, Control, Dst, R, clip, true, Events);
 }
 
 bool IsDockedParentControl(const TControl* Control) {

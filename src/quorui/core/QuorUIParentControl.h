@@ -116,10 +116,15 @@ void DrawParentBackToBuffer(TQuorUIParentControl* Control);
 // Gives an unpainted parent a background: its Buffer sized, the picture under
 // it copied when it is see-through, and its colour.
 void PaintBufferBack(TQuorUIParentControl* Control);
+// Which of the form component's snapshot events a drawing of children fires
+// around each plain windowed control it prints (only on a form that is not
+// drawn directly).
+enum class SnapShotEvents { None, AfterOnly, BeforeAndAfter };
 // The visible framework controls of a form (or a windowed control) drawn into
-// Dst, offset by R's origin and clipped to R.
+// Dst, offset by R's origin and clipped to R. Drawing a form's controls fires
+// no snapshot event at its own level.
 void DrawFormControlsTo(TQuorFormComponent* FormComponent, TWinControl* Form, TBitmap32& Dst, const TRect& R);
 void DrawScrollControlsTo(TQuorFormComponent* FormComponent, TWinControl* Control, TBitmap32& Dst,
-                          const TRect& R);
+                          const TRect& R, SnapShotEvents Events = SnapShotEvents::BeforeAndAfter);
 // A dock site with a window docked into it.
 bool IsDockedParentControl(const TControl* Control);

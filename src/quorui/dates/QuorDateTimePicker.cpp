@@ -507,7 +507,7 @@ void TQuorDateTimePicker::OpenDropDown() {
     DDForm()->MenuShow(FDropForm->Handle());
   else if (OnPopupShow)
     OnPopupShow(this, FDropForm->Handle());
-  FDropForm->ShowNoActivate();
+  FDropForm->ShowNoActivate(DropAnimate, FAbove);
   UpdateControlCanvas();
 }
 

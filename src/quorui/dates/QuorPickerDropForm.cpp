@@ -4,6 +4,8 @@
 
 #include "platform/ui/Messages.h"
 #include "quorui/dates/QuorDateTimePicker.h"
+#include "quorui/draw/QuorDropWindow.h"
+#include "quorui/motion/QuorAnimate.h"
 
 PickerDropPlace PlacePickerDropDown(const TRect& Control, TSize Drop, const TRect& WorkArea) {
   PickerDropPlace p;
@@ -25,15 +27,34 @@ TQuorPickerDropForm::TQuorPickerDropForm(TComponent* AOwner, TQuorDateTimePicker
   SetScaled(false);
   SetColor(clWhite);
   OnClose = [this](TObject*, TCloseAction&) {
+    if (FSlide) FSlide->Stop(false);
     if (FPicker) FPicker->DropClosed();
   };
 }
 
 TQuorPickerDropForm::~TQuorPickerDropForm() {
   OnClose = nullptr;
+  if (FSlide) FSlide->Stop(false);
 }
 
-void TQuorPickerDropForm::ShowNoActivate() {
+void TQuorPickerDropForm::ShowNoActivate(bool Slide, bool Above) {
+  if (FSlide) FSlide->Stop(false);
+  if (Slide) {
+    if (!FSlide) {
+      FSlide = std::make_unique<TQuorUIIntegerAnimation>();
+      FSlide->SetDuration(0.1f);
+      FSlide->OnTick = [this](TQuorUIAnimation*) { PresentSlide(); };
+      FSlide->OnEnd = [this](TQuorUIAnimation*) {
+        // The whole picture, as it stands now.
+        PaintPicture();
+        PresentRect(ClientRect());
+      };
+    }
+    FAbove = Above;
+    FSlide->SetStartValue(0);
+    FSlide->SetStopValue(Height());
+    FSlide->Start();
+  }
   Show();
   if (!Visible()) return;
   Window& w = WindowNeeded();
@@ -42,7 +63,37 @@ void TQuorPickerDropForm::ShowNoActivate() {
   w.GrabPointer();
 }
 
+bool TQuorPickerDropForm::Sliding() const {
+  return FSlide && FSlide->Running();
+}
+
+void TQuorPickerDropForm::PaintPicture() {
+  TBitmap32& b = Bitmap();
+  if (b.Width() != Width() || b.Height() != Height()) {
+    b.SetSize(Width(), Height());
+    InvalidateRect(ClientRect());
+  }
+  for (const TRect& part : TakeDirtyParts()) {
+    TRect dirty;
+    if (IntersectRect(dirty, part, b.BoundsRect())) PaintTo(b, {0, 0}, dirty);
+  }
+}
+
+void TQuorPickerDropForm::PresentSlide() {
+  if (!Visible() || !PlatformWindow()) return;
+  PaintPicture();
+  if (Bitmap().Empty()) return;
+  PlatformWindow()->PresentStraight(DropSlideFrame(Bitmap(), FSlide->Value(), FAbove), {Left(), Top()},
+                                    nullptr, 255);
+}
+
 void TQuorPickerDropForm::WndProc(TMessage& m) {
+  // While it slides the window shows only the part that has come in; what
+  // the tree repaints meanwhile goes into the picture for the next frame.
+  if (m.Msg == WM_PAINT && Sliding()) {
+    PresentSlide();
+    return;
+  }
   // Held pointer: a press anywhere off the program's windows arrives here, its point outside the window.
   if (FPicker && IsButtonPressMessage(m.Msg) &&
       !ClientRect().Contains({GetXLParam(m.LParam), GetYLParam(m.LParam)})) {

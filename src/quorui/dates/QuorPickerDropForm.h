@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "quorui/forms/QuorNoActiveForm.h"
 
 class TQuorDateTimePicker;
+class TQuorUIIntegerAnimation;
 
 // Where a drop-down opens: its top-left corner on the screen and whether it
 // opened above its control.
@@ -28,11 +31,24 @@ class TQuorPickerDropForm : public TQuorNoActiveForm {
   TQuorDateTimePicker* Picker() const { return FPicker; }
   // The picker goes: nothing more is handed to it.
   void Detach() { FPicker = nullptr; }
-  // Shows the window without taking the focus, above the others, holding the pointer.
-  void ShowNoActivate();
+  // Shows the window without taking the focus, above the others, holding the
+  // pointer. With Slide its picture slides open over 100 ms, from the edge
+  // next to the picker (Above: it opens above the picker, so upwards).
+  void ShowNoActivate(bool Slide = false, bool Above = false);
+  bool Sliding() const;
+  // The slide's animation (nullptr before the first slide), for tests.
+  TQuorUIIntegerAnimation* SlideAnimation() const { return FSlide.get(); }
 
   void WndProc(TMessage& message) override;
 
  private:
+  // Paints what is pending of the tree into the window's bitmap without
+  // showing it.
+  void PaintPicture();
+  // Shows the part of the picture that has slid in so far.
+  void PresentSlide();
+
   TQuorDateTimePicker* FPicker;
+  std::unique_ptr<TQuorUIIntegerAnimation> FSlide;
+  bool FAbove = false;
 };

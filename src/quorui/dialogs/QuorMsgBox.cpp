@@ -1,6 +1,8 @@
 // The message box: its managers, one call from MsgDlg to the answer, and the layout.
 #include "quorui/dialogs/QuorMsgBox.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "platform/base/Rounding.h"
@@ -12,6 +14,7 @@
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorSkinManager.h"
 #include "quorui/core/QuorUISvgRes.h"
+#include "quorui/dialogs/QuorMsgEdit.h"
 #include "quorui/dialogs/QuorMsgForm.h"
 #include "quorui/draw/QuorDropWindow.h"
 #include "quorui/draw/QuorUIText.h"
@@ -184,6 +187,7 @@ int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDl
     }
   } pop{this, FAlive};
 
+  C.Input = std::exchange(FNextInput, false);
   Prepare(Title, Msg, DlgType, Buttons, DefBtnIndex, CheckInfo);
   TCustomForm* ownerForm = dynamic_cast<TCustomForm*>(Owner());
   C.Host = std::make_unique<TQuorMsgForm>(this, &C, ownerForm ? ownerForm->Handle() : 0);
@@ -193,6 +197,7 @@ int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDl
   C.Host->SetHint(std::string());
   C.Host->SetShowHint(true);
   PlaceHost(C, Aleft, ATop);
+  if (C.Input) MakeInputEdit(C);
   if (ShowStyle != TQuorFormShowStyle::FfsNone)
     StartStyle(C, true);
   else
@@ -204,6 +209,7 @@ int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDl
   // Ended some other way (hidden by other code, the program quitting): as by the close box.
   if (!C.Answered) C.Result = kMsgCloseResult;
   FLastChecked = C.Checked;
+  if (C.Edit) FInputText = C.Edit->Text();
   const int result = C.Result;
   pop.done = true;
   FOpen.pop_back();
@@ -212,6 +218,35 @@ int TQuorMsgBox::MsgDlg(const std::string& Title, const std::string& Msg, TMsgDl
   else
     FLast = std::move(call);
   return result;
+}
+
+int TQuorMsgBox::InputDlg(const std::string& Title, const std::string& Msg, std::string& Text,
+                          TMsgDlgType DlgType, const TMsgDlgButtons& Buttons, int DefBtnIndex, int Aleft,
+                          int ATop) {
+  FNextInput = true;
+  FInputText = Text;
+  const int result = MsgDlg(Title, Msg, DlgType, Buttons, DefBtnIndex, "", Aleft, ATop);
+  FNextInput = false;
+  if (result == 1 || result == 6) Text = FInputText;
+  return result;
+}
+
+void TQuorMsgBox::MakeInputEdit(TMsgCall& C) {
+  // Owned by the window, so it goes with it.
+  auto* edit = new TQuorMsgEdit(C.Host.get(), this);
+  C.Edit = edit;
+  edit->SetParent(C.Host.get());
+  edit->SetBoundsRect(C.Layout.EditRect);
+  edit->SetDfactor(GetDFactor());
+  edit->SetFont(FSetting.Font());
+  edit->SetText(FInputText);
+  edit->SelectAll();
+  // It is drawn into the box's picture, never in a window of its own, and
+  // every change it asks for is a window update of the box.
+  edit->SetVirtualDraw(true);
+  TMsgCall* call = &C;
+  edit->OnNeedPaint = [this, call](TObject*) { UpdateWindow(*call); };
+  C.Host->SetActiveControl(edit);
 }
 
 void TQuorMsgBox::PlaceHost(TMsgCall& C, int Aleft, int ATop) {
@@ -291,9 +326,15 @@ void TQuorMsgBox::Measure(TMsgCall& C) {
   int row = P.GetLeft() + n * bw + (S.Left + S.Right + 2 * M) + (n - 1) * bm + P.GetRight();
   const int checkTextW = C.CheckText.empty() ? 0 : TextWidth32(&font, C.CheckText);
   if (!C.CheckText.empty()) row += checkTextW + 2 * M + (check ? check->DPIWidth() : RoundF(f, 16));
-  L.Width = std::max({S.Left + S.Right + 2 * M + L.TextWidth, row, MinWidth()});
-  L.Height =
-      std::max(board + S.Top + S.Bottom + capH + L.TextHeight + P.GetTop() + P.GetBottom(), MinHeight());
+  // An input line beside the message needs room for both; one under it, a row.
+  const int editH = C.Input ? FSetting.BtnHeight() : 0, editMinW = C.Input ? RoundF(f, 150) : 0;
+  const int besideW = C.Input && !InputEditLeft ? S.Left + S.Right + P.GetLeft() + P.GetRight() +
+                                                      2 * (icon.cx + M) + L.TextWidth + M + editMinW
+                                                : 0;
+  const int underH = C.Input && InputEditLeft ? editH + M : 0;
+  L.Width = std::max({S.Left + S.Right + 2 * M + L.TextWidth, row, MinWidth(), besideW});
+  L.Height = std::max(board + S.Top + S.Bottom + capH + L.TextHeight + P.GetTop() + P.GetBottom() + underH,
+                      MinHeight());
   const int W = L.Width, H = L.Height;
 
   L.CaptionRect = {S.Left, S.Top, W - S.Right, S.Top + capH};
@@ -315,8 +356,22 @@ void TQuorMsgBox::Measure(TMsgCall& C) {
   info.Left = L.IconRect.Right + M;
   info.Right -= M + icon.cx;
   TRect m = info;
+  if (C.Input && InputEditLeft) {
+    L.EditRect = {info.Left, info.Bottom - editH, info.Right, info.Bottom};
+    info.Bottom = L.EditRect.Top - M;
+    m = info;
+  } else if (C.Input) {
+    m.Right = std::max(m.Left + 1, info.Right - M - editMinW);
+  }
   DrawText32(probe, &font, m, C.Msg, DT_CALCRECT | kWrap | DT_END_ELLIPSIS);
-  info.Top += (info.Height() - m.Height()) / 2;
+  if (C.Input && !InputEditLeft) {
+    const int top = info.Top + (info.Height() - editH) / 2;
+    L.EditRect = {info.Left + m.Width() + M, top, info.Right, top + editH};
+    info.Right = L.EditRect.Left - M;
+    info.Top = top + (editH - m.Height()) / 2;
+  } else {
+    info.Top += (info.Height() - m.Height()) / 2;
+  }
   L.TextRect = info;
 
   const int c = FSetting.BtnCenter ? (W - n * (bm + bw) + bm) / 2 : S.Right + P.GetRight();

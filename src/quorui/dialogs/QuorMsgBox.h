@@ -18,6 +18,16 @@ class TQuorColorManager;
 class TQuorSkinItem;
 class TQuorSkinManager;
 class TQuorMsgForm;
+class TQuorMsgEdit;
+
+// How a hint slides in and out (offered to OnAutoShowHintStyle).
+enum TQuorHintShowStyle {
+  FhsNone,
+  FhsSliderTopFade,
+  FhsSliderBottomFade,
+  FhsSliderTopBottom,
+  FhsSliderBottomTop
+};
 
 // The skinned message box: the texts, buttons and check line of one question,
 // measured into a layout and painted into one 32-bit bitmap with per-pixel
@@ -35,6 +45,7 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   using TDrawBackEvent = std::function<void(TObject*, TBitmap32&, const TRect&)>;
   using TInfoDrawEvent = std::function<void(TObject*, TBitmap32&, const std::string&, const TRect&, bool&)>;
   using TBtnDrawEvent = std::function<void(TObject*, TBitmap32&, const TRect&, const TBtnInfo&)>;
+  using TAutoHintShowStyleEvent = std::function<void(TObject*, TQuorHintShowStyle&)>;
 
   explicit TQuorMsgBox(TComponent* AOwner);
   ~TQuorMsgBox() override;
@@ -48,6 +59,20 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   int MsgDlg(const std::string& Title, const std::string& Msg, TMsgDlgType DlgType,
              const TMsgDlgButtons& Buttons, int DefBtnIndex = 0, const std::string& CheckInfo = "",
              int Aleft = -1, int ATop = -1);
+
+  // MsgDlg with an input line holding Text, which takes the typed text when
+  // the answer is OK or Yes (else it is left as it was). The line has the
+  // focus: typing edits it, Return presses the focused button (by default OK).
+  int InputDlg(const std::string& Title, const std::string& Msg, std::string& Text,
+               TMsgDlgType DlgType = mtInformation, const TMsgDlgButtons& Buttons = {mbOK, mbCancel},
+               int DefBtnIndex = 1, int Aleft = -1, int ATop = -1);
+  // The input line of the open call (else of the last one), or nullptr.
+  TQuorMsgEdit* InputEdit() const { return View().Edit; }
+  // What the input line held when the last call with one ended.
+  const std::string& InputText() const { return FInputText; }
+  // False: the input line sits right of the message, the message centred on
+  // it; True: it has a row of its own under the message, from its left.
+  bool InputEditLeft = false;
 
   // Builds the box for one question (the buttons, the check line, the layout)
   // and paints it, without a window: what MsgDlg shows.
@@ -128,6 +153,7 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   TFontEvent OnFontSelect;
   TBtnColorEvent OnBtnColorSelect, OnBtnBorderSelect;
   TBtnFontEvent OnBtnFontSelect;
+  TAutoHintShowStyleEvent OnAutoShowHintStyle;  // kept for the hint styles; the box shows none
 
  private:
   TMsgCall& Call();  // the open call, else the last one (made on first use)
@@ -146,6 +172,9 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   void PaintIconAndText(TMsgCall& C);
   void PaintButtons(TMsgCall& C);
   void PaintCheck(TMsgCall& C);
+  // The input line over the picture, where the layout puts it.
+  void PaintInputEdit(TMsgCall& C);
+  void MakeInputEdit(TMsgCall& C);
   void PlaceHost(TMsgCall& C, int Aleft, int ATop);
   void Present(TMsgCall& C);
   // The answer: stored, then the hide style or the window's close.
@@ -163,6 +192,8 @@ class TQuorMsgBox : public TQuorNonVisComponent {
   std::unique_ptr<TMsgCall> FLast;  // the last finished call, its window hidden
   std::vector<TMsgCall*> FOpen;     // the open calls, the innermost last
   bool FLastChecked = false;
+  bool FNextInput = false;  // the next MsgDlg is an InputDlg
+  std::string FInputText;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   TBitmap32 FShadowBmp;
 };

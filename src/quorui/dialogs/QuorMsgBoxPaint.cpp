@@ -9,6 +9,7 @@
 #include "quorui/core/QuorSkinItem.h"
 #include "quorui/core/QuorUISvgRes.h"
 #include "quorui/dialogs/QuorMsgBox.h"
+#include "quorui/dialogs/QuorMsgEdit.h"
 #include "quorui/dialogs/QuorMsgIcons.h"
 #include "quorui/draw/QuorUIBlit.h"
 #include "quorui/draw/QuorUIBlitPixels.h"
@@ -41,6 +42,17 @@ void TQuorMsgBox::PaintCall(TMsgCall& C) {
   PaintIconAndText(C);
   PaintButtons(C);
   PaintCheck(C);
+  PaintInputEdit(C);
+}
+
+void TQuorMsgBox::PaintInputEdit(TMsgCall& C) {
+  TQuorMsgEdit* edit = C.Edit;
+  if (!edit || !edit->Visible() || C.Layout.EditRect.IsEmpty()) return;
+  // Drawing must not ask for another window update.
+  auto hook = std::move(edit->OnNeedPaint);
+  edit->OnNeedPaint = nullptr;
+  edit->DrawDirectControl(C.FormBmp, C.Layout.EditRect, C.Layout.EditRect);
+  edit->OnNeedPaint = std::move(hook);
 }
 
 void TQuorMsgBox::PaintBackground(TMsgCall& C) {

@@ -10,6 +10,7 @@
 #include "quorui/motion/QuorAnimate.h"
 
 class TQuorMsgForm;
+class TQuorMsgEdit;
 
 // Where everything of one message box lies, in bitmap coordinates; computed
 // once per call, before any painting, from the texts, the buttons and the
@@ -23,6 +24,7 @@ struct TMsgLayout {
   TRect TextRect;                     // where the message is drawn
   TRect CheckMark, CheckHot;          // empty without a check line
   TRect LogoRect;                     // empty without a logo skin
+  TRect EditRect;                     // empty without an input line
   int TextWidth = 0, TextHeight = 0;  // the measured message
 };
 
@@ -48,8 +50,10 @@ struct TMsgCall {
   TBitmap32 FormBmp;  // premultiplied once painted
   int Result = 0;
   std::unique_ptr<TQuorMsgForm> Host;
-  TRect AnimBounds;  // the window's place when a style started
-  TBitmap32 Cache;   // the styles' work bitmap
+  bool Input = false;            // the question has an input line
+  TQuorMsgEdit* Edit = nullptr;  // the input line, owned by Host
+  TRect AnimBounds;              // the window's place when a style started
+  TBitmap32 Cache;               // the styles' work bitmap
   std::unique_ptr<TQuorUIIntegerAnimation> Main, AlphaAnim, Flash;
   bool FlashEnded = false;
 };

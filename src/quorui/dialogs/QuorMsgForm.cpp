@@ -2,6 +2,7 @@
 
 #include "platform/ui/Messages.h"
 #include "quorui/dialogs/QuorMsgBox.h"
+#include "quorui/dialogs/QuorMsgEdit.h"
 
 TQuorMsgForm::TQuorMsgForm(TQuorMsgBox* Box, TMsgCall* Call, HWND OwnerWnd)
     : TForm(nullptr), FBox(Box), FCall(Call), FOwnerWnd(OwnerWnd) {
@@ -33,6 +34,22 @@ void TQuorMsgForm::WndProc(TMessage& m) {
   const int x = GetXLParam(m.LParam), y = GetYLParam(m.LParam);
   // A style's frames move the window; the form keeps its own place meanwhile.
   if ((m.Msg == WM_MOVE || m.Msg == WM_SIZE) && C.Main && C.Main->Running()) return;
+  // The input line takes the pointer over it (and while it holds the press)
+  // and every key but those that answer or move between the buttons.
+  if (C.Edit && C.Edit->Visible()) {
+    const bool mouse = m.Msg >= WM_MOUSEMOVE && m.Msg <= WM_MBUTTONDBLCLK;
+    if (mouse && (C.Edit->BoundsRect().Contains({x, y}) || CaptureControl() == C.Edit)) {
+      if (m.Msg == WM_MOUSEMOVE) FBox->FormMouseLeave(C);
+      TForm::WndProc(m);
+      return;
+    }
+    const bool boxKey =
+        m.WParam == VK_RETURN || m.WParam == VK_ESCAPE || m.WParam == VK_UP || m.WParam == VK_DOWN;
+    if ((m.Msg == WM_KEYDOWN || m.Msg == WM_KEYUP) && !boxKey && ActiveControl() == C.Edit) {
+      TForm::WndProc(m);
+      return;
+    }
+  }
   switch (m.Msg) {
     case WM_ERASEBKGND:
       m.Result = 1;

@@ -73,3 +73,16 @@ void DrawDropBox(TBitmap32& Dst, const TRect& Inner, const TBitmap32& Template, 
     if (Border != clNone) Dst.FrameRectS(Inner, Color32(Border) | 0xFF000000);
   }
 }
+
+TBitmap32 DropSlideFrame(const TBitmap32& Picture, int Shown, bool Above) {
+  const int w = Picture.Width(), h = Picture.Height();
+  const int shown = std::clamp(Shown, 0, h);
+  TBitmap32 frame(w, h);
+  frame.Clear(0);
+  if (shown == 0) return frame;
+  if (Above)
+    frame.CopyRect(0, h - shown, Picture, {0, 0, w, shown});
+  else
+    frame.CopyRect(0, 0, Picture, {0, h - shown, w, h});
+  return frame;
+}

@@ -38,3 +38,9 @@ void DrawDropBox(TBitmap32& Dst, const TRect& Inner, const TBitmap32& Template, 
                  TColor Fill, TColor Border);
 // The corner inset DrawDropBox uses.
 int DropBoxInset(int ShadowWidth, double Round);
+
+// One frame of a drop-down sliding open: Shown rows of Picture have come in,
+// the part nearest the control first. Below the control the picture's bottom
+// rows sit at the window's top; above it, its top rows at the window's bottom.
+// The rest of the frame is transparent.
+TBitmap32 DropSlideFrame(const TBitmap32& Picture, int Shown, bool Above);

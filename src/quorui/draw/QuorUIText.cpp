@@ -1,7 +1,11 @@
 #include "quorui/draw/QuorUIText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <vector>
+
+#include "platform/gfx/Polygons.h"
 
 const TFont& DefaultBitmapFont() {
   static const TFont font;
@@ -29,6 +33,36 @@ int DrawTextGdi32(TBitmap32& Bmp, const TFont* Font, TRect& Rect, std::string_vi
   ClipRectGuard restore(Bmp);
   if (!(R == Rect)) SelectBmpClipRect(Bmp, R);
   return DrawTextLayout(&Bmp, font, Rect, Text, Flags & ~DT_NOCLIP, Bmp.ClipRect());
+}
+
+void DrawAngleText32(TBitmap32& Dst, const TFont* Font, int X, int Y, std::string_view Text, double Angle) {
+  if (Text.empty()) return;
+  const TFont& font = FontOrDefault(Font);
+  const TSize ext = TextExtent(font, Text);
+  // The work square is centred on the start point and wide enough for the
+  // text at any angle (twice the longer side of its extent).
+  const int side = 2 * std::max(ext.cx, ext.cy);
+  if (side <= 0) return;
+  const double c = side / 2;
+  TArrayOfArrayOfFloatPoint contours = TextOutline(font, Text, c, c);
+  const double a = Angle * std::numbers::pi / 180;
+  const double ca = std::cos(a), sa = std::sin(a);
+  for (auto& contour : contours)
+    for (auto& p : contour) {
+      const double dx = p.X - c, dy = p.Y - c;
+      // Screen y runs down, so a counter-clockwise turn takes +x towards -y.
+      p = {c + dx * ca + dy * sa, c - dx * sa + dy * ca};
+    }
+  const AlphaMask mask = PolygonMask(side, side, contours, pfWinding);
+  TBitmap32 temp(side, side);
+  temp.Clear(0);
+  const TColor32 ink = Color32(font.Color) & 0x00FFFFFF;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (uint8_t cover = mask.At(x, y)) temp.SetPixel(x, y, ink | TColor32(cover * 200 / 255) << 24);
+  temp.DrawMode = dmBlend;
+  temp.CombineMode = cmMerge;  // onto transparent pixels too
+  Dst.Draw(X - side / 2, Y - side / 2, temp);
 }
 
 int TextWidth32(const TFont* Font, std::string_view Text) {

@@ -44,6 +44,13 @@ int TextWidth32(const TFont* Font, std::string_view Text);
 int TextHeight32(const TFont* Font, std::string_view Text);
 void TextExtent32(const TFont* Font, std::string_view Text, TSize& Size);
 
+// Text turned by Angle degrees (counter-clockwise, as it reads) about its
+// start point (X, Y), the top-left corner of its first cell, blended onto Dst
+// in Font's colour (nullptr: the default font). The glyphs are filled from
+// their outlines, so any angle keeps them smooth; the ink is at most 200 of
+// 255 opaque. Nothing happens for an empty Text.
+void DrawAngleText32(TBitmap32& Dst, const TFont* Font, int X, int Y, std::string_view Text, double Angle);
+
 // Fills a LOGFONT from a font: height, face name (cut to fit), weight 700 for
 // bold else 400, italic; the rest stays 0.
 void FontToLogFont(TLogFont& LogFont, const TFont& Font);

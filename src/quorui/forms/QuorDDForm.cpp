@@ -64,7 +64,8 @@ TQuorDDForm::TQuorDDForm(TComponent* AOwner)
 TQuorDDForm::~TQuorDDForm() {
   FDestroying = true;
   ReleaseDockTarget();
-  for (auto* a : {FAnimater.get(), FAnimaterAlpha.get(), FFlashAnimater.get()})
+  FShake.Stop(false);
+  for (auto* a : {FAnimater.get(), FAnimaterAlpha.get()})
     if (a) a->Stop(false);
   // The form may outlive this component: it gets its own procedure back.
   if (FParentForm) {
@@ -84,7 +85,7 @@ void TQuorDDForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == FFrame) FFrame = nullptr;
   if (AComponent == FBtnPopupMenu) FBtnPopupMenu = nullptr;
-  if (AComponent == FDockCtrl) DockSiteGone();
+  if (AComponent == FDocking.Target()) DockSiteGone();
   for (auto*& b : FBtns)
     if (b == AComponent) b = nullptr;
   // The window is drawn again without the manager, unless the form itself is going.

@@ -14,12 +14,14 @@
 #include "quorui/core/QuorFormSettings.h"
 #include "quorui/core/QuorUIControlBase.h"
 #include "quorui/draw/QuorUITypes.h"
+#include "quorui/forms/FormDocking.h"
 #include "quorui/forms/QuorCaptionBtn.h"
 #include "quorui/forms/QuorDDClientFrame.h"
 #include "quorui/forms/QuorDDFormGeometry.h"
 #include "quorui/forms/QuorDDShadow.h"
 #include "quorui/motion/QuorAnimate.h"
 #include "quorui/motion/QuorShowHideStyles.h"
+#include "quorui/motion/WindowShake.h"
 
 class TQuorSkinManager;
 class TQuorSkinItem;
@@ -179,7 +181,7 @@ class TQuorDDForm : public TQuorFormComponent {
   void MinimizeForm();
   void BtnCloseClick();
   void Shake();
-  bool Shaking() const { return FFlashAnimater && FFlashAnimater->Running(); }
+  bool Shaking() const { return FShake.Running(); }
 
   // The show and hide animations (the owner of a test clock drives them).
   TQuorUIIntegerAnimation& ShowHideAnimation() { return *FAnimater; }
@@ -193,8 +195,11 @@ class TQuorDDForm : public TQuorFormComponent {
   // docking when ARect is empty) with its caption buttons back.
   void UnDockForm(const TRect& ARect);
   // The dock site the window is over (while dragged) or docked into.
-  TQuorUIParentControl* DockCtrl() const { return FDockCtrl; }
+  TQuorUIParentControl* DockCtrl() const { return FDocking.Target(); }
   bool Docked() const;
+  // A docked window takes its dock site's place on the screen again, after the
+  // main form or the site moved or changed size.
+  void FollowDockSite() override;
   // 128 while the window is dragged, so the dock site shows through.
   int DockAlpha() const { return FDockAlpha; }
   TNotifyEvent OnStartDock;
@@ -305,14 +310,9 @@ class TQuorDDForm : public TQuorFormComponent {
   void CheckDockTarget();
   void TryDock();
   void DockInto(TQuorUIParentControl* target);
-  void SetDockCtrl(TQuorUIParentControl* target);
   void ReleaseDockTarget();
   void DockSiteGone();
   void DockedInput(TMessage& m);
-  // A docked window takes its dock site's place on the screen again, after the
-  // main form or the site moved or changed size.
-  void FollowDockSite();
-  void FollowDockedForms();
   void DrawDockedForm(TControl* c, const TRect& clip);
 
   TCustomForm* FParentForm = nullptr;
@@ -360,15 +360,13 @@ class TQuorDDForm : public TQuorFormComponent {
   bool FPendingFull = false;  // the whole window to present then
   bool FFlushing = false;     // inside that WM_PAINT: what is asked for now goes out with it
   TBitmap32 FShowHideCache;
-  std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha, FFlashAnimater;
-  bool FFlashEnded = false;
+  std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha;
+  WindowShake FShake;
   bool Fcloseing = false;
   bool FFullScreen = false;
   int FDockAlpha = 255;
-  TQuorUIParentControl* FDockCtrl = nullptr;
+  FormDocking FDocking{this};
   std::function<void(TMessage&)> FDockCtrlProc;  // the dock site's own, while docked
-  TQuorUIFormBtns FOldFormBtns;
-  TRect FDockBounds;  // where the window was before docking
   int FFullPresents = 0;
   int FDirtyPresents = 0;
 };

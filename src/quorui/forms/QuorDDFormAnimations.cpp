@@ -114,18 +114,10 @@ void TQuorDDForm::ChildEffects(bool start) {
 }
 
 void TQuorDDForm::Shake() {
-  if (!FParentForm || Animating() || Shaking()) return;
-  // An ended shake is released here, never inside its own end notification.
-  if (!FFlashAnimater || FFlashEnded) {
-    FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();
-    FFlashEnded = false;
-    FFlashAnimater->OnTick = [this](TQuorUIAnimation* a) {
-      Lock();
-      FParentForm->SetLeft(static_cast<TQuorUIIntegerAnimation*>(a)->Value());
-      UnLock();
-    };
-    FFlashAnimater->OnEnd = [this](TQuorUIAnimation*) { FFlashEnded = true; };
-  }
-  ConfigureShakeAnimation(*FFlashAnimater, FParentForm->Left());
-  FFlashAnimater->Start();
+  if (!FParentForm || Animating()) return;
+  FShake.Start(FParentForm->Left(), [this](int Left) {
+    Lock();  // the move is ours: no repaint from it
+    FParentForm->SetLeft(Left);
+    UnLock();
+  });
 }

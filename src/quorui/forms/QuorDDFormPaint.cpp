@@ -593,7 +593,7 @@ void TQuorDDForm::RefreshDirectForm() {
   if (!Presentable()) return;
   if (Docked()) {
     // The dock site draws the window as part of the main form.
-    FDockCtrl->UpdateControlCanvas();
+    FDocking.Target()->UpdateControlCanvas();
     return;
   }
   FPendingFull = true;
@@ -604,7 +604,7 @@ void TQuorDDForm::AskFormUpdateRect(const TRect& r) {
   // A blurred window goes out only as a whole.
   if (!Presentable() || Animating() || FIsMinsize || FBlur != 0) return;
   if (Docked()) {
-    FDockCtrl->UpdateControlCanvas();
+    FDocking.Target()->UpdateControlCanvas();
     return;
   }
   TRect d;

@@ -47,7 +47,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       return;
     case WM_MOVE:
       pass();  // the form takes its new bounds
-      FollowDockedForms();
+      FormDocking::FollowDockedForms(FParentForm);
       if (CanDock && FDockAlpha == 128 && !IsMainForm()) CheckDockTarget();
       if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
       return;
@@ -56,7 +56,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       if (m.WParam == SIZE_MINIMIZED) return;
       WindowManagerMaximized(m.WParam == SIZE_MAXIMIZED, before);
-      FollowDockedForms();
+      FormDocking::FollowDockedForms(FParentForm);
       if (FIsMinsize) {
         FIsMinsize = false;
         if (OnQuorFormMintoNormal) OnQuorFormMintoNormal(this);
@@ -74,6 +74,8 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       if (active != FIsActive) FIsActive = active;
       if (active && !firstShow) FirstShow();
+      // The main form came to the front: windows docked into it stay in front of it.
+      if (active) FormDocking::FollowDockedForms(FParentForm);
       // A click on another window of this program while a modal one is up.
       if (!active && DeactivationShakes(this, FParentForm)) Shake();
       return;
@@ -92,7 +94,7 @@ void TQuorDDForm::FormWndProc(TMessage& m) {
       pass();
       return;
     case WM_NCACTIVATE:
-      if (m.WParam && DitherEffect && FFlashAnimater) FFlashAnimater->Stop(true);
+      if (m.WParam && DitherEffect) FShake.Stop(true);
       if (!m.WParam && DeactivationShakes(this, FParentForm)) Shake();
       pass();
       return;

@@ -1,6 +1,7 @@
 #include "quorui/forms/QuorStdCaptionBar.h"
 
 #include "platform/ui/Messages.h"
+#include "quorui/core/QuorUIGraphicControl.h"
 
 TQuorStdCaptionBar::TQuorStdCaptionBar(TComponent* AOwner) : TQuorUIParentControl(AOwner) {
   SetBounds(0, 0, 200, 30);
@@ -23,9 +24,39 @@ void TQuorStdCaptionBar::DrawContent(TBitmap32& DstBmp, const TRect& Arect) {
     q->SetVirtualDraw(true);
     q->SetDDForm(GetDDForm());
     q->GetBackBmp(&DstBmp, at, true);
+    if (auto* ui = dynamic_cast<TQuorUIParentControl*>(c))
+      ui->VirtualRect = Arect;
+    else if (auto* g = dynamic_cast<TQuorUIGraphicControl*>(c))
+      g->VirtualRect = Arect;
     q->DrawDirectControl(DstBmp, at, DstBmp.ClipRect());
+    // A child in the caption has no window of its own to repaint: its
+    // requests go through the bar, and its hints through the caption hint.
+    q->NeedPaintEvent() = [this, q](TObject*) { ChildNeedsPaint(q); };
+    q->VirtualHintEvent() = [](TObject*, const std::string&) {};
     return false;
   });
+}
+
+void TQuorStdCaptionBar::ChildNeedsPaint(QuorUIControl* Child) {
+  if (Locked() || !Child) return;
+  TControl* c = Child->AsControl();
+  if (c->Parent() != this) return;
+  const bool sized = Buffer().Width() == Width() && Buffer().Height() == Height();
+  if (sized || SizeBuffer(Buffer(), Width(), Height())) {
+    TRect clip = ClientRect();
+    const TPadding& pad = Padding();
+    clip = {clip.Left + pad.Left, clip.Top + pad.Top, clip.Right - pad.Right, clip.Bottom - pad.Bottom};
+    const TRect at = c->BoundsRect();
+    TRect visible;
+    if (IntersectRect(visible, clip, at)) {
+      ClipRectGuard keep(Buffer());
+      Buffer().SetClipRect(visible);
+      if (TBitmap32* back = Child->GetBackBmpPtr(); back && !back->Empty())
+        CopyClipped(Buffer(), at.Left, at.Top, *back, back->BoundsRect());
+      Child->DrawDirectControl(Buffer(), at, visible);
+    }
+  }
+  if (GetDDForm()) GetDDForm()->UpdateFormCaption();
 }
 
 bool TQuorStdCaptionBar::DoMouseMove(TShiftState Shift, int X, int Y) {

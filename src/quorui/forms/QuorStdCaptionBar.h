@@ -12,7 +12,11 @@ class TQuorStdCaptionBar : public TQuorUIParentControl {
 
   bool GetInNcArea() override { return true; }
   // The visible framework children drawn into DstBmp, the bar lying at Arect.
+  // Their later repaint requests come to the bar (see ChildNeedsPaint).
   void DrawContent(TBitmap32& DstBmp, const TRect& Arect);
+  // A child asked to repaint: it is drawn over its background snapshot into
+  // the bar's buffer and the caption is painted again (unless held).
+  void ChildNeedsPaint(QuorUIControl* Child);
   // Mouse routing, points in the bar's coordinates; true when a child took it.
   bool DoMouseMove(TShiftState Shift, int X, int Y);
   void DoMouseLeave();

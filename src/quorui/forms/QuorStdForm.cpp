@@ -109,7 +109,8 @@ TQuorStdForm::TQuorStdForm(TComponent* AOwner) : TQuorFormComponent(AOwner) {
 
 TQuorStdForm::~TQuorStdForm() {
   FDestroying = true;
-  for (auto* a : {FAnimater.get(), FAnimaterAlpha.get(), FFlashAnimater.get()})
+  FShake.Stop(false);
+  for (auto* a : {FAnimater.get(), FAnimaterAlpha.get()})
     if (a) a->Stop(false);
   if (FParentForm) FParentForm->WindowProc = FFormWindowProc;
 }
@@ -119,7 +120,7 @@ void TQuorStdForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == FBtnPopupMenu) FBtnPopupMenu = nullptr;
   if (AComponent == FCaptionBar) FCaptionBar = nullptr;
-  if (AComponent == FDockCtrl) FDockCtrl = nullptr;
+  if (AComponent == FDocking.Target()) DockSiteGone();
 }
 
 void TQuorStdForm::Loaded() {
@@ -379,11 +380,13 @@ void TQuorStdForm::FormWndProc(TMessage& m) {
       Pass(m);
       if (FMenuHandle) PostMessage(FMenuHandle, WM_POPUP_FORM_MOVED, 0, 0);
       if (CanDock && FDockDragging) CheckDockTarget();
+      FormDocking::FollowDockedForms(FParentForm);
       return;
     case WM_SIZE: {
       if (FLayered) return;
       const TSize before{FBackNC.Width(), FBackNC.Height()};
       Pass(m);
+      FormDocking::FollowDockedForms(FParentForm);
       ApplyClientArea();
       if (before.cx != FParentForm->Width() || before.cy != FParentForm->Height()) InvalidateNonClient();
       return;
@@ -391,6 +394,8 @@ void TQuorStdForm::FormWndProc(TMessage& m) {
     case WM_ACTIVATE: {
       Pass(m);
       FCaptionActive = LoWord(m.WParam) != 0;
+      // The main form came to the front: its docked windows stay in front of it.
+      if (FCaptionActive) FormDocking::FollowDockedForms(FParentForm);
       if (FFirstShow) {
         FFirstShow = false;
         RePaintForm();
@@ -400,7 +405,7 @@ void TQuorStdForm::FormWndProc(TMessage& m) {
       return;
     }
     case WM_NCACTIVATE:
-      if (m.WParam && DitherEffect && FFlashAnimater) FFlashAnimater->Stop(true);
+      if (m.WParam && DitherEffect) FShake.Stop(true);
       if (!m.WParam && DeactivationShakes(this, FParentForm)) Shake();
       Pass(m);
       return;
@@ -467,7 +472,7 @@ bool TQuorStdForm::NcMouse(TMessage& m) {
       if (FCaptionBar && FCaptionBar->DoDoubleClickMsg(p)) break;
       if (Docked()) {
         bool accept = true;
-        if (OnUnDockForm) OnUnDockForm(this, FDockCtrl, accept);
+        if (OnUnDockForm) OnUnDockForm(this, FDocking.Target(), accept);
         if (accept) {
           FAutoUnDock = true;
           UnDockForm({});

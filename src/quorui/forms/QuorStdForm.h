@@ -10,8 +10,10 @@
 #include "quorui/core/QuorFormComponent.h"
 #include "quorui/core/QuorFormSettings.h"
 #include "quorui/draw/QuorUITypes.h"
+#include "quorui/forms/FormDocking.h"
 #include "quorui/forms/QuorStdFormGeometry.h"
 #include "quorui/motion/QuorAnimate.h"
+#include "quorui/motion/WindowShake.h"
 
 class TQuorSkinItem;
 class TQuorPopupMenu;
@@ -166,13 +168,15 @@ class TQuorStdForm : public TQuorFormComponent {
   void StartShowAnimation();
   void StartHideAnimation(bool closing);
   void Shake();
-  bool Shaking() const { return FFlashAnimater && FFlashAnimater->Running(); }
-  TQuorUIIntegerAnimation* ShakeAnimation() { return FFlashAnimater.get(); }
+  bool Shaking() const { return FShake.Running(); }
+  TQuorUIIntegerAnimation* ShakeAnimation() { return FShake.Animation(); }
 
   // --- Docking ---
   void UnDockForm(const TRect& ARect);
-  TQuorUIParentControl* DockCtrl() const { return FDockCtrl; }
+  TQuorUIParentControl* DockCtrl() const { return FDocking.Target(); }
   bool Docked() const;
+  // Over its dock site, in front of the main form.
+  void FollowDockSite() override;
 
   // --- Events ---
   TDrawEvent OnQuorFormPaint, OnQuorCaptionPaint, OnQuorAfterCaptionPaint;
@@ -224,6 +228,7 @@ class TQuorStdForm : public TQuorFormComponent {
   void EndLayered();
   void CheckDockTarget();
   void TryDock();
+  void DockSiteGone();
   bool IsMainForm() const;
 
   TCustomForm* FParentForm = nullptr;
@@ -265,15 +270,14 @@ class TQuorStdForm : public TQuorFormComponent {
   std::unique_ptr<TQuorNcHintWnd> FHintWnd;
   int FHintFontSize = 0;  // the hint window's own, at 100 %
   // Show, hide and shake.
-  std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha, FFlashAnimater;
+  std::unique_ptr<TQuorUIIntegerAnimation> FAnimater, FAnimaterAlpha;
+  WindowShake FShake;
   bool FLayered = false;
   bool FClosing = false;
   bool FHiding = false;
   TRect FAnimBounds;
   // Docking.
-  TQuorUIParentControl* FDockCtrl = nullptr;
-  TQuorUIFormBtns FOldFormBtns;
-  TRect FDockBounds;
+  FormDocking FDocking{this};
   bool FDockDragging = false;
   bool FAutoUnDock = false;
 };

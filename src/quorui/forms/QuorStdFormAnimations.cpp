@@ -124,14 +124,10 @@ void TQuorStdForm::EndLayered() {
 // --- Shake -------------------------------------------------------------------------
 
 void TQuorStdForm::Shake() {
-  if (!FParentForm || FAnimater->Running() || Shaking()) return;
-  // An ended shake is released here, never inside its own end notification.
-  FFlashAnimater = std::make_unique<TQuorUIIntegerAnimation>();
-  FFlashAnimater->OnTick = [this](TQuorUIAnimation* a) {
-    if (!FDestroying) FParentForm->SetLeft(static_cast<TQuorUIIntegerAnimation*>(a)->Value());
-  };
-  ConfigureShakeAnimation(*FFlashAnimater, FParentForm->Left());
-  FFlashAnimater->Start();
+  if (!FParentForm || FAnimater->Running()) return;
+  FShake.Start(FParentForm->Left(), [this](int Left) {
+    if (!FDestroying) FParentForm->SetLeft(Left);
+  });
 }
 
 // --- Docking -----------------------------------------------------------------------
@@ -141,68 +137,53 @@ bool TQuorStdForm::IsMainForm() const {
 }
 
 bool TQuorStdForm::Docked() const {
-  return FDockCtrl && FDockCtrl->DockState() == TQuorUIDockState::FdkDocked;
+  return FDocking.DockedWith(this);
 }
 
 void TQuorStdForm::CheckDockTarget() {
   if (!Application || IsMainForm() || FAutoUnDock || FDblClick) return;
-  TCustomForm* main = Application->MainForm();
-  if (!main) return;
-  const TRect mine = FParentForm->BoundsRect();
-  for (int i = 0; i < main->ComponentCount(); ++i) {
-    auto* p = dynamic_cast<TQuorUIParentControl*>(main->Components(i));
-    if (!p || !p->Visible() || !p->DockSite) continue;
-    const TPoint at =
-        p->Parent() ? p->Parent()->ClientToScreen({p->Left(), p->Top()}) : TPoint{p->Left(), p->Top()};
-    const TRect r{at.X, at.Y, at.X + p->Width(), at.Y + p->Height()};
-    TRect o;
-    const bool over = IntersectRect(o, r, mine) &&
-                      (int64_t(o.Width()) * o.Height() * 2 > int64_t(r.Width()) * r.Height() ||
-                       int64_t(o.Width()) * o.Height() * 2 > int64_t(mine.Width()) * mine.Height());
-    if (over) {
-      if (FDockCtrl && FDockCtrl != p) FDockCtrl->SetDockState(TQuorUIDockState::FdkNone);
-      FDockCtrl = p;
-      if (p->DockState() == TQuorUIDockState::FdkNone) p->SetDockState(TQuorUIDockState::FdkDockIng);
-      return;
-    }
-    if (p->DockState() == TQuorUIDockState::FdkDockIng) {
-      p->SetDockState(TQuorUIDockState::FdkNone);
-      if (FDockCtrl == p) FDockCtrl = nullptr;
-    }
-  }
+  FDocking.CheckTarget(FParentForm);
 }
 
 void TQuorStdForm::TryDock() {
   FDockDragging = false;
   FParentForm->SetAlphaBlendValue(255);
   FParentForm->SetAlphaBlend(false);
-  if (!FDockCtrl || FDockCtrl->DockState() != TQuorUIDockState::FdkDockIng) return;
-  bool accept = true;
-  if (OnDockForm) OnDockForm(this, FDockCtrl, accept);
-  if (!accept) {
-    FDockCtrl->SetDockState(TQuorUIDockState::FdkNone);
-    FDockCtrl = nullptr;
-    return;
-  }
-  FOldFormBtns = FFormBtns;
-  FFormBtns = {TQuorUIFormBtn::BbiClose};
-  FDockCtrl->SetDockState(TQuorUIDockState::FdkDocked);
-  FDockCtrl->SetDockedForm(this);
-  FDockBounds = FParentForm->BoundsRect();
-  // Placed over its dock site; the window stays a window of its own.
-  const TPoint at = FDockCtrl->ClientToScreen({0, 0});
-  FParentForm->SetBounds(at.X, at.Y, FDockCtrl->Width(), FDockCtrl->Height());
+  TQuorUIParentControl* target = FDocking.Ask([this](TQuorUIParentControl* site, bool& accept) {
+    if (OnDockForm) OnDockForm(this, site, accept);
+  });
+  if (!target) return;
+  FDocking.Dock(this, FFormBtns, FParentForm->BoundsRect());
+  // The window stays a window of its own, kept over its site and in front of
+  // the main form while docked.
   FParentForm->Show();
+  FollowDockSite();
+  RePaintForm();
+}
+
+void TQuorStdForm::FollowDockSite() {
+  if (!Docked() || FDestroying || !FParentForm) return;
+  const TRect site = FormDocking::ScreenRect(FDocking.Target());
+  if (FParentForm->BoundsRect() != site) FParentForm->SetBoundsRect(site);
+  if (Window* w = FParentForm->PlatformWindow(); w && FParentForm->Visible()) w->Raise();
+}
+
+void TQuorStdForm::DockSiteGone() {
+  TQuorUIParentControl* site = FDocking.Target();
+  if (!FDocking.SiteFreed(site, this, FFormBtns) || FDestroying) return;
+  // Floating again where it was before docking.
+  TCustomForm* main = ::GetParentForm(site);
+  if (!Application || Application->Terminated() || !main || (main->ComponentState() & csDestroying) ||
+      (FParentForm->ComponentState() & csDestroying))
+    return;
+  FParentForm->SetBoundsRect(FDocking.SavedBounds);
   RePaintForm();
 }
 
 void TQuorStdForm::UnDockForm(const TRect& ARect) {
   if (!Docked()) return;
-  FDockCtrl->SetDockState(TQuorUIDockState::FdkNone);
-  FDockCtrl->SetDockedForm(nullptr);
-  FDockCtrl = nullptr;
-  FFormBtns = FOldFormBtns;
-  const TRect to = ARect.IsEmpty() ? FDockBounds : ARect;
+  FDocking.Release(this, FFormBtns);
+  const TRect to = ARect.IsEmpty() ? FDocking.SavedBounds : ARect;
   FParentForm->SetBoundsRect(to);
   RePaintForm();
 }

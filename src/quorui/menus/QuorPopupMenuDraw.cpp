@@ -41,15 +41,6 @@ void DrawStrip(TBitmap32& dst, const MenuSkinPart& item, const TRect& dstRect, i
   DrawStateFrameRect32(dst, b, fw, dstRect, src, std::min(state, item.states - 1));
 }
 
-// Text written upwards: the bitmap turned a quarter to the left.
-TBitmap32 TurnLeft(const TBitmap32& src) {
-  TBitmap32 out(src.Height(), src.Width());
-  out.Clear(0);
-  for (int y = 0; y < src.Height(); ++y)
-    for (int x = 0; x < src.Width(); ++x) out.SetPixel(y, src.Width() - 1 - x, src.Pixel(x, y));
-  return out;
-}
-
 }  // namespace
 
 TRect TQuorPopupMenu::OutAlphaBox() const {
@@ -265,17 +256,10 @@ void TQuorPopupMenu::DrawSideBar(TBitmap32& Bmp) {
   if (FBarSetting->Caption().empty()) return;
   TFont font = FMenuSetting->MenuFont;
   if (OnMenuBarFontSelect) OnMenuBarFontSelect(this, font);
-  TSize ext;
-  TextExtent32(&font, FBarSetting->Caption(), ext);
-  if (ext.cx <= 0 || ext.cy <= 0) return;
-  TBitmap32 text(ext.cx, ext.cy);
-  text.Clear(0);
-  TRect tr = text.BoundsRect();
-  DrawText32(text, &font, tr, FBarSetting->Caption(), DT_SINGLELINE | DT_NOPREFIX);
-  TBitmap32 up = TurnLeft(text);
-  up.DrawMode = dmBlend;
-  int x = box.Left + (bar.Width() - ext.cy) / 2;
-  Bmp.Draw(x, textBottom - up.Height(), up);
+  // Turned a quarter left, the caption reads upwards from the bottom of the
+  // bar, its line centred across the bar.
+  int x = box.Left + (bar.Width() - TextHeight32(&font, FBarSetting->Caption())) / 2;
+  DrawAngleText32(Bmp, &font, x, textBottom, FBarSetting->Caption(), 90);
 }
 
 void TQuorPopupMenu::DrawScrollButton(int Level, TBitmap32& Bmp, bool Up) {

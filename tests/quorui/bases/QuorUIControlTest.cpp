@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/UiFixture.h"
@@ -542,6 +543,48 @@ TEST_F(ControlBaseTest, ASnapshotHoldsTheControlAndItsChildren) {
   EXPECT_EQ(panel->BmpContent()->Pixel(7, 7), 0xFFFF0000u);
   EXPECT_EQ(panel->BmpContent()->Pixel(13, 13), 0xFF00FF00u);
   EXPECT_FALSE(child->VirtualDraw());
+}
+
+TEST_F(ControlBaseTest, SnapshotsTellTheWindowAroundThePlainControlsTheyPrint) {
+  // panel: a plain windowed child and an inner framework panel holding one
+  // more; the form: one plain windowed control of its own.
+  auto* panel = Make<CountedParent>(form, {0, 0, 40, 40});
+  panel->SetDDForm(fc);
+  new Probe(form, panel, "outer", {1, 1, 5, 5}, nullptr, clLime);
+  auto* inner = Make<CountedParent>(panel, {10, 10, 30, 30});
+  new Probe(form, inner, "inner", {1, 1, 5, 5}, nullptr, clRed);
+  new Probe(form, form, "onForm", {50, 0, 55, 5}, nullptr, clBlue);
+  TBitmap32 dst(60, 40);
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int before, after;
+  } cases[] = {
+      // The content snapshot tells only after its own children's prints;
+      // deeper levels are drawn as for the scroll controls.
+      {"content", [&] { panel->GetContentBmp(); }, 1, 2},
+      {"scroll controls",
+       [&] {
+         DrawScrollControlsTo(fc, panel, dst, {0, 0, 40, 40});
+       },
+       2, 2},
+      // A form's own plain controls are not told about; those inside its
+      // framework controls are.
+      {"form controls",
+       [&] {
+         DrawFormControlsTo(fc, form, dst, {0, 0, 60, 40});
+       },
+       2, 2},
+  };
+  for (bool direct : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (direct ? " direct" : ""));
+      fc->IsDirectUI = direct;
+      fc->snapshotsBefore = fc->snapshotsAfter = 0;
+      c.run();
+      EXPECT_EQ(fc->snapshotsBefore, direct ? 0 : c.before);
+      EXPECT_EQ(fc->snapshotsAfter, direct ? 0 : c.after);
+    }
 }
 
 }  // namespace

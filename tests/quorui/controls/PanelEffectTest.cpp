@@ -8,6 +8,7 @@
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "quorui/controls/QuorPanel.h"
+#include "quorui/forms/QuorDDForm.h"
 #include "quorui/forms/QuorStdForm.h"
 #include "quorui/motion/QuorAnimate.h"
 #include "quorui/motion/QuorTransferEffect.h"
@@ -19,10 +20,20 @@ void Pump() {
   for (int i = 0; i < 50 && EventLoop::Main().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
 }
 
-TEST(PanelEffect, PlaysOnceAndNotAgainWhenShownAgain) {
+// The test clock and the headless desktop; the application lives in each
+// test's own block, so the animations are shut down after it.
+class PanelEffect : public ::testing::Test {
+ protected:
+  PanelEffect() { ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}}); }
+  ~PanelEffect() override {
+    ShutdownAnimations();
+    EventLoop::Main().ClearQuit();
+  }
   TestClock clock{EncodeDateTime(2026, 1, 5, 9, 0, 0, 0)};
   HeadlessWindowSystem ws;
-  ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
+};
+
+TEST_F(PanelEffect, PlaysOnceAndNotAgainWhenShownAgain) {
   {
     TApplication app{ws};
     auto* form = app.CreateForm<TForm>();
@@ -61,8 +72,71 @@ TEST(PanelEffect, PlaysOnceAndNotAgainWhenShownAgain) {
     EXPECT_EQ(inits, 1);
     delete form;
   }
-  ShutdownAnimations();
-  EventLoop::Main().ClearQuit();
+}
+
+// On a layered form the panel has no window: its transition is painted into
+// the form's picture frame by frame, each frame reaching the screen, and the
+// old picture it starts from is what lay under the panel.
+TEST_F(PanelEffect, OnALayeredFormEachFrameIsPresentedOverWhatLayUnderThePanel) {
+  {
+    TApplication app{ws};
+    auto* form = app.CreateForm<TForm>();
+    form->SetPosition(poDesigned);
+    form->SetBounds(100, 100, 400, 300);
+    auto* dd = new TQuorDDForm(form);
+    auto* panel = new TQuorPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(40, 60, 200, 120);
+    panel->SetColor(TColor(0x0000FF));  // red
+    auto* inside = new TQuorPanel(form);
+    inside->SetParent(panel);
+    inside->SetBounds(150, 80, 20, 20);
+    inside->SetColor(TColor(0xFF0000));
+    dd->Loaded();
+    form->Show();
+    Pump();
+    auto* win = static_cast<HeadlessWindow*>(form->PlatformWindow());
+    const TRect work = panel->GetWorkRect();
+    const TPoint mid{work.Left + 50, work.Top + 50};
+    ASSERT_EQ(win->Pixels().Pixel(mid.X, mid.Y), 0xFFFF0000u);
+    ASSERT_TRUE(inside->OnNeedPaint);
+    // What lies under the panel (the form's white background) is where the fade starts.
+    ASSERT_NE(panel->BackBmp(), nullptr);
+    ASSERT_EQ(panel->BackBmp()->Pixel(50, 50), 0xFFFFFFFFu);
+
+    panel->OnInitShowEffect = [&](TObject*, TQuorTransferEffect*& e) { e->SetDuration(400); };
+    panel->SetEffect(TQuorEffect::FfeFade);
+    ASSERT_TRUE(panel->Effecter()->Busy());
+    EXPECT_EQ(panel->EffectRect, work);
+    // Nothing inside the panel draws over the running transition.
+    EXPECT_FALSE(inside->OnNeedPaint);
+
+    const int before = win->PresentCount();
+    int frames = 0, between = 0, steps = 0;
+    TColor32 first = 0;
+    while (panel->Effecter()->Busy() && steps++ < 100) {
+      const int presents = win->PresentCount();
+      clock.Advance(20);
+      Pump();
+      if (win->PresentCount() == presents) continue;
+      ++frames;
+      const TColor32 p = win->Pixels().Pixel(mid.X, mid.Y);
+      if (!first) first = p;
+      // A fade from white to the red panel: green and blue on the way out.
+      if (((p >> 8) & 0xFF) > 0 && ((p >> 8) & 0xFF) < 255 && ((p >> 16) & 0xFF) == 255) ++between;
+    }
+    EXPECT_FALSE(panel->Effecter()->Busy());
+    EXPECT_GE(frames, 10);  // 400 ms in 20 ms steps
+    EXPECT_GE(between, 8);
+    EXPECT_GT(win->PresentCount() - before, frames - 1);
+    // The first frame starts near the old picture.
+    EXPECT_GT((first >> 8) & 0xFF, 128u);
+    Pump();
+    EXPECT_EQ(panel->Effect(), TQuorEffect::FfeNone);
+    EXPECT_EQ(win->Pixels().Pixel(mid.X, mid.Y), 0xFFFF0000u);
+    EXPECT_TRUE(inside->OnNeedPaint);  // hooked again by the repaint at the end
+    delete form;
+  }
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST_F(FrameTest, ClicksOnTheFramesEmptyPartReachWhatLiesBeneath) {
   frame->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++frameDowns; };
   new Probe(frame, frame, "Child", {50, 50, 70, 70}, &log);
   form->Show();
-  ws.ClickAt({100 + 30, 100 + 30});   // the frame over the control beneath
-  ws.ClickAt({100 + 70, 100 + 70});   // the frame's child
+  ws.ClickAt({100 + 30, 100 + 30});    // the frame over the control beneath
+  ws.ClickAt({100 + 70, 100 + 70});    // the frame's child
   ws.ClickAt({100 + 140, 100 + 140});  // the frame over the bare window
   Pump();
   std::vector<std::string> downs;
@@ -169,6 +169,25 @@ TEST_F(FrameTest, ContentSnapshotHasTheBufferAndTheChildren) {
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->Pixel(2, 2), At(2, 2));
   EXPECT_EQ(content->Pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(FrameTest, TheContentSnapshotTellsANativeFrameWindowAroundEachPrintedControl) {
+  // A window that is not drawn directly is told before and after each plain
+  // windowed control is printed; a directly drawn one is never told.
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct);
+    fc->IsDirectUI = direct;
+    fc->snapshotsBefore = fc->snapshotsAfter = 0;
+    auto* frame = new TQuorUIBaseFrameControl(fc);
+    frame->SetParent(form);
+    frame->SetBounds(0, 0, 40, 40);
+    new Probe(frame, frame, "A", {0, 0, 10, 10}, &log, clRed);
+    new Probe(frame, frame, "B", {10, 10, 20, 20}, &log, clBlue);
+    frame->GetContentBmp();
+    EXPECT_EQ(fc->snapshotsBefore, direct ? 0 : 2);
+    EXPECT_EQ(fc->snapshotsAfter, direct ? 0 : 2);
+    delete frame;
+  }
 }
 
 TEST_F(FrameTest, ClientFrameLetsClicksThroughAndKeepsItsMask) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PickerFixture.h"
 #include "quorui/dates/QuorCalendar.h"
 #include "quorui/dates/QuorDateRange.h"
@@ -505,6 +507,57 @@ TEST_F(PickerTest, DropDownOpensAboveNearTheBottomOfTheWorkAreaAndTogglesOnTheBu
   ws.FocusOtherProgram();
   Pump();
   EXPECT_FALSE(picker->FormShowing());
+}
+
+// DropAnimate slides the calendar open in 100 ms: frame by frame a growing
+// part of its picture shows, the part nearest the picker first.
+TEST_F(PickerTest, DropAnimateSlidesTheCalendarOpenFromThePickerOutwards) {
+  picker->LayoutParts();
+  const TRect b = picker->BtnRect();
+  const TPoint onBtn{(b.Left + b.Right) / 2, 12};
+  for (bool above : {false, true}) {
+    SCOPED_TRACE(above);
+    ws.SetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, above ? 400 : 984}, true}});
+    form->SetBounds(100, above ? 300 : 100, 400, 90);
+    Pump();
+    picker->DropAnimate = true;
+    ClickOn(picker, onBtn.X, onBtn.Y);
+    ASSERT_TRUE(picker->FormShowing());
+    ASSERT_EQ(picker->DroppedAbove(), above);
+    TQuorPickerDropForm* drop = picker->DropForm();
+    ASSERT_TRUE(drop->Sliding());
+    auto* win = static_cast<HeadlessWindow*>(drop->PlatformWindow());
+    const int h = drop->Height();
+    // Rows of the window that show something, measured at each frame.
+    std::vector<int> shown;
+    for (int step = 0; step < 30 && drop->Sliding(); ++step) {
+      const int presents = win->PresentCount();
+      clock.Advance(10);
+      Pump();
+      if (win->PresentCount() == presents || !drop->Sliding()) continue;
+      int rows = 0, first = -1;
+      for (int y = 0; y < h; ++y) {
+        if (win->Pixels().Pixel(5, y) == 0) continue;
+        ++rows;
+        if (first < 0) first = y;
+      }
+      shown.push_back(rows);
+      // Below the picker the picture hangs from the window's top; above it,
+      // it rests on the window's bottom.
+      if (rows > 0 && rows < h) {
+        EXPECT_EQ(first, above ? h - rows : 0);
+      }
+    }
+    EXPECT_FALSE(drop->Sliding());
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LT(shown.front(), h / 2);
+    // At the end the whole calendar shows, as its own picture.
+    Pump();
+    for (int y = 0; y < h; y += 7) ASSERT_EQ(win->Pixels().Pixel(5, y), drop->Bitmap().Pixel(5, y)) << y;
+    ClickOn(picker, onBtn.X, onBtn.Y);
+    EXPECT_FALSE(picker->FormShowing());
+  }
 }
 
 TEST_F(PickerTest, ADayClickedInTheCalendarSetsThePickerAndClosesIt) {

@@ -51,6 +51,12 @@ class MsgDlgTest : public ::testing::Test {
   // after them is left with Escape, so a test that fails cannot hang.
   int Ask(const TMsgDlgButtons& Buttons, std::function<void()> Steps, const std::string& Check = "",
           int DefBtnIndex = 0) {
+    WhenShown(std::move(Steps));
+    return box->MsgDlg("Slumbra", "Do you want to cancel the task?", mtConfirmation, Buttons, DefBtnIndex,
+                       Check);
+  }
+  // Runs Steps from inside the next box's modal loop once its window is up.
+  void WhenShown(std::function<void()> Steps) {
     PostToMain([this, Steps] {
       for (int i = 0; i < 100 && !(box->Host() && box->Host()->Visible()); ++i) Wait(10);
       Steps();
@@ -60,8 +66,6 @@ class MsgDlgTest : public ::testing::Test {
         Wait(50);
       }
     });
-    return box->MsgDlg("Slumbra", "Do you want to cancel the task?", mtConfirmation, Buttons, DefBtnIndex,
-                       Check);
   }
   bool Open() const {
     return box && box->Host() && box->Host()->Visible() && box->Host()->Modal() &&

@@ -77,6 +77,74 @@ TEST(QuorUITextTest, TextOnTransparentPixelsGetsCoverageAlpha) {
   EXPECT_GT(translucent, 0);
 }
 
+// Where the ink of turned text lies, relative to its start point.
+struct InkBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, maxAlpha = 0, count = 0;
+};
+
+InkBox FindInk(const TBitmap32& bmp, TColor32 colour) {
+  InkBox b;
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int x = 0; x < bmp.Width(); ++x) {
+      const TColor32 p = bmp.Pixel(x, y);
+      if (AlphaComponent(p) == 0) continue;
+      EXPECT_EQ(p & 0xFFFFFF, colour) << x << "," << y;
+      b = {std::min(b.left, x),
+           std::min(b.top, y),
+           std::max(b.right, x + 1),
+           std::max(b.bottom, y + 1),
+           std::max(b.maxAlpha, int(AlphaComponent(p))),
+           b.count + 1};
+    }
+  return b;
+}
+
+TEST(QuorUITextTest, AngleTextTurnsAboutItsStartPoint) {
+  const TFont font = Mono(0x3060FF);
+  const TSize ext = TextExtent(font, "Slumbra");
+  // Start point in the middle of a 200 x 200 bitmap; the ink lies on the side
+  // the text runs to, within the extent turned by the angle.
+  struct Case {
+    double angle;
+    TRect where;  // relative to the start point
+  } cases[] = {
+      {0, {0, 0, ext.cx, ext.cy}},
+      {90, {0, -ext.cx, ext.cy, 0}},
+      {180, {-ext.cx, -ext.cy, 0, 0}},
+      {270, {-ext.cy, 0, 0, ext.cx}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    TBitmap32 bmp(200, 200);
+    bmp.Clear(0);
+    DrawAngleText32(bmp, &font, 100, 100, "Slumbra", c.angle);
+    const InkBox ink = FindInk(bmp, 0xFF6030u);
+    ASSERT_GT(ink.count, 20);
+    EXPECT_GE(ink.left, 100 + c.where.Left - 1);
+    EXPECT_GE(ink.top, 100 + c.where.Top - 1);
+    EXPECT_LE(ink.right, 100 + c.where.Right + 1);
+    EXPECT_LE(ink.bottom, 100 + c.where.Bottom + 1);
+    // The text spans most of its length along the turned direction.
+    const int along = (c.angle == 0 || c.angle == 180) ? ink.right - ink.left : ink.bottom - ink.top;
+    EXPECT_GT(along, ext.cx * 3 / 4);
+    EXPECT_LE(ink.maxAlpha, 200);
+    EXPECT_GT(ink.maxAlpha, 150);
+  }
+}
+
+TEST(QuorUITextTest, AngleTextBlendsOverWhatIsThereAndDrawsNothingForEmptyText) {
+  const TFont font = Mono(0x000000);
+  TBitmap32 bmp = Patterned(60, 60);
+  const TBitmap32 before = bmp;
+  DrawAngleText32(bmp, &font, 30, 50, "", 90);
+  EXPECT_TRUE(std::equal(bmp.Bits(), bmp.Bits() + 3600, before.Bits()));
+  // Drawn near an edge, the part that falls outside is simply cut off.
+  DrawAngleText32(bmp, &font, 2, 58, "Wide text", 45);
+  int changed = 0;
+  for (int i = 0; i < 3600; ++i) changed += bmp.Bits()[i] != before.Bits()[i];
+  EXPECT_GT(changed, 20);
+}
+
 TEST(QuorUITextTest, DrawsIntoTallBitmaps) {
   TBitmap32 bmp(20, 6000);
   const TFont font = Mono();

@@ -70,6 +70,18 @@ class StdFormTest : public ::testing::Test {
     return std;
   }
   HeadlessWindow* Win() { return static_cast<HeadlessWindow*>(form->PlatformWindow()); }
+  // A caption bar holding one red control (windowless unless C says) at
+  // (150, 5), 40 x 20.
+  template <class C = CountedGraphic>
+  std::pair<TQuorStdCaptionBar*, C*> AddCaptionBar() {
+    auto* bar = new TQuorStdCaptionBar(form);
+    bar->SetParent(form);
+    auto* child = new C(form);
+    child->SetParent(bar);
+    child->SetBounds(150, 5, 40, 20);
+    child->SetColor(TColor(0x0000FF));
+    return {bar, child};
+  }
   void Mouse(uint32_t msg, int x, int y) {
     form->Perform(msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MakeLParam(x, y));
   }
@@ -467,12 +479,7 @@ TEST_F(StdFormTest, AShowStyleAnimatesTheFirstShowFromASnapshot) {
 // pressed through the bar.
 TEST_F(StdFormTest, TheCaptionBarRoutesTheMouseToItsChildren) {
   Make(false);
-  auto* bar = new TQuorStdCaptionBar(form);
-  bar->SetParent(form);
-  auto* child = new CountedGraphic(form);
-  child->SetParent(bar);
-  child->SetBounds(150, 5, 40, 20);
-  child->SetColor(TColor(0x0000FF));
+  auto [bar, child] = AddCaptionBar();
   int downs = 0, ups = 0;
   child->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
   child->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
@@ -489,6 +496,36 @@ TEST_F(StdFormTest, TheCaptionBarRoutesTheMouseToItsChildren) {
   EXPECT_EQ(ups, 1);
   // Elsewhere on the caption the window moves as before.
   EXPECT_EQ(std->HitTest({300, 15}), HTCAPTION);
+}
+
+// A child of the caption bar has no window: when its look changes after the
+// caption was painted, its repaint request goes through the bar, which paints
+// the caption again at once (no hover needed).
+TEST_F(StdFormTest, ACaptionBarChildThatChangesIsPaintedAgainThroughTheBar) {
+  Make(false);
+  auto [bar, child] = AddCaptionBar<CountedParent>();
+  std->SetCaptionBar(bar);
+  form->Show();
+  Pump();
+  ASSERT_EQ(Win()->Pixels().Pixel(170, 15), 0xFFFF0000u);
+  const int ncPaints = std->NcPaints();
+  child->SetColor(TColor(0xFF0000));  // blue
+  Pump();
+  EXPECT_EQ(Win()->Pixels().Pixel(170, 15), 0xFF0000FFu);
+  EXPECT_GT(std->NcPaints(), ncPaints);
+  // Its hints go through the caption's hint, not a window of its own.
+  ASSERT_TRUE(child->OnVirtualHint);
+  child->OnVirtualHint(child, "ignored");
+  // The bar's own buffer holds the child over the picture under it.
+  ASSERT_FALSE(bar->Buffer().Empty());
+  EXPECT_EQ(bar->Buffer().Pixel(170, 15), 0xFF0000FFu);
+  // While the bar holds its updates a request paints nothing.
+  bar->BeginUpdate();
+  const int held = std->NcPaints();
+  child->NeedPaintEvent()(child);
+  Pump();
+  EXPECT_EQ(std->NcPaints(), held);
+  bar->EndUpdate();
 }
 
 // The desktop's scale changes while the form shows: the factor, the caption

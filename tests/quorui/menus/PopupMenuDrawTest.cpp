@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PopupMenuFixture.h"
+#include "quorui/draw/QuorUIText.h"
 
 namespace {
 
@@ -227,6 +228,33 @@ TEST_F(PopupMenuTest, ASideBarWidensTheTopLevelAndPaintsItsColour) {
   EXPECT_EQ(Px(menu, 0, 8, 8), 0xFFFF0000u);
   EXPECT_GT(Item("A")->ItemRect.Left, 6 + 32);
   EXPECT_GE(plain, 160);
+}
+
+TEST_F(PopupMenuTest, TheSideBarCaptionIsTextTurnedToReadUpwards) {
+  AddItems(nullptr, {"A", "B", "C", "D", "E", "F"});
+  menu->BarSetting()->SetShowBar(true);
+  menu->BarSetting()->SetCaption("");
+  menu->DrawLevel(0, nullptr);
+  // The bar without a caption, then the caption turned onto it from the point
+  // the bar gives: bottom of the bar, the line centred across it.
+  TBitmap32 expected = *menu->Level(0).Back;
+  const TRect box = menu->OutAlphaBox();
+  const TFont& font = menu->MenuSetting()->MenuFont;
+  const int x = box.Left + (31 - TextHeight32(&font, "Slumbra")) / 2;
+  DrawAngleText32(expected, &font, x, expected.Height() - box.Bottom - 2, "Slumbra", 90);
+  menu->BarSetting()->SetCaption("Slumbra");
+  menu->DrawLevel(0, nullptr);
+  const TBitmap32& bmp = *menu->Level(0).Back;
+  ASSERT_EQ(bmp.Width(), expected.Width());
+  ASSERT_EQ(bmp.Height(), expected.Height());
+  int differ = 0, inked = 0;
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int px = 0; px < bmp.Width(); ++px) {
+      differ += bmp.Pixel(px, y) != expected.Pixel(px, y);
+      inked += px < box.Left + 32 && bmp.Pixel(px, y) != 0xFFFFFFFFu && y > box.Top + 2;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 30);
 }
 
 }  // namespace
