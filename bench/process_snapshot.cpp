@@ -27,7 +27,7 @@ BENCHMARK(BM_ProcessSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_ProcessSnapshotGrouped(benchmark::State& state) {
   for (auto _ : state) {
-    auto groups = ProcessSnapshot::Take().ByImagePath();
+    auto groups = ProcessSnapshot::Take().ByIdentity();
     benchmark::DoNotOptimize(groups);
   }
 }
