@@ -61,6 +61,7 @@ TSlumbraScheduler::~TSlumbraScheduler() {
 }
 
 bool TSlumbraScheduler::BuildTask() {
+  checked_ = false;
   const TDateTime before = taskInfo_.at;
   const bool built = ::BuildTask(taskInfo_, *ports_.Controls, cbbweekly, *ports_.Lang, FLastError);
   const bool calendar =
@@ -109,12 +110,20 @@ TStartCheck CheckBuiltTask(const TShutDownTask& Task, const TConfig& Config, ILa
 
 TStartCheck TSlumbraScheduler::CheckStart() {
   if (!BuildTask()) return TStartCheck::BuildRefused;
-  return CheckBuiltTask(taskInfo_, config_, *ports_.Lang, FLastError);
+  const TStartCheck check = CheckBuiltTask(taskInfo_, config_, *ports_.Lang, FLastError);
+  // A build while the task runs counts from its last run, not from now.
+  checked_ = check == TStartCheck::Ok && !running_;
+  return check;
 }
 
 bool TSlumbraScheduler::ArmTask() {
+  // A timed moment reached since the check would be missed or run at once;
+  // building again refuses it or finds the next one, as Start would.
+  const bool passed = IsTimedKind(taskInfo_.IsAt) && Now() >= taskInfo_.at;
+  const bool asChecked = checked_ && !passed;
+  checked_ = false;
   running_ = false;  // a fresh start: the first run is the builder's
-  if (!BuildTask()) return false;
+  if (!asChecked && !BuildTask()) return false;
   running_ = true;
   lastRunAt_ = 0;
   SetCountdown(taskInfo_.IntervalTime);

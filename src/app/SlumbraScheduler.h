@@ -61,7 +61,9 @@ class TSlumbraScheduler : public MessageTarget {
   // Builds the task and runs the checks Start makes before arming it. Anything
   // but Ok leaves FLastError saying why.
   TStartCheck CheckStart();
-  // Builds and arms the task; false, with nothing changed, when refused.
+  // Arms the task CheckStart accepted. It builds the task (false, with nothing
+  // changed, when refused) only when no check came first, something rebuilt
+  // it since, or its moment passed meanwhile (a dialog stayed open).
   bool ArmTask();
   // The once-a-second evaluation.
   void tmr1Timer();
@@ -127,5 +129,7 @@ class TSlumbraScheduler : public MessageTarget {
   TDateTime lastRunAt_ = 0;
   // Armed by this scheduler, so a rebuild may pick up a run just missed.
   bool running_ = false;
+  // The task as built is the one CheckStart accepted for a fresh start.
+  bool checked_ = false;
   uint64_t countdownDeadlineMs_ = 0;  // GetTickCount64() when the countdown reaches 0
 };

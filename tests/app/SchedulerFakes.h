@@ -18,9 +18,27 @@ struct FakeControls : THeadlessTaskControls {
   FakeControls() { fromMinute = fromHour = "0"; }
   int triggerSwitches = 0;
   int passwordEditHides = 0;
+  // A build of any kind reads exactly one of the four boxes counted here.
+  int builds = 0;
 
   void RunTriggerSwitch() override { ++triggerSwitches; }
   void HidePasswordEdit() override { ++passwordEditHides; }
+  TDateTime SpecialDate() override {
+    ++builds;
+    return specialDate;
+  }
+  std::string FromNowHourText() override {
+    ++builds;
+    return fromHour;
+  }
+  std::string IdleHourText() override {
+    ++builds;
+    return idleHour;
+  }
+  TDateTime DailyTime() override {
+    ++builds;
+    return dailyTime;
+  }
 };
 
 struct FakeSummary : ITaskSummary {

@@ -576,6 +576,63 @@ TEST(Scheduler, DayListChangeRebuildsTheTask) {
   EXPECT_GT(h.summary.refreshes, refreshes);
 }
 
+TEST(Scheduler, StartBuildsOnceAndArmsWhatWasChecked) {
+  for (const TShutTime kind : {stSpacial, stFromnow, stRepeat, stOnidle, stDaily, stWeekly, stMonthly}) {
+    Harness h;
+    h.RunAtEightToday(kind);
+    h.controls.fromMinute = "10";
+    h.task().IsAt = kind;
+    h.task().Action = csLock;
+    ASSERT_EQ(h.scheduler->CheckStart(), TStartCheck::Ok) << kind;
+    EXPECT_EQ(h.controls.builds, 1) << kind;
+    ASSERT_TRUE(h.scheduler->ArmTask()) << kind;
+    EXPECT_EQ(h.controls.builds, 1) << kind << ": arming builds nothing again";
+    EXPECT_EQ(h.state(), TSchedulerState::Armed) << kind;
+    if (IsTimedKind(kind)) EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 8, 0))) << kind;
+    if (IsCountdownKind(kind)) EXPECT_TRUE(h.ActsAfter(600)) << kind;
+  }
+}
+
+TEST(Scheduler, ArmBuildsAgainWhatTheCheckNoLongerDescribes) {
+  enum TBetween { Nothing, MomentPassed, Rebuilt, Refused };
+  const struct {
+    const char* name;
+    TShutTime kind;
+    TBetween between;
+    bool checked;  // CheckStart ran first
+    bool armed;
+    int builds;  // in all, the check's and any rebuild's included
+  } cases[] = {
+      {"armed without a check", stFromnow, Nothing, false, true, 1},
+      {"a refused check", stFromnow, Refused, true, true, 2},
+      {"rebuilt between", stFromnow, Rebuilt, true, true, 3},
+      {"one-time moment passed", stSpacial, MomentPassed, true, false, 2},
+      {"daily moment passed", stDaily, MomentPassed, true, true, 2},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.RunAtEightToday(c.kind);
+    h.controls.fromMinute = "10";
+    h.task().IsAt = c.kind;
+    h.task().Action = csLock;
+    h.config.enabPsw = c.between == Refused;
+    if (c.checked) h.scheduler->CheckStart();
+    h.config.enabPsw = false;
+    if (c.between == Rebuilt) {
+      h.controls.fromMinute = "20";
+      h.Notify(Harness::Rebuild);
+    }
+    if (c.between == MomentPassed) h.RunUntil(At(2026, 4, 30, 8, 0, 30));
+    EXPECT_EQ(h.scheduler->ArmTask(), c.armed) << c.name;
+    EXPECT_EQ(h.controls.builds, c.builds) << c.name;
+    EXPECT_EQ(h.state(), c.armed ? TSchedulerState::Armed : TSchedulerState::Idle) << c.name;
+    if (c.between == Rebuilt) EXPECT_EQ(h.task().IntervalTime, 1200) << c.name;
+    if (c.kind == stDaily) EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0))) << c.name;
+    h.Seconds(5);
+    EXPECT_TRUE(h.power.calls.empty()) << c.name << ": nothing runs at once";
+  }
+}
+
 TEST(Scheduler, StartChecksRefuseInTheirOrder) {
   // The checks Start makes after building, shared with the logon start.
   const struct {

@@ -30,8 +30,12 @@ namespace {
 const Modifiers* g_eventModifiers = nullptr;
 }  // namespace
 
-void SetEventModifiers(const Modifiers* Mods) {
+EventModifiersScope::EventModifiersScope(const Modifiers* Mods) : previous_(g_eventModifiers) {
   g_eventModifiers = Mods;
+}
+
+EventModifiersScope::~EventModifiersScope() {
+  g_eventModifiers = previous_;
 }
 
 TShiftState KeyboardShiftState() {

@@ -224,7 +224,18 @@ TCustomForm* GetParentForm(const TControl* control);
 // carried: the keys may have been released since, and a shortcut is what was
 // held when it was pressed.
 TShiftState KeyboardShiftState();
-// Set by the form around the messages of one window event; nullptr: none.
-void SetEventModifiers(const Modifiers* Mods);
+// Made by the form around the messages of one window event: until it ends,
+// KeyboardShiftState answers with Mods (nullptr: the keyboard's state now),
+// then as it did before (an event handled inside another one's handler).
+class EventModifiersScope {
+ public:
+  explicit EventModifiersScope(const Modifiers* Mods);
+  ~EventModifiersScope();
+  EventModifiersScope(const EventModifiersScope&) = delete;
+  EventModifiersScope& operator=(const EventModifiersScope&) = delete;
+
+ private:
+  const Modifiers* previous_;
+};
 // The shift state of a mouse message's key flags (Alt from the keyboard, which they lack).
 TShiftState KeysToShiftState(WPARAM keys);

@@ -126,31 +126,8 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 }
 
 void TCustomForm::HandleWindowEvent(const WindowEvent& event) {
-  // A key's messages, and those of the characters it types right after it,
-  // see the modifiers held when the key went down (a modal loop inside them
-  // may handle other events meanwhile).
-  static Modifiers lastKeyMods;
-  static bool afterKeyDown = false;
-  std::optional<Modifiers> mods;
-  if (const auto* k = std::get_if<KeyEvent>(&event)) {
-    lastKeyMods = k->mods;
-    afterKeyDown = k->down;
-    mods = k->mods;
-  } else if (std::holds_alternative<CharEvent>(event)) {
-    if (afterKeyDown) mods = lastKeyMods;
-  } else {
-    afterKeyDown = false;
-  }
-  static const Modifiers* current = nullptr;  // only forms set them
-  struct Restore {
-    const Modifiers* previous;
-    ~Restore() {
-      current = previous;
-      SetEventModifiers(previous);
-    }
-  } restore{current};
-  current = mods ? &*mods : nullptr;
-  SetEventModifiers(current);
+  const std::optional<Modifiers> mods = keyModifiers_.ModifiersFor(event);
+  const EventModifiersScope scope(mods ? &*mods : nullptr);
   // The form may be freed by a handler of an earlier message of the same event.
   HWND self = Handle();
   for (TMessage m : translator_.Translate(event)) {

@@ -4,6 +4,7 @@
 
 #include "platform/base/DirtyParts.h"
 #include "platform/gfx/Bitmap32.h"
+#include "platform/ui/KeyModifierMemory.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/window/Window.h"
@@ -104,6 +105,8 @@ class TCustomForm : public TWinControl {
   Window& WindowNeeded();
   // Turns a window event into messages and delivers them through WindowProc.
   void HandleWindowEvent(const WindowEvent& event);
+  // What the form remembers of its last key event.
+  const KeyModifierMemory& KeyModifiers() const { return keyModifiers_; }
   // The bitmap the form paints its tree into.
   TBitmap32& Bitmap() { return bitmap_; }
   TControl* CaptureControl() const { return capture_; }
@@ -199,6 +202,7 @@ class TCustomForm : public TWinControl {
 
   std::unique_ptr<Window> window_;
   WindowMessages translator_;
+  KeyModifierMemory keyModifiers_;
   TBitmap32 bitmap_;
   TBitmap32 presented_;          // bitmap_ premultiplied, as the window takes it
   bool presentedStale_ = false;  // bitmap_ went out straight since presented_ was made

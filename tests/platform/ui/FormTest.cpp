@@ -6,6 +6,35 @@ namespace {
 
 using FormTest = UiTest;
 
+TEST_F(FormTest, EachFormRemembersOnlyItsOwnKeysModifiers) {
+  TForm* a = MakeForm("A");
+  TForm* b = MakeForm("B");
+  std::vector<std::string> seen;  // "form:char:ctrl" as the key press handlers find the keyboard
+  for (TForm* f : {a, b})
+    f->OnKeyPress = [&seen, f](TObject*, char16_t& ch) {
+      seen.push_back(f->Name() + ":" + char(ch) + ((KeyboardShiftState() & ssCtrl) ? ":ctrl" : ""));
+    };
+  KeyEvent ctrlX;
+  ctrlX.keysym = 'x';
+  ctrlX.mods.flags = Modifiers::LeftCtrl;
+  a->HandleWindowEvent(ctrlX);  // Ctrl is up again on the keyboard by now
+  // B has had no key: its characters see the keyboard, not A's Ctrl.
+  b->HandleWindowEvent(CharEvent{U'y'});
+  // Nor does B's other input make A forget the key its character belongs to.
+  b->HandleWindowEvent(MouseMoveEvent{});
+  a->HandleWindowEvent(CharEvent{U'x'});
+  EXPECT_EQ(seen, (std::vector<std::string>{"B:y", "A:x:ctrl"}));
+  EXPECT_TRUE(a->KeyModifiers().AfterKeyDown());
+  EXPECT_TRUE(a->KeyModifiers().LastKeyModifiers().Ctrl());
+  EXPECT_FALSE(b->KeyModifiers().AfterKeyDown());
+  // A's own other input ends it; outside any event the keyboard answers.
+  a->HandleWindowEvent(MouseMoveEvent{});
+  a->HandleWindowEvent(CharEvent{U'z'});
+  EXPECT_EQ(seen.back(), "A:z");
+  EXPECT_FALSE(a->KeyModifiers().AfterKeyDown());
+  EXPECT_EQ(KeyboardShiftState() & ssCtrl, 0);
+}
+
 TEST_F(FormTest, ModalLoopKeepsTimersRunningAndReturnsModalResult) {
   TForm* mainForm = MakeForm("Main");
   mainForm->Show();
