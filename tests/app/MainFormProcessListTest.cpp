@@ -140,9 +140,10 @@ TEST(MainFormProcessList, ClosingWhileTheSnapshotIsTakenNeitherWaitsNorTouchesTh
   processes.Open();
   // The late snapshot is dropped: nothing posted reaches the closed window.
   std::shared_ptr<GatedProcesses::Gate> gate = processes.gate;
-  for (int i = 0; i < 3000 && gate.use_count() > 1; ++i) {
+  for (int i = 0; i < 3000 && gate.use_count() > 2; ++i) {
     EventLoop::Main().ClearQuit();
     EventLoop::Main().ProcessEvents(10);
   }
-  EXPECT_EQ(gate.use_count(), 1);  // the worker ended and let go of the snapshot's work
+  EXPECT_EQ(gate.use_count(),
+            2);  // here and the table's own: the worker ended and let go of the snapshot's work
 }
