@@ -11,6 +11,7 @@
 #include "app/MainController.h"
 #include "app/MainFormMessageBox.h"
 #include "app/MainView.h"
+#include "app/ProcessTableFetch.h"
 #include "platform/runtime/Timer.h"
 #include "platform/ui/Form.h"
 
@@ -186,7 +187,10 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   // Control handlers to the controller (MainFormBind.cpp).
   void BindControls();
   void BindLists();
+  // Refills a pick list with the running programs, Checked (none: nothing)
+  // checked. Until the snapshot arrives the list keeps the programs it shows.
   void FillProcessCombo(TQuorComboBox* Box, const std::vector<std::string>* Checked);
+  void ShowProcesses(TQuorComboBox* Box, const TProcessTable& Table);
   void ProcessBoxChanged(TQuorComboBox* Box);
   // Placement the language decides (MainFormLocalize.cpp).
   void PlaceInfoButton(TQuorCheckBox* Item, TQuorButton* Info, int PanelWidth);
@@ -223,4 +227,11 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   bool newsUnread_ = false;
   int supportUnread_ = 0;
   TMainViewState shown_;  // the state last copied onto the controls
+  // A pick list's snapshot, taken off the main thread, and the programs to
+  // check in it once it arrives.
+  struct TProcessPick {
+    ProcessTableFetch fetch;
+    std::vector<std::string> checked;
+  };
+  std::map<const TQuorComboBox*, TProcessPick> picks_;
 };

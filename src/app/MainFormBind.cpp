@@ -188,27 +188,46 @@ void TFrmSlumbraMain::BindLists() {
 }
 
 void TFrmSlumbraMain::FillProcessCombo(TQuorComboBox* Box, const std::vector<std::string>* Checked) {
+  TProcessPick& pick = picks_[Box];
+  pick.checked = Checked ? *Checked : std::vector<std::string>{};
+  if (!ports_.Processes) {
+    ShowProcesses(Box, {});
+    return;
+  }
+  // Meanwhile the programs shown before stay, checked as asked.
+  const bool was = binding_;
+  binding_ = true;
+  for (int i = 0; i < Box->Count(); ++i) {
+    TQuorCboxItem* item = Box->Items().GetItem(i);
+    item->SetCheckedField(std::find(pick.checked.begin(), pick.checked.end(), item->UserStr) !=
+                          pick.checked.end());
+  }
+  binding_ = was;
+  pick.fetch.Fetch(ports_.Processes->SnapshotJob(),
+                   [this, Box](const TProcessTable& Table) { ShowProcesses(Box, Table); });
+  ProcessBoxChanged(Box);
+}
+
+void TFrmSlumbraMain::ShowProcesses(TQuorComboBox* Box, const TProcessTable& Table) {
   struct TEntry {
     std::string Caption, Path;
   };
   std::vector<TEntry> entries;
-  if (ports_.Processes)
-    for (const auto& [path, process] : ports_.Processes->GetProcessTable())
-      entries.push_back({process.dispname, path});
+  for (const auto& [path, process] : Table) entries.push_back({process.dispname, path});
   auto lower = [](std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
   std::stable_sort(entries.begin(), entries.end(),
                    [&](const TEntry& a, const TEntry& b) { return lower(a.Caption) < lower(b.Caption); });
+  const std::vector<std::string>& checked = picks_[Box].checked;
   const bool was = binding_;
   binding_ = true;
   Box->ClearItems();
   for (const TEntry& e : entries) {
     TQuorCboxItem* item = Box->Items().Add(e.Caption);
     item->UserStr = e.Path;
-    if (Checked && std::find(Checked->begin(), Checked->end(), e.Path) != Checked->end())
-      item->SetCheckedField(true);
+    if (std::find(checked.begin(), checked.end(), e.Path) != checked.end()) item->SetCheckedField(true);
   }
   binding_ = was;
   ProcessBoxChanged(Box);
@@ -222,6 +241,17 @@ void TFrmSlumbraMain::ProcessBoxChanged(TQuorComboBox* Box) {
     if (!item->Checked()) continue;
     paths.push_back(item->UserStr);
     text += (text.empty() ? "" : "; ") + item->Caption();
+  }
+  TProcessPick& pick = picks_[Box];
+  if (pick.fetch.Pending()) {
+    // The list still shows older programs: those asked for that it does not
+    // show stay chosen until the fresh list can show them.
+    for (const std::string& path : pick.checked) {
+      bool shown = false;
+      for (int i = 0; i < Box->Count() && !shown; ++i) shown = Box->Items().GetItem(i)->UserStr == path;
+      if (!shown) paths.push_back(path);
+    }
+    pick.checked = paths;
   }
   controller_.ProcessListChanged(Box == cbbProcessList, paths);
   if (text.empty())

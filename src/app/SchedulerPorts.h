@@ -98,6 +98,9 @@ class IProcessTable {
   virtual ~IProcessTable() = default;
   // A fresh snapshot; empty when none can be taken.
   virtual TProcessTable GetProcessTable() = 0;
+  // The same snapshot as work that owns all it uses, so it can run on a worker
+  // thread and may outlive this object.
+  virtual std::function<TProcessTable()> SnapshotJob() = 0;
 };
 
 // The user's input activity.

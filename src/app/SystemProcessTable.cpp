@@ -6,10 +6,12 @@
 
 TSystemProcessTable::TSystemProcessTable(TProcessLister Lister) : lister_(std::move(Lister)) {}
 
-TProcessTable TSystemProcessTable::GetProcessTable() {
+namespace {
+
+TProcessTable TableOf(const TProcessLister& Lister) {
   TProcessTable table;
-  if (!lister_) return table;
-  std::vector<ProcessEntry> entries = lister_();
+  if (!Lister) return table;
+  std::vector<ProcessEntry> entries = Lister();
   // The lowest pid of a program wins, whatever order the lister gives.
   std::sort(entries.begin(), entries.end(),
             [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
@@ -19,4 +21,14 @@ TProcessTable TSystemProcessTable::GetProcessTable() {
     table[entry.Identity()] = TProcessName{static_cast<uint32_t>(entry.pid), entry.displayName};
   }
   return table;
+}
+
+}  // namespace
+
+TProcessTable TSystemProcessTable::GetProcessTable() {
+  return TableOf(lister_);
+}
+
+std::function<TProcessTable()> TSystemProcessTable::SnapshotJob() {
+  return [lister = lister_] { return TableOf(lister); };
 }

@@ -11,6 +11,7 @@ class TSystemProcessTable final : public IProcessTable {
  public:
   explicit TSystemProcessTable(TProcessLister Lister = SystemProcessLister());
   TProcessTable GetProcessTable() override;
+  std::function<TProcessTable()> SnapshotJob() override;
 
  private:
   TProcessLister lister_;

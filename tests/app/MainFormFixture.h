@@ -24,7 +24,9 @@ struct MainFormFixture {
   // Runs after "news" is recorded: the news a test puts behind the button.
   std::function<void()> onNews;
 
-  explicit MainFormFixture(int Dpi = 96, const std::string& Locale = "fr_FR.utf8", bool Compositor = true)
+  // Processes: the running programs the pick lists show; none: they stay empty.
+  explicit MainFormFixture(int Dpi = 96, const std::string& Locale = "fr_FR.utf8", bool Compositor = true,
+                           IProcessTable* Processes = nullptr)
       : langs(std::make_unique<TLangFiles>(folder.Path())), h(Locale, langs.get()) {
     ws.SetDpi(Dpi);
     ws.SetCompositorActive(Compositor);
@@ -58,6 +60,7 @@ struct MainFormFixture {
     ports.TrayShutdown = [this] { calls.push_back("shutdown"); };
     ports.TrayExit = [this] { calls.push_back("exit"); };
     ports.MessageBox = &box;
+    ports.Processes = Processes;
     form = app.CreateForm<TFrmSlumbraMain>(*h.controller, h.config, *langs, ports);
   }
   ~MainFormFixture() {

@@ -74,6 +74,9 @@ struct FakeWarning : IWarningWindow {
 struct FakeProcesses : IProcessTable {
   TProcessTable table;
   TProcessTable GetProcessTable() override { return table; }
+  std::function<TProcessTable()> SnapshotJob() override {
+    return [t = table] { return t; };
+  }
 };
 
 struct FakeIdle : IIdleInput {
