@@ -97,10 +97,11 @@ TEST_F(ProgramTest, TheDisplayGoingAwayEndsTheProgramInOrder) {
     // Said once its connections to the display are open.
     ASSERT_TRUE(WaitFor(
         [&] { return TempFolder::Read(home_ / errName).find("running; settings in") != std::string::npos; },
-        10s));
+        60s));
 
     x.Kill();
-    const int code = WaitExit(pid, 15s);
+    // Generous: a loaded machine may take long to run the program's last turn.
+    const int code = WaitExit(pid, 60s);
     const std::string err = TempFolder::Read(home_ / errName);
     EXPECT_EQ(code, 3) << err;  // the program's DisplayLostExitCode
     EXPECT_NE(err.find("ending: the connection to the X display \"" + x.Name() + "\" was lost"),

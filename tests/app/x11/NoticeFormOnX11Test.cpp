@@ -137,6 +137,8 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
                   LoopUntil([&] { return notice->lblhint->Caption() != first; });
         notice->chthis->SetChecked(true);
         Pump(300);
+        // Xwayland gives no picture of its root window: the shots are Xvfb's.
+        const bool shots = !x.UnderWeston();
         auto crop = [&](const TRect& r) {
           TBitmap32 screen = ws->CaptureScreen();
           TBitmap32 out;
@@ -145,7 +147,7 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
           out.CopyRect(0, 0, screen, r);
           return out;
         };
-        SaveShot(crop(b), name);
+        if (shots) SaveShot(crop(b), name);
         notice->btnlaterClick();
         menuOpen = LoopUntil([&] {
           TQuorMenuForm* level = notice->pmDelay->LevelForm(0);
@@ -156,7 +158,7 @@ TEST_F(NoticeOnX11, ShowsOnTopCountsAndOpensTheDelayMenuAtEachScale) {
           const TRect m = notice->pmDelay->LevelForm(0)->BoundsRect();
           TRect both{std::min(b.Left, m.Left), std::min(b.Top, m.Top), std::max(b.Right, m.Right),
                      std::max(b.Bottom, m.Bottom)};
-          SaveShot(crop(both), name + "-menu");
+          if (shots) SaveShot(crop(both), name + "-menu");
           notice->pmDelay->CloseMenu(false);
         }
         notice->SetModalResult(mrOk);

@@ -26,6 +26,8 @@ class ComposedDesktopTest : public ::testing::Test {
   void StartWithoutCompositor() {
     if (std::string missing = x.Start(XDriver::kWindowManager); !missing.empty())
       GTEST_SKIP() << missing << " is not available";
+    // A Wayland compositor always composes what Xwayland shows.
+    if (x.UnderWeston()) GTEST_SKIP() << "weston always composes";
     EventLoop::Main().ClearQuit();
     ws = x.OpenWindowSystem();
     ASSERT_FALSE(ws->CompositorActive());

@@ -10,7 +10,6 @@
 #include "platform/system/tray/FakeTrayHost.h"
 #include "platform/window/choice/TrayChoice.h"
 #include "platform/window/x11/TrayManager.h"
-#include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/XServer.h"
 
 namespace {
@@ -57,17 +56,6 @@ TEST(DesktopTray, NeitherWatcherNorTrayManagerMeansNoHost) {
   EXPECT_FALSE(tray->Notify(TrayMessage::NIM_ADD, TrayIconRecord()));
 }
 
-namespace {
-
-// Whether the window is still there (an icon window the tray destroyed is not).
-bool Exists(Display* d, XWindowId w) {
-  X11ErrorTrap trap(d);
-  XWindowAttributes a{};
-  return XGetWindowAttributes(d, w, &a) != 0 && !trap.Failed();
-}
-
-}  // namespace
-
 // A panel's watcher that goes away and comes back (restarted, or killed and
 // replaced) gets the icon registered again each time. With an XEmbed tray
 // there too, the icon waits there meanwhile and leaves it once the watcher is
@@ -104,7 +92,7 @@ TEST(DesktopTray, TheIconFollowsAWatcherThatGoesAndComesBack) {
         // Docked in the XEmbed tray meanwhile.
         EXPECT_TRUE(WaitUntil([&] {
           panel->Poll();
-          return panel->requests.size() == size_t(round) && Exists(server.display(), panel->requests.back());
+          return panel->requests.size() == size_t(round) && server.WindowExists(panel->requests.back());
         }));
         EXPECT_STREQ(tray->Name(), "XEmbed");
       } else {
@@ -118,7 +106,7 @@ TEST(DesktopTray, TheIconFollowsAWatcherThatGoesAndComesBack) {
       if (withXEmbed)
         EXPECT_TRUE(WaitUntil([&] {
           panel->Poll();
-          return !Exists(server.display(), panel->requests.back());
+          return !server.WindowExists(panel->requests.back());
         })) << "still in the XEmbed tray";
     }
     EXPECT_EQ(tray->Name(), std::string("StatusNotifierItem"));

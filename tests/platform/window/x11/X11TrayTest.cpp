@@ -274,7 +274,13 @@ TEST_F(X11TrayTest, AnotherPanelDocksTheIconAtItsFullSize) {
   int x = 0, y = 0;
   XWindowId child;
   XTranslateCoordinates(d, icon, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-  // The panel from the screen, four times as large, for a person to look at.
+  EXPECT_TRUE(shown) << "docked " << a.width << " x " << a.height;
+  // The middle of the place shows the icon's colour on the screen.
+  EXPECT_TRUE(WaitUntil([&] {
+    const TBitmap32 seen = server->ReadWindow(DefaultRootWindow(d), 1, 1, x + a.width / 2, y + a.height / 2);
+    return !seen.Empty() && (*seen.PixelPtr(0, 0) & 0xFFFFFF) == 0xE05020;
+  }));
+  // The panel from the screen once the icon is drawn, four times as large, for a person to look at.
   const TBitmap32 shot = server->ReadWindow(DefaultRootWindow(d), 120, 26);
   if (!shot.Empty()) {
     TBitmap32 zoomed(480, 104);
@@ -282,12 +288,6 @@ TEST_F(X11TrayTest, AnotherPanelDocksTheIconAtItsFullSize) {
       for (int zx = 0; zx < 480; ++zx) *zoomed.PixelPtr(zx, zy) = *shot.PixelPtr(zx / 4, zy / 4) | 0xFF000000;
     SaveScreenshot(zoomed, "tray-trayer");
   }
-  EXPECT_TRUE(shown) << "docked " << a.width << " x " << a.height;
-  // The middle of the place shows the icon's colour on the screen.
-  EXPECT_TRUE(WaitUntil([&] {
-    const TBitmap32 seen = server->ReadWindow(DefaultRootWindow(d), 1, 1, x + a.width / 2, y + a.height / 2);
-    return !seen.Empty() && (*seen.PixelPtr(0, 0) & 0xFFFFFF) == 0xE05020;
-  }));
   XServer::End(panel);
   EXPECT_TRUE(Saw("host lost"));
 }

@@ -17,6 +17,7 @@
 #include "ScreenshotFile.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/window/x11/X11Errors.h"
 
 #define Window XWindowId
 #define Bool int
@@ -339,4 +340,10 @@ bool WaitUntil(const std::function<bool()>& cond, int ms) {
 void SaveScreenshot(const TBitmap32& screen, const std::string& name) {
   if (screen.Width() == 0) return;  // Xwayland's root window cannot be read: nothing to look at
   WriteScreenshot(screen, name);
+}
+
+bool XServer::WindowExists(XWindowId w) {
+  X11ErrorTrap trap(display_);
+  XWindowAttributes a{};
+  return XGetWindowAttributes(display_, w, &a) != 0 && !trap.Failed();
 }

@@ -62,6 +62,8 @@ class XServer {
   // The pixel of a window as the server holds it (32 bits with alpha on an ARGB window).
   uint32_t PixelOf(XWindowId w, int x, int y);
   XWindowId Focus();
+  // Whether the window is still there (not destroyed by its owner).
+  bool WindowExists(XWindowId w);
   // The window's pixels as the server holds them, from (x, y) in the window
   // (the root window: the screen).
   TBitmap32 ReadWindow(XWindowId w, int width, int height, int x = 0, int y = 0);
