@@ -1,5 +1,9 @@
 #include "platform/window/x11/X11Properties.h"
 
+#include <algorithm>
+
+#include "platform/window/x11/X11Errors.h"
+
 namespace {
 
 // The raw items of a property of exactly this type and format, released with XFree.
@@ -38,10 +42,26 @@ std::vector<uint32_t> CardinalProperty(Display* display, XWindowId window, Atom 
 
 void SetCardinalProperty(Display* display, XWindowId window, Atom property, Atom type,
                          const std::vector<long>& items, PropertyWrite mode) {
-  // Format 32 takes the items as longs, whatever the width of a long.
-  XChangeProperty(display, window, property, type, 32,
-                  mode == PropertyWrite::Append ? PropModeAppend : PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+  // Xlib copies 32-bit items into its output buffer and flushes whenever the
+  // buffer fills; once the server is gone a flush leaves the buffer full, and
+  // the copy loop spins for ever. A long list (a window icon) therefore goes
+  // in pieces that fit an emptied buffer, each after a flush that reached the
+  // server, and stops where the connection is found lost.
+  constexpr size_t kPieceItems = 1024;  // 4 KiB on the wire; Xlib's buffer holds 16 KiB
+  const bool pieces = items.size() > kPieceItems;
+  size_t done = 0;
+  do {
+    if (pieces) {
+      XFlush(display);
+      if (X11ConnectionLost(display)) return;
+    }
+    const size_t count = std::min(kPieceItems, items.size() - done);
+    const bool replace = done == 0 && mode == PropertyWrite::Replace;
+    // Format 32 takes the items as longs, whatever the width of a long.
+    XChangeProperty(display, window, property, type, 32, replace ? PropModeReplace : PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(items.data() + done), int(count));
+    done += count;
+  } while (done < items.size());
 }
 
 void SetByteProperty(Display* display, XWindowId window, Atom property, Atom type, std::string_view bytes) {

@@ -1,6 +1,5 @@
 #include "platform/window/x11/X11WindowIcon.h"
 
-#include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Properties.h"
 
 std::vector<long> NetWmIconItems(const std::vector<TBitmap32>& sizes) {
@@ -18,9 +17,6 @@ std::vector<long> NetWmIconItems(const std::vector<TBitmap32>& sizes) {
 
 void SetNetWmIcon(Display* display, XWindowId window, const std::vector<TBitmap32>& sizes) {
   const Atom icon = XInternAtom(display, "_NET_WM_ICON", XFalse);
-  // The pictures go to the server in writes of their own, past Xlib's buffer;
-  // on a connection already lost such a write never returns.
-  if (X11ConnectionLost(display)) return;
   const std::vector<long> items = NetWmIconItems(sizes);
   if (items.empty())
     XDeleteProperty(display, window, icon);

@@ -2,9 +2,16 @@
 // through Xlib itself, on a bare Xvfb.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "XServer.h"
+#include "platform/window/x11/X11Errors.h"
 #include "platform/window/x11/X11Properties.h"
 
 namespace {
@@ -132,6 +139,52 @@ TEST_F(X11PropertyWriter, AppendingNothingIsReportedAndChangesNothing) {
   EXPECT_EQ(e.xproperty.atom, stamp);
   EXPECT_NE(e.xproperty.time, 0u);
   EXPECT_EQ(CardinalProperty(d_, window_, stamp, XA_CARDINAL), std::vector<uint32_t>{5});
+}
+
+// A list longer than Xlib's buffer (a window icon) written just after the
+// server went away: the write returns and the connection reads as lost, where
+// Xlib alone would spin in its copy loop for ever. The writer is a child
+// process, so a write that never returns can be ended.
+TEST(X11PropertyWriterLost, ALongListWrittenToAGoneServerReturns) {
+  XServer server;
+  if (!server.Running()) GTEST_SKIP() << server.Missing();
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    Display* d = XOpenDisplay(server.Name().c_str());
+    if (d == nullptr) _exit(3);
+    KeepX11ConnectionOnLoss(d);
+    const XWindowId w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", XFalse);
+    const std::vector<long> items(3 * 48 * 48 + 64 * 64, 0x7f102030);
+    SetCardinalProperty(d, w, icon, XA_CARDINAL, items);
+    XSync(d, XFalse);
+    if (X11ConnectionLost(d)) _exit(4);
+    char c = 0;
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(5);
+    SetCardinalProperty(d, w, icon, XA_CARDINAL, items);
+    _exit(X11ConnectionLost(d) ? 0 : 6);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  server.Kill();
+  ASSERT_EQ(write(go[1], &c, 1), 1);
+  // Generous for a loaded machine; the write either returns or never does.
+  int status = -1;
+  for (int i = 0; i < 300 && waitpid(writer, &status, WNOHANG) != writer; ++i) {
+    status = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (status == -1) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+  }
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  ASSERT_NE(status, -1) << "the write did not return";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
