@@ -80,8 +80,7 @@ class DialogsOnX11 : public ComposedDesktopTest {
       const uint64_t xid = X11WindowHandle(*dialog.PlatformWindow());
       x.SettledPosition(xid);
       if (before) before();
-      LoopUntil([] { return false; }, 300);  // the compositor shows the last paint
-      SaveShot(x.ReadWindow(xid, dialog.Width(), dialog.Height()), name);
+      SaveShot(x.ShownWindow(xid, dialog.Width(), dialog.Height()), name);
       dialog.Close();
     });
     show();

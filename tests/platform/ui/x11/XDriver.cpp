@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ScreenshotFile.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "platform/window/x11/XServer.h"
@@ -117,6 +118,15 @@ TPoint XDriver::SettledPosition(uint64_t window) {
     at = now;
   }
   return at;
+}
+
+TBitmap32 XDriver::ShownWindow(uint64_t window, int width, int height) {
+  TBitmap32 shot;
+  LoopUntil([&] {
+    shot = ReadWindow(window, width, height);
+    return BlankScreenshotReason(shot).empty();
+  });
+  return shot;
 }
 
 bool LoopUntil(const std::function<bool()>& cond, int ms) {

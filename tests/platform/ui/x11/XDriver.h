@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +44,9 @@ class XDriver {
   void Sync();
   uint32_t PixelOf(uint64_t window, int x, int y);
   TBitmap32 ReadWindow(uint64_t window, int width, int height);
+  // The window's pixels once they show more than one colour (its first
+  // picture has reached it), or what it shows after a generous wait.
+  TBitmap32 ShownWindow(uint64_t window, int width, int height);
   // The window the window manager calls active (_NET_ACTIVE_WINDOW of the root), 0 when none.
   uint64_t ActiveWindow();
   // Where the server has the window's top-left on the screen.
@@ -70,4 +75,22 @@ class XDriver {
 bool LoopUntil(const std::function<bool()>& cond, int ms = 10000);
 // Runs the main loop for about ms.
 void Pump(int ms);
+// Runs the main loop until value() has stayed the same for quietMs (at most
+// limitMs): whatever a busy machine still had on its way has arrived by then.
+template <class F>
+void LoopUntilQuiet(F value, int quietMs = 400, int limitMs = 10000) {
+  using Clock = std::chrono::steady_clock;
+  auto last = value();
+  auto since = Clock::now();
+  LoopUntil(
+      [&] {
+        auto now = value();
+        if (now != last) {
+          last = now;
+          since = Clock::now();
+        }
+        return Clock::now() - since >= std::chrono::milliseconds(quietMs);
+      },
+      limitMs);
+}
 void SaveShot(const TBitmap32& image, const std::string& name);

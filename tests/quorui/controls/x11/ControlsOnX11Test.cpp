@@ -108,8 +108,7 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
       cf.form->Show();
       ASSERT_TRUE(LoopUntil([&] { return cf.paints["label"] > 0 && cf.paints["round"] > 0; }));
       const uint64_t xid = X11WindowHandle(*cf.form->PlatformWindow());
-      LoopUntil([] { return false; }, 300);  // the compositor shows the window
-      SaveShot(server.ReadWindow(xid, cf.form->Width(), cf.form->Height()),
+      SaveShot(server.ShownWindow(xid, cf.form->Width(), cf.form->Height()),
                "controls-x11-" + std::to_string(int(f * 100)));
 
       if (f == 1.0) {
@@ -118,12 +117,12 @@ TEST(ControlsOnX11, StatesAtThreeScalesAndARealClickOnACheckBox) {
         check->OnChange = [&](TObject*) { ++changes; };
         // The animation holds still while the click's repaint is counted.
         static_cast<TQuorImage*>(cf.byName["image"])->SetGifAnimated(false);
-        LoopUntil([] { return false; }, 200);  // let the first paints settle
+        LoopUntilQuiet([&] { return cf.paints; });  // a frame asked for before the stop comes first
         const std::map<std::string, int> before = cf.paints;
         const TPoint p = check->ClientToScreen({10, 10});
         server.Click(p.X, p.Y);
         ASSERT_TRUE(LoopUntil([&] { return changes == 1 && cf.paints["check"] > before.at("check"); }));
-        LoopUntil([] { return false; }, 200);
+        LoopUntilQuiet([&] { return cf.paints; });  // a wrong repaint of another control shows
         EXPECT_TRUE(check->Checked());
         EXPECT_EQ(changes, 1);
         for (const auto& [name, count] : cf.paints) {

@@ -37,7 +37,7 @@ TEST(PanelEffectOnX11, FramesOfAFadeOnALayeredFormArePresented) {
     form->Show();
     const uint64_t xid = X11WindowHandle(*form->PlatformWindow());
     ASSERT_TRUE(LoopUntil([&] { return form->Presents() > 0; }));
-    LoopUntil([] { return false; }, 300);  // the compositor shows the window
+    server.ShownWindow(xid, form->Width(), form->Height());
     // A long fade, so frames come however busy the machine is.
     panel->OnInitShowEffect = [](TObject*, TQuorTransferEffect*& e) { e->SetDuration(1500); };
     panel->SetEffect(TQuorEffect::FfeFade);
@@ -51,9 +51,12 @@ TEST(PanelEffectOnX11, FramesOfAFadeOnALayeredFormArePresented) {
         },
         20000));
     EXPECT_GE(during, 1) << "no frame of the fade was presented";
-    LoopUntil([] { return false; }, 300);
     const TPoint work = {panel->GetWorkRect().Left + 100, panel->GetWorkRect().Top + 60};
-    const TBitmap32 shot = server.ReadWindow(xid, form->Width(), form->Height());
+    TBitmap32 shot;
+    LoopUntil([&] {  // the last frame reaches the window
+      shot = server.ReadWindow(xid, form->Width(), form->Height());
+      return (shot.Pixel(work.X, work.Y) & 0xFFFFFF) == 0xFF0000u;
+    });
     SaveShot(shot, "panel-effect-x11-end");
     EXPECT_EQ(shot.Pixel(work.X, work.Y) & 0xFFFFFF, 0xFF0000u);
     form->Hide();
