@@ -72,101 +72,107 @@ void Wait(MainFormFixture& F, int Ms) {
   }
 }
 
+// Every picture of one language, scale and colour set; tag ends their names.
+void ShootAll(int Dpi, const Language& lang, bool dark, bool Compositor, const std::string& tag) {
+  SCOPED_TRACE(tag);
+  const TRect work{0, 0, 1920, 1040};
+  MainFormFixture f(Dpi, "en_US.utf8", Compositor);
+  const std::string file = std::string("Languages/") + lang.file + ".ini";
+  f.folder.Write(file, TempFolder::Read(std::string(SLUMBRA_FIXTURES) + "/../../resources/" + file));
+  f.langs->ListLanguages();
+  f.form->LoadLanguage(lang.file);
+  f.h.config.dakmod = dark;
+  f.form->ApplyDarkMode(dark);
+  f.h.Choose(csShutdown, stWeekly);
+  f.Show();
+  ShotOver(Win(f.form)->Pixels(), "looks-main-" + tag);
+
+  // The caption menu with its languages open beside it, as the pointer
+  // resting on "Languages" opens them.
+  TQuorPopupMenu* menu = f.form->pmsys;
+  menu->Popup(f.form->Left() + 40, f.form->Top() + 40, false);
+  f.Pump();
+  ASSERT_NE(menu->LevelForm(0), nullptr);
+  TQuorMenuItem* langItem = menu->MenuItems()->GetItemByName("pmLang");
+  ASSERT_NE(langItem, nullptr);
+  f.ws.MoveMouse(Middle(menu->LevelForm(0), langItem->ItemRect));
+  Wait(f, 400);
+  ASSERT_TRUE(menu->LevelForm(1) && menu->LevelForm(1)->Visible()) << "the languages did not open";
+  std::vector<std::string> faults;
+  CheckLevel(menu, 0, menu->MenuItems(), work, faults);
+  CheckLevel(menu, 1, langItem->MenuChilds(), work, faults);
+  EXPECT_TRUE(faults.empty()) << "the caption menu:" << Join(faults);
+  SaveShot(Together({menu->LevelForm(0), menu->LevelForm(1)}), "looks-caption-submenu-" + tag);
+  menu->CloseMenu(true);
+  f.Pump();
+
+  const QuestionPicture box =
+      PaintQuestion(*f.form->MsgBox(), "Slumbra",
+                    f.langs->ReadLangText("Slumbra", "CancelTask", "Cancel the current task?"));
+  ShotOver(box.bmp, "looks-message-box-" + tag);
+
+  // The weekday list dropped under its box.
+  f.form->cbbweekly->DropDown();
+  f.Pump();
+  ASSERT_TRUE(f.form->cbbweekly->ListForm() && f.form->cbbweekly->ListForm()->Visible());
+  SaveShot(Together({f.form, f.form->cbbweekly->ListForm()}), "looks-day-list-" + tag);
+  f.form->cbbweekly->CloseUp();
+  f.Pump();
+
+  f.h.controller->ckspecialClick(stSpacial);
+  f.Pump();
+  f.form->pkspecialdata->DropDown();
+  f.Pump();
+  ASSERT_NE(f.form->pkspecialdata->Calendar(), nullptr);
+  ASSERT_NE(f.form->pkspecialdata->DropForm(), nullptr);
+  ShotOver(Win(f.form->pkspecialdata->DropForm())->Pixels(), "looks-calendar-" + tag);
+  f.form->pkspecialdata->CloseDropDown();
+  f.Pump();
+
+  // The warning with its delay menu open, over the main window's colours.
+  TNoticeDeps deps;
+  deps.Config = &f.h.config;
+  deps.Lang = f.langs.get();
+  deps.Skins = f.form->SkinManager();
+  deps.Colours = f.form->ColorManager();
+  TFrmNotice* notice = f.app.CreateForm<TFrmNotice>(deps);
+  TNoticeSetup setup;
+  setup.Seconds = 300;
+  setup.Action = csShutdown;
+  setup.ShowCancelDaily = true;
+  PostToMain([&] {
+    for (int i = 0; i < 100 && !notice->Visible(); ++i) Wait(f, 50);
+    const TRect left = notice->btnlater->LeftBtnRect();
+    f.ws.ClickAt(
+        notice->btnlater->ClientToScreen({(left.Left + left.Right) / 2, notice->btnlater->Height() / 2}));
+    Wait(f, 100);
+    TQuorMenuForm* level = notice->pmDelay->LevelForm(0);
+    if (level && level->Visible()) {
+      std::vector<std::string> delayFaults;
+      CheckLevel(notice->pmDelay, 0, notice->pmDelay->MenuItems(), work, delayFaults);
+      EXPECT_TRUE(delayFaults.empty()) << "the delay menu:" << Join(delayFaults);
+      SaveShot(Together({notice, level}), "looks-warning-delay-" + tag);
+      notice->pmDelay->CloseMenu(true);
+    } else {
+      ADD_FAILURE() << "the delay menu did not open";
+    }
+    notice->SetModalResult(mrOk);
+  });
+  notice->Ask(setup);
+  delete notice;
+  f.Pump();
+}
+
 class LooksMatrix : public ::testing::TestWithParam<int> {};
 
 TEST_P(LooksMatrix, MenusMessageBoxWarningCalendarAndDayListInEveryLanguageAndSet) {
-  const int dpi = GetParam();
-  const TRect work{0, 0, 1920, 1040};
   for (const Language& lang : kLanguages)
-    for (bool dark : {false, true}) {
-      const std::string tag = Tag(lang, dpi, dark);
-      SCOPED_TRACE(tag);
-      MainFormFixture f(dpi, "en_US.utf8");
-      const std::string file = std::string("Languages/") + lang.file + ".ini";
-      f.folder.Write(file, TempFolder::Read(std::string(SLUMBRA_FIXTURES) + "/../../resources/" + file));
-      f.langs->ListLanguages();
-      f.form->LoadLanguage(lang.file);
-      f.h.config.dakmod = dark;
-      f.form->ApplyDarkMode(dark);
-      f.h.Choose(csShutdown, stWeekly);
-      f.Show();
-      ShotOver(Win(f.form)->Pixels(), "looks-main-" + tag);
+    for (bool dark : {false, true}) ShootAll(GetParam(), lang, dark, true, Tag(lang, GetParam(), dark));
+}
 
-      // The caption menu with its languages open beside it, as the pointer
-      // resting on "Languages" opens them.
-      TQuorPopupMenu* menu = f.form->pmsys;
-      menu->Popup(f.form->Left() + 40, f.form->Top() + 40, false);
-      f.Pump();
-      ASSERT_NE(menu->LevelForm(0), nullptr);
-      TQuorMenuItem* langItem = menu->MenuItems()->GetItemByName("pmLang");
-      ASSERT_NE(langItem, nullptr);
-      f.ws.MoveMouse(Middle(menu->LevelForm(0), langItem->ItemRect));
-      Wait(f, 400);
-      ASSERT_TRUE(menu->LevelForm(1) && menu->LevelForm(1)->Visible()) << "the languages did not open";
-      std::vector<std::string> faults;
-      CheckLevel(menu, 0, menu->MenuItems(), work, faults);
-      CheckLevel(menu, 1, langItem->MenuChilds(), work, faults);
-      EXPECT_TRUE(faults.empty()) << "the caption menu:" << Join(faults);
-      SaveShot(Together({menu->LevelForm(0), menu->LevelForm(1)}), "looks-caption-submenu-" + tag);
-      menu->CloseMenu(true);
-      f.Pump();
-
-      const QuestionPicture box =
-          PaintQuestion(*f.form->MsgBox(), "Slumbra",
-                        f.langs->ReadLangText("Slumbra", "CancelTask", "Cancel the current task?"));
-      ShotOver(box.bmp, "looks-message-box-" + tag);
-
-      // The weekday list dropped under its box.
-      f.form->cbbweekly->DropDown();
-      f.Pump();
-      ASSERT_TRUE(f.form->cbbweekly->ListForm() && f.form->cbbweekly->ListForm()->Visible());
-      SaveShot(Together({f.form, f.form->cbbweekly->ListForm()}), "looks-day-list-" + tag);
-      f.form->cbbweekly->CloseUp();
-      f.Pump();
-
-      f.h.controller->ckspecialClick(stSpacial);
-      f.Pump();
-      f.form->pkspecialdata->DropDown();
-      f.Pump();
-      ASSERT_NE(f.form->pkspecialdata->Calendar(), nullptr);
-      ASSERT_NE(f.form->pkspecialdata->DropForm(), nullptr);
-      ShotOver(Win(f.form->pkspecialdata->DropForm())->Pixels(), "looks-calendar-" + tag);
-      f.form->pkspecialdata->CloseDropDown();
-      f.Pump();
-
-      // The warning with its delay menu open, over the main window's colours.
-      TNoticeDeps deps;
-      deps.Config = &f.h.config;
-      deps.Lang = f.langs.get();
-      deps.Skins = f.form->SkinManager();
-      deps.Colours = f.form->ColorManager();
-      TFrmNotice* notice = f.app.CreateForm<TFrmNotice>(deps);
-      TNoticeSetup setup;
-      setup.Seconds = 300;
-      setup.Action = csShutdown;
-      setup.ShowCancelDaily = true;
-      PostToMain([&] {
-        for (int i = 0; i < 100 && !notice->Visible(); ++i) Wait(f, 50);
-        const TRect left = notice->btnlater->LeftBtnRect();
-        f.ws.ClickAt(
-            notice->btnlater->ClientToScreen({(left.Left + left.Right) / 2, notice->btnlater->Height() / 2}));
-        Wait(f, 100);
-        TQuorMenuForm* level = notice->pmDelay->LevelForm(0);
-        if (level && level->Visible()) {
-          std::vector<std::string> delayFaults;
-          CheckLevel(notice->pmDelay, 0, notice->pmDelay->MenuItems(), work, delayFaults);
-          EXPECT_TRUE(delayFaults.empty()) << "the delay menu:" << Join(delayFaults);
-          SaveShot(Together({notice, level}), "looks-warning-delay-" + tag);
-          notice->pmDelay->CloseMenu(true);
-        } else {
-          ADD_FAILURE() << "the delay menu did not open";
-        }
-        notice->SetModalResult(mrOk);
-      });
-      notice->Ask(setup);
-      delete notice;
-      f.Pump();
-    }
+// Once on a desktop without a compositor, where no window may draw what only alpha would hide.
+TEST(LooksMatrixWithoutCompositor, MenusMessageBoxWarningCalendarAndDayList) {
+  ShootAll(96, kLanguages[0], false, false, Tag(kLanguages[0], 96, false) + "-no-compositor");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LooksMatrix, ::testing::Values(96, 144, 192),
