@@ -109,6 +109,8 @@ void TFrmNotice::BuildControls() {
 
   btnlater = new TQuorMenuButton(this);
   btnlater->SetParent(frame_);
+  // Its caption keeps the same distance from the border as the button beside it.
+  btnlater->SetMargin(6);
   btnlater->OnLeftBtnClick = [this](TObject*) { btnlaterClick(); };
   btnlater->OnClick = [this](TObject*) { btnlaterClick(); };
 

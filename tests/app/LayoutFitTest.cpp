@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -9,14 +10,20 @@
 #include "app/MainControllerHarness.h"
 #include "app/MainForm.h"
 #include "app/MainFormMessageBox.h"
+#include "app/MenuLayoutCheck.h"
 #include "app/NoticeForm.h"
+#include "app/QuestionShot.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
+#include "quorui/controls/QuorMenuButton.h"
 #include "quorui/controls/QuorPanel.h"
+#include "quorui/dates/QuorCalendar.h"
+#include "quorui/dates/QuorDateTimePicker.h"
+#include "quorui/draw/QuorUIText.h"
 
 // Every window of the program in every language file it ships, at 100, 150
 // and 200 %: no caption is cut by its control (measured with the control's
@@ -91,6 +98,8 @@ void CheckChildren(const TWinControl* Parent, std::vector<std::string>& Faults) 
     if (need.cx > c->Width() || need.cy > c->Height())
       Faults.push_back("\"" + c->Caption() + "\" needs " + std::to_string(need.cx) + "x" +
                        std::to_string(need.cy) + " in " + Describe(c));
+    if (auto* m = dynamic_cast<TQuorMenuButton*>(c); m && m->CaptionCut())
+      Faults.push_back("\"" + c->Caption() + "\" is cut in " + Describe(c));
     const TRect inside = Parent->ClientRect();
     const TRect r = c->BoundsRect();
     if (r.Left < inside.Left || r.Top < inside.Top || r.Right > inside.Right || r.Bottom > inside.Bottom)
@@ -104,18 +113,18 @@ void CheckChildren(const TWinControl* Parent, std::vector<std::string>& Faults) 
   }
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += "\n  " + l;
-  return out;
-}
-
 TFont LanguageFont(TLangFiles& Langs) {
   TFont f;
   f.Name = Langs.GetLangFontName();
   f.Charset = uint8_t(Langs.GetLangCharset());
   f.SetSize(Langs.GetLangFontSize());
   return f;
+}
+
+// One 1920 x 1080 monitor at the given DPI, its work area ending at 1040.
+void Desktop(HeadlessWindowSystem& Ws, int Dpi) {
+  Ws.SetDpi(Dpi);
+  Ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
 }
 
 class LayoutFit : public ::testing::TestWithParam<int> {
@@ -125,56 +134,62 @@ class LayoutFit : public ::testing::TestWithParam<int> {
     EventLoop::Main().ClearQuit();
     for (int i = 0; i < 50 && EventLoop::Main().HasPosted(); ++i) EventLoop::Main().ProcessEvents(0);
   }
+  // The main window shown in each language file, on a desktop of its own, handed to Check.
+  using MainCheck = std::function<void(TFrmSlumbraMain* Form, HeadlessWindowSystem& Ws, ControllerHarness& H,
+                                       TLangFiles& Langs)>;
+  // Each language file loaded on a desktop of its own, handed to Check.
+  using LanguageCheck =
+      std::function<void(HeadlessWindowSystem& Ws, TLangFiles& Langs, const std::string& Lang)>;
+  void ForEachLanguageFile(const LanguageCheck& Check) {
+    const int dpi = GetParam();
+    for (const std::string& lang : LanguageNames()) {
+      SCOPED_TRACE(lang + " at " + std::to_string(dpi) + " DPI");
+      HeadlessWindowSystem ws;
+      Desktop(ws, dpi);
+      TLangFiles langs(ProgramFolder());
+      langs.ListLanguages();
+      Check(ws, langs, lang);
+      Pump();
+    }
+  }
+  void ForEachLanguage(const MainCheck& Check) {
+    ForEachLanguageFile([&](HeadlessWindowSystem& ws, TLangFiles& langs, const std::string& lang) {
+      ControllerHarness h("en_US.utf8", &langs);
+      ASSERT_TRUE(langs.LoadLanguage(lang, h.config));
+      TMainMessageBox box;
+      TMainFormPorts ports;
+      ports.MessageBox = &box;
+      TApplication app(ws);
+      TFrmSlumbraMain* form = app.CreateForm<TFrmSlumbraMain>(*h.controller, h.config, langs, ports);
+      form->Show();
+      Pump();
+      Check(form, ws, h, langs);
+    });
+  }
 };
 
 // The main window on each page a task can show: the first page with the
 // weekly day list, then the applications page with the password edit.
 TEST_P(LayoutFit, MainWindowInEveryLanguage) {
-  const int dpi = GetParam();
-  for (const std::string& lang : LanguageNames()) {
-    SCOPED_TRACE(lang + " at " + std::to_string(dpi) + " DPI");
-    HeadlessWindowSystem ws;
-    ws.SetDpi(dpi);
-    ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
-    TLangFiles langs(ProgramFolder());
-    langs.ListLanguages();
-    ControllerHarness h("en_US.utf8", &langs);
-    ASSERT_TRUE(langs.LoadLanguage(lang, h.config));
-    TMainMessageBox box;
-    TMainFormPorts ports;
-    ports.MessageBox = &box;
-    {
-      TApplication app(ws);
-      TFrmSlumbraMain* form = app.CreateForm<TFrmSlumbraMain>(*h.controller, h.config, langs, ports);
-      form->Show();
-      Pump();
-      h.Choose(csShutdown, stWeekly);
-      Pump();
-      std::vector<std::string> faults;
-      CheckChildren(form, faults);
-      EXPECT_TRUE(faults.empty()) << "the first page:" << Join(faults);
-
-      h.controller->RbShutdownClick(csKill);
-      h.controller->PasswordBoxChanged(true);
-      Pump();
-      faults.clear();
-      CheckChildren(form, faults);
-      EXPECT_TRUE(faults.empty()) << "the applications page:" << Join(faults);
-    }
+  ForEachLanguage([this](TFrmSlumbraMain* form, HeadlessWindowSystem&, ControllerHarness& h, TLangFiles&) {
+    h.Choose(csShutdown, stWeekly);
     Pump();
-  }
+    std::vector<std::string> faults;
+    CheckChildren(form, faults);
+    EXPECT_TRUE(faults.empty()) << "the first page:" << Join(faults);
+
+    h.controller->RbShutdownClick(csKill);
+    h.controller->PasswordBoxChanged(true);
+    Pump();
+    faults.clear();
+    CheckChildren(form, faults);
+    EXPECT_TRUE(faults.empty()) << "the applications page:" << Join(faults);
+  });
 }
 
 // The warning window for a protected daily task (both boxes and the password edit).
 TEST_P(LayoutFit, WarningInEveryLanguage) {
-  const int dpi = GetParam();
-  for (const std::string& lang : LanguageNames()) {
-    SCOPED_TRACE(lang + " at " + std::to_string(dpi) + " DPI");
-    HeadlessWindowSystem ws;
-    ws.SetDpi(dpi);
-    ws.SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
-    TLangFiles langs(ProgramFolder());
-    langs.ListLanguages();
+  ForEachLanguageFile([this](HeadlessWindowSystem& ws, TLangFiles& langs, const std::string& lang) {
     TConfig config;
     ASSERT_TRUE(langs.LoadLanguage(lang, config));
     config.enabPsw = true;
@@ -203,8 +218,83 @@ TEST_P(LayoutFit, WarningInEveryLanguage) {
       EXPECT_TRUE(faults.empty()) << Join(faults);
       delete notice;
     }
-    Pump();
+  });
+}
+
+// The faults of a menu opened at Where: its first level and each level
+// below it, opened as the pointer resting on its item opens it.
+void CheckMenu(TQuorPopupMenu* Menu, TPoint Where, HeadlessWindowSystem& Ws, ControllerHarness& H,
+               std::vector<std::string>& Faults) {
+  const TRect work{0, 0, 1920, 1040};
+  Menu->Popup(Where.X, Where.Y, false);
+  H.clock.Advance(0);
+  if (!Menu->LevelForm(0)) {
+    Faults.push_back("the menu did not open");
+    return;
   }
+  CheckLevel(Menu, 0, Menu->MenuItems(), work, Faults);
+  for (int i = 0; i < Menu->MenuItems()->Count(); ++i) {
+    TQuorMenuItem* it = Menu->MenuItems()->GetItem(i);
+    if (!it->Visible || !it->Enabled || it->MenuChilds()->Count() == 0) continue;
+    TQuorMenuForm* l0 = Menu->LevelForm(0);
+    Ws.MoveMouse({l0->Left() + (it->ItemRect.Left + it->ItemRect.Right) / 2,
+                  l0->Top() + (it->ItemRect.Top + it->ItemRect.Bottom) / 2});
+    for (int t = 0; t < 20 && !(Menu->LevelForm(1) && Menu->LevelForm(1)->Visible()); ++t)
+      H.clock.Advance(50);
+    if (!(Menu->LevelForm(1) && Menu->LevelForm(1)->Visible()))
+      Faults.push_back("\"" + it->Caption() + "\" did not open");
+    else
+      CheckLevel(Menu, 1, it->MenuChilds(), work, Faults);
+  }
+  Menu->CloseMenu(false);
+  H.clock.Advance(0);
+}
+
+// The faults of a calendar's day view: a week-day name that does not keep
+// a gap to its neighbours, a header that runs into the step buttons.
+void CheckCalendar(TQuorCalendar& Cal, std::vector<std::string>& Faults) {
+  const CalendarLayout& l = Cal.Layout();
+  const TFont& font = Cal.Font();
+  const int gap = std::max(4, l.CellW / 8);
+  for (int i = 0; i < 7; ++i) {
+    const std::string name = Cal.WeekDayName(i);
+    const int w = TextWidth32(&font, name);
+    if (w > l.CellW - gap)
+      Faults.push_back("\"" + name + "\" needs " + std::to_string(w) + " of a column " +
+                       std::to_string(l.CellW));
+  }
+  if (l.BtnLeft.Right > 0 && (l.Header.Left < l.BtnLeft.Right || l.Header.Right > l.BtnRight.Left))
+    Faults.push_back("the header " + Str(l.Header) + " meets the step buttons");
+}
+
+// The caption menu with each of its levels, the tray menu, the main
+// window's message box and the date picker's calendar.
+TEST_P(LayoutFit, MenusMessageBoxAndCalendarInEveryLanguage) {
+  ForEachLanguage(
+      [this](TFrmSlumbraMain* form, HeadlessWindowSystem& ws, ControllerHarness& h, TLangFiles& langs) {
+        std::vector<std::string> faults;
+        CheckMenu(form->pmsys, {form->Left() + 40, form->Top() + 40}, ws, h, faults);
+        EXPECT_TRUE(faults.empty()) << "the caption menu:" << Join(faults);
+        faults.clear();
+        CheckMenu(form->pmtray, {1500, 600}, ws, h, faults);
+        EXPECT_TRUE(faults.empty()) << "the tray menu:" << Join(faults);
+        Pump();
+
+        for (const char* key : {"CancelTask", "CancelTaskPsw"}) {
+          faults = QuestionFaults(*form->MsgBox(), langs.ReadLangText("Slumbra", key, key));
+          EXPECT_TRUE(faults.empty()) << "the message box (" << key << "):" << Join(faults);
+        }
+
+        h.controller->ckspecialClick(stSpacial);
+        Pump();
+        form->pkspecialdata->DropDown();
+        Pump();
+        ASSERT_NE(form->pkspecialdata->Calendar(), nullptr);
+        faults.clear();
+        CheckCalendar(*form->pkspecialdata->Calendar(), faults);
+        EXPECT_TRUE(faults.empty()) << "the calendar:" << Join(faults);
+        form->pkspecialdata->CloseDropDown();
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayoutFit, ::testing::Values(96, 144, 192),

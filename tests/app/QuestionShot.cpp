@@ -1,5 +1,8 @@
 #include "QuestionShot.h"
 
+#include "app/MenuLayoutCheck.h"
+#include "quorui/draw/QuorUIText.h"
+
 #include "app/MainFormColors.h"
 #include "app/MainFormMsgBox.h"
 #include "quorui/ShotUtil.h"
@@ -36,4 +39,36 @@ QuestionPicture PaintQuestion(TQuorMsgBox& Box, const std::string& Title, const 
   p.textHeight = Box.Layout().TextHeight;
   p.buttonHeight = Box.Buttons().empty() ? 0 : Box.Buttons()[0].BtnRect.Height();
   return p;
+}
+
+// The faults of a message box laid out for a question: the message, the
+// caption and each button's caption wider than their places, places over
+// each other or outside the box.
+std::vector<std::string> QuestionFaults(TQuorMsgBox& Box, const std::string& Msg) {
+  std::vector<std::string> Faults;
+  Box.Prepare("Slumbra", Msg, mtConfirmation, {mbYes, mbNo}, 0, "");
+  const TMsgLayout& l = Box.Layout();
+  const TRect body{l.Shadow.Left, l.Shadow.Top, l.Width - l.Shadow.Right, l.Height - l.Shadow.Bottom};
+  if (l.TextWidth > l.TextRect.Width() || l.TextHeight > l.TextRect.Height())
+    Faults.push_back("the message needs " + std::to_string(l.TextWidth) + "x" + std::to_string(l.TextHeight) +
+                     " in " + Str(l.TextRect));
+  const int title = TextWidth32(&Box.MsgSetting().CaptionFont(), "Slumbra");
+  if (title > (l.CloseRect.Left > 0 ? l.CloseRect.Left : body.Right) - l.CaptionRect.Left)
+    Faults.push_back("the caption does not fit before the close box");
+  std::vector<std::pair<std::string, TRect>> places{{"the message", l.TextRect}, {"the icon", l.IconRect}};
+  for (const auto& b : Box.Buttons()) {
+    places.push_back({"\"" + b.BtnCaption + "\"", b.BtnRect});
+    if (TextWidth32(&Box.MsgSetting().Font(), b.BtnCaption) > b.BtnRect.Width())
+      Faults.push_back("\"" + b.BtnCaption + "\" does not fit " + Str(b.BtnRect));
+  }
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].second.Width() <= 0) continue;
+    if (!Inside(places[i].second, body)) Faults.push_back(places[i].first + " leaves the box");
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      TRect both;
+      if (IntersectRect(both, places[i].second, places[j].second))
+        Faults.push_back(places[i].first + " overlaps " + places[j].first);
+    }
+  }
+  return Faults;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Bitmap32.h"
 
@@ -20,3 +21,8 @@ struct QuestionPicture {
   int textHeight = 0, buttonHeight = 0;
 };
 QuestionPicture PaintQuestion(TQuorMsgBox& Box, const std::string& Title, const std::string& Msg);
+
+// The faults of Box laid out for a Yes/No question, one line each: the
+// message, the caption or a button's caption wider than its place, places
+// over each other or outside the box.
+std::vector<std::string> QuestionFaults(TQuorMsgBox& Box, const std::string& Msg);

@@ -48,6 +48,8 @@ class TQuorMenuButton : public TQuorUIGraphicControl {
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
   int Margin() const { return GetValueByDPI(FMargin); }
+  // Whether the caption was cut at its last drawing (it is then the hint).
+  bool CaptionCut() const { return FCaptionCut; }
   void SetMargin(int Value);
   TQuorUIImgList* ImageList() const { return FImageList; }
   void SetImageList(TQuorUIImgList* Value);

@@ -159,6 +159,7 @@ X11Window::~X11Window() {
   if (ic_) XDestroyIC(ic_);
   XFreeGC(d, gc_);
   XDestroyWindow(d, xid_);
+  FreeWmHintsIcon(d, hintsIcon_);
   // Freeing the image waits on the server, which may read other windows'
   // events into Xlib's queue: the flush below sees that they get handled.
   image_.Resize(0, 0);
@@ -582,6 +583,7 @@ void X11Window::SetTitle(const std::string& title) {
 
 void X11Window::SetIcon(const std::vector<TBitmap32>& sizes) {
   SetNetWmIcon(display_.display(), xid_, sizes);
+  hintsIcon_ = SetWmHintsIcon(display_.display(), xid_, sizes, hintsIcon_);
   display_.Flush();
 }
 

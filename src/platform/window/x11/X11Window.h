@@ -7,6 +7,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/x11/X11Headers.h"
 #include "platform/window/x11/X11Image.h"
+#include "platform/window/x11/X11WindowIcon.h"
 
 class X11Display;
 class X11ForeignSite;
@@ -47,7 +48,7 @@ class X11Window : public ::Window {
   void SetCursor(CursorShape shape) override;
   void SetImeSpot(const TRect& caret) override;
   void SetTitle(const std::string& title) override;
-  // Written into _NET_WM_ICON.
+  // Written into _NET_WM_ICON, and one of the sizes into WM_HINTS.
   void SetIcon(const std::vector<TBitmap32>& sizes) override;
   // Written into WM_NORMAL_HINTS with the position.
   void SetSizeLimits(TSize min, TSize max) override;
@@ -107,6 +108,7 @@ class X11Window : public ::Window {
   WindowParams params_;
   XWindowId xid_ = 0;
   GC gc_ = nullptr;
+  WmHintsIcon hintsIcon_;  // the pixmaps WM_HINTS names while the window lives
   XIC ic_ = nullptr;
   bool icTried_ = false;
   bool icSpot_ = false;
