@@ -108,7 +108,13 @@ TEST_F(SkinCacheEndToEnd, AnArmedLogonStartDrawsWithoutTheSvgRenderer) {
       // The window manager takes the window as a client once it is drawn.
       ASSERT_TRUE(Wait([&] { return !Clients("Slumbra").empty(); }, 20s)) << Output(err) << Describe();
     }
-    for (XWindowId w : Clients("Slumbra")) EXPECT_FALSE(Viewable(w)) << "the window shows";
+    // Out of sight once settled (a window minimised may be mapped for a moment first).
+    const auto outOfSight = [&] {
+      for (XWindowId w : Clients("Slumbra"))
+        if (Viewable(w)) return false;
+      return true;
+    };
+    EXPECT_TRUE(Wait(outOfSight, 20s)) << "the window shows" << Describe();
     EXPECT_EQ(Maps(program_).find("librsvg"), std::string::npos) << Maps(program_);
     EXPECT_EQ(Terminate(program_), 0) << Output(err);
   }
