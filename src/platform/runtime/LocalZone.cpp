@@ -17,16 +17,22 @@ int64_t OffsetAt(time_t secs) {
   return local.tm_gmtoff;
 }
 
-// The offset found last, for the minute it holds for: a clock asks once a
-// second, and converting through the zone's rules is most of what a tick
-// costs. A minute whose two ends agree has no change of offset in it (no
-// zone changes its offset twice within a minute).
+// Offsets found lately, each for the minute it holds for: a clock asks once
+// a second, a daily moment is converted each tick (with the days either side
+// of it), and going through the zone's rules was most of what a tick cost. A
+// minute whose two ends agree has no change of offset in it (no zone changes
+// its offset twice within a minute).
 struct KeptOffset {
   uint64_t generation = UINT64_MAX;
   time_t from = 0, to = 0;  // [from, to]
   int64_t offset = 0;
 };
 constexpr time_t kKeptSpan = 60;
+constexpr int kKeptCount = 8;
+struct KeptOffsets {
+  KeptOffset entries[kKeptCount];
+  int next = 0;  // the one to replace next
+};
 
 }  // namespace
 
@@ -40,11 +46,15 @@ int64_t LocalUtcOffset(double unixSeconds) {
   constexpr double Limit = 1e15;
   if (!(std::fabs(unixSeconds) < Limit)) return 0;
   const time_t secs = static_cast<time_t>(std::floor(unixSeconds));
-  thread_local KeptOffset kept;
+  thread_local KeptOffsets kept;
   const uint64_t generation = zoneGeneration.load(std::memory_order_relaxed);
-  if (kept.generation == generation && secs >= kept.from && secs <= kept.to) return kept.offset;
+  for (const KeptOffset& k : kept.entries)
+    if (k.generation == generation && secs >= k.from && secs <= k.to) return k.offset;
   const int64_t offset = OffsetAt(secs);
-  if (OffsetAt(secs + kKeptSpan) == offset) kept = {generation, secs, secs + kKeptSpan, offset};
+  if (OffsetAt(secs + kKeptSpan) == offset) {
+    kept.entries[kept.next] = {generation, secs, secs + kKeptSpan, offset};
+    kept.next = (kept.next + 1) % kKeptCount;
+  }
   return offset;
 }
 
