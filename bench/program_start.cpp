@@ -202,6 +202,72 @@ BENCHMARK(BM_ColdStartToMappedWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Proportional memory of the process (shared pages split among their users), in KiB.
+long ProportionalKiB(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);)
+    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+  return 0;
+}
+
+// The screen's resolution as the desktop announces it ("Xft.dpi" among the
+// root window's resources); 0 removes it.
+void AnnounceDpi(int dpi) {
+  Display* d = Server().display();
+  if (dpi == 0) {
+    XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+  } else {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+  }
+  XSync(d, XFalse);
+}
+
+// range(0): the screen's DPI. A usual start (the pictures for the scale are
+// at hand), to the window mapped, then its memory once settled.
+void BM_UsualStartAtDpi(benchmark::State& state) {
+  if (!Server().Running()) {
+    state.SkipWithError("Xvfb or openbox is not available");
+    return;
+  }
+  const int dpi = int(state.range(0));
+  AnnounceDpi(dpi);
+  long rss = 0, pss = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Home home;
+    WaitForNoWindows();
+    pid_t first = -1;
+    const bool shown = StartToWindow({kSlumbra}, home, first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Stop(first);
+    WaitForNoWindows();
+    if (!shown) {
+      state.SkipWithError("no window was mapped within 30 s");
+      break;
+    }
+    state.ResumeTiming();
+    pid_t pid = -1;
+    const bool mapped = StartToWindow({kSlumbra}, home, pid);
+    state.PauseTiming();
+    if (!mapped) {
+      Stop(pid);
+      state.SkipWithError("no window was mapped within 30 s");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    rss = ResidentKiB(pid);
+    pss = ProportionalKiB(pid);
+    Stop(pid);
+    state.ResumeTiming();
+  }
+  AnnounceDpi(0);
+  state.counters["RSS_MiB"] = double(rss) / 1024.0;
+  state.counters["PSS_MiB"] = double(pss) / 1024.0;
+}
+BENCHMARK(BM_UsualStartAtDpi)->Arg(96)->Arg(192)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The time all the process's threads spent on a processor (ns, from the
 // scheduler's own accounting, finer than the tick counts), and their
 // voluntary and involuntary context switches (each a wake-up or a preemption).
@@ -271,6 +337,8 @@ class ShareReporter : public benchmark::ConsoleReporter {
       times_[r.benchmark_name()] = r.GetAdjustedRealTime();
       const auto rss = r.counters.find("RSS_MiB");
       if (rss != r.counters.end()) memory_[r.benchmark_name()] = rss->second;
+      const auto pss = r.counters.find("PSS_MiB");
+      if (pss != r.counters.end()) proportional_[r.benchmark_name()] = pss->second;
     }
   }
   void Finalize() override {
@@ -289,12 +357,25 @@ class ShareReporter : public benchmark::ConsoleReporter {
         ++unmatched_;
       }
     }
+    const std::string low = "BM_UsualStartAtDpi/96/iterations:5/real_time";
+    const std::string high = "BM_UsualStartAtDpi/192/iterations:5/real_time";
+    if (times_.count(low) && times_.count(high) && times_[low] > 0 && memory_[low] > 0 &&
+        proportional_[low] > 0) {
+      std::printf(
+          "192 DPI / 96 DPI, usual start: start %.2f (goal: 1.5 or less), RSS %.2f, PSS %.2f "
+          "(goal: 1.6 or less each)\n",
+          times_[high] / times_[low], memory_[high] / memory_[low], proportional_[high] / proportional_[low]);
+    } else {
+      std::fprintf(stderr, "192 DPI / 96 DPI: no figures for both\n");
+      ++unmatched_;
+    }
   }
   int Unmatched() const { return unmatched_; }
 
  private:
   std::map<std::string, double> times_;
   std::map<std::string, double> memory_;
+  std::map<std::string, double> proportional_;
   int unmatched_ = 0;
 };
 

@@ -2,7 +2,9 @@
 // own (no display, bus or settings of the session) at the usual scales, so
 // that the skin pictures its windows draw at start go into a folder shipped
 // beside the executable. A first start at one of those scales then draws from
-// that folder without loading the SVG library.
+// that folder without loading the SVG library. Pictures a first start shows
+// only in another state (the stop picture of an armed task, the other look)
+// are drawn directly, since a window kept out of sight never paints.
 //
 // Usage: slumbra-prerender <slumbra executable> <folder>
 #include <stdlib.h>
@@ -14,10 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/MainForm.h"
+#include "app/MainSkin.h"
 #include "app/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/power/LogPowerBackend.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/core/QuorSkinItem.h"
+#include "quorui/core/QuorSkinManager.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +31,21 @@ namespace {
 
 // 100, 125, 150 and 200 %.
 constexpr int kScreenDpis[] = {96, 120, 144, 192};
+
+// Every picture of the main window's skin, in both looks, at the factor the
+// window drew with: an armed logon start shows the stop glyph on a window
+// that stays hidden, and the dark look may be the user's.
+void RenderEveryMainPicture(TSlumbraProgram& program) {
+  if (!program.Windows()) return;
+  const TQuorSkinManager* shown = program.Windows()->Form().SkinManager();
+  if (!shown) return;
+  TQuorSkinManager skins;
+  skins.SetDfactor(shown->GetDfactor());
+  for (bool dark : {false, true}) {
+    LoadMainSkin(skins, dark);
+    for (int i = 0; i < skins.Skins()->Count(); ++i) skins.Skins()->GetItem(i)->GetBmp();
+  }
+}
 
 bool RenderAt(int dpi, const std::string& exe, const std::string& folder, const fs::path& home) {
   std::error_code ec;
@@ -54,6 +75,7 @@ bool RenderAt(int dpi, const std::string& exe, const std::string& folder, const 
     return false;
   }
   for (int i = 0; i < 20 && !loop.QuitRequested(); ++i) loop.ProcessEvents(0);
+  RenderEveryMainPicture(program);
   program.Finish();
   loop.ClearQuit();
   return true;

@@ -3,6 +3,7 @@
 #include "platform/gfx/BilinearSampler.h"
 #include "platform/gfx/BlendLine.h"
 #include "platform/gfx/Sampling.h"
+#include "platform/gfx/UnscaledRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +18,9 @@ TRect Intersect(const TRect& a, const TRect& b) {
   return r;
 }
 
-// Coordinates are kept within +-2^29 so that widths, sums and differences of
-// them never overflow an int; far beyond any bitmap, nothing changes.
-constexpr int64_t kCoordLimit = int64_t(1) << 29;
-int ClampInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit));
-}
-TRect ClampRect(const TRect& r) {
-  return {ClampInt(r.Left), ClampInt(r.Top), ClampInt(r.Right), ClampInt(r.Bottom)};
-}
+using gfx_detail::ClampInt;
+using gfx_detail::ClampRect;
+using gfx_detail::ForEachUnscaledRow;
 
 using gfx_detail::CombineByMode;
 
@@ -374,24 +369,6 @@ std::vector<Tap> MakeTaps(int dstStart, int dstEnd, int dstOrigin, int dstSize, 
     t.frac = uint32_t(std::lround(f * 65536));
   }
   return taps;
-}
-
-// Places srcRect of src at (dstX, dstY) of dst without scaling, cut to src's
-// bounds (the destination shifts with the cut) and to dst's ClipRect, and
-// hands each pair of row pieces to row(source, destination, count).
-template <typename Row>
-void ForEachUnscaledRow(TBitmap32& dst, int dstX, int dstY, const TRect& srcRectIn, const TBitmap32& src,
-                        Row row) {
-  const TRect srcRect = ClampRect(srcRectIn);
-  const TRect s = Intersect(srcRect, src.BoundsRect());
-  if (s.IsEmpty()) return;
-  const int64_t dx = int64_t(dstX) + (s.Left - srcRect.Left), dy = int64_t(dstY) + (s.Top - srcRect.Top);
-  const TRect d{ClampInt(dx), ClampInt(dy), ClampInt(dx + s.Width()), ClampInt(dy + s.Height())};
-  const TRect c = Intersect(d, dst.ClipRect());
-  if (c.IsEmpty()) return;
-  const int sx = s.Left + (c.Left - d.Left);
-  for (int y = c.Top; y < c.Bottom; ++y)
-    row(src.ScanLine(s.Top + (y - d.Top)) + sx, dst.ScanLine(y) + c.Left, c.Width());
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ void TQuorDDForm::ButtonChanged(TQuorCaptionBtn* btn) {
   if (!Drawable()) return;
   Lock();
   TRect r = btn->BoundsRect();
-  FFormBmp.CopyRect(r.Left, r.Top, FBackBmp, r);
+  FBackBmp.CopyTo(FFormBmp, r.Left, r.Top, r);
   PaintCaptionButton(btn);
   UnLock();
   AskFormUpdateRect(r);

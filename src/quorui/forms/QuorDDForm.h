@@ -8,6 +8,7 @@
 
 #include "platform/base/DirtyParts.h"
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/RowSharedBitmap.h"
 #include "platform/text/Font.h"
 #include "platform/ui/CustomForm.h"
 #include "quorui/core/QuorFormComponent.h"
@@ -351,9 +352,9 @@ class TQuorDDForm : public TQuorFormComponent {
   TRect FOldBounds;   // before maximising or going full screen
   TRect FAnimBounds;  // at the start of a show or hide animation
   TRect FWorkRect, FCaptionRect{-1, -1, -1, -1}, FTitleRect{-1, -1, -1, -1}, FLogoRect{-1, -1, -1, -1};
-  TBitmap32 FOwnBmp;    // the picture of a component without a form (nothing shows it)
-  TBitmap32& FFormBmp;  // the form's own bitmap: one picture per window
-  TBitmap32 FBackBmp;   // FormBmp before the controls: what a moved control leaves behind
+  TBitmap32 FOwnBmp;         // the picture of a component without a form (nothing shows it)
+  TBitmap32& FFormBmp;       // the form's own bitmap: one picture per window
+  RowSharedBitmap FBackBmp;  // FormBmp before the controls: what a moved control leaves behind
   // Repaints asked for in this loop turn, done together at the form's WM_PAINT.
   std::vector<QuorUIControl*> FPendingControls;
   DirtyParts FPendingUpdate;  // the parts of the window to present then

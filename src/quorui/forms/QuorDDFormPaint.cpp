@@ -142,7 +142,7 @@ void TQuorDDForm::PaintBackground() {
   PaintClientFrame();
   PaintLogo();
   PaintCaptionText();
-  FBackBmp = FFormBmp;
+  FBackBmp.Take(FFormBmp);
   FFormBmp.SetClipRect(FWorkRect);
   FNeedGetBackBuffer = true;
 }
@@ -559,7 +559,7 @@ void TQuorDDForm::PaintDirty(const TRect& dirty) {
   if (!IntersectRect(d, dirty, Inset(FFormBmp.BoundsRect(), Shadow()))) return;
   Lock();
   // The background as it was before any control: a control that moved leaves it behind.
-  FFormBmp.CopyRect(d.Left, d.Top, FBackBmp, d);
+  FBackBmp.CopyTo(FFormBmp, d.Left, d.Top, d);
   PaintChildren(d);
   UnLock();
   AskFormUpdateRect(d);

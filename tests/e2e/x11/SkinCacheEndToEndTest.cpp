@@ -86,4 +86,38 @@ TEST_F(SkinCacheEndToEnd, AUsualStartDrawsTheSameWithoutTheSvgRenderer) {
   EXPECT_EQ(Terminate(program_), 0) << Output("second.err");
 }
 
+// A logon start that arms the saved task keeps its window out of sight,
+// hidden to the panel or, with no panel, minimised; the window still draws
+// the stop picture on its button. That comes from the shipped pictures too.
+TEST_F(SkinCacheEndToEnd, AnArmedLogonStartDrawsWithoutTheSvgRenderer) {
+  for (const bool panel : {true, false}) {
+    SCOPED_TRACE(panel ? "hidden to the panel" : "minimised, no panel");
+    if (!panel) tray_.reset();
+    const std::string err = panel ? "panel.err" : "minimised.err";
+    std::filesystem::remove_all(home_ / ".cache");
+    std::ofstream(ConfigFile(), std::ios::trunc)
+        << "[Settings]\nLanguage=English\nShowFuture=0\nCheckNewVer=0\nNews=0\n"
+           "TimeCase=3\nAction=5\nstarted=1\nDialyTime=04:00:00\nRemberTime=0\n";
+    program_ = Start({"-a"}, err, e2e::kProgram, server->Name());
+    ASSERT_GT(program_, 0);
+    ASSERT_TRUE(Wait([&] { return Output(err).find("armed the saved task") != std::string::npos; }, 30s))
+        << Output(err);
+    if (panel) {
+      ASSERT_TRUE(Wait([&] { return TrayIcon() != 0; }, 20s)) << "the icon never docked" << Describe();
+    } else {
+      // The window manager takes the window as a client once it is drawn.
+      ASSERT_TRUE(Wait([&] { return !Clients("Slumbra").empty(); }, 20s)) << Output(err) << Describe();
+    }
+    // Out of sight once settled (a window minimised may be mapped for a moment first).
+    const auto outOfSight = [&] {
+      for (XWindowId w : Clients("Slumbra"))
+        if (Viewable(w)) return false;
+      return true;
+    };
+    EXPECT_TRUE(Wait(outOfSight, 20s)) << "the window shows" << Describe();
+    EXPECT_EQ(Maps(program_).find("librsvg"), std::string::npos) << Maps(program_);
+    EXPECT_EQ(Terminate(program_), 0) << Output(err);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,42 @@ TEST(LocalZoneTest, WallTimesThatOccurTwiceOrNeverResolveToOneMoment) {
     clock.SetWallTime(EncodeDateTime(2026, 3, 30, 8, 0, 0, 0));
     EXPECT_DOUBLE_EQ(clock.UnixNow(), Utc(2026, 3, 30, 6, 0));
   }
+
+  if (saved)
+    setenv("TZ", saved->c_str(), 1);
+  else
+    unsetenv("TZ");
+  RefreshLocalZone();
+}
+
+// The offset asked once a second, in order and out of it, around the change
+// to summer time (29 March 2026, 01:00 UTC, Berlin): every answer is the
+// offset in force at that second, whatever was asked before; a zone read
+// again answers with its own rules at once.
+TEST(LocalZoneTest, OffsetsAskedSecondBySecondFollowEveryChange) {
+  const std::optional<std::string> saved =
+      getenv("TZ") ? std::optional<std::string>(getenv("TZ")) : std::nullopt;
+  setenv("TZ", "Europe/Berlin", 1);
+  RefreshLocalZone();
+  const double change = std::round(Utc(2026, 3, 29, 1, 0));
+  const struct {
+    double at;
+    int64_t offset;
+  } asked[] = {
+      {change - 120, 3600}, {change - 119, 3600}, {change - 61, 3600}, {change - 60, 3600},
+      {change - 30, 3600},  {change - 1, 3600},   {change, 7200},      {change + 0.5, 7200},
+      {change - 0.5, 3600}, {change + 59, 7200},  {change - 90, 3600}, {change + 1, 7200},
+  };
+  for (const auto& a : asked) EXPECT_EQ(LocalUtcOffset(a.at), a.offset) << a.at - change;
+  // Second by second across the change, as a clock asks.
+  for (int s = -150; s <= 150; ++s) EXPECT_EQ(LocalUtcOffset(change + s), s < 0 ? 3600 : 7200) << s;
+
+  setenv("TZ", "America/New_York", 1);
+  RefreshLocalZone();
+  EXPECT_EQ(LocalUtcOffset(change - 1), -4 * 3600);  // summer time there since 8 March
+  setenv("TZ", "Europe/Berlin", 1);
+  RefreshLocalZone();
+  EXPECT_EQ(LocalUtcOffset(change - 1), 3600);
 
   if (saved)
     setenv("TZ", saved->c_str(), 1);
