@@ -175,10 +175,8 @@ void WriteSettings(TMemIniFile& Ini, const TConfig& Config, const TShutDownTask&
   Ini.WriteBool(SettingsSection, "dakmod", Config.dakmod);
   WriteText(Ini, "guid", Config.SetupGUID);
   Ini.WriteString(SettingsSection, "DialyTime", TimeOfDayText(Controls.DailyTime()));
-  Ini.WriteString(SettingsSection, "FromTime",
-                  TimeLengthText(HourMinToTime(Controls.FromNowHourText(), Controls.FromNowMinuteText())));
-  Ini.WriteString(SettingsSection, "IdleTime",
-                  TimeLengthText(HourMinToTime(Controls.IdleHourText(), Controls.IdleMinuteText())));
+  Ini.WriteString(SettingsSection, "FromTime", TimeLengthText(TaskLengthTime(Controls.FromNowLength())));
+  Ini.WriteString(SettingsSection, "IdleTime", TimeLengthText(TaskLengthTime(Controls.IdleLength())));
   Ini.WriteDateTime(SettingsSection, "SpecialTime",
                     CombineDateTime(DateOf(Controls.SpecialDate()), TimeOf(Controls.SpecialTime())));
   Ini.WriteBool(SettingsSection, "FiveRember", Controls.RemindChecked());

@@ -1,34 +1,6 @@
 #include "app/HeadlessPorts.h"
 
 #include "app/ActionName.h"
-#include "app/UpDownPosition.h"
-#include "platform/runtime/Clock.h"
-
-namespace {
-
-class TTextUpDown final : public IUpDownPosition {
- public:
-  explicit TTextUpDown(std::string& Text) : text_(Text) {}
-  void SetPosition(int Position) override { text_ = std::to_string(Position); }
-
- private:
-  std::string& text_;
-};
-
-}  // namespace
-
-void THeadlessTaskControls::RestoreFromConfig(const TConfig& Config) {
-  const TDateTime today = DateOf(Now());
-  const TDateTime savedDate = DateOf(Config.SpecialTime);
-  specialDate = savedDate > today ? savedDate : today;
-  specialTime = Config.SpecialTime;
-  dailyTime = Config.DialyTime != -1.0 ? Config.DialyTime : Now();
-  TTextUpDown fromH(fromHour), fromM(fromMinute), idleH(idleHour), idleM(idleMinute);
-  SetUpDownTime(fromH, fromM, Config.FromTime);
-  SetUpDownTime(idleH, idleM, Config.IdleTime);
-  remind = Config.FiveRember;
-  redo = Config.bRedo;
-}
 
 TWarningAnswer THeadlessWarning::ShowModal(const TWarningSetup& Setup) {
   if (log_) log_(std::string(ActionName(Setup.Action)) + " in " + std::to_string(Setup.Seconds) + " seconds");

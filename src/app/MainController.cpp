@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "app/ActionWord.h"
-#include "app/HeadlessPorts.h"
 #include "app/LangFiles.h"
+#include "app/TaskControlValues.h"
 #include "platform/base/Rounding.h"
 #include "platform/base/TextToValue.h"
 #include "platform/runtime/Clock.h"
@@ -13,18 +13,6 @@
 #include "platform/ui/Messages.h"
 
 namespace {
-
-// pnlDaily's layout: the daily picker at 13 (118 wide), the AM/PM list at 137
-// (79 wide); the day list keeps 6 pixels from whichever ends the row.
-constexpr int DayListAfterAmPm = 137 + 79 + 6;
-constexpr int DayListAfterPicker = 13 + 118 + 6;
-// ckPsw at 37, 139 wide; its edit keeps 2 pixels from it.
-constexpr int PasswordEditAfterBox = 37 + 139 + 2;
-
-constexpr int StartGlyph = 10;
-constexpr int CancelGlyph = 20;
-constexpr int PlainPasswordSkin = 22;
-constexpr int MaskedPasswordSkin = 23;
 
 bool Recurs(TShutTime Kind, bool Redo) {
   return IsRecurringKind(Kind) || (Kind == stOnidle && Redo);
@@ -134,7 +122,6 @@ void TMainController::ckspecialClick(TShutTime Sender) {
   if (view_.DayListVisible) {
     TDayPickList& days = scheduler_->DayList();
     days.Clear();
-    view_.DayListLeft = view_.AmPmVisible ? DayListAfterAmPm : DayListAfterPicker;
     if (kind == stWeekly)
       days.FillWeekDayList(task.weekly);
     else
@@ -203,20 +190,18 @@ void TMainController::HidePasswordEdit() {
 }
 
 void TMainController::InitPickers() {
-  // The headless controls restore the same values the pickers take.
-  THeadlessTaskControls saved;
-  saved.RestoreFromConfig(config_);
-  view_.SpecialDate = saved.specialDate;
-  view_.SpecialTime = saved.specialTime;
+  const TTaskControlValues saved = SavedTaskControls(config_);
+  view_.SpecialDate = saved.SpecialDate;
+  view_.SpecialTime = saved.SpecialTime;
   if (config_.DialyTime != -1.0) view_.DailyTime = config_.DialyTime;
   view_.AmPmItems.clear();
   const DateTimeLocale& locale = ports_.Locale;
   if (!locale.AMString.empty() && !locale.PMString.empty())
     view_.AmPmItems = {locale.AMString, locale.PMString};
-  view_.FromHour = saved.fromHour;
-  view_.FromMinute = saved.fromMinute;
-  view_.IdleHour = saved.idleHour;
-  view_.IdleMinute = saved.idleMinute;
+  view_.FromHour = std::to_string(saved.FromNow.Hours);
+  view_.FromMinute = std::to_string(saved.FromNow.Minutes);
+  view_.IdleHour = std::to_string(saved.Idle.Hours);
+  view_.IdleMinute = std::to_string(saved.Idle.Minutes);
   if (locale.Clock12 && !view_.AmPmItems.empty()) {
     view_.Clock12 = true;
     view_.SpecialAmPm = AmPmFor(view_.SpecialTime);
@@ -350,10 +335,7 @@ void TMainController::RemindMinutesChanged(const std::string& Text) {
 
 void TMainController::PasswordBoxChanged(bool Checked) {
   view_.PasswordChecked = Checked;
-  if (Checked && !view_.PasswordEditVisible) {
-    view_.PasswordEditLeft = PasswordEditAfterBox;
-    view_.PasswordText = config_.Psw;
-  }
+  if (Checked && !view_.PasswordEditVisible) view_.PasswordText = config_.Psw;
   view_.PasswordEditVisible = Checked;
   config_.enabPsw = Checked;
   Notify();
@@ -367,7 +349,6 @@ void TMainController::PasswordEditChanged(const std::string& Text) {
 
 void TMainController::PasswordShowHideClick() {
   view_.PasswordPlain = !view_.PasswordPlain;
-  view_.PasswordButtonSkin = view_.PasswordPlain ? PlainPasswordSkin : MaskedPasswordSkin;
   Notify();
 }
 
@@ -466,6 +447,6 @@ void TMainController::RefreshTaskSummary() {
   // The button says what a click does: a task dropped at start (or ended
   // while the controls stayed as they were) shows Start again.
   view_.StartCaption = StartCaption(config_.started);
-  view_.StartGlyph = config_.started ? CancelGlyph : StartGlyph;
+  view_.Started = config_.started;
   Notify();
 }

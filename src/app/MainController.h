@@ -85,14 +85,13 @@ class TMainController final : public ITaskControls, public ITaskSummary {
   // (Close) or the programs that exclude the run.
   void ProcessListChanged(bool Close, const std::vector<std::string>& Paths);
 
-  // ITaskControls: what the builder and the scheduler read and change.
+  // ITaskControls: what the builder and the scheduler read and change; the
+  // boxes' texts reach them as the lengths they give.
   TDateTime SpecialDate() override { return view_.SpecialDate; }
   TDateTime SpecialTime() override { return view_.SpecialTime; }
-  std::string FromNowHourText() override { return view_.FromHour; }
-  std::string FromNowMinuteText() override { return view_.FromMinute; }
+  TTaskLength FromNowLength() override { return ReadTaskLength(view_.FromHour, view_.FromMinute); }
   TDateTime DailyTime() override { return view_.DailyTime; }
-  std::string IdleHourText() override { return view_.IdleHour; }
-  std::string IdleMinuteText() override { return view_.IdleMinute; }
+  TTaskLength IdleLength() override { return ReadTaskLength(view_.IdleHour, view_.IdleMinute); }
   bool RemindChecked() override { return view_.RemindChecked; }
   bool RedoChecked() override { return view_.RedoChecked; }
   void RunTriggerSwitch() override { ckspecialClick(); }

@@ -5,6 +5,7 @@
 
 #include "app/HibernateOffer.h"
 #include "app/MainForm.h"
+#include "app/MainSkin.h"
 #include "platform/base/TextToValue.h"
 #include "quorui/combos/QuorComboBox.h"
 #include "quorui/controls/QuorAdvLabel.h"
@@ -19,6 +20,11 @@
 #include "quorui/pages/QuorPageControl.h"
 
 namespace {
+
+// pnlDaily's row: the daily picker at 13 (118 wide), the AM/PM list at 137
+// (79 wide); the day list keeps 6 pixels from whichever ends the row.
+constexpr int DayListAfterAmPm = 137 + 79 + 6;
+constexpr int DayListAfterPicker = 13 + 118 + 6;
 
 // A panel and every control on it take one enabled state.
 void SetPanelEnabled(TWinControl* Panel, bool Enabled) {
@@ -298,7 +304,7 @@ void TFrmSlumbraMain::ViewChanged(const TMainViewState& S) {
   SetTextOf(edtidlem, S.IdleMinute);
 
   cbbweekly->SetVisible(S.DayListVisible);
-  cbbweekly->SetLeft(Scaled(S.DayListLeft));
+  cbbweekly->SetLeft(Scaled(S.AmPmVisible ? DayListAfterAmPm : DayListAfterPicker));
   bool sameDays = cbbweekly->Count() == int(S.DayItems.size());
   for (int i = 0; sameDays && i < cbbweekly->Count(); ++i)
     sameDays = cbbweekly->Items().GetItem(i)->Caption() == S.DayItems[size_t(i)].Caption;
@@ -334,10 +340,10 @@ void TFrmSlumbraMain::ViewChanged(const TMainViewState& S) {
   edtPsw->SetVisible(S.PasswordEditVisible);
   SetTextOf(edtPsw, S.PasswordText);
   edtPsw->SetPasswordChar(S.PasswordPlain ? u'\0' : u'*');
-  edtPsw->SkinSet()->SetExtraBtn(S.PasswordButtonSkin);
+  edtPsw->SkinSet()->SetExtraBtn(S.PasswordPlain ? MainSkin::EyeShown : MainSkin::EyeMasked);
 
   btnstart->SetCaption(S.StartCaption);
-  btnstart->SkinSet()->SetGraph(S.StartGlyph);
+  btnstart->SkinSet()->SetGraph(S.Started ? MainSkin::CancelGlyph : MainSkin::StartGlyph);
   ShowSummary(S);
   // While a task runs Cancel is all there is to use: it takes the focus when
   // the task starts, and again when the focused control was disabled.

@@ -47,7 +47,6 @@ struct TMainViewState {
     bool operator==(const TDayItem&) const = default;
   };
   bool DayListVisible = false;
-  int DayListLeft = 222;  // in pnlDaily: 6 pixels right of the AM/PM list or the daily picker
   std::vector<TDayItem> DayItems;
   std::string DayListText;  // the checked captions joined by ";"
   bool DayListEnabled = true;
@@ -67,13 +66,11 @@ struct TMainViewState {
   bool PasswordChecked = false;  // ckPsw
   bool PasswordBoxEnabled = true;
   bool PasswordEditVisible = false;  // edtPsw
-  int PasswordEditLeft = 189;
   std::string PasswordText;
-  bool PasswordPlain = false;   // shown as typed, not masked with "*"
-  int PasswordButtonSkin = 23;  // the show/hide button: 22 plain, 23 masked
+  bool PasswordPlain = false;  // shown as typed, not masked with "*"
 
   std::string StartCaption;  // btnstart
-  int StartGlyph = 10;       // 10 Start, 20 Cancel
+  bool Started = false;      // a task runs: btnstart shows it can cancel it
 
   // lblShutinfo; unchanged while no trigger is chosen.
   std::vector<TSummaryRun> Summary;

@@ -7,6 +7,7 @@
 
 #include "app/LangTexts.h"
 #include "app/ShutDownTask.h"
+#include "app/TaskLength.h"
 #include "platform/base/DateTime.h"
 #include "platform/ui/UiTypes.h"
 
@@ -14,20 +15,18 @@
 // controls, its other windows and the system. The program plugs in the real
 // ones; tests plug in fakes.
 
-// The task controls of the main window: the values the builder reads, and what
+// The task controls of the main window: the task's values the builder reads, and what
 // arming and ending a task change on them.
 class ITaskControls {
  public:
   virtual ~ITaskControls() = default;
-  virtual TDateTime SpecialDate() = 0;          // pkspecialdata
-  virtual TDateTime SpecialTime() = 0;          // pkspecialtime
-  virtual std::string FromNowHourText() = 0;    // edtfrmh
-  virtual std::string FromNowMinuteText() = 0;  // edtfrmm
-  virtual TDateTime DailyTime() = 0;            // pkdaily
-  virtual std::string IdleHourText() = 0;       // edtidleh
-  virtual std::string IdleMinuteText() = 0;     // edtidlem
-  virtual bool RemindChecked() = 0;             // ckremind: warn before acting
-  virtual bool RedoChecked() = 0;               // ckRedo: an idle task repeats
+  virtual TDateTime SpecialDate() = 0;      // pkspecialdata
+  virtual TDateTime SpecialTime() = 0;      // pkspecialtime
+  virtual TTaskLength FromNowLength() = 0;  // edtfrmh, edtfrmm
+  virtual TDateTime DailyTime() = 0;        // pkdaily
+  virtual TTaskLength IdleLength() = 0;     // edtidleh, edtidlem
+  virtual bool RemindChecked() = 0;         // ckremind: warn before acting
+  virtual bool RedoChecked() = 0;           // ckRedo: an idle task repeats
 
   // Enables the task controls and shows the Start caption (or the reverse).
   virtual void SetTaskControlsEnabled(bool Enabled) = 0;

@@ -6,7 +6,6 @@
 #include "app/LangTexts.h"
 #include "app/SchedulerPorts.h"
 #include "platform/base/Rounding.h"
-#include "platform/base/TextToValue.h"
 #include "platform/runtime/Clock.h"
 
 namespace {
@@ -30,24 +29,16 @@ std::string ErrorDateText(ILangTexts& Lang) {
   return Lang.ReadLangText("Slumbra", "ErrorDate", "The date is earlier than today.");
 }
 
-// hours * 60 + minutes; a text that is not a whole number counts as 0.
-int64_t WholeMinutes(const std::string& HourText, const std::string& MinuteText) {
-  return static_cast<int64_t>(StrToIntDef(HourText, 0, IntDigits::Decimal)) * 60 +
-         StrToIntDef(MinuteText, 0, IntDigits::Decimal);
-}
-
-// A countdown, interval or idle time of hours and minutes, in seconds; false
-// when it is no time at all or has a negative part, which would act at once
-// (and, repeating, again every second).
-bool ReadLength(const std::string& HourText, const std::string& MinuteText, ILangTexts& Lang,
-                int64_t& Seconds, std::string& LastError) {
-  const int hours = StrToIntDef(HourText, 0, IntDigits::Decimal);
-  const int minutes = StrToIntDef(MinuteText, 0, IntDigits::Decimal);
-  if (hours < 0 || minutes < 0 || minutes > 59 || WholeMinutes(HourText, MinuteText) <= 0) {
+// A countdown, interval or idle time in seconds; false when it is no time at
+// all or has a negative part, which would act at once (and, repeating, again
+// every second).
+bool ReadLength(const TTaskLength& Length, ILangTexts& Lang, int64_t& Seconds, std::string& LastError) {
+  const int64_t minutes = int64_t{Length.Hours} * 60 + Length.Minutes;
+  if (Length.Hours < 0 || Length.Minutes < 0 || Length.Minutes > 59 || minutes <= 0) {
     LastError = Lang.ReadLangText("Slumbra", "ErrorLength", "The time must be at least one minute.");
     return false;
   }
-  Seconds = WholeMinutes(HourText, MinuteText) * 60;
+  Seconds = minutes * 60;
   return true;
 }
 
@@ -91,7 +82,7 @@ TDateTime NextMonthlyRun(const TShutDownTask& Task, TDateTime From) {
 }  // namespace
 
 TDateTime HourMinToTime(const std::string& HourText, const std::string& MinuteText) {
-  return static_cast<double>(WholeMinutes(HourText, MinuteText)) / MinsPerDay;
+  return TaskLengthTime(ReadTaskLength(HourText, MinuteText));
 }
 
 TDateTime NextDailyWeeklyMonthlyRun(const TShutDownTask& Task, TDateTime From) {
@@ -131,12 +122,10 @@ bool BuildTask(TShutDownTask& Task, ITaskControls& Controls, const TDayPickList&
     case stFromnow:
     case stRepeat:
       Task.at = now;
-      return ReadLength(Controls.FromNowHourText(), Controls.FromNowMinuteText(), Lang, Task.IntervalTime,
-                        LastError);
+      return ReadLength(Controls.FromNowLength(), Lang, Task.IntervalTime, LastError);
     case stOnidle:
       Task.at = now;
-      return ReadLength(Controls.IdleHourText(), Controls.IdleMinuteText(), Lang, Task.IntervalTime,
-                        LastError);
+      return ReadLength(Controls.IdleLength(), Lang, Task.IntervalTime, LastError);
     case stDaily:
     case stWeekly:
     case stMonthly:

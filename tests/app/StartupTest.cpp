@@ -12,6 +12,7 @@
 #include "app/FeedbackForm.h"
 #include "app/HostTray.h"
 #include "app/MainForm.h"
+#include "app/MainSkin.h"
 #include "app/NewsFeed.h"
 #include "app/PowerFakes.h"
 #include "app/SavedTaskCheck.h"
@@ -323,7 +324,9 @@ TEST_F(StartupTest, APlainStartDropsTheSavedTaskAndTheWindowOffersStart) {
     const TMainViewState& view = program.Controller().View();
     EXPECT_EQ(view.StartCaption, logon ? "Cancel Task" : "Start Task");
     EXPECT_EQ(program.Windows()->Form().btnstart->Caption(), logon ? "Cancel Task" : "Start Task");
-    EXPECT_EQ(view.StartGlyph, logon ? 20 : 10);
+    EXPECT_EQ(view.Started, logon);
+    EXPECT_EQ(program.Windows()->Form().btnstart->SkinSet()->Graph(),
+              logon ? MainSkin::CancelGlyph : MainSkin::StartGlyph);
     EXPECT_EQ(view.ActionsEnabled, !logon);
     program.Finish();
     ResetLoop();
