@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SlumbraProgram.h"
+#include "app/program/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/power/LogPowerBackend.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"

@@ -1,4 +1,4 @@
-#include "app/ConfigFile.h"
+#include "app/task/ConfigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/LangFiles.h"
 #include "app/SchedulerFakes.h"
-#include "app/SettingsTime.h"
 #include "app/TempFolder.h"
+#include "app/task/LangFiles.h"
+#include "app/task/SettingsTime.h"
 #include "platform/base/FileIO.h"
 #include "platform/runtime/TestClock.h"
 #include "public/FileHelpers.h"

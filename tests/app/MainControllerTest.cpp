@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainControllerHarness.h"
-#include "app/SlumbraScheduler.h"
+#include "app/task/SlumbraScheduler.h"
 
 namespace {
 

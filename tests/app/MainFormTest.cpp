@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainFormColors.h"
 #include "app/MainFormFixture.h"
-#include "app/MainSkin.h"
+#include "app/mainwindow/MainFormColors.h"
+#include "app/mainwindow/MainSkin.h"
 #include "platform/window/KeySyms.h"
 #include "quorui/combos/QuorCboxItem.h"
 #include "quorui/combos/QuorComboBox.h"

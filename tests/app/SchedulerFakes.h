@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessTaskControls.h"
-#include "app/SchedulerPorts.h"
+#include "app/task/HeadlessTaskControls.h"
+#include "app/task/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 #include "platform/runtime/Clock.h"
 

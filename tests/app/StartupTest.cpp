@@ -8,16 +8,16 @@
 #include <fstream>
 #include <functional>
 
-#include "app/ConfigFile.h"
-#include "app/FeedbackForm.h"
 #include "app/HostTray.h"
-#include "app/MainForm.h"
-#include "app/MainSkin.h"
-#include "app/NewsFeed.h"
 #include "app/PowerFakes.h"
-#include "app/SavedTaskCheck.h"
-#include "app/SlumbraProgram.h"
 #include "app/TempFolder.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainSkin.h"
+#include "app/online/FeedbackForm.h"
+#include "app/online/NewsFeed.h"
+#include "app/program/SlumbraProgram.h"
+#include "app/task/ConfigFile.h"
+#include "app/task/SavedTaskCheck.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"

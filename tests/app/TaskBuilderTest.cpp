@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/DayPickList.h"
-#include "app/LangTexts.h"
 #include "app/SchedulerFakes.h"
-#include "app/TaskBuilder.h"
-#include "app/TaskLength.h"
 #include "app/TaskMoments.h"
+#include "app/task/DayPickList.h"
+#include "app/task/LangTexts.h"
+#include "app/task/TaskBuilder.h"
+#include "app/task/TaskLength.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/TaskControlValues.h"
 #include "app/TaskMoments.h"
+#include "app/task/TaskControlValues.h"
 #include "platform/runtime/TestClock.h"
 
 // The settings come back into the task controls as the task's values: a

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/PowerBackendChoice.h"
 #include "app/SchedulerHarness.h"
-#include "app/SystemIdleInput.h"
+#include "app/power/PowerBackendChoice.h"
+#include "app/power/SystemIdleInput.h"
 #include "platform/system/idle/FakeDesktopServices.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/power/FakeLogind.h"
