@@ -340,6 +340,12 @@ bool TSlumbraScheduler::ShowWarning(int Seconds) {
   }
 }
 
+void TSlumbraScheduler::MoveToNextRun() {
+  lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
+  taskInfo_.at = NextRunAfterThisOne();
+  scheduledAt_ = taskInfo_.at;
+}
+
 TDateTime TSlumbraScheduler::NextRunAfterThisOne() const {
   // From the later of now and the run's own scheduled moment, so a run that
   // was delayed past its time does not skip the next day's run.
@@ -424,9 +430,7 @@ void TSlumbraScheduler::AfterAction() {
     case stDaily:
     case stWeekly:
     case stMonthly:
-      lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
-      taskInfo_.at = NextRunAfterThisOne();
-      scheduledAt_ = taskInfo_.at;
+      MoveToNextRun();
       break;
     case stOnidle:
       if (!ports_.Controls->RedoChecked()) {
@@ -452,9 +456,7 @@ void TSlumbraScheduler::CancelTask(bool All) {
       case stDaily:
       case stWeekly:
       case stMonthly:
-        lastRunAt_ = std::max({lastRunAt_, scheduledAt_, taskInfo_.at});
-        taskInfo_.at = NextRunAfterThisOne();
-        scheduledAt_ = taskInfo_.at;
+        MoveToNextRun();
         taskInfo_.HintMe = ports_.Controls->RemindChecked();
         NextRun();
         return;

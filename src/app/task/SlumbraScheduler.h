@@ -104,6 +104,9 @@ class TSlumbraScheduler : public MessageTarget {
   uint64_t IdleMilliseconds();
   // The first scheduled moment after the current run, never before now.
   TDateTime NextRunAfterThisOne() const;
+  // A daily, weekly or monthly task leaves the current run behind: it counts
+  // as the last run, and the next one is scheduled.
+  void MoveToNextRun();
   void StartTimer();
   void StopTimer();
 
