@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainSkin.h"
 #include "app/mainwindow/SkinnedMsgBox.h"
 #include "platform/base/Rounding.h"
 #include "quorui/combos/QuorComboBox.h"
@@ -21,6 +22,11 @@
 #include "quorui/pages/QuorContentPage.h"
 
 namespace {
+
+// The summary's text styles: 0 the sentence in the window's font, white and
+// bold; 1 and 2 the values, bold, 3 points larger, in this colour (TColor).
+constexpr int SummaryValueColor = 0x0000C6FF;
+constexpr int SummaryValueFontGrowth = 3;
 
 // The gap between an item and the info button beside it, and between the
 // trigger boxes of one row, at 96 DPI.
@@ -152,7 +158,7 @@ void TFrmSlumbraMain::Localize() {
   const bool started = config_.started;
   if (started)
     btnstart->SetCaption(Text("Translation", "FrmSlumbraMain.btncanceltask.caption", "Cancel Task"));
-  btnstart->SkinSet()->SetGraph(started ? 20 : 10);
+  btnstart->SkinSet()->SetGraph(started ? MainSkin::CancelGlyph : MainSkin::StartGlyph);
   btnstart->SetFont(WithSize(font, size + 2, f));
   QuorLabel1->SetCaption(Text("Translation", "FrmSlumbraMain.lblfrmM.caption", "Minute(s)"));
 

@@ -83,8 +83,3 @@ class IMainView {
   // The state changed: copy it onto the controls and repaint.
   virtual void ViewChanged(const TMainViewState& State) = 0;
 };
-
-// The summary's text styles: 0 the sentence in the window's font, white and
-// bold; 1 and 2 the values, bold, 3 points larger, in this colour (TColor).
-constexpr int SummaryValueColor = 0x0000C6FF;
-constexpr int SummaryValueFontGrowth = 3;
