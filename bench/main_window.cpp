@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "app/LangFiles.h"
 #include "app/MainControllerHarness.h"
-#include "app/MainForm.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/task/LangFiles.h"
 #include "bench/common/CairoShapes.h"
 #include "bench/common/RatioReport.h"
 #include "platform/runtime/EventLoop.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/ConfigFile.h"
-#include "app/LangFiles.h"
-#include "app/SettingsTime.h"
+#include "app/task/ConfigFile.h"
+#include "app/task/LangFiles.h"
+#include "app/task/SettingsTime.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/TextToValue.h"
 #include "platform/system/info/LocaleIds.h"

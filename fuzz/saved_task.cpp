@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/ConfigFile.h"
-#include "app/SavedTaskCheck.h"
-#include "app/SettingsTime.h"
-#include "app/ShutDownTask.h"
+#include "app/task/ConfigFile.h"
+#include "app/task/SavedTaskCheck.h"
+#include "app/task/SettingsTime.h"
+#include "app/task/ShutDownTask.h"
 #include "platform/base/TextToValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/ConfigFile.h"
-#include "app/TaskListSettings.h"
+#include "app/task/ConfigFile.h"
+#include "app/task/TaskListSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemIniFile ini;
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteTaskLists(out, task);
   TShutDownTask back;
   ReadTaskLists(out, back);
-  if (back.enableSkip != task.enableSkip || back.skipAct != task.skipAct || back.skipTime != task.skipTime) abort();
+  if (back.enableSkip != task.enableSkip || back.skipAct != task.skipAct || back.skipTime != task.skipTime)
+    abort();
 
   // Lists kept through a save that never loaded them read back as they were.
   TMemIniFile kept;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/SlumbraProgram.h"
+#include "app/program/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TerminationSignals.h"
 #include "platform/system/info/XdgDirs.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/MainSkin.h"
-#include "app/SlumbraProgram.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainSkin.h"
+#include "app/program/SlumbraProgram.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/system/power/LogPowerBackend.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"

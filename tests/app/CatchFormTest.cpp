@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/CatchForm.h"
 #include "app/TempFolder.h"
+#include "app/online/CatchForm.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"

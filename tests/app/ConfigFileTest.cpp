@@ -1,4 +1,4 @@
-#include "app/ConfigFile.h"
+#include "app/task/ConfigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/LangFiles.h"
 #include "app/SchedulerFakes.h"
-#include "app/SettingsTime.h"
 #include "app/TempFolder.h"
+#include "app/task/LangFiles.h"
+#include "app/task/SettingsTime.h"
 #include "platform/base/FileIO.h"
 #include "platform/runtime/TestClock.h"
 #include "public/FileHelpers.h"
@@ -80,10 +80,10 @@ TEST_F(ConfigFileTest, EveryKeyRoundTripsInTableOrder) {
   task.Action = csHibernation;
   FakeControls controls;
   controls.dailyTime = EncodeTime(20, 15, 30, 0);
-  controls.fromHour = "24";  // the box's largest value: a full day must not come back as 0
-  controls.fromMinute = "30";
-  controls.idleHour = "1";
-  controls.idleMinute = "5";
+  controls.fromNow.Hours = 24;  // the box's largest value: a full day must not come back as 0
+  controls.fromNow.Minutes = 30;
+  controls.idle.Hours = 1;
+  controls.idle.Minutes = 5;
   controls.specialDate =
       EncodeDate(2027, 1, 31) + EncodeTime(23, 0, 0, 0);  // the time part is the other picker's
   controls.specialTime = EncodeDate(2000, 1, 1) + EncodeTime(6, 45, 10, 0);

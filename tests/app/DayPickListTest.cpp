@@ -2,8 +2,8 @@
 
 #include <locale.h>
 
-#include "app/DayPickList.h"
 #include "app/TaskMoments.h"
+#include "app/task/DayPickList.h"
 #include "public/TestEnv.h"
 
 namespace {

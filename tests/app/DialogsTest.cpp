@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
-#include "app/FrmInputPsw.h"
-#include "app/FrmShowFuture.h"
-#include "app/FrmSlumbraAbout.h"
-#include "app/LangFiles.h"
 #include "app/MainControllerHarness.h"
-#include "app/MainSkin.h"
+#include "app/dialogs/FrmInputPsw.h"
+#include "app/dialogs/FrmShowFuture.h"
+#include "app/dialogs/FrmSlumbraAbout.h"
+#include "app/mainwindow/MainSkin.h"
+#include "app/task/Config.h"
+#include "app/task/LangFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/runtime/TestClock.h"

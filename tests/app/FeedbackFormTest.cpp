@@ -1,5 +1,5 @@
-#include "app/FeedbackForm.h"
-#include "app/MainSkin.h"
+#include "app/mainwindow/MainSkin.h"
+#include "app/online/FeedbackForm.h"
 
 #include <gtest/gtest.h>
 

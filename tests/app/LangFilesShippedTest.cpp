@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
-#include "app/LangFiles.h"
+#include "app/task/Config.h"
+#include "app/task/LangFiles.h"
 
 namespace {
 

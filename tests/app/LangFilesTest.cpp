@@ -1,4 +1,4 @@
-#include "app/LangFiles.h"
+#include "app/task/LangFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/MainControllerHarness.h"
-#include "app/MainForm.h"
-#include "app/MainFormMessageBox.h"
 #include "app/MenuLayoutCheck.h"
-#include "app/NoticeForm.h"
 #include "app/QuestionShot.h"
+#include "app/dialogs/NoticeForm.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainMessageBox.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"

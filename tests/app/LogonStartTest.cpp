@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/LogonStart.h"
 #include "app/TempFolder.h"
+#include "app/program/LogonStart.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include "app/MainFormFixture.h"
 #include "app/MenuLayoutCheck.h"
-#include "app/NoticeForm.h"
+#include "app/dialogs/NoticeForm.h"
 #include "app/QuestionShot.h"
 #include "quorui/ShotUtil.h"
 #include "quorui/combos/QuorComboBox.h"

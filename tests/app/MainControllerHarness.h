@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainController.h"
 #include "app/SchedulerFakes.h"
 #include "app/TaskMoments.h"
+#include "app/mainwindow/MainController.h"
 #include "platform/runtime/TestClock.h"
 
 // The main window's controller with fakes for its window, dialogs and the

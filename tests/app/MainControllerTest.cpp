@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainControllerHarness.h"
-#include "app/SlumbraScheduler.h"
+#include "app/task/SlumbraScheduler.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(MainController, StartRefusesWithTheFirstFailingChecksMessage) {
     EXPECT_EQ(h.logon.registers, accepted && (c.trigger == stRepeat || c.redo) ? 1 : 0) << c.name;
     EXPECT_EQ(h.view_state().ActionsEnabled, !accepted) << c.name;
     EXPECT_EQ(h.view_state().StartCaption, accepted ? "Cancel Task" : "Start Task") << c.name;
-    EXPECT_EQ(h.view_state().StartGlyph, accepted ? 20 : 10) << c.name;
+    EXPECT_EQ(h.view_state().Started, accepted) << c.name;
   }
 }
 
@@ -138,7 +138,7 @@ TEST(MainController, CancelAsksAndKeepAwakeIsReleasedWhenTheTaskEnds) {
   EXPECT_EQ(h.logon.unregisters, 1);
   EXPECT_TRUE(h.view_state().ActionsEnabled);
   EXPECT_EQ(h.view_state().StartCaption, "Start Task");
-  EXPECT_EQ(h.view_state().StartGlyph, 10);
+  EXPECT_FALSE(h.view_state().Started);
   EXPECT_TRUE(h.view_state().FromNowPanelEnabled);
   EXPECT_FALSE(h.view_state().SpecialPanelEnabled) << "the trigger switch lays the panels out again";
 }
@@ -307,11 +307,10 @@ TEST(MainController, TwelveHourClockFollowsTheLocale) {
   const struct {
     const char* locale;
     bool clock12;
-    int dayListLeft;
     const char* dailyText;
   } cases[] = {
-      {"en_US.utf8", true, 222, "08:00 AM"},
-      {"fr_FR.utf8", false, 137, "08:00"},
+      {"en_US.utf8", true, "08:00 AM"},
+      {"fr_FR.utf8", false, "08:00"},
   };
   for (const auto& c : cases) {
     ControllerHarness h(c.locale);
@@ -328,7 +327,6 @@ TEST(MainController, TwelveHourClockFollowsTheLocale) {
     }
     EXPECT_EQ(v.SpecialDate, At(2026, 5, 1, 0, 0)) << "a later saved date is kept";
     h.Choose(csShutdown, stWeekly);
-    EXPECT_EQ(v.DayListLeft, c.dayListLeft) << c.locale;
     ASSERT_GE(v.Summary.size(), 4u);
     EXPECT_EQ(v.Summary[3].Text, c.dailyText) << c.locale;
   }
@@ -391,14 +389,13 @@ TEST(MainController, PasswordAndReminderControlsKeepTheSettings) {
   h.controller->PasswordBoxChanged(true);
   EXPECT_TRUE(h.view_state().PasswordEditVisible);
   EXPECT_EQ(h.view_state().PasswordText, "kept");
-  EXPECT_EQ(h.view_state().PasswordEditLeft, 37 + 139 + 2);
   EXPECT_TRUE(h.config.enabPsw);
   h.controller->PasswordEditChanged("new");
   EXPECT_EQ(h.config.Psw, "new");
   h.controller->PasswordShowHideClick();
-  EXPECT_EQ(h.view_state().PasswordButtonSkin, 22);
+  EXPECT_TRUE(h.view_state().PasswordPlain);
   h.controller->PasswordShowHideClick();
-  EXPECT_EQ(h.view_state().PasswordButtonSkin, 23);
+  EXPECT_FALSE(h.view_state().PasswordPlain);
   h.controller->PasswordBoxChanged(false);
   EXPECT_FALSE(h.view_state().PasswordEditVisible);
   EXPECT_FALSE(h.config.enabPsw);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/MainControllerHarness.h"
-#include "app/MainForm.h"
-#include "app/MainFormMessageBox.h"
 #include "app/TempFolder.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainMessageBox.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindow.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/MainFormFixture.h"
-#include "app/MainSkin.h"
 #include "app/QuestionShot.h"
+#include "app/mainwindow/MainSkin.h"
 #include "platform/text/TextLayout.h"
 #include "platform/ui/HintWindow.h"
 #include "quorui/ShotUtil.h"

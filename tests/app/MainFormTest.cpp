@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainFormColors.h"
 #include "app/MainFormFixture.h"
+#include "app/mainwindow/MainFormColors.h"
+#include "app/mainwindow/MainSkin.h"
 #include "platform/window/KeySyms.h"
 #include "quorui/combos/QuorCboxItem.h"
 #include "quorui/combos/QuorComboBox.h"
@@ -259,6 +260,23 @@ TEST(MainFormBinding, ControlsTakeTheControllersState) {
   EXPECT_EQ(f.form->btnstart->Caption(), "Start Task");
 }
 
+// The day list keeps its distance from whatever ends the daily row: the AM/PM
+// list on a 12-hour clock, the daily picker otherwise.
+TEST(MainFormBinding, DayListStandsRightOfTheDailyRow) {
+  const struct {
+    const char* locale;
+    int left;
+  } cases[] = {{"en_US.utf8", 137 + 79 + 6}, {"fr_FR.utf8", 13 + 118 + 6}};
+  for (const auto& c : cases) {
+    MainFormFixture f(96, c.locale);
+    f.Show();
+    f.Click(f.form->ckmonthly);
+    ASSERT_TRUE(f.form->cbbweekly->Visible()) << c.locale;
+    EXPECT_EQ(f.form->cbbweekly->Left(), c.left) << c.locale;
+    EXPECT_EQ(f.form->cbbtime1->Visible(), c.left > 137) << c.locale;
+  }
+}
+
 // A day of the weekly list ticked by its square, by its text or by Space on
 // the row the keys are on is a day of the task: the box, the summary and the
 // days built all follow; the last day cannot be unticked by any of them.
@@ -373,6 +391,7 @@ TEST(MainFormBinding, StartAndCancelFollowTheTask) {
   ASSERT_TRUE(f.h.armed());
   EXPECT_EQ(f.h.tray.hides, 1);
   EXPECT_EQ(f.form->btnstart->Caption(), "Cancel Task");
+  EXPECT_EQ(f.form->btnstart->SkinSet()->Graph(), MainSkin::CancelGlyph);
   EXPECT_FALSE(f.form->RbShutdown->Enabled());
   EXPECT_FALSE(f.form->ckspecial->Enabled());
   EXPECT_FALSE(f.form->edtfrmh->Enabled());
@@ -384,6 +403,7 @@ TEST(MainFormBinding, StartAndCancelFollowTheTask) {
   ASSERT_EQ(f.h.box.shown.size(), 1u);
   EXPECT_EQ(f.h.box.shown[0].msg, "Are you sure you want to cancel the current task?");
   EXPECT_EQ(f.form->btnstart->Caption(), "Start Task");
+  EXPECT_EQ(f.form->btnstart->SkinSet()->Graph(), MainSkin::StartGlyph);
   EXPECT_TRUE(f.form->RbShutdown->Enabled());
 }
 
@@ -401,6 +421,12 @@ TEST(MainFormBinding, TypedLengthsAndPasswordReachTheController) {
   EXPECT_EQ(f.form->edtPsw->Left(), f.form->ckPsw->Left() + f.form->ckPsw->Width() + 2);
   f.form->edtPsw->SetText("s3cret");
   EXPECT_EQ(f.h.config.Psw, "s3cret");
+  // The eye button shows whether the password is masked.
+  EXPECT_EQ(f.form->edtPsw->SkinSet()->ExtraBtn(), MainSkin::EyeMasked);
+  f.h.controller->PasswordShowHideClick();
+  EXPECT_EQ(f.form->edtPsw->SkinSet()->ExtraBtn(), MainSkin::EyeShown);
+  f.h.controller->PasswordShowHideClick();
+  EXPECT_EQ(f.form->edtPsw->SkinSet()->ExtraBtn(), MainSkin::EyeMasked);
   f.Click(f.form->ckPsw);
   EXPECT_FALSE(f.form->edtPsw->Visible());
 }

@@ -1,4 +1,4 @@
-#include "app/MainSkin.h"
+#include "app/mainwindow/MainSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "app/HostTray.h"
 #include "app/MainControllerHarness.h"
-#include "app/MainTraySide.h"
 #include "app/PowerFakes.h"
+#include "app/mainwindow/MainTraySide.h"
 #include "platform/ui/Messages.h"
 
 namespace {

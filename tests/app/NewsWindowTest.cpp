@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/MainControllerHarness.h"
-#include "app/MainFormColors.h"
 #include "app/MainFormFixture.h"
-#include "app/NewsFeed.h"
-#include "app/Newsletter.h"
+#include "app/mainwindow/MainFormColors.h"
+#include "app/online/NewsFeed.h"
+#include "app/online/Newsletter.h"
 #include "platform/net/ServiceClient.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "app/NoticeForm.h"
+#include "app/dialogs/NoticeForm.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Application.h"

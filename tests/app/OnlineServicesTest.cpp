@@ -1,4 +1,4 @@
-#include "app/OnlineServices.h"
+#include "app/online/OnlineServices.h"
 
 #include <gtest/gtest.h>
 

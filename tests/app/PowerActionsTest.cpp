@@ -10,14 +10,14 @@
 #include <fstream>
 #include <thread>
 
-#include "app/HibernateOffer.h"
-#include "app/PowerActions.h"
 #include "app/PowerFakes.h"
 #include "app/SchedulerFakes.h"
-#include "app/SlumbraScheduler.h"
-#include "app/SystemIdleInput.h"
-#include "app/SystemProcessTable.h"
 #include "app/TempFolder.h"
+#include "app/power/HibernateOffer.h"
+#include "app/power/PowerActions.h"
+#include "app/power/SystemIdleInput.h"
+#include "app/power/SystemProcessTable.h"
+#include "app/task/SlumbraScheduler.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/system/power/FakeLogind.h"

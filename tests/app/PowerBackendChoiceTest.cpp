@@ -1,4 +1,4 @@
-#include "app/PowerBackendChoice.h"
+#include "app/power/PowerBackendChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "app/MenuLayoutCheck.h"
 #include "quorui/draw/QuorUIText.h"
 
-#include "app/MainFormColors.h"
-#include "app/MainFormMsgBox.h"
+#include "app/mainwindow/MainFormColors.h"
+#include "app/mainwindow/SkinnedMsgBox.h"
 #include "quorui/ShotUtil.h"
 #include "quorui/core/QuorColorManager.h"
 #include "quorui/dialogs/QuorMsgBox.h"

@@ -1,4 +1,4 @@
-#include "app/SavedTaskCheck.h"
+#include "app/task/SavedTaskCheck.h"
 
 #include <gtest/gtest.h>
 

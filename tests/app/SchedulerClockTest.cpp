@@ -177,7 +177,7 @@ TEST(SchedulerClock, CountdownKeepsToTheClockWhenTicksComeLate) {
   // there; ten minutes must still be ten minutes.
   Harness h;
   h.controls.remind = false;
-  h.controls.fromMinute = "10";
+  h.controls.fromNow.Minutes = 10;
   ASSERT_TRUE(h.Arm(stFromnow, csLock));
   for (int i = 0; i < 700 && h.power.calls.empty(); ++i) {
     h.clock.Advance(999);

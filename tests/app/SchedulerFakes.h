@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessPorts.h"
-#include "app/SchedulerPorts.h"
+#include "app/task/HeadlessTaskControls.h"
+#include "app/task/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 #include "platform/runtime/Clock.h"
 
@@ -15,10 +15,10 @@
 // The headless controls, starting from a zero countdown and counting the calls
 // that have no value to keep.
 struct FakeControls : THeadlessTaskControls {
-  FakeControls() { fromMinute = fromHour = "0"; }
+  FakeControls() { fromNow = {}; }
   int triggerSwitches = 0;
   int passwordEditHides = 0;
-  // A build of any kind reads exactly one of the four boxes counted here.
+  // A build of any kind reads exactly one of the four values counted here.
   int builds = 0;
 
   void RunTriggerSwitch() override { ++triggerSwitches; }
@@ -27,13 +27,13 @@ struct FakeControls : THeadlessTaskControls {
     ++builds;
     return specialDate;
   }
-  std::string FromNowHourText() override {
+  TTaskLength FromNowLength() override {
     ++builds;
-    return fromHour;
+    return fromNow;
   }
-  std::string IdleHourText() override {
+  TTaskLength IdleLength() override {
     ++builds;
-    return idleHour;
+    return idle;
   }
   TDateTime DailyTime() override {
     ++builds;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/SchedulerFakes.h"
-#include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
+#include "app/task/SlumbraScheduler.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Messages.h"

@@ -5,8 +5,8 @@
 
 #include "app/SchedulerFakes.h"
 #include "app/SchedulerHarness.h"
-#include "app/SlumbraScheduler.h"
 #include "app/TaskMoments.h"
+#include "app/task/SlumbraScheduler.h"
 #include "platform/base/Rounding.h"
 #include "platform/runtime/TestClock.h"
 #include "platform/ui/Messages.h"
@@ -15,7 +15,7 @@ namespace {
 
 TEST(Scheduler, FromNowTenMinutesWarnsOnceAtFiveAndActsOnceAtZero) {
   Harness h;
-  h.controls.fromMinute = "10";
+  h.controls.fromNow.Minutes = 10;
   ASSERT_TRUE(h.Arm(stFromnow));
   EXPECT_EQ(h.state(), TSchedulerState::Armed);
   EXPECT_TRUE(h.config.started);
@@ -53,7 +53,7 @@ TEST(Scheduler, WarningFollowsTheWarningTimeAndPasswordSettings) {
   };
   for (const auto& c : cases) {
     Harness h;
-    h.controls.fromMinute = "10";
+    h.controls.fromNow.Minutes = 10;
     h.config.RemberTime = c.rememberMinutes;
     h.config.enabPsw = c.enabPsw;
     h.config.Psw = c.psw;
@@ -82,7 +82,7 @@ TEST(Scheduler, ActionDuringTheOpenWarningRunsOnce) {
   // The user leaves the warning open; the ticks inside its modal loop reach 0
   // and act. The tick that opened the warning must not act again afterwards.
   Harness h;
-  h.controls.fromMinute = "10";
+  h.controls.fromNow.Minutes = 10;
   h.warning.handler = [&](const TWarningSetup& setup) {
     h.Seconds(setup.Seconds + 1);
     return Answer(mrOk);
@@ -99,7 +99,7 @@ TEST(Scheduler, AnswerGivenAfterTheRunIsNotAppliedToTheNextRun) {
   // A delay, a skip or an end chosen after the run already happened.
   for (const TWarningAnswer& late : {Answer(mrYes, false, 30), Answer(mrCancel), Answer(mrCancel, true)}) {
     Harness h;
-    h.controls.fromMinute = "10";
+    h.controls.fromNow.Minutes = 10;
     h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
     h.warning.handler = [&](const TWarningSetup&) {
       if (h.warning.shown.size() > 1) return Answer(mrOk);
@@ -142,7 +142,7 @@ TEST(Scheduler, WarningAnswersOnACountdown) {
   };
   for (const auto& c : cases) {
     Harness h;
-    h.controls.fromMinute = "10";
+    h.controls.fromNow.Minutes = 10;
     h.warning.handler = [&](const TWarningSetup&) {
       return h.warning.shown.size() == 1 ? c.answer : Answer(mrOk);
     };
@@ -166,7 +166,7 @@ TEST(Scheduler, WarningDueWhileOneIsOpenWaitsForItToClose) {
   // A 3-minute interval with a 5-minute warning: the next run's warning falls
   // due while the first window is still open.
   Harness h;
-  h.controls.fromMinute = "3";
+  h.controls.fromNow.Minutes = 3;
   h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
   int depth = 0, maxDepth = 0;
   h.warning.handler = [&](const TWarningSetup&) {
@@ -237,7 +237,7 @@ TEST(Scheduler, CancelDailyEndsARecurringTaskAndDropsTheLogonStart) {
     Harness h;
     h.config.enabPsw = true;
     h.config.Psw = "secret";
-    h.controls.fromMinute = "10";
+    h.controls.fromNow.Minutes = 10;
     h.RunAtEightToday(c.kind);
     h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
     h.warning.handler = [](const TWarningSetup&) { return Answer(mrCancel, true); };
@@ -305,7 +305,7 @@ TEST(Scheduler, FarSpecialMomentNeitherWarnsNorActs) {
 TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
   Harness h;
   h.controls.remind = false;
-  h.controls.fromMinute = "10";
+  h.controls.fromNow.Minutes = 10;
   ASSERT_TRUE(h.Arm(stRepeat, csLock));
   h.Seconds(300);
   h.Unlock();  // an unlock restarts the count of a running interval too
@@ -324,7 +324,7 @@ TEST(Scheduler, IntervalTaskWaitsForUnlockAfterLockingThenRestartsItsCount) {
 TEST(Scheduler, IntervalClosingApplicationsCountsAgainAtOnce) {
   Harness h;
   h.controls.remind = false;
-  h.controls.fromMinute = "10";
+  h.controls.fromNow.Minutes = 10;
   h.task().closeProcess = std::vector<std::string>{"/usr/bin/editor"};
   ASSERT_TRUE(h.Arm(stRepeat, csKill));
   h.Seconds(1200);
@@ -335,7 +335,7 @@ TEST(Scheduler, IntervalClosingApplicationsCountsAgainAtOnce) {
 TEST(Scheduler, ClosingApplicationsWithAnEmptyListDoesNothingAndStaysArmed) {
   Harness h;
   h.controls.remind = false;
-  h.controls.fromMinute = "1";
+  h.controls.fromNow.Minutes = 1;
   ASSERT_TRUE(h.Arm(stFromnow, csKill));
   h.Seconds(65);
   EXPECT_TRUE(h.power.calls.empty());
@@ -488,7 +488,7 @@ TEST(Scheduler, ResumeRebuildsAndAnchorsIdleTime) {
 
 TEST(Scheduler, ExcludingProgramHoldsTheWarningBack) {
   Harness h;
-  h.controls.fromMinute = "10";
+  h.controls.fromNow.Minutes = 10;
   h.task().enableSkip = true;
   h.task().skipProcess = std::vector<std::string>{"/usr/games/chess"};
   h.task().skipAct = 1;
@@ -580,7 +580,7 @@ TEST(Scheduler, StartBuildsOnceAndArmsWhatWasChecked) {
   for (const TShutTime kind : {stSpacial, stFromnow, stRepeat, stOnidle, stDaily, stWeekly, stMonthly}) {
     Harness h;
     h.RunAtEightToday(kind);
-    h.controls.fromMinute = "10";
+    h.controls.fromNow.Minutes = 10;
     h.task().IsAt = kind;
     h.task().Action = csLock;
     ASSERT_EQ(h.scheduler->CheckStart(), TStartCheck::Ok) << kind;
@@ -612,14 +612,14 @@ TEST(Scheduler, ArmBuildsAgainWhatTheCheckNoLongerDescribes) {
   for (const auto& c : cases) {
     Harness h;
     h.RunAtEightToday(c.kind);
-    h.controls.fromMinute = "10";
+    h.controls.fromNow.Minutes = 10;
     h.task().IsAt = c.kind;
     h.task().Action = csLock;
     h.config.enabPsw = c.between == Refused;
     if (c.checked) h.scheduler->CheckStart();
     h.config.enabPsw = false;
     if (c.between == Rebuilt) {
-      h.controls.fromMinute = "20";
+      h.controls.fromNow.Minutes = 20;
       h.Notify(Harness::Rebuild);
     }
     if (c.between == MomentPassed) h.RunUntil(At(2026, 4, 30, 8, 0, 30));
@@ -639,34 +639,34 @@ TEST(Scheduler, StartChecksRefuseInTheirOrder) {
     const char* name;
     TShutTime kind;
     TShutAction action;
-    const char* minutes;  // From now / interval or idle minutes
+    int minutes;  // From now / interval or idle minutes
     bool redo, password, rules, apps;
     TStartCheck expected;
   } cases[] = {
-      {"shut down every 4 minutes", stRepeat, csShutdown, "4", false, false, false, false,
+      {"shut down every 4 minutes", stRepeat, csShutdown, 4, false, false, false, false,
        TStartCheck::IntervalTooShort},
-      {"log off every 4 minutes", stRepeat, csLoginoff, "4", false, false, false, false,
+      {"log off every 4 minutes", stRepeat, csLoginoff, 4, false, false, false, false,
        TStartCheck::IntervalTooShort},
-      {"lock every 4 minutes", stRepeat, csLock, "4", false, false, false, false, TStartCheck::Ok},
-      {"restart after 4 idle minutes, repeating", stOnidle, csReboot, "4", true, false, false, false,
+      {"lock every 4 minutes", stRepeat, csLock, 4, false, false, false, false, TStartCheck::Ok},
+      {"restart after 4 idle minutes, repeating", stOnidle, csReboot, 4, true, false, false, false,
        TStartCheck::IntervalTooShort},
-      {"shut down after 4 idle minutes, once", stOnidle, csShutdown, "4", false, false, false, false,
+      {"shut down after 4 idle minutes, once", stOnidle, csShutdown, 4, false, false, false, false,
        TStartCheck::Ok},
-      {"password ticked without text", stRepeat, csShutdown, "4", false, true, false, false,
+      {"password ticked without text", stRepeat, csShutdown, 4, false, true, false, false,
        TStartCheck::NoPassword},
-      {"close applications without one, rules on", stFromnow, csKill, "4", false, false, true, false,
+      {"close applications without one, rules on", stFromnow, csKill, 4, false, false, true, false,
        TStartCheck::NoApplications},
-      {"close applications with one", stFromnow, csKill, "4", false, false, true, true, TStartCheck::Ok},
-      {"rules without a program", stFromnow, csLock, "4", false, false, true, false,
+      {"close applications with one", stFromnow, csKill, 4, false, false, true, true, TStartCheck::Ok},
+      {"rules without a program", stFromnow, csLock, 4, false, false, true, false,
        TStartCheck::NoSkipPrograms},
-      {"no time at all", stFromnow, csLock, "0", false, true, false, false, TStartCheck::BuildRefused},
+      {"no time at all", stFromnow, csLock, 0, false, true, false, false, TStartCheck::BuildRefused},
   };
   for (const auto& c : cases) {
     Harness h;
     h.task().IsAt = c.kind;
     h.task().Action = c.action;
-    h.controls.fromMinute = h.controls.idleMinute = c.minutes;
-    h.controls.idleHour = "0";
+    h.controls.fromNow.Minutes = h.controls.idle.Minutes = c.minutes;
+    h.controls.idle.Hours = 0;
     h.config.bRedo = c.redo;
     h.config.enabPsw = c.password;
     h.task().enableSkip = c.rules;

@@ -8,15 +8,16 @@
 #include <fstream>
 #include <functional>
 
-#include "app/ConfigFile.h"
-#include "app/FeedbackForm.h"
 #include "app/HostTray.h"
-#include "app/MainForm.h"
-#include "app/NewsFeed.h"
 #include "app/PowerFakes.h"
-#include "app/SavedTaskCheck.h"
-#include "app/SlumbraProgram.h"
 #include "app/TempFolder.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainSkin.h"
+#include "app/online/FeedbackForm.h"
+#include "app/online/NewsFeed.h"
+#include "app/program/SlumbraProgram.h"
+#include "app/task/ConfigFile.h"
+#include "app/task/SavedTaskCheck.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"
@@ -323,7 +324,9 @@ TEST_F(StartupTest, APlainStartDropsTheSavedTaskAndTheWindowOffersStart) {
     const TMainViewState& view = program.Controller().View();
     EXPECT_EQ(view.StartCaption, logon ? "Cancel Task" : "Start Task");
     EXPECT_EQ(program.Windows()->Form().btnstart->Caption(), logon ? "Cancel Task" : "Start Task");
-    EXPECT_EQ(view.StartGlyph, logon ? 20 : 10);
+    EXPECT_EQ(view.Started, logon);
+    EXPECT_EQ(program.Windows()->Form().btnstart->SkinSet()->Graph(),
+              logon ? MainSkin::CancelGlyph : MainSkin::StartGlyph);
     EXPECT_EQ(view.ActionsEnabled, !logon);
     program.Finish();
     ResetLoop();

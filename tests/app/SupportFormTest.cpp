@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CatchForm.h"
-#include "app/SchedulerPorts.h"
-#include "app/SupportClient.h"
-#include "app/SupportFileDialog.h"
-#include "app/SupportForm.h"
 #include "app/TempFolder.h"
+#include "app/online/CatchForm.h"
+#include "app/online/SupportClient.h"
+#include "app/online/SupportFileDialog.h"
+#include "app/online/SupportForm.h"
+#include "app/task/SchedulerPorts.h"
 #include "platform/base/FileIO.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/LoopHelpers.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/DayPickList.h"
-#include "app/LangTexts.h"
 #include "app/SchedulerFakes.h"
-#include "app/TaskBuilder.h"
 #include "app/TaskMoments.h"
-#include "app/UpDownPosition.h"
+#include "app/task/DayPickList.h"
+#include "app/task/LangTexts.h"
+#include "app/task/TaskBuilder.h"
+#include "app/task/TaskLength.h"
 #include "platform/runtime/TestClock.h"
 
 namespace {
@@ -73,12 +73,7 @@ TEST(HourMinToTime, CountsNonNumbersAsZero) {
   EXPECT_DOUBLE_EQ(HourMinToTime("abc", "2x"), 0);
 }
 
-struct RecordingUpDown : IUpDownPosition {
-  int position = -1;
-  void SetPosition(int Position) override { position = Position; }
-};
-
-TEST(SetUpDownTime, SplitsLengthIntoHoursAndMinutes) {
+TEST(TaskLengthOf, SplitsLengthIntoHoursAndMinutes) {
   const struct {
     TDateTime time;
     int hours, minutes;
@@ -88,10 +83,9 @@ TEST(SetUpDownTime, SplitsLengthIntoHoursAndMinutes) {
                {1.0, 24, 0},
                {HourMinToTime("24", "59"), 24, 59}};
   for (const auto& c : cases) {
-    RecordingUpDown hour, minute;
-    SetUpDownTime(hour, minute, c.time);
-    EXPECT_EQ(hour.position, c.hours) << c.time;
-    EXPECT_EQ(minute.position, c.minutes) << c.time;
+    const TTaskLength length = TaskLengthOf(c.time);
+    EXPECT_EQ(length.Hours, c.hours) << c.time;
+    EXPECT_EQ(length.Minutes, c.minutes) << c.time;
   }
 }
 
@@ -179,8 +173,7 @@ TEST_F(BuildTaskTest, CountdownsAndIdleTakeTheirBoxes) {
   for (const auto& c : cases) {
     task = {};
     task.IsAt = c.kind;
-    (c.kind == stOnidle ? controls.idleHour : controls.fromHour) = c.hour;
-    (c.kind == stOnidle ? controls.idleMinute : controls.fromMinute) = c.minute;
+    (c.kind == stOnidle ? controls.idle : controls.fromNow) = ReadTaskLength(c.hour, c.minute);
     error.clear();
     EXPECT_EQ(Build(), c.seconds > 0) << c.hour << ":" << c.minute;
     if (c.seconds == 0) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TaskListSettings.h"
+#include "app/task/TaskListSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ShutDownTask.h"
+#include "app/task/ShutDownTask.h"
 #include "platform/base/DateTime.h"
 
 // How the scheduler's tests write moments and day sets.

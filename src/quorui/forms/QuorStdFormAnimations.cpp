@@ -1,4 +1,4 @@
-// The native-frame form's show and hide animations, shake, docking and full screen.
+// The native-frame form's show and hide animations and its shake.
 #include <algorithm>
 #include <functional>
 
@@ -128,78 +128,4 @@ void TQuorStdForm::Shake() {
   FShake.Start(FParentForm->Left(), [this](int Left) {
     if (!FDestroying) FParentForm->SetLeft(Left);
   });
-}
-
-// --- Docking -----------------------------------------------------------------------
-
-bool TQuorStdForm::IsMainForm() const {
-  return Application && Application->MainForm() == FParentForm;
-}
-
-bool TQuorStdForm::Docked() const {
-  return FDocking.DockedWith(this);
-}
-
-void TQuorStdForm::CheckDockTarget() {
-  if (!Application || IsMainForm() || FAutoUnDock || FDblClick) return;
-  FDocking.CheckTarget(FParentForm);
-}
-
-void TQuorStdForm::TryDock() {
-  FDockDragging = false;
-  FParentForm->SetAlphaBlendValue(255);
-  FParentForm->SetAlphaBlend(false);
-  TQuorUIParentControl* target = FDocking.Ask([this](TQuorUIParentControl* site, bool& accept) {
-    if (OnDockForm) OnDockForm(this, site, accept);
-  });
-  if (!target) return;
-  FDocking.Dock(this, FFormBtns, FParentForm->BoundsRect());
-  // The window stays a window of its own, kept over its site and in front of
-  // the main form while docked.
-  FParentForm->Show();
-  FollowDockSite();
-  RePaintForm();
-}
-
-void TQuorStdForm::FollowDockSite() {
-  if (!Docked() || FDestroying || !FParentForm) return;
-  const TRect site = FormDocking::ScreenRect(FDocking.Target());
-  if (FParentForm->BoundsRect() != site) FParentForm->SetBoundsRect(site);
-  if (Window* w = FParentForm->PlatformWindow(); w && FParentForm->Visible()) w->Raise();
-}
-
-void TQuorStdForm::DockSiteGone() {
-  TQuorUIParentControl* site = FDocking.Target();
-  if (!FDocking.SiteFreed(site, this, FFormBtns) || FDestroying) return;
-  // Floating again where it was before docking.
-  TCustomForm* main = ::GetParentForm(site);
-  if (!Application || Application->Terminated() || !main || (main->ComponentState() & csDestroying) ||
-      (FParentForm->ComponentState() & csDestroying))
-    return;
-  FParentForm->SetBoundsRect(FDocking.SavedBounds);
-  RePaintForm();
-}
-
-void TQuorStdForm::UnDockForm(const TRect& ARect) {
-  if (!Docked()) return;
-  FDocking.Release(this, FFormBtns);
-  const TRect to = ARect.IsEmpty() ? FDocking.SavedBounds : ARect;
-  FParentForm->SetBoundsRect(to);
-  RePaintForm();
-}
-
-// --- Full screen -------------------------------------------------------------------
-
-void TQuorStdForm::SetFullScreen(bool value) {
-  if (value == FFullScreen || !FParentForm) return;
-  FFullScreen = value;
-  if (value) {
-    FFullScreenOld = FParentForm->BoundsRect();
-    TRect screen{0, 0, 0, 0};
-    if (Application) screen = Application->Windows().MonitorFromRect(FFullScreenOld).bounds;
-    FParentForm->SetBoundsRect(screen);
-  } else {
-    FParentForm->SetBoundsRect(FFullScreenOld);
-  }
-  RePaintForm();
 }

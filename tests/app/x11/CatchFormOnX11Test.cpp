@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/CatchForm.h"
+#include "app/online/CatchForm.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/LoopHelpers.h"

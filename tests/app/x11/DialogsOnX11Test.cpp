@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "app/Config.h"
-#include "app/FrmInputPsw.h"
-#include "app/FrmShowFuture.h"
-#include "app/FrmSlumbraAbout.h"
-#include "app/LangFiles.h"
 #include "app/MainControllerHarness.h"
-#include "app/MainSkin.h"
+#include "app/dialogs/FrmInputPsw.h"
+#include "app/dialogs/FrmShowFuture.h"
+#include "app/dialogs/FrmSlumbraAbout.h"
+#include "app/mainwindow/MainSkin.h"
+#include "app/task/Config.h"
+#include "app/task/LangFiles.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/ComposedDesktopTest.h"

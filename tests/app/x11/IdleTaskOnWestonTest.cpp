@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/PowerBackendChoice.h"
 #include "app/SchedulerHarness.h"
-#include "app/SystemIdleInput.h"
+#include "app/power/PowerBackendChoice.h"
+#include "app/power/SystemIdleInput.h"
 #include "platform/system/idle/FakeDesktopServices.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/power/FakeLogind.h"
@@ -42,8 +42,8 @@ TEST(IdleTaskOnWeston, AnIdleTaskOfAMinuteFiresOnceAfterAMinuteWithoutInput) {
   h.scheduler = std::make_unique<TSlumbraScheduler>(
       h.config, TSchedulerPorts{&h.controls, &h.summary, &h.warning, &h.processes, &input, &h.power, &h.logon,
                                 nullptr, [&h](const std::string& line) { h.log.push_back(line); }});
-  h.controls.idleHour = "0";
-  h.controls.idleMinute = "1";
+  h.controls.idle.Hours = 0;
+  h.controls.idle.Minutes = 1;
   // The desktop's idle time follows the test clock; input sets it back to 0.
   uint64_t idleMs = 0;
   auto idleFor = [&](int seconds) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/MainControllerHarness.h"
-#include "app/MainForm.h"
-#include "app/MainFormMessageBox.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainMessageBox.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/x11/ComposedDesktopTest.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Newsletter.h"
+#include "app/online/Newsletter.h"
 #include "app/x11/WebPageDisplay.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/runtime/EventLoop.h"

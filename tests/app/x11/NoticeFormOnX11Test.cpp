@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ScreenshotFile.h"
-#include "app/MainSkin.h"
-#include "app/NoticeForm.h"
+#include "app/dialogs/NoticeForm.h"
+#include "app/mainwindow/MainSkin.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/PowerBackendChoice.h"
+#include "app/power/PowerBackendChoice.h"
 #include "platform/system/TempFolderTest.h"
 #include "platform/system/info/EnvGuard.h"
 #include "platform/system/power/FakeLogind.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/SchedulerPorts.h"
-#include "app/SupportClient.h"
-#include "app/SupportForm.h"
 #include "app/TempFolder.h"
+#include "app/online/SupportClient.h"
+#include "app/online/SupportForm.h"
+#include "app/task/SchedulerPorts.h"
 #include "app/x11/WebPageDisplay.h"
 #include "platform/runtime/LoopHelpers.h"
 #include "platform/ui/Application.h"
