@@ -59,7 +59,7 @@ std::string Captions(TQuorComboBox* Box) {
 }
 
 // Pumps the main loop until Done holds, with a generous limit.
-bool PumpUntil(MainFormFixture& f, const std::function<bool()>& Done) {
+bool PumpUntil(MainFormFixture&, const std::function<bool()>& Done) {
   for (int i = 0; i < 3000 && !Done(); ++i) {
     EventLoop::Main().ClearQuit();
     EventLoop::Main().ProcessEvents(10);

@@ -108,6 +108,8 @@ class TFrmSlumbraMain : public TForm, public IMainView {
   TQuorColorManager* ColorManager() const { return colors_; }
   TQuorSkinManager* SkinManager() const { return skins_; }
   TQuorMsgBox* MsgBox() const { return msgBox_; }
+  // The program's logo as the skin draws it (SVG text), for the other windows.
+  std::string LogoSvg() const;
   TQuorPopupMenu* pmsys = nullptr;
   TQuorPopupMenu* pmtray = nullptr;
   // The DPI factor the window is laid out for.

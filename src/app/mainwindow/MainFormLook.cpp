@@ -151,3 +151,8 @@ void TFrmSlumbraMain::Timer1Timer() {
   const std::string text = date + " " + time;
   if (lblcurtime->Caption() != text) lblcurtime->SetCaption(text);
 }
+
+std::string TFrmSlumbraMain::LogoSvg() const {
+  const TQuorSkinItem* logo = skins_->Skins()->GetItem(MainSkin::Logo);
+  return logo ? logo->SvgData.GetSvgs(0) : std::string();
+}

@@ -7,7 +7,6 @@
 #include "app/dialogs/NoticeFormWarning.h"
 #include "app/mainwindow/MainController.h"
 #include "app/mainwindow/MainForm.h"
-#include "app/mainwindow/MainSkin.h"
 #include "app/mainwindow/MainTraySide.h"
 #include "app/online/FeedbackForm.h"
 #include "app/online/NewsFeed.h"
@@ -157,8 +156,7 @@ void TProgramWindows::ShowFeedbackForm() {
     font.Charset = langs_.GetLangCharset();
     font.Size = langs_.GetLangFontSize();
     feedback_ = std::make_unique<TFrmFeedback>(*app_, box_, langs_, url, font);
-    if (TQuorSkinItem* logo = form_->SkinManager()->Skins()->GetItem(MainSkin::Logo))
-      feedback_->SetLogoSvg(logo->SvgData.GetSvgs(0));
+    if (const std::string logo = form_->LogoSvg(); !logo.empty()) feedback_->SetLogoSvg(logo);
   }
   feedback_->pname = "Slumbra";
   feedback_->uid = config_.SetupGUID;
