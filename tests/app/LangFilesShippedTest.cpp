@@ -68,7 +68,9 @@ TEST(LangFilesShipped, TranslationsHoldEveryEnglishKeyWithTheSamePlaceholders) {
         SCOPED_TRACE(section + "/" + key);
         EXPECT_TRUE(lang.ValueExists(section, key));
         const std::string en = english.ReadString(section, key, ""), text = lang.ReadString(section, key, "");
-        if (!en.empty()) EXPECT_FALSE(text.empty());
+        if (!en.empty()) {
+          EXPECT_FALSE(text.empty());
+        }
         EXPECT_EQ(Placeholders(text), Placeholders(en)) << text;
       }
   }
@@ -91,8 +93,9 @@ TEST(LangFilesShipped, TranslationsHoldNoKeyNothingReads) {
     const TMemIniFile lang = Load(name);
     for (const std::string& section : lang.ReadSections())
       for (const std::string& key : lang.ReadSection(section))
-        if (!english.ValueExists(section, key))
+        if (!english.ValueExists(section, key)) {
           EXPECT_TRUE(callerWorded.count(section + "/" + key)) << section << "/" << key;
+        }
   }
 }
 

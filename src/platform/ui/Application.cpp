@@ -5,6 +5,7 @@
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/CustomForm.h"
+#include "platform/ui/DeferredRelease.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 
@@ -53,10 +54,14 @@ TApplication::TApplication(WindowSystem& windows)
 
 TApplication::~TApplication() {
   Destroying();
+  // Closed menus and released forms still waiting for the loop go now, while
+  // their window system is surely open.
+  RunDeferredDeletions();
   windows_.SetDpiListener(nullptr);
   showTimer_.SetEnabled(false);
   hideTimer_.SetEnabled(false);
-  DestroyComponents();  // the forms, while Screen and Application are still there
+  DestroyComponents();     // the forms, while Screen and Application are still there
+  RunDeferredDeletions();  // what the forms handed over as they went
   hintWindow_.ReleaseHandle();
   Screen = nullptr;
   Application = nullptr;

@@ -232,7 +232,10 @@ class TQuorDDForm : public TQuorFormComponent {
  private:
   friend class TQuorCaptionBtn;
   friend class TQuorDDClientFrame;
-  bool Ready() const { return FParentForm && FLoaded && !FDestroying; }
+  // Not while the form goes: its controls, freed after it, may still ask for paint.
+  bool Ready() const {
+    return FParentForm && FLoaded && !FDestroying && !(FParentForm->ComponentState() & csDestroying);
+  }
   // Whether the bitmap may be drawn into now: shown, not minimised, not locked.
   bool Drawable() const { return Ready() && firstShow && !FIsMinsize && FWinLock == 0; }
   bool Animating() const { return FAnimater->Running(); }

@@ -64,6 +64,10 @@ TEST(PixelAllocator, AVectorKeepsItsPixelsAcrossEverySizeClass) {
 }
 
 TEST(PixelAllocator, MemoryThatCannotBeHadIsAnAllocationFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address checker's heap ends the program on such a request instead of throwing.
+  GTEST_SKIP() << "the address checker does not throw for sizes beyond its heap";
+#endif
   PixelAllocator<uint32_t> allocator;
   EXPECT_THROW((void)allocator.allocate(std::size_t(1) << 50), std::bad_alloc);
   EXPECT_THROW((void)allocator.allocate(std::size_t(-1) / 2), std::bad_alloc);

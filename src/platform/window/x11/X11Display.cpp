@@ -220,6 +220,8 @@ XIM X11Display::im() {
 }
 
 X11Display::~X11Display() {
+  // Each would reach for this connection as it goes, after it is freed.
+  if (!windows_.empty()) std::fprintf(stderr, "%zu windows outlive their X display\n", windows_.size());
   if (loopSource_ >= 0) EventLoop::Main().RemoveFd(loopSource_);
   clipboard_.reset();
   primary_.reset();
