@@ -182,8 +182,11 @@ TEST(MainFormColours, OwnTextColoursReachFourAndAHalfToOne) {
         {"hovered menu item", font.Menu()->GetOver(), c.MenuBar()->GetOver()},
         {"message box button", font.Btn()->GetNormal(), c.Btn()->GetOver()},
     };
-    for (const auto& p : pairs)
-      if (dark || p.light) EXPECT_GE(Contrast(Argb(p.text), Argb(p.ground)), 4.5) << p.what;
+    for (const auto& p : pairs) {
+      if (dark || p.light) {
+        EXPECT_GE(Contrast(Argb(p.text), Argb(p.ground)), 4.5) << p.what;
+      }
+    }
   }
 }
 
