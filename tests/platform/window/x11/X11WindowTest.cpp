@@ -744,6 +744,7 @@ TEST_F(X11Bare, DesktopScaleChangesAreReported) {
 // none (a Wayland desktop's own window, reached by a press that never came to
 // us), ends a pop-up's grab and tells it so, once; our own changes nothing.
 TEST_F(X11Bare, AnotherActiveWindowEndsThePopupGrab) {
+  SKIP_UNDER_WESTON(*server, "weston keeps the root's active window itself and writes it over the test's");
   auto sys = Open();
   Display* d = server->display();
   auto main = MakeWindow(*sys, {100, 100, 300, 300});
