@@ -16,6 +16,9 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "quorui/combos/QuorCboxItem.h"
+#include "quorui/combos/QuorComboBox.h"
+#include "quorui/combos/QuorComboList.h"
 #include "quorui/controls/QuorButton.h"
 #include "quorui/controls/QuorCheckBox.h"
 #include "quorui/controls/QuorLabel.h"
@@ -267,9 +270,35 @@ void CheckCalendar(TQuorCalendar& Cal, std::vector<std::string>& Faults) {
     Faults.push_back("the header " + Str(l.Header) + " meets the step buttons");
 }
 
+// The faults of a dropped check list's rows: a caption cut at the row's end,
+// a check box running into its caption, a row outside the list or over the
+// row before it.
+void CheckListRows(TQuorComboBox& Box, std::vector<std::string>& Faults) {
+  const int width = Box.ListForm()->Width();
+  int rows = 0;
+  const TQuorCboxItem* before = nullptr;
+  for (int i = 0; i < Box.Count(); ++i) {
+    const TQuorCboxItem* it = Box.Items().GetItem(i);
+    if (it->ItemRect.Left < 0) continue;  // scrolled out of the list
+    ++rows;
+    const std::string name = "\"" + it->Caption() + "\"";
+    if (!it->TrackHint.empty()) Faults.push_back(name + " is cut");
+    if (it->CheckRect.Left >= 0 && it->CheckRect.Right > it->CaptionRect.Left)
+      Faults.push_back(name + "'s check box " + Str(it->CheckRect) + " meets its caption " +
+                       Str(it->CaptionRect));
+    if (it->ItemRect.Left < 0 || it->ItemRect.Right > width)
+      Faults.push_back(name + "'s row " + Str(it->ItemRect) + " leaves the list, " + std::to_string(width) +
+                       " wide");
+    if (before && it->ItemRect.Top < before->ItemRect.Bottom)
+      Faults.push_back(name + "'s row " + Str(it->ItemRect) + " lies over the row before it");
+    before = it;
+  }
+  if (rows == 0) Faults.push_back("no row was drawn");
+}
+
 // The caption menu with each of its levels, the tray menu, the main
-// window's message box and the date picker's calendar.
-TEST_P(LayoutFit, MenusMessageBoxAndCalendarInEveryLanguage) {
+// window's message box, the date picker's calendar and the weekday list.
+TEST_P(LayoutFit, MenusMessageBoxCalendarAndDayListInEveryLanguage) {
   ForEachLanguage(
       [this](TFrmSlumbraMain* form, HeadlessWindowSystem& ws, ControllerHarness& h, TLangFiles& langs) {
         std::vector<std::string> faults;
@@ -294,6 +323,17 @@ TEST_P(LayoutFit, MenusMessageBoxAndCalendarInEveryLanguage) {
         CheckCalendar(*form->pkspecialdata->Calendar(), faults);
         EXPECT_TRUE(faults.empty()) << "the calendar:" << Join(faults);
         form->pkspecialdata->CloseDropDown();
+        Pump();
+
+        h.controller->ckspecialClick(stWeekly);
+        Pump();
+        form->cbbweekly->DropDown();
+        Pump();
+        ASSERT_TRUE(form->cbbweekly->ListForm() && form->cbbweekly->ListForm()->Visible());
+        faults.clear();
+        CheckListRows(*form->cbbweekly, faults);
+        EXPECT_TRUE(faults.empty()) << "the weekday list:" << Join(faults);
+        form->cbbweekly->CloseUp();
       });
 }
 
