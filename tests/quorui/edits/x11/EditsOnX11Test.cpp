@@ -130,6 +130,16 @@ class EditsOnX11 : public ::testing::Test {
     const TPoint p = OnScreen(c, x, y);
     server.Click(p.X, p.Y);
   }
+  // Shows the form and waits until it is active. A window manager under load
+  // may map a new window without giving it the focus; a click on the form's
+  // corner, where no control is, then gives it, as it would for a person.
+  bool ShowActive(TForm* form) {
+    form->Show();
+    if (LoopUntil([&] { return form->Active(); }, 3000)) return true;
+    server.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
+    ClickOn(form, 2, 2);
+    return LoopUntil([&] { return form->Active(); });
+  }
   XDriver server;
   std::unique_ptr<WindowSystem> ws;
   std::unique_ptr<TApplication> app;
@@ -156,8 +166,7 @@ TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
     app = std::make_unique<TApplication>(*ws);
 
     EditsForm ef(*app, 1.0);
-    ef.form->Show();
-    ASSERT_TRUE(LoopUntil([&] { return ef.form->Active(); }));
+    ASSERT_TRUE(ShowActive(ef.form));
     ClickOn(ef.hint, 20, 13);
     ASSERT_TRUE(LoopUntil([&] { return ef.hint->Focused(); }));
     const std::pair<std::function<void()>, const char*> steps[] = {
@@ -188,8 +197,7 @@ TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
 
 TEST_F(EditsOnX11, TypingTheClipboardWithAnotherClientAndUndo) {
   EditsForm ef(*app, 1.0);
-  ef.form->Show();
-  ASSERT_TRUE(LoopUntil([&] { return ef.form->Active(); }));
+  ASSERT_TRUE(ShowActive(ef.form));
   ClickOn(ef.hint, 20, 13);
   ASSERT_TRUE(LoopUntil([&] { return ef.hint->Focused(); }));
   ASSERT_TRUE(LoopUntil([&] { return ef.hint->Focused(); }));
@@ -252,8 +260,7 @@ TEST_F(EditsOnX11, UpDownRepeatsWhileHeldAndStopsOnRelease) {
 TEST_F(EditsOnX11, PicturesAtThreeScales) {
   for (double f : {1.0, 1.5, 2.0}) {
     EditsForm ef(*app, f);
-    ef.form->Show();
-    ASSERT_TRUE(LoopUntil([&] { return ef.form->Active(); }));
+    ASSERT_TRUE(ShowActive(ef.form));
     ClickOn(ef.text, 4, 13);
     ASSERT_TRUE(LoopUntil([&] { return ef.text->Focused(); }));
     // A selection in the middle with the caret at its moving end, held still for the picture.
