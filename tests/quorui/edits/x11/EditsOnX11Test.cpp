@@ -37,16 +37,24 @@ void Chord(XDriver& x, unsigned long mod, unsigned long sym) {
 // Presses what types one character (a key, a chord, a dead key and its
 // letter) and waits until the edit's text is want. The test maps a keysym the
 // layout lacks on a spare key code just before pressing it, and Xwayland puts
-// its own layout back whenever the desktop gives it the keyboard again, which
-// on a busy machine can fall between the two: then nothing came, the key was
-// lost, and it is pressed again. Anything else that came is a failure.
-::testing::AssertionResult TypeOne(TQuorEdit* edit, const std::function<void()>& press,
+// its own layout back, with the modifiers it knows of, whenever the desktop
+// gives it the keyboard again, which on a busy machine can fall between the
+// presses: then nothing came, or the character without its Shift. The key is
+// pressed again, after what came is taken back with BackSpace; a wrong
+// character every time is a failure.
+::testing::AssertionResult TypeOne(XDriver& x, TQuorEdit* edit, const std::function<void()>& press,
                                    const std::string& want) {
   const std::string before = edit->Text();
   for (int attempt = 0; attempt < 3; ++attempt) {
     press();
     if (LoopUntil([&] { return edit->Text() == want; })) return ::testing::AssertionSuccess();
-    if (edit->Text() != before) break;
+    const std::string came = edit->Text();
+    if (came == before) continue;  // the key was lost
+    if (came.size() < before.size() || came.compare(0, before.size(), before) != 0) break;
+    for (size_t i = before.size(); i < came.size(); ++i)
+      if ((static_cast<unsigned char>(came[i]) & 0xC0) != 0x80)
+        Tap(x, 0xff08);  // BackSpace, once a character
+    if (!LoopUntil([&] { return edit->Text() == before; })) break;
   }
   return ::testing::AssertionFailure() << "typed " << edit->Text() << ", wanted " << want;
 }
@@ -185,7 +193,7 @@ TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
     std::string want;
     for (const auto& [press, typed] : steps) {
       want += typed;
-      const ::testing::AssertionResult ok = TypeOne(ef.hint, press, want);
+      const ::testing::AssertionResult ok = TypeOne(server, ef.hint, press, want);
       EXPECT_TRUE(ok);
       if (!ok) break;
     }
