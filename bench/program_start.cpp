@@ -143,6 +143,17 @@ void WaitForNoWindows() {
   while (ManagedWindows() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+// A first start in home, ended once its window is up, so that the start
+// measured next is a usual one (caches written, files in the page cache).
+bool FirstStart(const std::vector<std::string>& argv, const Home& home) {
+  pid_t first = -1;
+  const bool shown = StartToWindow(argv, home, first);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Stop(first);
+  WaitForNoWindows();
+  return shown;
+}
+
 // range(0): 0 = slumbra, 1 = KShutdown; range(1): 0 = the first start in a
 // new home, 1 = a start in a home the program has run in before.
 void BM_ColdStartToMappedWindow(benchmark::State& state) {
@@ -163,16 +174,9 @@ void BM_ColdStartToMappedWindow(benchmark::State& state) {
     state.PauseTiming();
     Home home;
     WaitForNoWindows();
-    if (usual) {
-      pid_t first = -1;
-      const bool shown = StartToWindow(argv, home, first);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      Stop(first);
-      WaitForNoWindows();
-      if (!shown) {
-        state.SkipWithError("no window was mapped within 30 s");
-        break;
-      }
+    if (usual && !FirstStart(argv, home)) {
+      state.SkipWithError("no window was mapped within 30 s");
+      break;
     }
     state.ResumeTiming();
     pid_t pid = -1;
@@ -238,12 +242,7 @@ void BM_UsualStartAtDpi(benchmark::State& state) {
     state.PauseTiming();
     Home home;
     WaitForNoWindows();
-    pid_t first = -1;
-    const bool shown = StartToWindow({kSlumbra}, home, first);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Stop(first);
-    WaitForNoWindows();
-    if (!shown) {
+    if (!FirstStart({kSlumbra}, home)) {
       state.SkipWithError("no window was mapped within 30 s");
       break;
     }
