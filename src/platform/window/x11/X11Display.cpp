@@ -178,6 +178,7 @@ X11Display::X11Display(const X11Options& options) : useShm_(options.useShm) {
 
   XSelectInput(display_, root_, PropertyChangeMask);
   UpdateWmSupport();
+  activeSeen_ = ReadActiveWindow();
   // Xlib looks an extension up on its first use and keeps the record; a first
   // lookup after the server went away leaves one that crashes XCloseDisplay.
   // The extensions used later on this connection are looked up now, while the
@@ -434,9 +435,19 @@ void X11Display::Dispatch(XEvent& e) {
     if (X11Window* other = FindId(id)) other->TakePopupGrab();
 }
 
-void X11Display::ActiveWindowNoticed() {
+XWindowId X11Display::ReadActiveWindow() const {
   auto active = CardinalProperty(root_, atoms_.NET_ACTIVE_WINDOW, XA_WINDOW);
-  if (!active.empty() && Find(XWindowId(active[0])) != nullptr) return;
+  return active.empty() ? 0 : XWindowId(active[0]);
+}
+
+void X11Display::ActiveWindowNoticed() {
+  // A window manager writes the property again without a change (openbox
+  // does at its start, while a tray menu may already be open): the focus
+  // went nowhere, so the grab stays.
+  const XWindowId active = ReadActiveWindow();
+  const bool changed = active != activeSeen_;
+  activeSeen_ = active;
+  if (!changed || (active != 0 && Find(active) != nullptr)) return;
   // Another window has the focus, an X one or (on a Wayland desktop, where
   // the press went to the compositor and never to us) none: a pop-up's grab
   // is over.

@@ -107,8 +107,11 @@ class X11Display : public WindowSystem {
  private:
   void Dispatch(XEvent& e);
   void CheckFocus();
-  // The window manager named the active window: one not ours ends pop-up grabs.
+  // The window manager named the active window: a change to one not ours
+  // ends pop-up grabs.
   void ActiveWindowNoticed();
+  // The root's active window as last read (0 for none).
+  XWindowId ReadActiveWindow() const;
   void SetActive(X11Window* w);
   void UpdateWmSupport();
   bool ReadCompositor() const;
@@ -146,6 +149,7 @@ class X11Display : public WindowSystem {
   int loopSource_ = -1;
   mutable bool drainPosted_ = false;
   bool focusCheckDue_ = false;
+  XWindowId activeSeen_ = 0;
   bool lost_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::map<XWindowId, X11Window*> windows_;

@@ -797,6 +797,13 @@ TEST_F(X11Bare, AnotherActiveWindowEndsThePopupGrab) {
     server->Sync();
     popup->GrabPointer();
     ASSERT_TRUE(WaitUntil([&] { return popup->HasPointerGrab(); }));
+    // The same window named again (a window manager starting writes its
+    // "none" over the "none" there) is no change of focus: the grab stays.
+    const int kept = log.Count(WM_CAPTURECHANGED);
+    name(other);
+    ASSERT_TRUE(allRead());
+    EXPECT_TRUE(popup->HasPointerGrab());
+    EXPECT_EQ(log.Count(WM_CAPTURECHANGED), kept);
   }
   popup->UngrabPointer();
   const int before = log.Count(WM_CAPTURECHANGED);
