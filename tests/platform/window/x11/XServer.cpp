@@ -1,5 +1,6 @@
 #include "XServer.h"
 
+#include <X11/Xatom.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -225,18 +226,31 @@ bool XServer::StartWindowManager() {
   XWindowId probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
   XMapWindow(display_, probe);
   XSync(display_, XFalse);
-  Atom wmState = XInternAtom(display_, "WM_STATE", XFalse);
-  bool ready = false;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!ready && std::chrono::steady_clock::now() < end) {
+  const Atom wmState = XInternAtom(display_, "WM_STATE", XFalse);
+  const Atom activeAtom = XInternAtom(display_, "_NET_ACTIVE_WINDOW", XFalse);
+  const auto firstLong = [&](XWindowId w, Atom name, Atom kind, long& value) {
     Atom type = XNone;
     int format;
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display_, probe, wmState, 0, 2, XFalse, wmState, &type, &format, &count, &after,
-                       &data);
+    XGetWindowProperty(display_, w, name, 0, 1, XFalse, kind, &type, &format, &count, &after, &data);
+    if (data && count > 0 && format == 32) value = reinterpret_cast<long*>(data)[0];
     if (data) XFree(data);
-    ready = count > 0;
+    return count > 0;
+  };
+  const auto active = [&] {
+    long value = 0;
+    firstLong(DefaultRootWindow(display_), activeAtom, XA_WINDOW, value);
+    return XWindowId(value);
+  };
+  // Ready once it manages a new window (sets WM_STATE on it) and has given
+  // it the focus: a naming of the probe as the active window that came
+  // later would reach a test's first pop-up as a change of focus.
+  bool ready = false;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!ready && std::chrono::steady_clock::now() < end) {
+    long state = 0;
+    ready = firstLong(probe, wmState, wmState, state) && active() == probe;
     if (!ready) {
       usleep(20000);
       XMapWindow(display_, probe);  // a request made while it was starting may have been dropped
