@@ -1,8 +1,8 @@
 // The whole program as a person meets it, on a private Xvfb under openbox:
 // - a cold start of `slumbra` to its main window mapped, with its memory then,
-//   beside KShutdown started the same way (when it is installed): the first
-//   start in a new home, and a start in a home the program has run in before
-//   (what every logon start is);
+//   beside KShutdown started the same way (when it is installed), the two
+//   alternating round by round: the first start in a new home, and a start
+//   in a home the program has run in before (what every logon start is);
 // - the cost of waiting: CPU time and wake-ups a second while the window is
 //   hidden and a daily task is armed (nothing animates when nothing moves).
 // Each program runs in a private home with the log power backend, so nothing
@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "XServer.h"
@@ -154,58 +156,6 @@ bool FirstStart(const std::vector<std::string>& argv, const Home& home) {
   return shown;
 }
 
-// range(0): 0 = slumbra, 1 = KShutdown; range(1): 0 = the first start in a
-// new home, 1 = a start in a home the program has run in before.
-void BM_ColdStartToMappedWindow(benchmark::State& state) {
-  if (!Server().Running()) {
-    state.SkipWithError("Xvfb or openbox is not available");
-    return;
-  }
-  const bool reference = state.range(0) == 1;
-  if (reference && !Installed("kshutdown")) {
-    state.SkipWithError("kshutdown is not installed (apt-get install kshutdown)");
-    return;
-  }
-  const bool usual = state.range(1) == 1;
-  const std::vector<std::string> argv =
-      reference ? std::vector<std::string>{"kshutdown"} : std::vector<std::string>{kSlumbra};
-  long rss = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Home home;
-    WaitForNoWindows();
-    if (usual && !FirstStart(argv, home)) {
-      state.SkipWithError("no window was mapped within 30 s");
-      break;
-    }
-    state.ResumeTiming();
-    pid_t pid = -1;
-    const bool mapped = StartToWindow(argv, home, pid);
-    state.PauseTiming();
-    if (!mapped) {
-      Stop(pid);
-      state.SkipWithError("no window was mapped within 30 s");
-      break;
-    }
-    // The memory once the window is up and has settled for a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    rss = ResidentKiB(pid);
-    Stop(pid);
-    state.ResumeTiming();
-  }
-  state.counters["RSS_MiB"] = double(rss) / 1024.0;
-  state.SetLabel(std::string(reference ? "KShutdown" : "slumbra") +
-                 (usual ? ", usual start" : ", first start"));
-}
-BENCHMARK(BM_ColdStartToMappedWindow)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
 // Proportional memory of the process (shared pages split among their users), in KiB.
 long ProportionalKiB(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -213,6 +163,90 @@ long ProportionalKiB(pid_t pid) {
     if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
   return 0;
 }
+
+// One program's figures over the rounds of a comparison.
+struct StartFigures {
+  std::vector<double> ms, rssKiB, pssKiB;
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+};
+
+// One start to the mapped window, and the memory once it has settled; false
+// when no window came.
+bool MeasuredStart(const std::vector<std::string>& argv, bool usual, StartFigures& into) {
+  Home home;
+  WaitForNoWindows();
+  if (usual && !FirstStart(argv, home)) return false;
+  pid_t pid = -1;
+  const auto start = Clock::now();
+  const bool mapped = StartToWindow(argv, home, pid);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (!mapped) {
+    Stop(pid);
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  into.ms.push_back(ms);
+  into.rssKiB.push_back(double(ResidentKiB(pid)));
+  into.pssKiB.push_back(double(ProportionalKiB(pid)));
+  Stop(pid);
+  WaitForNoWindows();
+  return true;
+}
+
+// slumbra beside KShutdown, started the same way (no session bus, a home of
+// their own) and alternating round by round, so that a change in the
+// machine's load reaches both alike; the order within a round alternates too.
+// range(0): 0 = the first start in a new home, 1 = a start in a home the
+// program has run in before (what every logon start is). The time reported
+// is slumbra's median; the counters hold both and the shares.
+void BM_StartBesideKShutdown(benchmark::State& state) {
+  if (!Server().Running()) {
+    state.SkipWithError("Xvfb or openbox is not available");
+    return;
+  }
+  if (!Installed("kshutdown")) {
+    state.SkipWithError("kshutdown is not installed (apt-get install kshutdown)");
+    return;
+  }
+  const bool usual = state.range(0) == 1;
+  const std::vector<std::string> ours{kSlumbra}, theirs{"kshutdown"};
+  StartFigures a, b;
+  int round = 0;
+  for (auto _ : state) {
+    const bool oursFirst = round++ % 2 == 0;
+    bool shown = true;
+    for (int i = 0; i < 2 && shown; ++i)
+      shown = (i == 0) == oursFirst ? MeasuredStart(ours, usual, a) : MeasuredStart(theirs, usual, b);
+    if (!shown) {
+      state.SkipWithError("no window was mapped within 30 s");
+      return;
+    }
+    state.SetIterationTime(a.ms.back() / 1000.0);
+  }
+  const double ms = StartFigures::Median(a.ms), theirMs = StartFigures::Median(b.ms);
+  const double rss = StartFigures::Median(a.rssKiB), theirRss = StartFigures::Median(b.rssKiB);
+  const double pss = StartFigures::Median(a.pssKiB), theirPss = StartFigures::Median(b.pssKiB);
+  state.counters["slumbra_ms"] = ms;
+  state.counters["kshutdown_ms"] = theirMs;
+  state.counters["slumbra_RSS_MiB"] = rss / 1024.0;
+  state.counters["kshutdown_RSS_MiB"] = theirRss / 1024.0;
+  state.counters["slumbra_PSS_MiB"] = pss / 1024.0;
+  state.counters["kshutdown_PSS_MiB"] = theirPss / 1024.0;
+  if (theirMs > 0) state.counters["start_share"] = ms / theirMs;
+  if (theirRss > 0) state.counters["RSS_share"] = rss / theirRss;
+  if (theirPss > 0) state.counters["PSS_share"] = pss / theirPss;
+  state.SetLabel(usual ? "usual start" : "first start");
+}
+BENCHMARK(BM_StartBesideKShutdown)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The screen's resolution as the desktop announces it ("Xft.dpi" among the
 // root window's resources); 0 removes it.
@@ -338,21 +372,28 @@ class ShareReporter : public benchmark::ConsoleReporter {
       if (rss != r.counters.end()) memory_[r.benchmark_name()] = rss->second;
       const auto pss = r.counters.find("PSS_MiB");
       if (pss != r.counters.end()) proportional_[r.benchmark_name()] = pss->second;
+      const auto share = [&](const char* counter) {
+        const auto c = r.counters.find(counter);
+        return c == r.counters.end() ? 0.0 : double(c->second);
+      };
+      if (share("start_share") > 0)
+        shares_[r.benchmark_name()] = {share("start_share"), share("RSS_share"), share("PSS_share")};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const char* kind : {"0", "1"}) {
-      const std::string ours =
-          std::string("BM_ColdStartToMappedWindow/0/") + kind + "/iterations:5/real_time";
-      const std::string theirs =
-          std::string("BM_ColdStartToMappedWindow/1/") + kind + "/iterations:5/real_time";
+      const std::string name = std::string("BM_StartBesideKShutdown/") + kind + "/iterations:8/manual_time";
       const char* what = *kind == '0' ? "first start" : "usual start";
-      if (times_.count(ours) && times_.count(theirs) && times_[theirs] > 0 && memory_[theirs] > 0) {
-        std::printf("slumbra / KShutdown, %s: start %.2f, memory %.2f (goal: 0.30 or less each)\n", what,
-                    times_[ours] / times_[theirs], memory_[ours] / memory_[theirs]);
+      const auto found = shares_.find(name);
+      if (found != shares_.end()) {
+        const auto& [start, rss, pss] = found->second;
+        std::printf(
+            "slumbra / KShutdown, %s, alternating rounds, no session bus: start %.2f, RSS %.2f, PSS %.2f "
+            "(goal: 0.30 or less each)\n",
+            what, start, rss, pss);
       } else {
-        std::fprintf(stderr, "slumbra / KShutdown, %s: no times for both programs\n", what);
+        std::fprintf(stderr, "slumbra / KShutdown, %s: no figures for both programs\n", what);
         ++unmatched_;
       }
     }
@@ -375,6 +416,7 @@ class ShareReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
   std::map<std::string, double> memory_;
   std::map<std::string, double> proportional_;
+  std::map<std::string, std::tuple<double, double, double>> shares_;
   int unmatched_ = 0;
 };
 
