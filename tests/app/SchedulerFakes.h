@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,11 +75,49 @@ struct FakeWarning : IWarningWindow {
   }
 };
 
+// The table as it is when a snapshot is asked for. Snapshots taken on a
+// worker answer at once unless the gate is held: then each waits for Release.
 struct FakeProcesses : IProcessTable {
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    int taken = 0;  // worker snapshots started
+  };
   TProcessTable table;
-  TProcessTable GetProcessTable() override { return table; }
+  int onCallersThread = 0;  // snapshots the caller waited for
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+
+  TProcessTable GetProcessTable() override {
+    ++onCallersThread;
+    return table;
+  }
   std::function<TProcessTable()> SnapshotJob() override {
-    return [t = table] { return t; };
+    return [gate = gate, table = table] {
+      std::unique_lock<std::mutex> hold(gate->lock);
+      ++gate->taken;
+      gate->changed.notify_all();
+      gate->changed.wait(hold, [&] { return !gate->held; });
+      return table;
+    };
+  }
+  void Hold() {
+    const std::lock_guard<std::mutex> hold(gate->lock);
+    gate->held = true;
+  }
+  void Release() {
+    const std::lock_guard<std::mutex> hold(gate->lock);
+    gate->held = false;
+    gate->changed.notify_all();
+  }
+  int Taken() {
+    const std::lock_guard<std::mutex> hold(gate->lock);
+    return gate->taken;
+  }
+  // Waits, with a generous limit, until Count worker snapshots have started.
+  bool WaitTaken(int Count) {
+    std::unique_lock<std::mutex> hold(gate->lock);
+    return gate->changed.wait_for(hold, std::chrono::seconds(30), [&] { return gate->taken >= Count; });
   }
 };
 

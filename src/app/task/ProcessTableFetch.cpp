@@ -1,4 +1,4 @@
-#include "app/power/ProcessTableFetch.h"
+#include "app/task/ProcessTableFetch.h"
 
 #include <mutex>
 #include <thread>
@@ -42,6 +42,11 @@ void ProcessTableFetch::Fetch(std::function<TProcessTable()> Job, std::function<
       if (shared->owner) shared->owner->Arrived(generation, std::move(table));
     });
   }).detach();
+}
+
+void ProcessTableFetch::Cancel() {
+  ++generation_;
+  done_ = nullptr;
 }
 
 void ProcessTableFetch::Arrived(uint64_t Generation, TProcessTable Table) {

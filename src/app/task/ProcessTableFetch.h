@@ -20,7 +20,9 @@ class ProcessTableFetch {
   // Runs Job on a worker thread and then Done with its table on the main
   // thread. A later Fetch supersedes one still in flight: only its Done runs.
   void Fetch(std::function<TProcessTable()> Job, std::function<void(TProcessTable)> Done);
-  // True from Fetch until its Done has run.
+  // Drops the fetch in flight: its Done never runs.
+  void Cancel();
+  // True from Fetch until its Done has run or it was cancelled.
   bool Pending() const { return static_cast<bool>(done_); }
 
  private:
