@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/task/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/EventLoop.h"
 
 // Stand-ins for the main window's controls and the system, recording what the
 // scheduler asked of them.
@@ -85,7 +87,9 @@ struct FakeProcesses : IProcessTable {
     int taken = 0;  // worker snapshots started
   };
   TProcessTable table;
+  bool fails = false;       // a snapshot cannot be taken: the job throws
   int onCallersThread = 0;  // snapshots the caller waited for
+  int asked = 0;            // snapshots asked for, to be taken on a worker
   std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 
   TProcessTable GetProcessTable() override {
@@ -93,11 +97,13 @@ struct FakeProcesses : IProcessTable {
     return table;
   }
   std::function<TProcessTable()> SnapshotJob() override {
-    return [gate = gate, table = table] {
+    ++asked;
+    return [gate = gate, table = table, fails = fails] {
       std::unique_lock<std::mutex> hold(gate->lock);
       ++gate->taken;
       gate->changed.notify_all();
       gate->changed.wait(hold, [&] { return !gate->held; });
+      if (fails) throw std::runtime_error("no process list");
       return table;
     };
   }
@@ -113,6 +119,15 @@ struct FakeProcesses : IProcessTable {
   int Taken() {
     const std::lock_guard<std::mutex> hold(gate->lock);
     return gate->taken;
+  }
+  // Runs the main loop, with a generous limit, until every worker has ended
+  // and let go of its snapshot's work, and what they posted has run.
+  bool AwaitWorkersGone() {
+    for (int i = 0; i < 3000 && (gate.use_count() > 1 || EventLoop::Main().HasPosted()); ++i) {
+      EventLoop::Main().ClearQuit();
+      EventLoop::Main().ProcessEvents(10);
+    }
+    return gate.use_count() == 1 && !EventLoop::Main().HasPosted();
   }
   // Waits, with a generous limit, until Count worker snapshots have started.
   bool WaitTaken(int Count) {
