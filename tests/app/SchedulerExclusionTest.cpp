@@ -79,11 +79,15 @@ TEST(SchedulerExclusion, TheDueRunWaitsForItsSnapshotAndIsDecidedOnceWhenItArriv
         break;
       case stFromnow:
         // Postponed: 10 minutes from the seconds the snapshot took, less the 5 since.
-        if (c.outcome == Postponed) EXPECT_EQ(h.task().AfterTime, 600 - c.snapshotSeconds - 5);
+        if (c.outcome == Postponed) {
+          EXPECT_EQ(h.task().AfterTime, 600 - c.snapshotSeconds - 5);
+        }
         EXPECT_EQ(h.state(), c.outcome == Performed ? TSchedulerState::Idle : TSchedulerState::Armed);
         break;
       default:
-        if (c.outcome == Postponed) EXPECT_EQ(h.task().AfterTime, 600);
+        if (c.outcome == Postponed) {
+          EXPECT_EQ(h.task().AfterTime, 600);
+        }
         EXPECT_EQ(h.state(), c.outcome == Performed ? TSchedulerState::Idle : TSchedulerState::Armed);
         break;
     }
@@ -176,8 +180,10 @@ TEST(SchedulerExclusion, ASchedulerGoneWhileItsSnapshotIsTakenGetsNothing) {
   ASSERT_TRUE(h.processes.WaitTaken(1));
   h.scheduler.reset();  // the program ends
   h.processes.Release();
-  // The worker ends on its own and lets go of its work; nothing reaches the
-  // destroyed scheduler.
+  // The end of the program waits for the worker, which has let go of its
+  // work by then; nothing reaches the destroyed scheduler.
+  ProcessTableFetch::AwaitWorkers();
+  EXPECT_EQ(h.processes.gate.use_count(), 1);
   EXPECT_TRUE(h.processes.AwaitWorkersGone());
   EXPECT_TRUE(h.power.calls.empty());
 }

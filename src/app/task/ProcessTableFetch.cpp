@@ -1,5 +1,6 @@
 #include "app/task/ProcessTableFetch.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -12,6 +13,29 @@ struct ProcessTableFetch::Shared {
   std::mutex lock;
   ProcessTableFetch* owner = nullptr;
 };
+
+namespace {
+
+// The snapshots still being taken. Never destroyed, so a worker can report
+// its end while the program's statics are torn down.
+struct RunningWorkers {
+  std::mutex lock;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+RunningWorkers& Running() {
+  static RunningWorkers* running = new RunningWorkers;
+  return *running;
+}
+
+}  // namespace
+
+void ProcessTableFetch::AwaitWorkers() {
+  RunningWorkers& running = Running();
+  std::unique_lock<std::mutex> hold(running.lock);
+  running.ended.wait(hold, [&] { return running.count == 0; });
+}
 
 ProcessTableFetch::ProcessTableFetch() : shared_(std::make_shared<Shared>()) {
   shared_->owner = this;
@@ -27,21 +51,35 @@ void ProcessTableFetch::Fetch(std::function<TProcessTable()> Job, std::function<
   done_ = std::move(Done);
   // The loop must belong to this (main) thread before the worker posts to it.
   EventLoop::Main();
-  std::thread([shared = shared_, generation, job = std::move(Job)] {
-    TProcessTable table;
-    try {
-      if (job) table = job();
-    } catch (...) {
-      // No snapshot: the list shows no programs, as when none can be taken.
-      table.clear();
-    }
-    const std::lock_guard<std::mutex> guard(shared->lock);
-    if (!shared->owner) return;
-    PostToMain([shared, generation, table = std::move(table)]() mutable {
-      // The owner lives on the main thread, so it cannot go away while this runs.
-      if (shared->owner) shared->owner->Arrived(generation, std::move(table));
-    });
+  RunningWorkers& running = Running();
+  {
+    const std::lock_guard<std::mutex> hold(running.lock);
+    ++running.count;
+  }
+  std::thread([shared = shared_, generation, job = std::move(Job), &running]() mutable {
+    Deliver(std::move(shared), generation, std::move(job));
+    // Its work is gone by now: nothing of it outlives the wait at the end.
+    const std::lock_guard<std::mutex> hold(running.lock);
+    if (--running.count == 0) running.ended.notify_all();
   }).detach();
+}
+
+void ProcessTableFetch::Deliver(std::shared_ptr<Shared> Owner, uint64_t Generation,
+                                std::function<TProcessTable()> Job) {
+  TProcessTable table;
+  try {
+    if (Job) table = Job();
+  } catch (...) {
+    // No snapshot: no program is known to run, as when none can be taken.
+    table.clear();
+  }
+  Job = nullptr;
+  const std::lock_guard<std::mutex> guard(Owner->lock);
+  if (!Owner->owner) return;
+  PostToMain([Owner, Generation, table = std::move(table)]() mutable {
+    // The owner lives on the main thread, so it cannot go away while this runs.
+    if (Owner->owner) Owner->owner->Arrived(Generation, std::move(table));
+  });
 }
 
 void ProcessTableFetch::Cancel() {
