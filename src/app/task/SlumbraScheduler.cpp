@@ -177,12 +177,12 @@ bool TSlumbraScheduler::ExcludedProcessRunning(const TProcessTable& Table) const
   return false;
 }
 
-TSlumbraScheduler::TRuleVerdict TSlumbraScheduler::ExclusionVerdict(bool ForAction) {
+TSlumbraScheduler::RuleVerdict TSlumbraScheduler::ExclusionVerdict(bool ForAction) {
   // With no program to look for there is nothing to wait for.
   if (!taskInfo_.enableSkip || !taskInfo_.skipProcess || taskInfo_.skipProcess->empty())
-    return TRuleVerdict::Clear;
+    return RuleVerdict::Clear;
   if (snapshot_ && (snapshot_->forAction || !ForAction))
-    return ExcludedProcessRunning(snapshot_->table) ? TRuleVerdict::Excluded : TRuleVerdict::Clear;
+    return ExcludedProcessRunning(snapshot_->table) ? RuleVerdict::Excluded : RuleVerdict::Clear;
   // A snapshot of thousands of processes takes tens of milliseconds: it is
   // taken on a worker, and its arrival evaluates the task again. One asked
   // for the warning alone is replaced when the action falls due meanwhile.
@@ -193,18 +193,18 @@ TSlumbraScheduler::TRuleVerdict TSlumbraScheduler::ExclusionVerdict(bool ForActi
       SnapshotArrived(run, ForAction, std::move(Table));
     });
   }
-  return TRuleVerdict::Waiting;
+  return RuleVerdict::Waiting;
 }
 
-TSlumbraScheduler::TRuleVerdict TSlumbraScheduler::ActionVerdict() {
-  return taskInfo_.Action == csKill ? TRuleVerdict::Clear : ExclusionVerdict(true);
+TSlumbraScheduler::RuleVerdict TSlumbraScheduler::ActionVerdict() {
+  return taskInfo_.Action == csKill ? RuleVerdict::Clear : ExclusionVerdict(true);
 }
 
 void TSlumbraScheduler::SnapshotArrived(uint64_t Run, bool ForAction, TProcessTable Table) {
   if (Run != runSerial_) return;  // asked for a run that is over
-  snapshot_ = TArrivedSnapshot{ForAction, std::move(Table)};
+  snapshot_ = ArrivedSnapshot{ForAction, std::move(Table)};
   struct Forget {
-    std::optional<TArrivedSnapshot>& snapshot;
+    std::optional<ArrivedSnapshot>& snapshot;
     ~Forget() { snapshot.reset(); }
   } forget{snapshot_};
   tmr1Timer();
@@ -212,11 +212,11 @@ void TSlumbraScheduler::SnapshotArrived(uint64_t Run, bool ForAction, TProcessTa
 
 bool TSlumbraScheduler::WarnUnlessExcluded(int Seconds, bool ActionDue) {
   switch (ExclusionVerdict(ActionDue)) {
-    case TRuleVerdict::Waiting:
+    case RuleVerdict::Waiting:
       return false;
-    case TRuleVerdict::Excluded:
+    case RuleVerdict::Excluded:
       return true;
-    case TRuleVerdict::Clear:
+    case RuleVerdict::Clear:
       break;
   }
   taskInfo_.HintMe = false;
@@ -308,7 +308,7 @@ void TSlumbraScheduler::TimedTick() {
   // time) opens now, and the run follows when it is let through.
   if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= 0 && !WarnUnlessExcluded(0, true)) return;
   // The reminder comes back for the next run only once this one is decided.
-  if (ActionVerdict() == TRuleVerdict::Waiting) return;
+  if (ActionVerdict() == RuleVerdict::Waiting) return;
   if (ports_.Controls->RemindChecked()) taskInfo_.HintMe = true;
   PerformAction();
 }
@@ -427,9 +427,9 @@ void TSlumbraScheduler::PostponeByRule(int Minutes) {
 
 void TSlumbraScheduler::PerformAction() {
   if (performing_) return;
-  const TRuleVerdict rules = ActionVerdict();
-  if (rules == TRuleVerdict::Waiting) return;
-  if (rules == TRuleVerdict::Excluded) {
+  const RuleVerdict rules = ActionVerdict();
+  if (rules == RuleVerdict::Waiting) return;
+  if (rules == RuleVerdict::Excluded) {
     if (taskInfo_.skipAct == 0) {
       CancelTask(false);
       RefreshSummary();

@@ -107,22 +107,22 @@ class TSlumbraScheduler : public MessageTarget {
   void Log(const std::string& Line);
   void RefreshSummary();
   // What the exclusion rules say about the warning or the action now.
-  enum class TRuleVerdict {
+  enum class RuleVerdict {
     Clear,     // no excluding program runs, or the rules are off
     Excluded,  // an excluding program runs
     Waiting,   // the snapshot to decide on is still being taken
   };
   // ForAction: the action is due, so the snapshot must have been asked for
   // since then (one asked for the warning alone was taken too early).
-  TRuleVerdict ExclusionVerdict(bool ForAction);
+  RuleVerdict ExclusionVerdict(bool ForAction);
   // The verdict on the action due now; closing applications ignores the rules.
-  TRuleVerdict ActionVerdict();
+  RuleVerdict ActionVerdict();
   void SnapshotArrived(uint64_t Run, bool ForAction, TProcessTable Table);
   // Opens the warning unless an excluding program runs. False when the tick
   // stops here: the rules wait for their snapshot, or the warning's answer
   // changed the run.
   bool WarnUnlessExcluded(int Seconds, bool ActionDue);
-  // The snapshot just arrived and being evaluated; ForAction as it was asked for.
+  // The evaluation runs on a snapshot that was asked for the due action.
   bool AnsweredForAction() const { return snapshot_ && snapshot_->forAction; }
   uint64_t IdleMilliseconds();
   // The first scheduled moment after the current run, never before now.
@@ -160,11 +160,11 @@ class TSlumbraScheduler : public MessageTarget {
   uint64_t countdownDeadlineMs_ = 0;  // GetTickCount64() when the countdown reaches 0
   // A snapshot for the exclusion rules, held only while the evaluation its
   // arrival runs decides on it, so no decision rests on an older one.
-  struct TArrivedSnapshot {
+  struct ArrivedSnapshot {
     bool forAction = false;
     TProcessTable table;
   };
-  std::optional<TArrivedSnapshot> snapshot_;
+  std::optional<ArrivedSnapshot> snapshot_;
   bool askedForAction_ = false;  // the snapshot in flight was asked for the due action
   // Last, so it goes first: no snapshot arrives at a scheduler being destroyed.
   ProcessTableFetch exclusionFetch_;
