@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/power/SystemProcessTable.h"
+#include "app/task/ProcessTableFetch.h"
 #include "bench/common/RatioReport.h"
+#include "platform/runtime/EventLoop.h"
 #include "platform/system/process/ProcessTable.h"
 
 namespace {
@@ -54,6 +57,40 @@ void BM_PlainProcReadlink(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainProcReadlink)->Unit(benchmark::kMicrosecond);
 
+// The main thread's time for the exclusion rules' snapshot: taken on it, as
+// the evaluation tick once did ...
+void BM_ExclusionSnapshotOnMainThread(benchmark::State& state) {
+  TSystemProcessTable processes;
+  size_t programs = 0;
+  for (auto _ : state) {
+    const TProcessTable table = processes.GetProcessTable();
+    programs = table.size();
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["programs"] = static_cast<double>(programs);
+}
+BENCHMARK(BM_ExclusionSnapshotOnMainThread)->Unit(benchmark::kMicrosecond);
+
+// ... and asked of a worker, as now: the wait for the answer is the worker's,
+// not the main thread's, and is not counted.
+void BM_ExclusionSnapshotAskedOfWorker(benchmark::State& state) {
+  TSystemProcessTable processes;
+  ProcessTableFetch fetch;
+  for (auto _ : state) {
+    bool arrived = false;
+    fetch.Fetch(processes.SnapshotJob(), [&](const TProcessTable& table) {
+      benchmark::DoNotOptimize(table);
+      arrived = true;
+    });
+    state.PauseTiming();
+    while (!arrived) EventLoop::Main().ProcessEvents(10);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ExclusionSnapshotAskedOfWorker)->Unit(benchmark::kMicrosecond);
+
+BENCH_RATIO(BM_ExclusionSnapshotAskedOfWorker, BM_ExclusionSnapshotOnMainThread,
+            "main thread: snapshot asked of a worker / taken itself");
 BENCH_RATIO(BM_ProcessSnapshot, BM_PlainProcReadlink, "process snapshot / plain readlink scan");
 BENCH_RATIO(BM_ProcessSnapshotGrouped, BM_PlainProcReadlink, "snapshot grouped by path / plain scan");
 

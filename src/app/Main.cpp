@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/program/SlumbraProgram.h"
+#include "app/task/ProcessTableFetch.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TerminationSignals.h"
 #include "platform/system/info/XdgDirs.h"
@@ -37,5 +38,7 @@ int main(int argc, char** argv) {
       program.Finish();
     }
   }
+  // A process snapshot still being taken reads what the end tears down.
+  ProcessTableFetch::AwaitWorkers();
   return code;
 }

@@ -2,50 +2,22 @@
 // answers and paints while it is taken, and fills the list when it arrives.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "app/MainFormFixture.h"
+#include "app/SchedulerFakes.h"
 #include "quorui/combos/QuorCboxItem.h"
 #include "quorui/combos/QuorComboBox.h"
 #include "quorui/controls/QuorCheckBox.h"
 
 namespace {
 
-// A process table whose snapshot waits until the test opens its gate.
-struct GatedProcesses : IProcessTable {
-  struct Gate {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool open = false;
-    int taken = 0;  // snapshots started
-  };
-  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-  TProcessTable table{{"/usr/bin/zed", {20, "zed"}}, {"/usr/bin/alpha", {10, "Alpha"}}};
-
-  TProcessTable GetProcessTable() override { return SnapshotJob()(); }
-  std::function<TProcessTable()> SnapshotJob() override {
-    return [gate = gate, table = table] {
-      std::unique_lock<std::mutex> hold(gate->lock);
-      ++gate->taken;
-      gate->changed.notify_all();
-      gate->changed.wait(hold, [&] { return gate->open; });
-      return table;
-    };
-  }
-  void Open() {
-    const std::lock_guard<std::mutex> hold(gate->lock);
-    gate->open = true;
-    gate->changed.notify_all();
-  }
-  // Waits (with a generous limit) until a snapshot is under way.
-  bool WaitTaken(int Count) {
-    std::unique_lock<std::mutex> hold(gate->lock);
-    return gate->changed.wait_for(hold, std::chrono::seconds(30), [&] { return gate->taken >= Count; });
+// Two programs, whose snapshot waits until the test releases it.
+struct GatedProcesses : FakeProcesses {
+  GatedProcesses() {
+    table = {{"/usr/bin/zed", {20, "zed"}}, {"/usr/bin/alpha", {10, "Alpha"}}};
+    Hold();
   }
 };
 
@@ -98,9 +70,10 @@ TEST(MainFormProcessList, ThePickListsFillWhenTheSnapshotArrivesWithoutHoldingTh
     ASSERT_TRUE(processes.WaitTaken(1));
     EXPECT_GT(f.Win()->PresentCount(), presents);
     EXPECT_EQ(list->Count(), 0);
-    processes.Open();
+    processes.Release();
     EXPECT_TRUE(PumpUntil(f, [&] { return list->Count() == 2; }));
     EXPECT_EQ(Captions(list), "Alpha,zed");
+    EXPECT_EQ(processes.onCallersThread, 0);
   }
 }
 
@@ -109,12 +82,12 @@ TEST(MainFormProcessList, WhatTheUserChecksMeanwhileIsKeptWhenTheFreshListArrive
   MainFormFixture f(96, "fr_FR.utf8", true, &processes);
   f.Show();
   f.Click(f.form->ckIdle);
-  processes.Open();
+  processes.Release();
   f.Click(f.form->ckRules);
   TQuorComboBox* list = f.form->cbbProcess;
   ASSERT_TRUE(PumpUntil(f, [&] { return list->Count() == 2; }));
   // Ticked again: a new snapshot, held; the old list stays to choose from.
-  processes.gate->open = false;
+  processes.Hold();
   f.Click(f.form->ckRules);
   f.Click(f.form->ckRules);
   ASSERT_TRUE(processes.WaitTaken(2));
@@ -122,9 +95,8 @@ TEST(MainFormProcessList, WhatTheUserChecksMeanwhileIsKeptWhenTheFreshListArrive
   list->Items().GetItem(1)->SetChecked(true);
   EXPECT_EQ(Captions(list), "Alpha,zed*");
   processes.table = {};  // what a further snapshot would see; the held one still has both
-  processes.Open();
-  ASSERT_TRUE(
-      PumpUntil(f, [&] { return processes.gate->taken >= 2 && !f.form->cbbProcess->Text().empty(); }));
+  processes.Release();
+  ASSERT_TRUE(PumpUntil(f, [&] { return processes.Taken() >= 2 && !f.form->cbbProcess->Text().empty(); }));
   EXPECT_TRUE(PumpUntil(f, [&] { return Captions(list) == "Alpha,zed*"; })) << Captions(list);
 }
 
@@ -137,13 +109,8 @@ TEST(MainFormProcessList, ClosingWhileTheSnapshotIsTakenNeitherWaitsNorTouchesTh
     f.Click(f.form->ckRules);
     ASSERT_TRUE(processes.WaitTaken(1));
   }  // the window and the program's objects are gone; the snapshot still waits
-  processes.Open();
-  // The late snapshot is dropped: nothing posted reaches the closed window.
-  std::shared_ptr<GatedProcesses::Gate> gate = processes.gate;
-  for (int i = 0; i < 3000 && gate.use_count() > 2; ++i) {
-    EventLoop::Main().ClearQuit();
-    EventLoop::Main().ProcessEvents(10);
-  }
-  EXPECT_EQ(gate.use_count(),
-            2);  // here and the table's own: the worker ended and let go of the snapshot's work
+  processes.Release();
+  // The late snapshot is dropped: nothing posted reaches the closed window,
+  // and the worker ends and lets go of the snapshot's work.
+  EXPECT_TRUE(processes.AwaitWorkersGone());
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +13,7 @@
 #include "app/task/SchedulerPorts.h"
 #include "platform/base/DateTime.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/EventLoop.h"
 
 // Stand-ins for the main window's controls and the system, recording what the
 // scheduler asked of them.
@@ -71,11 +77,62 @@ struct FakeWarning : IWarningWindow {
   }
 };
 
+// The table as it is when a snapshot is asked for. Snapshots taken on a
+// worker answer at once unless the gate is held: then each waits for Release.
 struct FakeProcesses : IProcessTable {
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    int taken = 0;  // worker snapshots started
+  };
   TProcessTable table;
-  TProcessTable GetProcessTable() override { return table; }
+  bool fails = false;       // a snapshot cannot be taken: the job throws
+  int onCallersThread = 0;  // snapshots the caller waited for
+  int asked = 0;            // snapshots asked for, to be taken on a worker
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+
+  TProcessTable GetProcessTable() override {
+    ++onCallersThread;
+    return table;
+  }
   std::function<TProcessTable()> SnapshotJob() override {
-    return [t = table] { return t; };
+    ++asked;
+    return [gate = gate, table = table, fails = fails] {
+      std::unique_lock<std::mutex> hold(gate->lock);
+      ++gate->taken;
+      gate->changed.notify_all();
+      gate->changed.wait(hold, [&] { return !gate->held; });
+      if (fails) throw std::runtime_error("no process list");
+      return table;
+    };
+  }
+  void Hold() {
+    const std::lock_guard<std::mutex> hold(gate->lock);
+    gate->held = true;
+  }
+  void Release() {
+    const std::lock_guard<std::mutex> hold(gate->lock);
+    gate->held = false;
+    gate->changed.notify_all();
+  }
+  int Taken() {
+    const std::lock_guard<std::mutex> hold(gate->lock);
+    return gate->taken;
+  }
+  // Runs the main loop, with a generous limit, until every worker has ended
+  // and let go of its snapshot's work, and what they posted has run.
+  bool AwaitWorkersGone() {
+    for (int i = 0; i < 3000 && (gate.use_count() > 1 || EventLoop::Main().HasPosted()); ++i) {
+      EventLoop::Main().ClearQuit();
+      EventLoop::Main().ProcessEvents(10);
+    }
+    return gate.use_count() == 1 && !EventLoop::Main().HasPosted();
+  }
+  // Waits, with a generous limit, until Count worker snapshots have started.
+  bool WaitTaken(int Count) {
+    std::unique_lock<std::mutex> hold(gate->lock);
+    return gate->changed.wait_for(hold, std::chrono::seconds(30), [&] { return gate->taken >= Count; });
   }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AwaitSnapshot.h"
 #include "app/SchedulerFakes.h"
 #include "app/TaskMoments.h"
 #include "app/task/SlumbraScheduler.h"
@@ -40,7 +42,15 @@ struct Harness {
     task().Action = action;
     return scheduler->ArmTask();
   }
-  void Seconds(int64_t n) { clock.Advance(static_cast<uint64_t>(n) * 1000); }
+  // Lets n seconds pass, a tick at a time; a process snapshot the exclusion
+  // rules ask for arrives within its tick, as on a machine with time to spare.
+  void Seconds(int64_t n) {
+    for (int64_t i = 0; i < n; ++i) Advance(1000);
+  }
+  void Advance(uint64_t ms) {
+    clock.Advance(ms);
+    if (!processes.gate->held) AwaitSnapshot(*scheduler);
+  }
   // Lets n seconds pass; true when one action came, on the last of them.
   bool ActsAfter(int64_t n) {
     const size_t before = power.calls.size();
@@ -59,8 +69,8 @@ struct Harness {
   }
   // Runs the clock up to a wall-clock moment.
   void RunUntil(TDateTime moment) {
-    const int64_t ms = Round((moment - Now()) * MSecsPerDay);
-    if (ms > 0) clock.Advance(static_cast<uint64_t>(ms));
+    for (int64_t ms = Round((moment - Now()) * MSecsPerDay); ms > 0; ms -= 1000)
+      Advance(static_cast<uint64_t>(std::min<int64_t>(ms, 1000)));
   }
   void Resume() { SendMessage(scheduler->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0); }
   void Unlock() { SendMessage(scheduler->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0); }

@@ -588,8 +588,12 @@ TEST(Scheduler, StartBuildsOnceAndArmsWhatWasChecked) {
     ASSERT_TRUE(h.scheduler->ArmTask()) << kind;
     EXPECT_EQ(h.controls.builds, 1) << kind << ": arming builds nothing again";
     EXPECT_EQ(h.state(), TSchedulerState::Armed) << kind;
-    if (IsTimedKind(kind)) EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 8, 0))) << kind;
-    if (IsCountdownKind(kind)) EXPECT_TRUE(h.ActsAfter(600)) << kind;
+    if (IsTimedKind(kind)) {
+      EXPECT_EQ(Show(h.task().at), Show(At(2026, 4, 30, 8, 0))) << kind;
+    }
+    if (IsCountdownKind(kind)) {
+      EXPECT_TRUE(h.ActsAfter(600)) << kind;
+    }
   }
 }
 
@@ -626,8 +630,12 @@ TEST(Scheduler, ArmBuildsAgainWhatTheCheckNoLongerDescribes) {
     EXPECT_EQ(h.scheduler->ArmTask(), c.armed) << c.name;
     EXPECT_EQ(h.controls.builds, c.builds) << c.name;
     EXPECT_EQ(h.state(), c.armed ? TSchedulerState::Armed : TSchedulerState::Idle) << c.name;
-    if (c.between == Rebuilt) EXPECT_EQ(h.task().IntervalTime, 1200) << c.name;
-    if (c.kind == stDaily) EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0))) << c.name;
+    if (c.between == Rebuilt) {
+      EXPECT_EQ(h.task().IntervalTime, 1200) << c.name;
+    }
+    if (c.kind == stDaily) {
+      EXPECT_EQ(Show(h.task().at), Show(At(2026, 5, 1, 8, 0))) << c.name;
+    }
     h.Seconds(5);
     EXPECT_TRUE(h.power.calls.empty()) << c.name << ": nothing runs at once";
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/AwaitSnapshot.h"
 #include "app/HostTray.h"
 #include "app/PowerFakes.h"
 #include "app/TempFolder.h"
@@ -267,7 +268,7 @@ TEST_F(StartupTest, ARearmedTaskKeepsItsApplicationsAndItsExclusionRule) {
   TSlumbraProgram& program = Make({"-a"});
   ASSERT_EQ(program.Start(), std::nullopt);
   EXPECT_TRUE(program.TaskInfo().enableSkip);
-  clock.Advance(15000);
+  AdvanceAwaitingSnapshots(clock, program.Scheduler(), 15000);
   EXPECT_EQ(Count("lock"), 0);
   EXPECT_DOUBLE_EQ(program.TaskInfo().at, EncodeDateTime(2026, 3, 3, 8, 0, 0, 0));
 }
@@ -356,7 +357,7 @@ TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
   TSlumbraProgram& again = Make({"-a"});
   ASSERT_EQ(again.Start(), std::nullopt);
   const std::string before = TempFolder::Read(ConfigFile());
-  clock.Advance(12000);
+  AdvanceAwaitingSnapshots(clock, again.Scheduler(), 12000);
   EXPECT_EQ(Count("poweroff"), 1);
   EXPECT_TRUE(again.EndedAtOnce());
   EXPECT_TRUE(EventLoop::Main().QuitRequested());
@@ -368,7 +369,7 @@ TEST_F(StartupTest, AnOrdinaryEndSavesTheTaskAndAnEndingActionSavesNothing) {
   TSlumbraProgram& refused = Make({"-a"});
   power_->refuse = {"poweroff"};
   ASSERT_EQ(refused.Start(), std::nullopt);
-  clock.Advance(24 * 3600 * 1000);
+  AdvanceAwaitingSnapshots(clock, refused.Scheduler(), 24 * 3600 * 1000);
   EXPECT_EQ(Count("poweroff"), 1);
   EXPECT_FALSE(refused.EndedAtOnce());
   EXPECT_FALSE(EventLoop::Main().QuitRequested());

@@ -9,9 +9,9 @@
 #include "app/mainwindow/MainController.h"
 #include "app/mainwindow/MainMessageBox.h"
 #include "app/mainwindow/MainView.h"
-#include "app/power/ProcessTableFetch.h"
 #include "app/task/Config.h"
 #include "app/task/LangFiles.h"
+#include "app/task/ProcessTableFetch.h"
 #include "platform/runtime/Timer.h"
 #include "platform/ui/Form.h"
 

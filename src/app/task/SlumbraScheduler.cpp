@@ -170,16 +170,57 @@ void TSlumbraScheduler::RefreshSummary() {
   ports_.Summary->RefreshTaskSummary();
 }
 
-bool TSlumbraScheduler::ExcludedProcessRunning() {
-  if (!taskInfo_.skipProcess || taskInfo_.skipProcess->empty()) return false;
-  const TProcessTable table = ports_.Processes->GetProcessTable();
+bool TSlumbraScheduler::ExcludedProcessRunning(const TProcessTable& Table) const {
+  if (!taskInfo_.skipProcess) return false;
   for (const std::string& path : *taskInfo_.skipProcess)
-    if (table.count(path) != 0) return true;
+    if (Table.count(path) != 0) return true;
   return false;
 }
 
-bool TSlumbraScheduler::WarningAllowedByRules() {
-  return !taskInfo_.enableSkip || !ExcludedProcessRunning();
+TSlumbraScheduler::RuleVerdict TSlumbraScheduler::ExclusionVerdict(bool ForAction) {
+  // With no program to look for there is nothing to wait for.
+  if (!taskInfo_.enableSkip || !taskInfo_.skipProcess || taskInfo_.skipProcess->empty())
+    return RuleVerdict::Clear;
+  if (snapshot_ && (snapshot_->forAction || !ForAction))
+    return ExcludedProcessRunning(snapshot_->table) ? RuleVerdict::Excluded : RuleVerdict::Clear;
+  // A snapshot of thousands of processes takes tens of milliseconds: it is
+  // taken on a worker, and its arrival evaluates the task again. One asked
+  // for the warning alone is replaced when the action falls due meanwhile.
+  if (!exclusionFetch_.Pending() || (ForAction && !askedForAction_)) {
+    askedForAction_ = ForAction;
+    const uint64_t run = runSerial_;
+    exclusionFetch_.Fetch(ports_.Processes->SnapshotJob(), [this, run, ForAction](TProcessTable Table) {
+      SnapshotArrived(run, ForAction, std::move(Table));
+    });
+  }
+  return RuleVerdict::Waiting;
+}
+
+TSlumbraScheduler::RuleVerdict TSlumbraScheduler::ActionVerdict() {
+  return taskInfo_.Action == csKill ? RuleVerdict::Clear : ExclusionVerdict(true);
+}
+
+void TSlumbraScheduler::SnapshotArrived(uint64_t Run, bool ForAction, TProcessTable Table) {
+  if (Run != runSerial_) return;  // asked for a run that is over
+  snapshot_ = ArrivedSnapshot{ForAction, std::move(Table)};
+  struct Forget {
+    std::optional<ArrivedSnapshot>& snapshot;
+    ~Forget() { snapshot.reset(); }
+  } forget{snapshot_};
+  tmr1Timer();
+}
+
+bool TSlumbraScheduler::WarnUnlessExcluded(int Seconds, bool ActionDue) {
+  switch (ExclusionVerdict(ActionDue)) {
+    case RuleVerdict::Waiting:
+      return false;
+    case RuleVerdict::Excluded:
+      return true;
+    case RuleVerdict::Clear:
+      break;
+  }
+  taskInfo_.HintMe = false;
+  return ShowWarning(Seconds);
 }
 
 uint64_t TSlumbraScheduler::IdleMilliseconds() {
@@ -197,13 +238,17 @@ void TSlumbraScheduler::tmr1Timer() {
   if (performing_) return;
   systemMessages_.NoticeZoneOffset();  // a change comes back as WM_TIMECHANGE
   if (!tmr1_.Enabled()) return;        // the rebuild ended the task
+  // The due action waits for its snapshot; the arrival evaluates again.
+  if (exclusionFetch_.Pending() && askedForAction_) return;
   switch (taskInfo_.IsAt) {
     case stFromnow:
     case stRepeat:
       CountdownTick();
       return;
     case stOnidle:
-      if (static_cast<int64_t>(IdleMilliseconds() / 1000) < taskInfo_.AfterTime) return;
+      // A snapshot asked for the action answers a run that was due.
+      if (!AnsweredForAction() && static_cast<int64_t>(IdleMilliseconds() / 1000) < taskInfo_.AfterTime)
+        return;
       PerformAction();
       return;
     case stSpacial:
@@ -225,10 +270,9 @@ void TSlumbraScheduler::CountdownTick() {
   if (taskInfo_.AfterTime / 60 != before / 60) RefreshSummary();
   const int64_t warnSeconds = static_cast<int64_t>(config_.RemberTime) * 60;
   // A second warning waits until the open one has closed.
-  if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= taskInfo_.AfterTime && WarningAllowedByRules()) {
-    taskInfo_.HintMe = false;
-    if (!ShowWarning(SecondsLeft(taskInfo_.AfterTime))) return;
-  }
+  if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= taskInfo_.AfterTime &&
+      !WarnUnlessExcluded(SecondsLeft(taskInfo_.AfterTime), taskInfo_.AfterTime <= 0))
+    return;
   if (taskInfo_.AfterTime > 0) return;
   PerformAction();
 }
@@ -246,25 +290,25 @@ void TSlumbraScheduler::TimedTick() {
   const int64_t warnSeconds = static_cast<int64_t>(config_.RemberTime) * 60;
   if (lateMs < 0) {
     const int64_t left = (-lateMs + 999) / 1000;
-    if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= left && WarningAllowedByRules()) {
-      taskInfo_.HintMe = false;
-      ShowWarning(SecondsLeft(left));
-    }
+    if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= left)
+      WarnUnlessExcluded(SecondsLeft(left), false);
     return;
   }
-  if (lateMs > MissedRunMarginSeconds * 1000) {
+  // A run that was due when its snapshot was asked for is not missed
+  // because the snapshot was slow.
+  const bool answered = AnsweredForAction();
+  if (lateMs > MissedRunMarginSeconds * 1000 && !answered) {
     MissRun(lateMs / 1000);
     return;
   }
   // Ticks come a second apart, so more than two seconds means they stopped.
-  if (lateMs >= 2000)
+  if (lateMs >= 2000 && !answered)
     Log("the run at " + MomentText(taskInfo_.at) + " comes " + std::to_string(lateMs / 1000) + " s late");
   // Due: a warning not shown yet (the moment came sooner than the warning
   // time) opens now, and the run follows when it is let through.
-  if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= 0 && WarningAllowedByRules()) {
-    taskInfo_.HintMe = false;
-    if (!ShowWarning(0)) return;
-  }
+  if (taskInfo_.HintMe && !warningOpen_ && warnSeconds >= 0 && !WarnUnlessExcluded(0, true)) return;
+  // The reminder comes back for the next run only once this one is decided.
+  if (ActionVerdict() == RuleVerdict::Waiting) return;
   if (ports_.Controls->RemindChecked()) taskInfo_.HintMe = true;
   PerformAction();
 }
@@ -296,6 +340,9 @@ void TSlumbraScheduler::TimeChanged() {
 
 void TSlumbraScheduler::NextRun() {
   ++runSerial_;
+  // A snapshot asked for the run that ended says nothing about the next.
+  exclusionFetch_.Cancel();
+  snapshot_.reset();
   // A warning still open speaks of the run that just ended: it goes, rather
   // than stay on the screen asking about nothing (or over the locked screen).
   if (warningOpen_) ports_.Warning->Dismiss();
@@ -309,6 +356,9 @@ bool TSlumbraScheduler::ShowWarning(int Seconds) {
   setup.ShowPasswordControls = config_.enabPsw && !config_.Psw.empty();
 
   const uint64_t run = runSerial_;
+  // The window stays open a while: what ran before it opened says nothing
+  // about when it closes.
+  snapshot_.reset();
   warningOpen_ = true;
   TWarningAnswer answer;
   try {
@@ -377,7 +427,9 @@ void TSlumbraScheduler::PostponeByRule(int Minutes) {
 
 void TSlumbraScheduler::PerformAction() {
   if (performing_) return;
-  if (taskInfo_.Action != csKill && taskInfo_.enableSkip && ExcludedProcessRunning()) {
+  const RuleVerdict rules = ActionVerdict();
+  if (rules == RuleVerdict::Waiting) return;
+  if (rules == RuleVerdict::Excluded) {
     if (taskInfo_.skipAct == 0) {
       CancelTask(false);
       RefreshSummary();

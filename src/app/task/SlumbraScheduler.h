@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/task/Config.h"
 #include "app/task/DayPickList.h"
+#include "app/task/ProcessTableFetch.h"
 #include "app/task/SchedulerPorts.h"
 #include "app/task/ShutDownTask.h"
 #include "platform/runtime/Message.h"
@@ -72,12 +74,16 @@ class TSlumbraScheduler : public MessageTarget {
   bool ShowWarning(int Seconds);
   // Skips the current run (All = false) or ends the task (All = true).
   void CancelTask(bool All);
-  // Applies the exclusion rules, then performs the action and re-arms.
+  // Applies the exclusion rules, then performs the action and re-arms. While
+  // the rules wait for their process snapshot it does nothing: the snapshot's
+  // arrival evaluates the task again and acts then.
   void PerformAction();
   // Moves the run later while an excluding program runs.
   void PostponeByRule(int Minutes);
-  // A fresh process table holds one of the task's excluding programs.
-  bool ExcludedProcessRunning();
+  // Table holds one of the task's excluding programs.
+  bool ExcludedProcessRunning(const TProcessTable& Table) const;
+  // The exclusion rules wait for a process snapshot, taken on a worker.
+  bool ExclusionCheckPending() const { return exclusionFetch_.Pending(); }
 
   void WndProc(TMessage& Message) override;
 
@@ -100,7 +106,24 @@ class TSlumbraScheduler : public MessageTarget {
   int64_t CountdownLeft() const;
   void Log(const std::string& Line);
   void RefreshSummary();
-  bool WarningAllowedByRules();
+  // What the exclusion rules say about the warning or the action now.
+  enum class RuleVerdict {
+    Clear,     // no excluding program runs, or the rules are off
+    Excluded,  // an excluding program runs
+    Waiting,   // the snapshot to decide on is still being taken
+  };
+  // ForAction: the action is due, so the snapshot must have been asked for
+  // since then (one asked for the warning alone was taken too early).
+  RuleVerdict ExclusionVerdict(bool ForAction);
+  // The verdict on the action due now; closing applications ignores the rules.
+  RuleVerdict ActionVerdict();
+  void SnapshotArrived(uint64_t Run, bool ForAction, TProcessTable Table);
+  // Opens the warning unless an excluding program runs. False when the tick
+  // stops here: the rules wait for their snapshot, or the warning's answer
+  // changed the run.
+  bool WarnUnlessExcluded(int Seconds, bool ActionDue);
+  // The evaluation runs on a snapshot that was asked for the due action.
+  bool AnsweredForAction() const { return snapshot_ && snapshot_->forAction; }
   uint64_t IdleMilliseconds();
   // The first scheduled moment after the current run, never before now.
   TDateTime NextRunAfterThisOne() const;
@@ -135,4 +158,14 @@ class TSlumbraScheduler : public MessageTarget {
   // The task as built is the one CheckStart accepted for a fresh start.
   bool checked_ = false;
   uint64_t countdownDeadlineMs_ = 0;  // GetTickCount64() when the countdown reaches 0
+  // A snapshot for the exclusion rules, held only while the evaluation its
+  // arrival runs decides on it, so no decision rests on an older one.
+  struct ArrivedSnapshot {
+    bool forAction = false;
+    TProcessTable table;
+  };
+  std::optional<ArrivedSnapshot> snapshot_;
+  bool askedForAction_ = false;  // the snapshot in flight was asked for the due action
+  // Last, so it goes first: no snapshot arrives at a scheduler being destroyed.
+  ProcessTableFetch exclusionFetch_;
 };
