@@ -111,6 +111,10 @@ TEST_F(CatchFormTest, WhileDraggingTheSelectionIsOutlinedAndTinted) {
                              ws.PressButton(MouseButton::Left);
                              ws.MoveMouse({50, 60});
                            },
+                           // The window's first picture, due just after it
+                           // shows, comes after the drag began (as on a
+                           // busy machine): the drag stays on it.
+                           [&] { RunUntil([] { return false; }, std::chrono::milliseconds(50)); },
                            [&] {
                              const TBitmap32& shown = picker->Shown();
                              seen = true;

@@ -129,7 +129,11 @@ void TFrmCatch::FormHide() {
 
 void TFrmCatch::Tmr2Timer() {
   tmr2.SetEnabled(false);
-  ShowFrozen();
+  // A drag begun before this first picture keeps its outline.
+  if (pressed_)
+    DrawSelection(start_.X, start_.Y, end_.X, end_.Y);
+  else
+    ShowFrozen();
 }
 
 void TFrmCatch::ShowFrozen() {
