@@ -144,9 +144,14 @@ class EditsOnX11 : public ::testing::Test {
   bool ShowActive(TForm* form) {
     form->Show();
     if (LoopUntil([&] { return form->Active(); }, 3000)) return true;
-    server.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
-    ClickOn(form, 2, 2);
-    return LoopUntil([&] { return form->Active(); });
+    // A click the compositor took while still placing the window is made
+    // again, as a person would.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      server.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
+      ClickOn(form, 2, 2);
+      if (LoopUntil([&] { return form->Active(); }, 5000)) return true;
+    }
+    return false;
   }
   XDriver server;
   std::unique_ptr<WindowSystem> ws;
