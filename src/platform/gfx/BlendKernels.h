@@ -21,10 +21,54 @@ typename V::I BlendHalf(typename V::I f, typename V::I b, typename V::I master) 
   return Div255x16<V>(V::Add16(V::Mul16(f, fa), V::Mul16(b, ia)));
 }
 
+#if defined(__AVX2__)
+// cmBlend of eight pixels whose alphas are final (already scaled), with one
+// multiply-add per channel: with the colours moved to signed bytes (c - 128)
+// and interleaved as (F, B) pairs, and the weights as (Fa, 255 - Fa) pairs,
+//   Fa * (Fc - 128) + (255 - Fa) * (Bc - 128) = Fc * Fa + Bc * (255 - Fa) - 32640,
+// which lies in -32640..32385 and so never saturates. Adding 32768 gives the
+// sum plus Div255's 128 as an unsigned 16-bit value; times 257, high half, is
+// Div255 exactly. The alpha lanes take the weights (0, 255): 255 * Ba / 255 is
+// B's alpha again, so the result needs no masking.
+inline __m256i BlendBytePairs(__m256i f, __m256i b) {
+  const __m256i flip = _mm256_set1_epi8(char(0x80));
+  const __m256i fs = _mm256_xor_si256(f, flip), bs = _mm256_xor_si256(b, flip);
+  // Each pixel's alpha byte (3 within the pixel) copied to its colour pairs; 0x80 gives 0.
+  const __m256i lowPixels = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, -128, -128, 7, 7, 7, 7, 7, 7, -128, -128, 3, 3,
+                                             3, 3, 3, 3, -128, -128, 7, 7, 7, 7, 7, 7, -128, -128);
+  const __m256i highPixels = _mm256_add_epi8(lowPixels, _mm256_set1_epi8(8));
+  const __m256i inverse = _mm256_set1_epi16(short(0xFF00));
+  const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(f, lowPixels), inverse);
+  const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(f, highPixels), inverse);
+  const __m256i bias = _mm256_set1_epi16(short(0x8000)), by257 = _mm256_set1_epi16(257);
+  const __m256i lo = _mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(fs, bs));
+  const __m256i hi = _mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(fs, bs));
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, bias), by257),
+                             _mm256_mulhi_epu16(_mm256_xor_si256(hi, bias), by257));
+}
+
+// cmBlend of eight pixels; the master alpha (if any) scales F's alpha first.
+// Groups drawn fully transparent or fully opaque skip the arithmetic.
+template <bool kScaled>
+__m256i BlendGroup256(__m256i f, __m256i b, __m256i master) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+  if constexpr (kScaled) {
+    const __m256i fa = Div255x32<V256>(_mm256_mullo_epi16(_mm256_srli_epi32(f, 24), master));
+    f = _mm256_or_si256(_mm256_andnot_si256(alpha, f), _mm256_slli_epi32(fa, 24));
+  }
+  if (_mm256_testz_si256(f, alpha)) return b;
+  if (_mm256_testc_si256(f, alpha)) return _mm256_blendv_epi8(f, b, alpha);
+  return BlendBytePairs(f, b);
+}
+#endif
+
 // cmBlend of one group: the colours mixed, the background's alpha kept.
 // Groups drawn fully transparent or fully opaque skip the arithmetic.
 template <typename V, bool kScaled>
 typename V::I BlendGroup(typename V::I f, typename V::I b, typename V::I master) {
+#if defined(__AVX2__)
+  if constexpr (V::kPixels == 8) return BlendGroup256<kScaled>(f, b, master);
+#endif
   const typename V::I alpha = V::Set32(0xFF000000u);
   if constexpr (!kScaled) {
     const typename V::I fa = V::And(f, alpha);

@@ -190,7 +190,14 @@ void TQuorPanel::ShowEffect() {
     // over what lay under the panel.
     DisconnectRepaints(this);
     EffectRect = GetWorkRect();
-    FEffecter->ExecuteDirectUI(GetDDForm(), BmpContent(), BackBmp(), EffectRect);
+    // The transition wants a plain picture of what lay under the panel.
+    TBitmap32* under = nullptr;
+    if (const RowSharedBitmap* back = BackBmp()) {
+      if (!FEffectBack) FEffectBack = std::make_unique<TBitmap32>();
+      back->ExpandTo(*FEffectBack);
+      under = FEffectBack.get();
+    }
+    FEffecter->ExecuteDirectUI(GetDDForm(), BmpContent(), under, EffectRect);
     return;
   }
   if (!FEffectBack) FEffectBack = std::make_unique<TBitmap32>();

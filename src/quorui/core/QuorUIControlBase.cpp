@@ -222,14 +222,8 @@ void QuorUIControlBase<Base>::GetBackBmp(TBitmap32* BackBuffer, const TRect& R, 
   FCurClip = R;
   FDrawRect = FCurRect;
   if (FBackBmp && !CreateBmp) return;
-  if (!FBackBmp) {
-    FBackBmp = std::make_unique<TBitmap32>();
-    FBackBmp->DrawMode = dmOpaque;
-    FBackBmp->CombineMode = cmMerge;
-  }
-  FBackBmp->SetSize(R.Width(), R.Height());
-  FBackBmp->Clear(0);
-  if (!R.IsEmpty()) CopyClipped(*FBackBmp, 0, 0, *BackBuffer, R);
+  if (!FBackBmp) FBackBmp = std::make_unique<RowSharedBitmap>();
+  FBackBmp->Take(*BackBuffer, R);
 }
 
 template <class Base>

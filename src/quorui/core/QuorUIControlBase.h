@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/RowSharedBitmap.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/GraphicControl.h"
 #include "quorui/core/QuorComponents.h"
@@ -64,8 +65,10 @@ class QuorUIControl : public ScalableControl {
   // Draws the control into DstBmp at Arect, only inside cliprect (both in DstBmp's coordinates).
   virtual void DrawDirectControl(TBitmap32& DstBmp, const TRect& Arect, const TRect& cliprect) = 0;
   // Takes the picture under the control (R of BackBuffer) for direct drawing.
+  // It is kept with equal rows stored once: what lies under a control is
+  // mostly its parent's fill.
   virtual void GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) = 0;
-  virtual TBitmap32* GetBackBmpPtr() const = 0;
+  virtual const RowSharedBitmap* GetBackBmpPtr() const = 0;
   virtual TNotifyEvent& NeedPaintEvent() = 0;
   virtual TQuorVirtualHintEvent& VirtualHintEvent() = 0;
   // Where the control was last placed in the window bitmap and the clip it was drawn with.
@@ -113,8 +116,8 @@ class QuorUIControlBase : public Base, public QuorUIControl {
   bool HasChanged() const { return FHasChanged; }
 
   TBitmap32& Buffer() { return FBuffer; }
-  TBitmap32* BackBmp() const { return FBackBmp.get(); }
-  TBitmap32* GetBackBmpPtr() const override { return FBackBmp.get(); }
+  const RowSharedBitmap* BackBmp() const { return FBackBmp.get(); }
+  const RowSharedBitmap* GetBackBmpPtr() const override { return FBackBmp.get(); }
   int LockCount() const { return FLockCount; }
   bool Locked() const { return FLockCount > 0; }
   // Where the control was last placed in the window bitmap and the clip it was drawn with.
@@ -269,7 +272,7 @@ class QuorUIControlBase : public Base, public QuorUIControl {
   bool FMouseDown = false;
   bool FMouseMoveChange = true;
   TBitmap32 FBuffer;
-  std::unique_ptr<TBitmap32> FBackBmp;
+  std::unique_ptr<RowSharedBitmap> FBackBmp;
   int FLockCount = 0;
   TRect FCurRect{-1, -1, -1, -1};
   TRect FCurClip{-1, -1, -1, -1};

@@ -102,14 +102,19 @@ void TQuorUIParentControl::RedrawIntoBuffer() {
 }
 
 void TQuorUIParentControl::DrawParentBack(TBitmap32& Bmp, const TRect& R) {
+  const TRect from{Left() + R.Left, Top() + R.Top, Left() + R.Left + Bmp.Width(),
+                   Top() + R.Top + Bmp.Height()};
   const TBitmap32* source = nullptr;
-  if (auto* p = dynamic_cast<TQuorUIParentControl*>(Parent()))
-    source = p->BackBmp() ? p->BackBmp() : &p->Buffer();
-  else if (FDDForm)
+  if (auto* p = dynamic_cast<TQuorUIParentControl*>(Parent())) {
+    if (const RowSharedBitmap* back = p->BackBmp()) {
+      back->CopyTo(Bmp, 0, 0, from);
+      return;
+    }
+    source = &p->Buffer();
+  } else if (FDDForm) {
     source = FDDForm->GetBuffer();
-  if (!source) return;
-  CopyClipped(Bmp, 0, 0, *source,
-              {Left() + R.Left, Top() + R.Top, Left() + R.Left + Bmp.Width(), Top() + R.Top + Bmp.Height()});
+  }
+  if (source) CopyClipped(Bmp, 0, 0, *source, from);
 }
 
 QuorFrameHost* TQuorUIParentControl::FindVirtualFrame() const {

@@ -326,11 +326,11 @@ TRect TQuorDDForm::ClipByParent(TControl* c, const TRect& r) const {
 void TQuorDDForm::RestoreBack(QuorUIControl* q, TRect& D, TRect& U) {
   TControl* c = q->AsControl();
   const TRect old = q->GetCurRect(), now = q->GetWorkRect();
-  TBitmap32* back = q->GetBackBmpPtr();
+  const RowSharedBitmap* back = q->GetBackBmpPtr();
   auto drawBack = [&](const TRect& at) {
     if (!back || at.IsEmpty()) return;
-    FFormBmp.CopyRect(at.Left, at.Top, *back,
-                      {0, 0, std::min(at.Width(), back->Width()), std::min(at.Height(), back->Height())});
+    back->CopyTo(FFormBmp, at.Left, at.Top,
+                 {0, 0, std::min(at.Width(), back->Width()), std::min(at.Height(), back->Height())});
   };
   if (old != now) {
     D = ClipByParent(c, old);

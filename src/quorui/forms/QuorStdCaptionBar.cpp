@@ -51,8 +51,8 @@ void TQuorStdCaptionBar::ChildNeedsPaint(QuorUIControl* Child) {
     if (IntersectRect(visible, clip, at)) {
       ClipRectGuard keep(Buffer());
       Buffer().SetClipRect(visible);
-      if (TBitmap32* back = Child->GetBackBmpPtr(); back && !back->Empty())
-        CopyClipped(Buffer(), at.Left, at.Top, *back, back->BoundsRect());
+      if (const RowSharedBitmap* back = Child->GetBackBmpPtr(); back && !back->Empty())
+        back->CopyTo(Buffer(), at.Left, at.Top, back->BoundsRect());
       Child->DrawDirectControl(Buffer(), at, visible);
     }
   }

@@ -213,9 +213,9 @@ void TQuorPageControl::StartEffect(TQuorContentPage* Value) {
   FBackBmp->Clear(Color32(Color() == clNone ? clWhite : Color()));
   FBackBmp->DrawMode = dmOpaque;
   if (FEffectDirect) {
-    const TBitmap32* under = old->BackBmp();
+    const RowSharedBitmap* under = old->BackBmp();
     if (under && under->Width() == old->Width() && under->Height() == old->Height())
-      CopyClipped(*FBackBmp, 0, 0, *under, under->BoundsRect());
+      under->CopyTo(*FBackBmp, 0, 0, under->BoundsRect());
     else
       CopyClipped(*FBackBmp, 0, 0, *FDDForm->GetBuffer(), FEffectRect);
   } else if (!FBuffer.Empty()) {

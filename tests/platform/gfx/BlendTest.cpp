@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/BlendLine.h"
+#include "platform/gfx/SimdPath.h"
 
 #include "GfxTestUtil.h"
 
@@ -111,6 +112,63 @@ TEST(Blend, LinesMatchThePixelFunctions) {
           ASSERT_EQ(Hex(merge[i]), Hex(MergeRegEx(src[i], dst[i], master))) << Hex(src[i]) << " " << master;
         }
       }
+}
+
+// Plain integer arithmetic for one pixel, written apart from Blend.h: the
+// master alpha scales F's alpha, then each colour channel is the weighted
+// mean rounded to nearest. Blend keeps B's alpha; merge composes "F over B".
+TColor32 PlainBlend(TColor32 f, TColor32 b, uint32_t master, bool merge) {
+  const uint32_t fa = (2 * (f >> 24) * master + 255) / 510, ba = b >> 24;
+  if (fa == 0) return b;
+  const uint32_t wf = merge ? fa * 255 : fa, wb = merge ? ba * (255 - fa) : 255 - fa, total = wf + wb;
+  TColor32 out = merge ? ((2 * total + 255) / 510) << 24 : b & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t fc = (f >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
+    out |= ((2 * (fc * wf + bc * wb) + total) / (2 * total)) << shift;
+  }
+  return out;
+}
+
+// Every path of the line functions against the plain arithmetic, over the
+// alphas where a rounding could slip by one or a skip be taken wrongly (0, 1,
+// 254, 255), in runs of odd widths that start off any vector boundary and
+// whose groups are all transparent, all opaque, all one edge alpha, or mixed.
+TEST(Blend, EveryPathMatchesPlainArithmeticAtEdgeAlphas) {
+  const uint32_t edges[] = {0, 1, 254, 255};
+  const uint32_t channels[] = {0, 1, 127, 128, 254, 255};
+  const int widths[] = {1, 3, 7, 9, 15, 17, 31, 33};
+  // Pattern 0..3: every source pixel has edges[pattern]; 4: the edges in turn;
+  // 5: every alpha from 0 up, one a pixel.
+  auto sourceAlpha = [&](int pattern, int i) {
+    return pattern < 4 ? edges[pattern] : pattern == 4 ? edges[i % 4] : uint32_t(i * 8 + pattern) & 0xFF;
+  };
+  for (SimdPath path : AvailableSimdPaths()) {
+    SetSimdPath(path);
+    for (bool merge : {false, true})
+      for (uint32_t master : {255u, 254u, 128u, 1u})
+        for (int width : widths)
+          for (int pattern = 0; pattern < 6; ++pattern)
+            for (uint32_t backAlpha : {255u, 0u, 1u, 254u}) {
+              std::vector<TColor32> src(static_cast<size_t>(width)), dst(static_cast<size_t>(width));
+              for (int i = 0; i < width; ++i) {
+                TColor32 f = sourceAlpha(pattern, i) << 24, b = backAlpha << 24;
+                for (int c = 0; c < 3; ++c) {
+                  f |= channels[size_t(i + c) % 6] << (8 * c);
+                  b |= channels[size_t(i * 5 + c * 2 + pattern) % 6] << (8 * c);
+                }
+                src[size_t(i)] = f;
+                dst[size_t(i)] = b;
+              }
+              std::vector<TColor32> got = dst;
+              (merge ? MergeLineEx : BlendLineEx)(src.data(), got.data(), width, master);
+              for (size_t i = 0; i < size_t(width); ++i)
+                ASSERT_EQ(Hex(got[i]), Hex(PlainBlend(src[i], dst[i], master, merge)))
+                    << SimdPathName(path) << (merge ? " merge" : " blend") << " master " << master
+                    << " width " << width << " pattern " << pattern << " pixel " << i << " of " << Hex(src[i])
+                    << " over " << Hex(dst[i]);
+            }
+  }
+  SetSimdPath(BestSimdPath());
 }
 
 }  // namespace

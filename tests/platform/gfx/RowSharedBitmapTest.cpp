@@ -85,4 +85,59 @@ TEST(RowSharedBitmap, AnEmptyPictureCopiesNothing) {
   EXPECT_EQ(PixelsOf(dst), std::vector<uint32_t>(16, 0xFF010203));
 }
 
+// A part of a picture is kept as a picture of the part's size, 0 where the
+// part lies outside; it reads back pixel for pixel as a bitmap of that size
+// with the part copied in, and expands to the same bitmap.
+TEST(RowSharedBitmap, KeepsAPartWithZeroOutsideThePicture) {
+  const TBitmap32 source = WindowLike(40, 30);
+  const struct {
+    const char* name;
+    TRect area;
+  } cases[] = {
+      {"inside", {3, 2, 20, 12}},
+      {"the whole", {0, 0, 40, 30}},
+      {"over the left and top", {-4, -3, 10, 8}},
+      {"over the right and bottom", {30, 25, 45, 36}},
+      {"around it all", {-2, -2, 42, 32}},
+      {"beside it", {50, 0, 60, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap32 want;
+    want.SetSize(c.area.Width(), c.area.Height());
+    want.Clear(0);
+    TRect from;
+    if (IntersectRect(from, c.area, source.BoundsRect()))
+      want.CopyRect(from.Left - c.area.Left, from.Top - c.area.Top, source, from);
+    RowSharedBitmap kept;
+    kept.Take(source, c.area);
+    ASSERT_EQ(kept.Width(), want.Width());
+    ASSERT_EQ(kept.Height(), want.Height());
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x) ASSERT_EQ(kept.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
+    TBitmap32 expanded;
+    expanded.SetClipRect({0, 0, 1, 1});
+    kept.ExpandTo(expanded);
+    EXPECT_EQ(PixelsOf(expanded), PixelsOf(want));
+  }
+}
+
+// Equal rows are found wherever they lie, not only next to each other, and
+// an area no bitmap could hold is refused as a bitmap refuses it.
+TEST(RowSharedBitmap, SharesEqualRowsApartAndRefusesAnAbsurdArea) {
+  TBitmap32 source;
+  source.SetSize(8, 6);
+  const uint32_t rows[] = {1, 2, 1, 3, 2, 1};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) source.ScanLine(y)[x] = 0xFF000000u | rows[y] << 8 | uint32_t(x);
+  RowSharedBitmap kept;
+  kept.Take(source);
+  EXPECT_EQ(kept.StoredRows(), 3);
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(kept.Pixel(5, y), source.Pixel(5, y)) << y;
+  kept.Take(source, {0, 0, TBitmap32::kMaxDimension + 1, 2});
+  EXPECT_TRUE(kept.Empty());
+  kept.Take(source, {0, 0, 0, 6});
+  EXPECT_TRUE(kept.Empty());
+}
+
 }  // namespace
