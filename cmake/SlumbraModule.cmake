@@ -58,6 +58,15 @@ function(slumbra_module target)
   endif()
 endfunction()
 
+# AddressSanitizer makes a program two to three times slower, the display
+# tests' drawing most: their time limits grow with it there, and only there.
+# A limit given to gtest_discover_tests directly is multiplied by this too.
+if(SLUMBRA_SANITIZE)
+  set(SLUMBRA_TEST_TIME_FACTOR 3)
+else()
+  set(SLUMBRA_TEST_TIME_FACTOR 1)
+endif()
+
 # A GoogleTest program from every .cpp file in the calling folder.
 #   slumbra_test(<name> DEPS <targets>... [LABELS <labels>...] [TIMEOUT <seconds>])
 # (LABELS display: see the second run below).
@@ -66,6 +75,7 @@ function(slumbra_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${SLUMBRA_TEST_TIME_FACTOR}")
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The shared leak-checker suppressions (fontconfig's own start-up) go into every test program.
   add_executable(${name} ${_srcs} ${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp)

@@ -347,7 +347,7 @@ TEST_F(SupportFormTest, TheScreenPickerTakesARegionWhileTheWindowIsAway) {
   EXPECT_TRUE(Form().Visible());
   // The region went up as a PNG of its size.
   ASSERT_EQ(Uploads().size(), 1u);
-  const std::string& body = Uploads()[0].body;
+  const std::string body = Uploads()[0].body;
   const size_t at = body.find("\x89PNG");
   ASSERT_NE(at, std::string::npos);
   TBitmap32 png;

@@ -40,11 +40,13 @@ std::map<std::string, TPoint> MainWindowLayout() {
   ws.SetAlphaVisual(true);
   ws.SetCompositorActive(true);
   ws.SetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true}});
-  TApplication app(ws);
   TLangFiles langs;
   langs.SetExeFolder(SLUMBRA_BINARY_DIR "/src/app/");
   langs.ListLanguages();
+  // The forms the application frees at its end use the controller and the
+  // languages, so those outlive it.
   ControllerHarness h("C", &langs);
+  TApplication app(ws);
   langs.LoadLanguage("English", h.config);
   h.controller->RestoreFromSettings();
   TFrmSlumbraMain* form = app.CreateForm<TFrmSlumbraMain>(*h.controller, h.config, langs, TMainFormPorts{});

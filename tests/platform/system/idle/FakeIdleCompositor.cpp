@@ -70,7 +70,7 @@ FakeIdleCompositor::FakeIdleCompositor(bool offerNotifier) {
   if (offerNotifier)
     wl_global_create(display_, &ext_idle_notifier_v1_interface, 1, this, FakeIdleAccess::BindNotifier);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  wl_event_loop_add_fd(loop_, wakeFd_, WL_EVENT_READABLE, FakeIdleAccess::Wake, this);
+  wake_ = wl_event_loop_add_fd(loop_, wakeFd_, WL_EVENT_READABLE, FakeIdleAccess::Wake, this);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -80,6 +80,8 @@ FakeIdleCompositor::~FakeIdleCompositor() {
   if (write(wakeFd_, &one, sizeof one) < 0) {
   }
   thread_.join();
+  // The loop frees only what is still registered with it, not the sources themselves.
+  wl_event_source_remove(wake_);
   wl_display_destroy_clients(display_);
   wl_display_destroy(display_);
   close(wakeFd_);

@@ -9,6 +9,7 @@
 
 struct wl_display;
 struct wl_event_loop;
+struct wl_event_source;
 struct wl_resource;
 
 // A Wayland compositor with nothing but a seat and the idle notifier
@@ -40,6 +41,7 @@ class FakeIdleCompositor {
   wl_display* display_ = nullptr;
   wl_event_loop* loop_ = nullptr;
   int wakeFd_ = -1;
+  wl_event_source* wake_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
