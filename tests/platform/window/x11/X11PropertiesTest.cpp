@@ -170,7 +170,16 @@ TEST(X11PropertyWriterLost, ALongListWrittenToAGoneServerReturns) {
   }
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const std::string name = server.Name();
   server.Kill();
+  // Under weston the X server is its Xwayland, killed with it but gone only
+  // once the system has ended it: the write must meet a server that is gone.
+  for (int i = 0; i < 300; ++i) {
+    Display* probe = XOpenDisplay(name.c_str());
+    if (probe == nullptr) break;
+    XCloseDisplay(probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_EQ(write(go[1], &c, 1), 1);
   // Generous for a loaded machine; the write either returns or never does.
   int status = -1;

@@ -202,6 +202,9 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
 // arrives whole, row for row; a dirty part across several bands changes just
 // that part; and the server's copy is put back when the window is shown again.
 TEST_F(X11Bare, ATallPictureArrivesBandByBandAndIsPutBackWhenShownAgain) {
+  SKIP_UNDER_WESTON(*server,
+                    "weston places and may fit a window nearly its screen's size itself, so the "
+                    "window read back is not always the one asked for");
   const int w = 900, h = 700;
   auto picture = [&](uint32_t seed) {
     TBitmap32 b(w, h);
@@ -215,11 +218,12 @@ TEST_F(X11Bare, ATallPictureArrivesBandByBandAndIsPutBackWhenShownAgain) {
   for (bool shm : {true, false}) {
     SCOPED_TRACE(shm ? "MIT-SHM" : "XPutImage");
     auto sys = Open(shm);
-    auto win = MakeWindow(*sys, {0, 0, w, h});
-    win->Present(first, {0, 0}, nullptr, 255);
+    const TRect bounds{40, 50, 40 + w, 50 + h};
+    auto win = MakeWindow(*sys, bounds);
+    win->Present(first, {bounds.Left, bounds.Top}, nullptr, 255);
     win->Show(false);
     const XWindowId xid = XWindowId(X11WindowHandle(*win));
-    ASSERT_TRUE(Placed(*win, {0, 0, w, h}, server->display()));
+    ASSERT_TRUE(Placed(*win, bounds, server->display()));
     auto shows = [&](auto expected) {
       if (!WaitUntil([&] { return server->PixelOf(xid, w - 1, h - 1) == expected(w - 1, h - 1); }))
         return false;
@@ -233,7 +237,7 @@ TEST_F(X11Bare, ATallPictureArrivesBandByBandAndIsPutBackWhenShownAgain) {
       return true;
     };
     ASSERT_TRUE(shows([&](int x, int y) { return first.Pixel(x, y); }));
-    win->Present(second, {0, 0}, &dirty, 255);
+    win->Present(second, {bounds.Left, bounds.Top}, &dirty, 255);
     ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 610, 649) == second.Pixel(610, 649); }));
     auto mixed = [&](int x, int y) {
       return dirty.Contains({x, y}) ? second.Pixel(x, y) : first.Pixel(x, y);
