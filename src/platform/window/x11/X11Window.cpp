@@ -72,7 +72,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
     : ::Window(NextWindowId()),
       display_(display),
       params_(params),
-      image_(display.display(), display.root(), display.visual(), display.depth(), display.useShm()),
+      image_(display.display(), display.visual(), display.depth(), display.useShm()),
       bounds_(params.bounds),
       parent_(display.root()) {
   Display* d = display.display();
@@ -205,8 +205,9 @@ void X11Window::Put(const TBitmap32& pixels, TPoint position, const std::vector<
   const std::vector<TRect> areas = PresentedAreas({w, h}, parts, image_.Width() != w || image_.Height() != h);
   image_.Resize(w, h);
   for (const TRect& area : areas) {
-    const size_t n = size_t(area.Width());
-    image_.Write(area, [&](int y, uint32_t* row) {
+    for (int y = area.Top; y < area.Bottom; ++y) {
+      uint32_t* row = image_.Row(y) + area.Left;
+      const size_t n = size_t(area.Width());
       if (premultiply) {
         // Straight into the image, then scaled there.
         PremultiplyRow(pixels.PixelPtr(area.Left, y), row, n);
@@ -214,12 +215,12 @@ void X11Window::Put(const TBitmap32& pixels, TPoint position, const std::vector<
       } else {
         ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), row, n, alpha);
       }
-    });
+    }
   }
   TRect target{position.X, position.Y, position.X + w, position.Y + h};
   if (target != bounds_) SetBounds(target);
-  // The server takes the requests in order: each copy sees the puts before it.
-  for (const TRect& area : areas) image_.Show(xid_, area);
+  // The server takes the puts in order: the last one's completion says it has read them all.
+  for (size_t i = 0; i < areas.size(); ++i) image_.Put(xid_, gc_, areas[i], i + 1 == areas.size());
   display_.Flush();
 }
 
@@ -650,7 +651,7 @@ void X11Window::Handle(XEvent& e) {
       TRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
       TRect visible;
       if (IntersectRect(visible, r, {0, 0, image_.Width(), image_.Height()})) {
-        image_.Show(xid_, visible);
+        image_.Put(xid_, gc_, visible);
         display_.Flush();
       }
       break;

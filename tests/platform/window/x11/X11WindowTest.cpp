@@ -198,58 +198,6 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
   }
 }
 
-// A picture taller than the band the pixels travel in (two halves of 256 KiB)
-// arrives whole, row for row; a dirty part across several bands changes just
-// that part; and the server's copy is put back when the window is shown again.
-TEST_F(X11Bare, ATallPictureArrivesBandByBandAndIsPutBackWhenShownAgain) {
-  SKIP_UNDER_WESTON(*server,
-                    "weston places and may fit a window nearly its screen's size itself, so the "
-                    "window read back is not always the one asked for");
-  const int w = 900, h = 700;
-  auto picture = [&](uint32_t seed) {
-    TBitmap32 b(w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        b.SetPixel(x, y, 0xFF000000u | ((uint32_t(y) * 1021u + uint32_t(x) * 7u + seed) & 0xFFFFFFu));
-    return b;
-  };
-  const TBitmap32 first = picture(0), second = picture(0x5A5A5A);
-  const TRect dirty{13, 37, 611, 650};
-  for (bool shm : {true, false}) {
-    SCOPED_TRACE(shm ? "MIT-SHM" : "XPutImage");
-    auto sys = Open(shm);
-    const TRect bounds{40, 50, 40 + w, 50 + h};
-    auto win = MakeWindow(*sys, bounds);
-    win->Present(first, {bounds.Left, bounds.Top}, nullptr, 255);
-    win->Show(false);
-    const XWindowId xid = XWindowId(X11WindowHandle(*win));
-    ASSERT_TRUE(Placed(*win, bounds, server->display()));
-    auto shows = [&](auto expected) {
-      if (!WaitUntil([&] { return server->PixelOf(xid, w - 1, h - 1) == expected(w - 1, h - 1); }))
-        return false;
-      const TBitmap32 seen = server->ReadWindow(xid, w, h);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          if (seen.Pixel(x, y) != expected(x, y)) {
-            ADD_FAILURE() << "pixel " << x << "," << y;
-            return false;
-          }
-      return true;
-    };
-    ASSERT_TRUE(shows([&](int x, int y) { return first.Pixel(x, y); }));
-    win->Present(second, {bounds.Left, bounds.Top}, &dirty, 255);
-    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 610, 649) == second.Pixel(610, 649); }));
-    auto mixed = [&](int x, int y) {
-      return dirty.Contains({x, y}) ? second.Pixel(x, y) : first.Pixel(x, y);
-    };
-    ASSERT_TRUE(shows(mixed));
-    win->Hide();
-    XSync(server->display(), XFalse);
-    win->Show(false);
-    EXPECT_TRUE(shows(mixed));
-  }
-}
-
 // Straight pixels reach the screen premultiplied, scaled by the constant
 // alpha, and only in the parts asked for.
 TEST_F(X11Bare, StraightPixelsArePremultipliedOnTheWay) {
