@@ -74,6 +74,16 @@ uint64_t XDriver::ActiveWindow() {
   if (data) XFree(data);
   return active;
 }
+uint64_t XDriver::FocusWindow() {
+  XWindowId focus = XNone;
+  int revert = 0;
+  XGetInputFocus(server_->display(), &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+void XDriver::GiveFocus(uint64_t window) {
+  XSetInputFocus(server_->display(), XWindowId(window), RevertToParent, XCurrentTime);
+  XSync(server_->display(), XFalse);
+}
 void XDriver::WatchGrabs(uint64_t window) {
   XSelectInput(server_->display(), XWindowId(window), LeaveWindowMask);
   XSync(server_->display(), XFalse);

@@ -49,6 +49,12 @@ class XDriver {
   TBitmap32 ShownWindow(uint64_t window, int width, int height);
   // The window the window manager calls active (_NET_ACTIVE_WINDOW of the root), 0 when none.
   uint64_t ActiveWindow();
+  // The window that has the X input focus, 0 when none.
+  uint64_t FocusWindow();
+  // Gives the window the X input focus, as a desktop does when it activates
+  // it (under weston a click through XTest reaches Xwayland, never weston's
+  // shell, so it cannot activate anything).
+  void GiveFocus(uint64_t window);
   // Where the server has the window's top-left on the screen.
   void RootPosition(uint64_t window, int& x, int& y);
   // Where the server has the window once the window manager stopped moving it

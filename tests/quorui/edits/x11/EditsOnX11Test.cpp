@@ -139,19 +139,24 @@ class EditsOnX11 : public ::testing::Test {
     server.Click(p.X, p.Y);
   }
   // Shows the form and waits until it is active. A window manager under load
-  // may map a new window without giving it the focus; a click on the form's
-  // corner, where no control is, then gives it, as it would for a person.
-  bool ShowActive(TForm* form) {
+  // may map a new window without giving it the focus; a person then clicks
+  // on it. openbox takes that click on the form's corner, where no control
+  // is; weston never sees a click made through XTest, so there the test
+  // gives the focus as weston's shell would.
+  ::testing::AssertionResult ShowActive(TForm* form) {
     form->Show();
-    if (LoopUntil([&] { return form->Active(); }, 3000)) return true;
-    // A click the compositor took while still placing the window is made
-    // again, as a person would.
+    if (LoopUntil([&] { return form->Active(); }, 3000)) return ::testing::AssertionSuccess();
+    const uint64_t id = X11WindowHandle(*form->PlatformWindow());
     for (int attempt = 0; attempt < 3; ++attempt) {
-      server.SettledPosition(X11WindowHandle(*form->PlatformWindow()));
-      ClickOn(form, 2, 2);
-      if (LoopUntil([&] { return form->Active(); }, 5000)) return true;
+      server.SettledPosition(id);
+      if (server.UnderWeston())
+        server.GiveFocus(id);
+      else
+        ClickOn(form, 2, 2);
+      if (LoopUntil([&] { return form->Active(); }, 5000)) return ::testing::AssertionSuccess();
     }
-    return false;
+    return ::testing::AssertionFailure() << "the form 0x" << std::hex << id << " never became active; the X focus is 0x"
+                                         << server.FocusWindow() << ", _NET_ACTIVE_WINDOW 0x" << server.ActiveWindow();
   }
   XDriver server;
   std::unique_ptr<WindowSystem> ws;
