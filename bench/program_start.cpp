@@ -9,6 +9,7 @@
 // here touches the session or the power state.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -131,12 +132,30 @@ bool Installed(const std::string& program) {
 }
 
 // Starts the program and waits for its window; false when none comes within 30 s.
+// Waits up to ms for the root window's properties to change (the window
+// manager's client list among them), without asking the server anything
+// meanwhile: a poll of the server competes with the program for it.
+void WaitForRootChange(int ms) {
+  Display* d = Server().display();
+  static const bool watching = (XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask), XFlush(d), true);
+  (void)watching;
+  if (XPending(d) == 0) {
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, ms);
+  }
+  while (XPending(d) > 0) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+}
+
 bool StartToWindow(const std::vector<std::string>& argv, const Home& home, pid_t& pid) {
   const auto start = Clock::now();
+  WaitForRootChange(0);  // what came before the start is no news
   pid = Spawn(argv, home.Environment());
   while (pid > 0 && Clock::now() - start < std::chrono::seconds(30)) {
     if (ManagedWindows() > 0) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    WaitForRootChange(100);
   }
   return false;
 }

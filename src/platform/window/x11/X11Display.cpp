@@ -380,7 +380,10 @@ void X11Display::Dispatch(XEvent& e) {
     return;
   }
   if (useShm_ && e.type == XShmGetEventBase(display_) + ShmCompletion) {
-    if (X11Window* w = Find(reinterpret_cast<XShmCompletionEvent&>(e).drawable)) w->ShmCompleted();
+    // The puts go to each window's picture, not to the window.
+    const Drawable into = reinterpret_cast<XShmCompletionEvent&>(e).drawable;
+    for (auto& [xid, w] : windows_)
+      if (w->ShmCompleted(into)) break;
     return;
   }
   if (e.xany.window == root_) {

@@ -3,10 +3,13 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/window/x11/X11Errors.h"
 
-X11Image::X11Image(Display* display, Visual* visual, int depth, bool tryShm)
-    : display_(display), visual_(visual), depth_(depth) {
+X11Image::X11Image(Display* display, Drawable root, Visual* visual, int depth, bool tryShm)
+    : display_(display), root_(root), visual_(visual), depth_(depth) {
   if (tryShm && XShmQueryExtension(display)) {
     shmAvailable_ = true;
     completionEvent_ = XShmGetEventBase(display) + ShmCompletion;
@@ -18,68 +21,89 @@ X11Image::~X11Image() {
 }
 
 void X11Image::Release() {
-  if (!image_) return;
+  ReleaseShared();
+  if (gc_) XFreeGC(display_, gc_);
+  gc_ = nullptr;
+  // The window keeps a background it has until it is given another.
+  if (pixmap_) XFreePixmap(display_, pixmap_);
+  pixmap_ = 0;
+  band_.clear();
+  band_.shrink_to_fit();
+}
+
+void X11Image::ReleaseShared() {
+  largeWrites_ = 0;
+  if (!shared_) return;
   WaitForServer();
-  if (shm_.shmaddr) {
-    XShmDetach(display_, &shm_);
-    XSync(display_, XFalse);
-    shmdt(shm_.shmaddr);
-    shm_ = {};
-  }
-  image_->data = nullptr;  // ours, not Xlib's to free
-  XDestroyImage(image_);
-  image_ = nullptr;
-  pixels_.clear();
+  XShmDetach(display_, &shm_);
+  XSync(display_, XFalse);
+  shmdt(shm_.shmaddr);
+  shm_ = {};
+  shared_->data = nullptr;  // ours, not Xlib's to free
+  XDestroyImage(shared_);
+  shared_ = nullptr;
 }
 
 void X11Image::Resize(int width, int height) {
-  if (width == width_ && height == height_ && image_) return;
-  Release();
+  if (width == width_ && height == height_ && pixmap_) return;
+  ReleaseShared();
+  if (width <= 0 || height <= 0) {
+    Release();
+    width_ = height_ = 0;
+    return;
+  }
+  if (pixmap_) XFreePixmap(display_, pixmap_);
   width_ = width;
   height_ = height;
-  if (width <= 0 || height <= 0) return;
-  if (shmAvailable_) {
-    image_ = XShmCreateImage(display_, visual_, unsigned(depth_), ZPixmap, nullptr, &shm_, unsigned(width),
-                             unsigned(height));
-    if (image_) {
-      int id = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-      void* addr = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-      if (id >= 0) shmctl(id, IPC_RMID, nullptr);  // freed once both sides detach
-      if (addr != reinterpret_cast<void*>(-1)) {
-        shm_.shmid = id;
-        shm_.shmaddr = image_->data = static_cast<char*>(addr);
-        shm_.readOnly = XFalse;
-        pixel_memory::Prefault(addr, size_t(image_->bytes_per_line) * size_t(height));
-        // A server on another machine refuses the segment: fall back for good.
-        X11ErrorTrap trap(display_);
-        XShmAttach(display_, &shm_);
-        if (trap.Failed()) {
-          shmdt(shm_.shmaddr);
-          shm_ = {};
-          shmAvailable_ = false;
-        } else {
-          return;
-        }
-      }
-      image_->data = nullptr;
-      XDestroyImage(image_);
-      image_ = nullptr;
-      shmAvailable_ = false;
-    }
+  pixmap_ = XCreatePixmap(display_, root_, unsigned(width), unsigned(height), unsigned(depth_));
+  shown_ = 0;
+  if (!gc_) gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
+}
+
+bool X11Image::ThroughShared(const TRect& area) {
+  if (shared_) return true;
+  if (!shmAvailable_ || size_t(area.Width()) * size_t(area.Height()) * 4 < kLargeBytes) return false;
+  if (++largeWrites_ < 2) return false;
+  MakeShared();
+  return shared_ != nullptr;
+}
+
+void X11Image::MakeShared() {
+  shared_ = XShmCreateImage(display_, visual_, unsigned(depth_), ZPixmap, nullptr, &shm_, unsigned(width_),
+                            unsigned(height_));
+  if (!shared_) {
+    shmAvailable_ = false;
+    return;
   }
-  pixels_.assign(size_t(width) * size_t(height), 0);
-  image_ =
-      XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
-                   unsigned(width), unsigned(height), 32, width * 4);
+  const int id = shmget(IPC_PRIVATE, size_t(shared_->bytes_per_line) * size_t(height_), IPC_CREAT | 0600);
+  void* addr = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (id >= 0) shmctl(id, IPC_RMID, nullptr);  // freed once both sides detach
+  bool attached = false;
+  if (addr != reinterpret_cast<void*>(-1)) {
+    shm_.shmid = id;
+    shm_.shmaddr = shared_->data = static_cast<char*>(addr);
+    shm_.readOnly = XFalse;
+    // A server on another machine refuses the segment: plain puts for good.
+    X11ErrorTrap trap(display_);
+    XShmAttach(display_, &shm_);
+    attached = !trap.Failed();
+    if (!attached) shmdt(shm_.shmaddr);
+  }
+  if (attached) return;
+  shm_ = {};
+  shared_->data = nullptr;
+  XDestroyImage(shared_);
+  shared_ = nullptr;
+  shmAvailable_ = false;
 }
 
 void X11Image::WaitForServer() {
   if (!pending_) return;
-  // Only this image's completion: another window's belongs to that window.
+  // Only this picture's completion: another window's belongs to that window.
   struct Wanted {
     int type;
     Drawable drawable;
-  } wanted{completionEvent_, pendingOn_};
+  } wanted{completionEvent_, pixmap_};
   XEvent ev;
   // On a lost display nothing comes, and nothing reads the pixels any more either.
   X11WaitForEvent(
@@ -92,22 +116,72 @@ void X11Image::WaitForServer() {
   pending_ = false;
 }
 
-uint32_t* X11Image::Row(int y) {
-  WaitForServer();
-  return reinterpret_cast<uint32_t*>(image_->data + size_t(y) * size_t(image_->bytes_per_line));
+bool X11Image::Completed(Drawable drawable) {
+  if (!pixmap_ || drawable != pixmap_) return false;
+  pending_ = false;
+  return true;
 }
 
-void X11Image::Put(Drawable drawable, GC gc, const TRect& r, bool notify) {
-  if (!image_ || r.IsEmpty()) return;
-  if (shm_.shmaddr) {
-    XShmPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
-                 unsigned(r.Height()), notify ? XTrue : XFalse);
-    if (notify) {
-      pending_ = true;
-      pendingOn_ = drawable;
-    }
-  } else {
-    XPutImage(display_, drawable, gc, image_, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
-              unsigned(r.Height()));
+void X11Image::PutShared(const TRect& area) {
+  XShmPutImage(display_, pixmap_, gc_, shared_, area.Left, area.Top, area.Left, area.Top, unsigned(area.Width()),
+               unsigned(area.Height()), XTrue);
+  pending_ = true;
+}
+
+void X11Image::Write(const TRect& area, const std::function<void(int y, uint32_t* row)>& fill) {
+  TRect a;
+  if (!pixmap_ || !IntersectRect(a, area, {0, 0, width_, height_})) return;
+  if (ThroughShared(a)) {
+    WaitForServer();
+    for (int y = a.Top; y < a.Bottom; ++y)
+      fill(y, reinterpret_cast<uint32_t*>(shared_->data + size_t(y) * size_t(shared_->bytes_per_line)) + a.Left);
+    PutShared(a);
+    return;
   }
+  const int w = a.Width();
+  const int rows = std::max(1, std::min(a.Height(), int(kBandBytes / (size_t(w) * 4))));
+  if (band_.size() < size_t(w) * size_t(rows)) band_.resize(size_t(w) * size_t(rows));
+  XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0,
+                               reinterpret_cast<char*>(band_.data()), unsigned(w), unsigned(rows), 32, w * 4);
+  if (!image) return;
+  for (int top = a.Top; top < a.Bottom; top += rows) {
+    const int n = std::min(rows, a.Bottom - top);
+    for (int i = 0; i < n; ++i) fill(top + i, band_.data() + size_t(i) * size_t(w));
+    // Xlib has sent the rows, or copied them, when the put returns.
+    XPutImage(display_, pixmap_, gc_, image, 0, 0, a.Left, top, unsigned(w), unsigned(n));
+  }
+  image->data = nullptr;  // ours, not Xlib's to free
+  XDestroyImage(image);
+}
+
+void X11Image::WriteAsIs(const uint32_t* pixels, int width, int height, const TRect& area) {
+  TRect a;
+  if (!pixmap_ || !IntersectRect(a, area, {0, 0, std::min(width, width_), std::min(height, height_)})) return;
+  if (ThroughShared(a)) {
+    WaitForServer();
+    for (int y = a.Top; y < a.Bottom; ++y)
+      std::memcpy(shared_->data + size_t(y) * size_t(shared_->bytes_per_line) + size_t(a.Left) * 4,
+                  pixels + size_t(y) * size_t(width) + size_t(a.Left), size_t(a.Width()) * 4);
+    PutShared(a);
+    return;
+  }
+  XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)), unsigned(width),
+                               unsigned(height), 32, width * 4);
+  if (!image) return;
+  XPutImage(display_, pixmap_, gc_, image, a.Left, a.Top, a.Left, a.Top, unsigned(a.Width()), unsigned(a.Height()));
+  image->data = nullptr;  // the caller's
+  XDestroyImage(image);
+}
+
+void X11Image::Show(XWindowId window, const TRect& r) {
+  if (!pixmap_) return;
+  if (shown_ != pixmap_) {
+    XSetWindowBackgroundPixmap(display_, window, pixmap_);
+    shown_ = pixmap_;
+  }
+  TRect visible;
+  if (!IntersectRect(visible, r, {0, 0, width_, height_})) return;
+  XClearArea(display_, window, visible.Left, visible.Top, unsigned(visible.Width()), unsigned(visible.Height()),
+             XFalse);
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr long EventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                            PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
-                           StructureNotifyMask | PropertyChangeMask | ExposureMask;
+                           StructureNotifyMask | PropertyChangeMask;
 
 Modifiers ModifiersOf(unsigned state) {
   Modifiers m;
@@ -72,7 +72,7 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
     : ::Window(NextWindowId()),
       display_(display),
       params_(params),
-      image_(display.display(), display.visual(), display.depth(), display.useShm()),
+      image_(display.display(), display.root(), display.visual(), display.depth(), display.useShm()),
       bounds_(params.bounds),
       parent_(display.root()) {
   Display* d = display.display();
@@ -205,22 +205,25 @@ void X11Window::Put(const TBitmap32& pixels, TPoint position, const std::vector<
   const std::vector<TRect> areas = PresentedAreas({w, h}, parts, image_.Width() != w || image_.Height() != h);
   image_.Resize(w, h);
   for (const TRect& area : areas) {
-    for (int y = area.Top; y < area.Bottom; ++y) {
-      uint32_t* row = image_.Row(y) + area.Left;
-      const size_t n = size_t(area.Width());
+    if (!premultiply && alpha == 255) {
+      image_.WriteAsIs(pixels.PixelPtr(0, 0), w, h, area);
+      continue;
+    }
+    const size_t n = size_t(area.Width());
+    image_.Write(area, [&](int y, uint32_t* row) {
       if (premultiply) {
-        // Straight into the image, then scaled there.
+        // Straight into the band, then scaled there.
         PremultiplyRow(pixels.PixelPtr(area.Left, y), row, n);
         if (alpha != 255) ApplyConstantAlpha(row, row, n, alpha);
       } else {
         ApplyConstantAlpha(pixels.PixelPtr(area.Left, y), row, n, alpha);
       }
-    }
+    });
   }
   TRect target{position.X, position.Y, position.X + w, position.Y + h};
   if (target != bounds_) SetBounds(target);
-  // The server takes the puts in order: the last one's completion says it has read them all.
-  for (size_t i = 0; i < areas.size(); ++i) image_.Put(xid_, gc_, areas[i], i + 1 == areas.size());
+  // The server takes the requests in order: each area shown has its puts before it.
+  for (const TRect& area : areas) image_.Show(xid_, area);
   display_.Flush();
 }
 
@@ -647,15 +650,6 @@ void X11Window::Key(XKeyEvent& e) {
 void X11Window::Handle(XEvent& e) {
   Display* d = display_.display();
   switch (e.type) {
-    case Expose: {
-      TRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
-      TRect visible;
-      if (IntersectRect(visible, r, {0, 0, image_.Width(), image_.Height()})) {
-        image_.Put(xid_, gc_, visible);
-        display_.Flush();
-      }
-      break;
-    }
     case ConfigureNotify: {
       if (remapping_) break;  // the old frame's place; the map to come sets the new one
       if (e.xconfigure.send_event) {

@@ -64,7 +64,9 @@ class X11Window : public ::Window {
   // input method behind it is opened only then.
   void OpenInputContext();
   void EmitEvent(const WindowEvent& e);
-  void ShmCompleted() { image_.Completed(); }
+  // The server finished reading a shared-memory put into drawable; false
+  // when that was not into this window's picture.
+  bool ShmCompleted(Drawable drawable) { return image_.Completed(drawable); }
   // Takes the pop-up grab when it is wanted, not held, and can be had.
   void TakePopupGrab();
   bool WantsPopupGrab() const { return popupGrabWanted_ && visible_; }

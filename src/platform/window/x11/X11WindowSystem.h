@@ -7,7 +7,7 @@
 
 struct X11Options {
   const char* display = nullptr;  // nullptr: $DISPLAY
-  bool useShm = true;             // MIT-SHM for presenting when the server offers it
+  bool useShm = true;             // MIT-SHM for windows that animate, when the server offers it
 };
 
 // Opens the X display and adds its connection to the main event loop.

@@ -34,7 +34,7 @@ std::string XDriver::Name() const {
   return server_->Name();
 }
 std::unique_ptr<WindowSystem> XDriver::OpenWindowSystem() const {
-  return OpenX11WindowSystem({server_->Name().c_str(), true});
+  return OpenX11WindowSystem({server_->Name().c_str()});
 }
 void XDriver::MoveTo(int x, int y) {
   server_->MoveTo(x, y);

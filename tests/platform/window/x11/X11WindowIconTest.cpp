@@ -41,7 +41,7 @@ std::vector<uint32_t> Expected(const std::vector<TBitmap32>& sizes) {
 TEST(X11WindowIcon, TheProgramsPictureReachesEveryNormalWindowAndOnlyThose) {
   XServer server;
   if (!server.Running()) GTEST_SKIP() << server.Missing();
-  auto sys = OpenX11WindowSystem({server.Name().c_str(), true});
+  auto sys = OpenX11WindowSystem({server.Name().c_str()});
   ASSERT_TRUE(sys);
   auto make = [&](WindowKind kind) {
     WindowParams p;
@@ -124,7 +124,7 @@ TEST(X11WindowIcon, OlderWindowManagersGetOnePictureOfAtMost64PixelsWithItsShape
   Display* d = server.display();
   Visual* v = DefaultVisual(d, DefaultScreen(d));
   ASSERT_EQ(v->red_mask, 0xFF0000ul) << "the test reads a 24-bit TrueColor screen";
-  auto sys = OpenX11WindowSystem({server.Name().c_str(), true});
+  auto sys = OpenX11WindowSystem({server.Name().c_str()});
   ASSERT_TRUE(sys);
   WindowParams p;
   p.bounds = {10, 10, 60, 60};

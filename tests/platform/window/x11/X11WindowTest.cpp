@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include <X11/keysym.h>
@@ -131,9 +133,7 @@ class X11Bare : public ::testing::Test {
   void SetUp() override {
     if (!server->Running()) GTEST_SKIP() << server->Missing();
   }
-  std::unique_ptr<WindowSystem> Open(bool shm = true) {
-    return OpenX11WindowSystem({server->Name().c_str(), shm});
-  }
+  std::unique_ptr<WindowSystem> Open(bool shm = true) { return OpenX11WindowSystem({server->Name().c_str(), shm}); }
   static XServer* server;
 };
 XServer* X11Bare::server = nullptr;
@@ -155,9 +155,8 @@ class X11Managed : public X11Bare {
 bool X11Managed::managed = false;
 
 TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
-  for (bool shm : {true, false}) {
-    SCOPED_TRACE(shm ? "MIT-SHM" : "XPutImage");
-    auto sys = Open(shm);
+  {
+    auto sys = Open();
     ASSERT_TRUE(sys->HasAlphaVisual());
     auto w = MakeWindow(*sys, {40, 50, 104, 98});
     TBitmap32 first = Gradient(64, 48);
@@ -190,20 +189,115 @@ TEST_F(X11Bare, PresentedPixelsAreReadBackWholeAndAfterADirtyPresent) {
     ApplyConstantAlpha(&corner, &expected, 1, 128);
     ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == expected; }));
     EXPECT_TRUE(Placed(*w, Rect(60, 70, 124, 118), server->display()));
-    if (server->UnderWeston()) continue;  // a rootless Xwayland's screen cannot be read back
+    if (server->UnderWeston()) return;  // a rootless Xwayland's screen cannot be read back
     TBitmap32 screen = sys->CaptureScreen();
     ASSERT_EQ(screen.Width(), 1024);
     EXPECT_EQ(screen.Pixel(60 + 63, 70 + 47), expected | 0xFF000000u);  // no compositor: alpha is not shown
-    SaveScreenshot(screen, shm ? "x11_present_shm" : "x11_present_putimage");
+    SaveScreenshot(screen, "x11_present");
+  }
+}
+
+// The server keeps the picture: a window shown again, with or without a new
+// picture given while it was hidden, shows it without the program's loop
+// running (a program busy just then shows no hole or stale picture).
+TEST_F(X11Bare, AWindowShownAgainShowsItsPictureWithoutTheProgram) {
+  auto sys = Open();
+  auto w = MakeWindow(*sys, {40, 50, 104, 98});
+  const TBitmap32 first = Gradient(64, 48);
+  w->Present(first, {40, 50}, nullptr, 255);
+  w->Show(false);
+  const XWindowId xid = XWindowId(X11WindowHandle(*w));
+  ASSERT_TRUE(Placed(*w, {40, 50, 104, 98}, server->display()));
+  ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 63, 47) == first.Pixel(63, 47); }));
+  // Waits for the server to map the window, reading nothing of our own connection.
+  auto viewable = [&] {
+    for (int i = 0; i < 500; ++i) {
+      XWindowAttributes attrs{};
+      if (XGetWindowAttributes(server->display(), xid, &attrs) && attrs.map_state == IsViewable) return true;
+      usleep(10000);
+    }
+    return false;
+  };
+  TBitmap32 second(64, 48);
+  second.FillRect(0, 0, 64, 48, 0xFF306090u);
+  const TBitmap32* pictures[] = {&first, &second};
+  for (const TBitmap32* picture : pictures) {
+    w->Hide();
+    ASSERT_TRUE(WaitUntil([&] {
+      XWindowAttributes attrs{};
+      return XGetWindowAttributes(server->display(), xid, &attrs) && attrs.map_state == IsUnmapped;
+    }));
+    if (picture == &second) w->Present(second, {40, 50}, nullptr, 255);
+    w->Show(false);
+    ASSERT_TRUE(viewable());
+    const TBitmap32 seen = server->ReadWindow(xid, 64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(seen.Pixel(x, y), picture->Pixel(x, y)) << x << "," << y;
+  }
+}
+
+// Shared-memory segments of at least bytes this process has attached.
+int SharedSegments(size_t bytes) {
+  std::ifstream maps("/proc/self/maps");
+  int count = 0;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("SYSV") == std::string::npos) continue;
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2 && to - from >= bytes) ++count;
+  }
+  return count;
+}
+
+// A window that sends its whole picture again and again (an animation) gets
+// a shared-memory segment for it, where the server offers one; either way
+// every picture arrives whole, and the segment goes with the window.
+TEST_F(X11Bare, AnAnimatingWindowSharesMemoryAndEveryFrameArrives) {
+  constexpr int W = 400, H = 300;
+  for (bool shm : {true, false}) {
+    SCOPED_TRACE(shm ? "MIT-SHM offered" : "plain puts only");
+    auto sys = Open(shm);
+    auto w = MakeWindow(*sys, {20, 20, 20 + W, 20 + H});
+    const XWindowId xid = XWindowId(X11WindowHandle(*w));
+    w->Show(false);
+    ASSERT_TRUE(Placed(*w, {20, 20, 20 + W, 20 + H}, server->display()));
+    TBitmap32 frame(W, H);
+    for (int i = 0; i < 4; ++i) {
+      frame.FillRect(0, 0, W, H, 0xFF000000u | uint32_t(40 * i) << 8);
+      frame.FillRect(i * 50, 10, i * 50 + 40, 60, 0xFFFF0000u);
+      if (i % 2)
+        w->PresentStraight(frame, {20, 20}, nullptr, 255);
+      else
+        w->Present(frame, {20, 20}, nullptr, 255);
+      // Every seventh pixel each way, once the frame has arrived.
+      auto arrived = [&] {
+        const TBitmap32 seen = server->ReadWindow(xid, W, H);
+        for (int y = 0; y < H; y += 7)
+          for (int x = 0; x < W; x += 7)
+            if (seen.Pixel(x, y) != frame.Pixel(x, y)) return false;
+        return true;
+      };
+      ASSERT_TRUE(WaitUntil(arrived)) << "frame " << i;
+      // The first whole picture goes without a segment.
+      if (i == 0) EXPECT_EQ(SharedSegments(size_t(W) * H * 4), 0);
+    }
+    EXPECT_EQ(SharedSegments(size_t(W) * H * 4), shm ? 1 : 0);
+    // A small part afterwards goes the same way and leaves the rest alone.
+    const TRect dirty{100, 100, 120, 110};
+    frame.FillRect(0, 0, W, H, 0xFF123456u);
+    w->Present(frame, {20, 20}, &dirty, 255);
+    ASSERT_TRUE(WaitUntil([&] { return server->PixelOf(xid, 100, 100) == 0xFF123456u; }));
+    EXPECT_NE(server->PixelOf(xid, 99, 100), 0xFF123456u);
+    w.reset();
+    sys.reset();
+    EXPECT_EQ(SharedSegments(size_t(W) * H * 4), 0);
   }
 }
 
 // Straight pixels reach the screen premultiplied, scaled by the constant
 // alpha, and only in the parts asked for.
 TEST_F(X11Bare, StraightPixelsArePremultipliedOnTheWay) {
-  for (bool shm : {true, false}) {
-    SCOPED_TRACE(shm ? "MIT-SHM" : "XPutImage");
-    auto sys = Open(shm);
+  {
+    auto sys = Open();
     auto w = MakeWindow(*sys, {40, 50, 104, 98});
     TBitmap32 straight(64, 48);
     for (int y = 0; y < 48; ++y)

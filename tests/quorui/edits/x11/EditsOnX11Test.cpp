@@ -171,9 +171,12 @@ class EditsOnX11 : public ::testing::Test {
 TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
   for (const char* locale : {"", "C.UTF-8"}) {
     SCOPED_TRACE(std::string("LANG=") + locale);
-    // The window system takes the character set from the environment as it opens.
+    // The window system takes the character set from the environment as it
+    // opens. The old connection closes only once the new one is open: the
+    // new one's windows then get other ids, and weston's window manager,
+    // still busy with the old windows, cannot take a new one for one of them.
     app.reset();
-    ws.reset();
+    std::unique_ptr<WindowSystem> previous = std::move(ws);
     EnvGuard env;
     env.Set("LC_ALL", nullptr);
     env.Set("LC_CTYPE", nullptr);
@@ -181,6 +184,7 @@ TEST_F(EditsOnX11, TypingIsTheSameInThePlainCLocale) {
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_CTYPE, "C");
     ws = server.OpenWindowSystem();
+    previous.reset();
     app = std::make_unique<TApplication>(*ws);
 
     EditsForm ef(*app, 1.0);
