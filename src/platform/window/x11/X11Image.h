@@ -50,7 +50,7 @@ class X11Image {
 
  private:
   // At most this many bytes go in one plain put.
-  static constexpr size_t kBandBytes = 1024 * 1024;
+  static constexpr size_t kBandBytes = 512 * 1024;
   // A part this large, sent a second time at the same size, brings the segment.
   static constexpr size_t kLargeBytes = 256 * 1024;
 

@@ -1009,6 +1009,12 @@ TEST_F(X11Managed, APopupLeavesTheFocusAndAnotherProgramDeactivates) {
   popLog.Attach(*pop, *sys);
   pop->Present(Gradient(100, 100), {310, 100}, nullptr, 255);
   pop->Show(false);
+  // The press goes on another connection: it must not reach the server before the map.
+  ASSERT_TRUE(WaitUntil([&] {
+    XWindowAttributes attrs{};
+    return XGetWindowAttributes(server->display(), XWindowId(X11WindowHandle(*pop)), &attrs) &&
+           attrs.map_state == IsViewable;
+  }));
   server->MoveTo(350, 150);
   server->Button(1, true);
   server->Button(1, false);
