@@ -764,6 +764,7 @@ TEST_F(X11Bare, DisplayFacts) {
   auto w = MakeWindow(*sys, {200, 210, 260, 250});
   w->Present(Gradient(60, 40), {200, 210}, nullptr, 255);
   w->Show(false);
+  (void)sys->CursorPos();  // a round trip: the server has made the window before the other connection asks
   // The window's class is the program's, as a desktop groups and matches windows by it.
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(server->display(), XWindowId(X11WindowHandle(*w)), &hint));
