@@ -122,7 +122,10 @@ bool X11Image::Completed(Drawable drawable) {
   return true;
 }
 
-void X11Image::PutShared(const TRect& area) {
+void X11Image::WriteShared(const TRect& area, const std::function<void(int y, uint32_t* row)>& fill) {
+  WaitForServer();
+  for (int y = area.Top; y < area.Bottom; ++y)
+    fill(y, reinterpret_cast<uint32_t*>(shared_->data + size_t(y) * size_t(shared_->bytes_per_line)) + area.Left);
   XShmPutImage(display_, pixmap_, gc_, shared_, area.Left, area.Top, area.Left, area.Top, unsigned(area.Width()),
                unsigned(area.Height()), XTrue);
   pending_ = true;
@@ -132,10 +135,7 @@ void X11Image::Write(const TRect& area, const std::function<void(int y, uint32_t
   TRect a;
   if (!pixmap_ || !IntersectRect(a, area, {0, 0, width_, height_})) return;
   if (ThroughShared(a)) {
-    WaitForServer();
-    for (int y = a.Top; y < a.Bottom; ++y)
-      fill(y, reinterpret_cast<uint32_t*>(shared_->data + size_t(y) * size_t(shared_->bytes_per_line)) + a.Left);
-    PutShared(a);
+    WriteShared(a, fill);
     return;
   }
   const int w = a.Width();
@@ -158,11 +158,9 @@ void X11Image::WriteAsIs(const uint32_t* pixels, int width, int height, const TR
   TRect a;
   if (!pixmap_ || !IntersectRect(a, area, {0, 0, std::min(width, width_), std::min(height, height_)})) return;
   if (ThroughShared(a)) {
-    WaitForServer();
-    for (int y = a.Top; y < a.Bottom; ++y)
-      std::memcpy(shared_->data + size_t(y) * size_t(shared_->bytes_per_line) + size_t(a.Left) * 4,
-                  pixels + size_t(y) * size_t(width) + size_t(a.Left), size_t(a.Width()) * 4);
-    PutShared(a);
+    WriteShared(a, [&](int y, uint32_t* row) {
+      std::memcpy(row, pixels + size_t(y) * size_t(width) + size_t(a.Left), size_t(a.Width()) * 4);
+    });
     return;
   }
   XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0,

@@ -45,8 +45,6 @@ class X11Image {
   // The server finished reading a shared-memory put into drawable; false
   // when that was not into this picture.
   bool Completed(Drawable drawable);
-  // Whether the large parts go through a shared-memory segment now.
-  bool Shares() const { return shared_ != nullptr; }
 
  private:
   // At most this many bytes go in one plain put.
@@ -62,7 +60,8 @@ class X11Image {
   void MakeShared();
   // Waits until the server has read the last shared-memory put.
   void WaitForServer();
-  void PutShared(const TRect& area);
+  // Writes area through the segment: fill(y, row) as for Write.
+  void WriteShared(const TRect& area, const std::function<void(int y, uint32_t* row)>& fill);
 
   Display* display_;
   Drawable root_;

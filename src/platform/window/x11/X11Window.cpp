@@ -111,7 +111,6 @@ X11Window::X11Window(X11Display& display, const WindowParams& params)
     if (X11Window* owner = display.FindId(params.owner)) XSetTransientForHint(d, xid_, owner->xid());
   if (params.stayOnTop) SetCardinalProperty(d, xid_, a.NET_WM_STATE, XA_ATOM, {long(a.NET_WM_STATE_ABOVE)});
   SetTitle(params.title);
-  gc_ = XCreateGC(d, xid_, 0, nullptr);
   mapRetry_.SetEnabled(false);
   mapRetry_.OnTimer = [this] { MapRetry(); };
 
@@ -157,7 +156,6 @@ X11Window::~X11Window() {
   if (captured_ || drag_.active || popupGrabbed_) XUngrabPointer(d, XCurrentTime);
   display_.Unregister(this);
   if (ic_) XDestroyIC(ic_);
-  XFreeGC(d, gc_);
   XDestroyWindow(d, xid_);
   FreeWmHintsIcon(d, hintsIcon_);
   // Freeing the image waits on the server, which may read other windows'
@@ -212,7 +210,7 @@ void X11Window::Put(const TBitmap32& pixels, TPoint position, const std::vector<
     const size_t n = size_t(area.Width());
     image_.Write(area, [&](int y, uint32_t* row) {
       if (premultiply) {
-        // Straight into the band, then scaled there.
+        // Straight into the picture's row, then scaled there.
         PremultiplyRow(pixels.PixelPtr(area.Left, y), row, n);
         if (alpha != 255) ApplyConstantAlpha(row, row, n, alpha);
       } else {

@@ -109,7 +109,6 @@ class X11Window : public ::Window {
   X11Display& display_;
   WindowParams params_;
   XWindowId xid_ = 0;
-  GC gc_ = nullptr;
   WmHintsIcon hintsIcon_;  // the pixmaps WM_HINTS names while the window lives
   XIC ic_ = nullptr;
   bool icTried_ = false;

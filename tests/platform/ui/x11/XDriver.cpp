@@ -75,10 +75,7 @@ uint64_t XDriver::ActiveWindow() {
   return active;
 }
 uint64_t XDriver::FocusWindow() {
-  XWindowId focus = XNone;
-  int revert = 0;
-  XGetInputFocus(server_->display(), &focus, &revert);
-  return focus == PointerRoot ? 0 : focus;
+  return server_->Focus();
 }
 void XDriver::GiveFocus(uint64_t window) {
   XSetInputFocus(server_->display(), XWindowId(window), RevertToParent, XCurrentTime);

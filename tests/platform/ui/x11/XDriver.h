@@ -49,7 +49,7 @@ class XDriver {
   TBitmap32 ShownWindow(uint64_t window, int width, int height);
   // The window the window manager calls active (_NET_ACTIVE_WINDOW of the root), 0 when none.
   uint64_t ActiveWindow();
-  // The window that has the X input focus, 0 when none.
+  // The window that has the X input focus (0: none, 1: the pointer's).
   uint64_t FocusWindow();
   // Gives the window the X input focus, as a desktop does when it activates
   // it (under weston a click through XTest reaches Xwayland, never weston's
